@@ -69,6 +69,14 @@ public:
     virtual bool LoadPreset(const std::string& name) = 0;
     // Removes the named preset; false when there was none or it could not be removed.
     virtual bool DeletePreset(const std::string& name) = 0;
+
+    // A named preset was loaded into the list since the last apply: the keyboard page offers
+    // Apply for it, though none of its boxes changed.
+    bool HasLoadedPreset() const { return m_loadedPreset; }
+    void SetLoadedPreset(bool loaded) { m_loadedPreset = loaded; }
+
+private:
+    bool m_loadedPreset = false;
 };
 
 // The installed bindings (a null set when none is).

@@ -176,7 +176,9 @@ bool CMenuSettingsControlKeyboard::OnChar(const char* text) {
     return false;
 }
 
-bool CMenuSettingsControlKeyboard::HasActiveElement() { return m_writeFailed || IScreen::HasActiveElement(); }
+bool CMenuSettingsControlKeyboard::HasActiveElement() {
+    return m_writeFailed || KeyBindings().HasLoadedPreset() || IScreen::HasActiveElement();
+}
 
 bool CMenuSettingsControlKeyboard::SaveBindings() {
     if (!KeyBindings().SaveLastPreset()) {
@@ -189,6 +191,7 @@ bool CMenuSettingsControlKeyboard::SaveBindings() {
         return false;
     }
     m_writeFailed = false;
+    KeyBindings().SetLoadedPreset(false);
     ClearScreenFocus(kKeyboardScreen);
     if (m_applyButton) m_applyButton->ResetState();
     return true;
@@ -199,6 +202,7 @@ void CMenuSettingsControlKeyboard::ApplyChanges() { SaveBindings(); }
 void CMenuSettingsControlKeyboard::OnBack() {
     // Unapplied changes are dropped: the list becomes the last applied one (or the defaults).
     KeyBindings().LoadLastPreset();
+    KeyBindings().SetLoadedPreset(false);
     ChangeScreen("Settings");
 }
 

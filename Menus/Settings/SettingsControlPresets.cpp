@@ -250,6 +250,8 @@ void CMenuSettingsControlLoadPresets::OnLoad() {
         ShowFailure("GameMenu::CMenuSettingsControlLoadPresets::OnLoad", kLoadFailedText, name);
         return;
     }
+    // Not applied yet: the keyboard page offers Apply for it.
+    KeyBindings().SetLoadedPreset(true);
     ShowMessage(kBackToKeyboard, kLoadedText, 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Menus/Framework/MenuActionInputBox.h"
 #include "Menus/Framework/MenuConfirmationWindow.h"
+#include "Menus/Framework/MenuInputBox.h"
 #include "Menus/Framework/MenuElementBox.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Settings/SettingsControlKeyboard.h"
@@ -265,6 +266,50 @@ TEST_F(KeyboardPageTest, LoadPresetOpensTheLoadScreenAndTheNextVisitShowsTheList
     Frame();
     ASSERT_EQ(pages.current, page);
     EXPECT_EQ(Box(0)->GetInput().key, 'K');
+}
+
+}  // namespace keyboardpage_test
+
+namespace keyboardpage_test {
+
+// A loaded preset changes no box, yet it is what the player wants to apply: back on the page,
+// Apply is offered, writes it as the last preset and is locked again; Back drops it instead.
+TEST_F(KeyboardPageTest, APresetLoadedOnTheLoadScreenCanBeAppliedBackOnThePage) {
+    std::vector<KeyBinding> road = DefaultBindings();
+    road[4].SetKey('G');
+    bindings.presets["Road"] = road;
+    for (const bool apply : {true, false}) {
+        SCOPED_TRACE(apply ? "apply" : "back");
+        bindings.list = DefaultBindings();
+        const int savesBefore = bindings.saves, loadsBefore = bindings.loads;
+        ClickSprite(ElementButton(38)->GetSprite());
+        ASSERT_EQ(pages.Last(), CMenuSettingsControlKeyboard::kLoadScreen);
+        Frame();
+        auto* load = dynamic_cast<GameMenu::CMenuSettingsControlLoadPresets*>(pages.current);
+        ASSERT_NE(load, nullptr);
+        load->GetNameBox()->SetText("Road");
+        load->OnLoad();
+        ASSERT_TRUE(load->GetConfirmWindow()->IsOpen());
+        load->OnConfirmYes();
+        Frame();
+        ASSERT_EQ(pages.current, page);
+        EXPECT_EQ(Box(0)->GetInput().key, 'G');
+        Frame();
+        EXPECT_TRUE(page->GetApplyButton()->IsEnabled());
+        if (apply) {
+            ClickSprite(page->GetApplyButton()->GetSprite());
+            EXPECT_EQ(bindings.saves, savesBefore + 1);
+            Frame();
+            EXPECT_FALSE(page->GetApplyButton()->IsEnabled());
+        } else {
+            page->OnBack();
+            EXPECT_EQ(bindings.loads, loadsBefore + 1);
+            EXPECT_FALSE(bindings.HasLoadedPreset());
+            EXPECT_EQ(pages.Last(), "Settings");  // not registered here: the page stays on show
+            Frame();
+            EXPECT_FALSE(page->GetApplyButton()->IsEnabled());
+        }
+    }
 }
 
 }  // namespace keyboardpage_test
