@@ -159,10 +159,12 @@ inline Picture CheckBox(bool checked, uint32_t seed) {
 }
 
 // A field of paper in a thin brass line (with a frame, Marco: a heavier rim).
-inline Picture Field(int w, int h, bool heavyFrame, uint32_t seed) {
+// dark: the ink-dark face of the fields that show gold text (entries, lists, key boxes).
+inline Picture Field(int w, int h, bool heavyFrame, uint32_t seed, bool dark = false) {
   Picture p(w, h);
+  const Colour face = dark ? C(40, 44, 32) : kParchment;
   p.Each([&](int x, int y, float, float, Colour& c) {
-    c = Shade(kParchment, 0.9f + 0.1f * ValueNoise(float(x), float(y), 6.0f, seed));
+    c = Shade(face, 0.9f + 0.1f * ValueNoise(float(x), float(y), 6.0f, seed));
     c.a = 235;
   });
   Frame(p, 0, 0, w, h, heavyFrame ? 4 : 2, heavyFrame ? kBrass : kBrassDark);
@@ -563,8 +565,8 @@ inline std::vector<std::pair<std::string, Picture>> MenuTextures() {
   // Check boxes (Enabled: checked, Disabled: clear) and the combo's pieces.
   withHover("checkboxEnabled", "checkboxEnabledHovered", CheckBox(true, 48u));
   withHover("checkboxDisabled", "checkboxDisabledHovered", CheckBox(false, 48u));
-  withHover("elementBackground", "elementBackgroundHovered", Field(256, 32, false, 49u));
-  withHover("elementBackgroundMarco", "elementBackgroundMarcoHovered", Field(256, 32, true, 50u));
+  withHover("elementBackground", "elementBackgroundHovered", Field(256, 32, false, 49u, true));
+  withHover("elementBackgroundMarco", "elementBackgroundMarcoHovered", Field(256, 32, true, 50u, true));
   {
     Picture down = ButtonFace(32, 32, 0, 51u, 4.0f);
     for (Colour& c : down.px) c = Lerp(c, kBrass, 0.55f);
