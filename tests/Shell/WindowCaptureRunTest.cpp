@@ -3,6 +3,8 @@
 // frame (the F12 screenshot), in the menus, the campaign, a battle and a viewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Config/Config.h"
 #include "GameRunSupport.h"
 #include "Platform/Image/ImageFile.h"
 #include "TestSupport.h"
@@ -46,8 +49,27 @@ int ChannelDifference(std::uint32_t a, std::uint32_t b) {
     return most;
 }
 
-// The window shows the read-back: same size, every channel within 2 of it but for a handful of
-// pixels (a blend rounded another way), and more than one colour.
+// The brightness the game gives the display at start-up from the configuration's GAMMA (positions
+// 0..50, factor position / 51 + 0.5); a missing value leaves the display as it is.
+double ConfiguredBrightness() {
+    const std::string text = testsupport::ReadFile("ZRHab - config.ini");
+    const int gamma = C_Config::GetIntKey(text.c_str(), "GAMMA", text.size());
+    return gamma < 0 ? 1.0 : std::min(gamma, 50) / 51.0 + 0.5;
+}
+
+// The read-back as the display shows it, through the brightness ramp.
+std::uint32_t ThroughBrightness(std::uint32_t rgb, double brightness) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const double c = std::min(255.0, std::round(double(rgb >> shift & 0xFF) * brightness));
+        out |= std::uint32_t(c) << shift;
+    }
+    return out;
+}
+
+// The window shows the read-back through the configured brightness: same size, every channel
+// within 2 of it but for a handful of pixels (a blend rounded another way), and more than one
+// colour.
 void ExpectWindowShowsReadBack(const std::string& windowFile, const std::string& shotFile, const char* what) {
     SCOPED_TRACE(what);
     xserver::Picture window;
@@ -59,8 +81,9 @@ void ExpectWindowShowsReadBack(const std::string& windowFile, const std::string&
     ASSERT_EQ(window.height, shot.height);
     std::size_t off = 0, white = 0;
     int worst = 0;
+    const double brightness = ConfiguredBrightness();
     for (std::size_t i = 0; i < shot.rgb.size(); ++i) {
-        const int d = ChannelDifference(window.rgb[i], shot.rgb[i]);
+        const int d = ChannelDifference(window.rgb[i], ThroughBrightness(shot.rgb[i], brightness));
         worst = std::max(worst, d);
         if (d > 2) ++off;
         if (window.rgb[i] == 0xFFFFFF) ++white;
