@@ -10,15 +10,12 @@
 #include "Menus/Framework/MenuServices.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Settings/SettingsWindows.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {
 
 namespace {
-
-// The question's buttons; the window lays them out itself.
-constexpr float kAnswerWidth = 0.0439453f;
-constexpr float kAnswerHeight = 0.0585938f;
 
 float Fraction(const CMenuScroll* slider) { return slider ? float(slider->GetPosition()) * 0.01f : 0.0f; }
 
@@ -96,16 +93,12 @@ bool CMenuSettingsAudio::Build() {
     m_applyButton->ResetState();
     SetTitle(MenuText(kTitleTextId));
 
-    auto* yes = new CMenuButton(m_textures[kPicYes], m_textures[kPicYesHovered], "", 0.4f, 0.4f,
-                                [this] { LeaveWithoutApplying(); }, kAnswerWidth, kAnswerHeight, 0);
-    auto* no = new CMenuButton(m_textures[kPicNo], m_textures[kPicNoHovered], "", 0.4f, 0.43f + 1.0f / 24.0f,
-                               [] {}, kAnswerWidth, kAnswerHeight, 0);
-    m_confirmWindow = AddConfirmationWindow(m_textures[kPicWindow], m_textures[kPicWindowBackdrop], {yes, no},
-                                            MenuText(kQuestionTextId));
-    auto* ok = new CMenuButton(m_textures[kPicYes], m_textures[kPicYesHovered], "", 0.4f, 0.4f, [] {},
-                               kAnswerWidth, kAnswerHeight, 0);
-    m_failureWindow = AddConfirmationWindow(m_textures[kPicWindow], m_textures[kPicWindowBackdrop], {ok},
-                                            MenuText(kWriteFailedTextId));
+    m_confirmWindow = AddQuestionWindow(*this, m_textures[kPicWindow], m_textures[kPicWindowBackdrop],
+                                        m_textures[kPicYes], m_textures[kPicYesHovered], m_textures[kPicNo],
+                                        m_textures[kPicNoHovered], [this] { LeaveWithoutApplying(); },
+                                        MenuText(kQuestionTextId));
+    m_failureWindow = AddMessageWindow(*this, m_textures[kPicWindow], m_textures[kPicWindowBackdrop],
+                                       m_textures[kPicYes], m_textures[kPicYesHovered], MenuText(kWriteFailedTextId));
 
     SetReleasePending();
     return true;

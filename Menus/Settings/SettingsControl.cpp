@@ -4,6 +4,7 @@
 #include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuServices.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Settings/SettingsWindows.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {
@@ -48,10 +49,6 @@ constexpr const char* kControlPageTextureNames[CControlPageTextures::kCount] = {
     "scrollValuesHb.dds",
     "scrollValuesHbHovered.dds",
 };
-
-// The failure window's one button, as the question windows size theirs.
-constexpr float kOkWidth = 0.0439453125f;
-constexpr float kOkHeight = 0.05859375f;
 
 }  // namespace
 
@@ -197,8 +194,7 @@ void CMenuSettingsControl::ShowWriteFailure() {
     const char* text = MenuText(kWriteFailureTextId);
     if (!m_failureWindow) {
         // Created on the first failure, so a page's element list stays as built until then.
-        auto* ok = new CMenuButton(m_okTexture, m_okHoveredTexture, "", 0.4f, 0.4f, [] {}, kOkWidth, kOkHeight, 0);
-        m_failureWindow = AddConfirmationWindow(m_windowTexture, m_backdropTexture, {ok}, text);
+        m_failureWindow = AddMessageWindow(*this, m_windowTexture, m_backdropTexture, m_okTexture, m_okHoveredTexture, text);
     }
     RemoveElement(m_failureWindow);
     m_failureWindow->Open(text, 1);

@@ -6,23 +6,9 @@
 #include "Menus/Framework/MenuElementBox.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Settings/SettingsWindows.h"
 
 namespace GameMenu {
-
-namespace {
-
-// The window's answer buttons: created here, placed by the window.
-constexpr float kAnswerX = 0.4f, kYesY = 0.4f, kNoY = 0.4716667f;
-constexpr float kAnswerWidth = 0.0439453f, kAnswerHeight = 0.0585938f;
-
-}  // namespace
-
-CMenuConfirmationWindow* AddMessageWindow(IScreen& screen, TRefPtr<CTexture> window, TRefPtr<CTexture> backdrop,
-                                          TRefPtr<CTexture> button, TRefPtr<CTexture> buttonHovered) {
-    std::vector<CMenuButton*> ok = {new CMenuButton(std::move(button), std::move(buttonHovered), "", kAnswerX, kYesY,
-                                                    ClickAction(), kAnswerWidth, kAnswerHeight, 0)};
-    return screen.AddConfirmationWindow(std::move(window), std::move(backdrop), ok, "");
-}
 
 CMenuSettingsControlKeyboard::CMenuSettingsControlKeyboard(IScreenManager* manager)
     : CMenuSettingsControl(kKeyboardScreen, manager) {}
@@ -79,14 +65,10 @@ bool CMenuSettingsControlKeyboard::Build() {
     Populate();
     ClearFocus();
 
-    std::vector<CMenuButton*> answers = {
-        new CMenuButton(m_yesTexture, m_yesHoveredTexture, "", kAnswerX, kYesY, [this] { OnSavePresetConfirmed(); },
-                        kAnswerWidth, kAnswerHeight, 0),
-        new CMenuButton(m_noTexture, m_noHoveredTexture, "", kAnswerX, kNoY, [this] { OnConfirmNo(); }, kAnswerWidth,
-                        kAnswerHeight, 0),
-    };
-    m_confirmWindow = AddConfirmationWindow(m_windowTexture, m_windowBackdropTexture, answers,
-                                            MenuText(kApplyFirstText));
+    m_confirmWindow = AddQuestionWindow(*this, m_windowTexture, m_windowBackdropTexture, m_yesTexture,
+                                        m_yesHoveredTexture, m_noTexture, m_noHoveredTexture,
+                                        [this] { OnSavePresetConfirmed(); }, MenuText(kApplyFirstText),
+                                        [this] { OnConfirmNo(); });
     m_failureWindow = AddMessageWindow(*this, m_windowTexture, m_windowBackdropTexture, m_yesTexture,
                                        m_yesHoveredTexture);
     m_refreshBoxes = false;

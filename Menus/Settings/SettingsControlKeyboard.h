@@ -14,11 +14,6 @@ namespace GameMenu {
 class CMenuActionInputBox;
 class CMenuConfirmationWindow;
 
-// A closed message window with one button that only closes it: the window and backdrop pictures,
-// and the button's pictures.
-CMenuConfirmationWindow* AddMessageWindow(IScreen& screen, TRefPtr<CTexture> window, TRefPtr<CTexture> backdrop,
-                                          TRefPtr<CTexture> button, TRefPtr<CTexture> buttonHovered);
-
 class CMenuSettingsControlKeyboard : public CMenuSettingsControl {
 public:
     explicit CMenuSettingsControlKeyboard(IScreenManager* manager);

@@ -7,6 +7,7 @@
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
 #include "Menus/Settings/SettingsControlKeyboard.h"
+#include "Menus/Settings/SettingsWindows.h"
 
 namespace GameMenu {
 
@@ -31,8 +32,6 @@ constexpr float kFieldHeight = 5.0f / 192.0f;
 constexpr float kPanelButtonWidth = 0.104f, kPanelButtonHeight = 0.03f;
 constexpr float kDeleteOffset = 0.114f;
 constexpr float kEntryWidth = 0.2f, kEntryHeight = 1.0f / 48.0f;
-constexpr float kAnswerX = 0.4f, kYesY = 0.4f, kNoY = 0.4716667f;
-constexpr float kAnswerWidth = 0.0439453f, kAnswerHeight = 0.0585938f;
 
 }  // namespace
 
@@ -99,14 +98,9 @@ bool CMenuSettingsControlPresets::Build() {
                           kPanelButtonWidth, kPanelButtonHeight, kDeleteToolTip);
     AddBackButton(m_textures[kBack], m_textures[kBackHovered], kBackText, [this] { OnBack(); });
 
-    std::vector<CMenuButton*> answers = {
-        new CMenuButton(m_textures[kYes], m_textures[kYesHovered], "", kAnswerX, kYesY, [this] { OnConfirmYes(); },
-                        kAnswerWidth, kAnswerHeight, 0),
-        new CMenuButton(m_textures[kNo], m_textures[kNoHovered], "", kAnswerX, kNoY, [this] { OnConfirmNo(); },
-                        kAnswerWidth, kAnswerHeight, 0),
-    };
-    m_confirmWindow = AddConfirmationWindow(m_textures[kWindow], m_textures[kBackdrop], answers,
-                                            MenuText(kWindowText));
+    m_confirmWindow = AddQuestionWindow(*this, m_textures[kWindow], m_textures[kBackdrop], m_textures[kYes],
+                                        m_textures[kYesHovered], m_textures[kNo], m_textures[kNoHovered],
+                                        [this] { OnConfirmYes(); }, MenuText(kWindowText), [this] { OnConfirmNo(); });
     m_failureWindow =
         AddMessageWindow(*this, m_textures[kWindow], m_textures[kBackdrop], m_textures[kYes], m_textures[kYesHovered]);
 

@@ -5,17 +5,10 @@
 #include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuServices.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Settings/SettingsWindows.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {
-
-namespace {
-
-// The question's buttons.
-constexpr float kAnswerWidth = 0.0439453f;
-constexpr float kAnswerHeight = 0.0585938f;
-
-}  // namespace
 
 CMenuSettingsGame::CMenuSettingsGame(const std::string& name, IScreenManager* manager) : IScreen(name, manager) {}
 
@@ -118,18 +111,12 @@ bool CMenuSettingsGame::Build() {
     m_applyButton = AddApplyButton(m_applyTexture, m_applyHoveredTexture, [this] { Apply(); });
     m_applyButton->ResetState();
 
-    auto* yes = new CMenuButton(m_yesTexture, m_yesHoveredTexture, "", 0.4f, 0.4f, [this] { LeaveWithoutApplying(); },
-                                kAnswerWidth, kAnswerHeight, 0);
-    // The window closes itself; No only has to keep everything as it is.
-    auto* no = new CMenuButton(m_noTexture, m_noHoveredTexture, "", 0.4f, 0.43f + 1.0f / 24.0f, [] {}, kAnswerWidth,
-                               kAnswerHeight, 0);
-    m_confirmWindow =
-        AddConfirmationWindow(m_confirmTexture, m_confirmBackdropTexture, {yes, no}, MenuText(kLeaveQuestionTextId));
-
-    auto* ok = new CMenuButton(m_yesTexture, m_yesHoveredTexture, "", 0.4f, 0.4f, [] {}, kAnswerWidth, kAnswerHeight,
-                               0);
-    m_failureWindow =
-        AddConfirmationWindow(m_confirmTexture, m_confirmBackdropTexture, {ok}, MenuText(kWriteFailureTextId));
+    // No only has to keep everything as it is.
+    m_confirmWindow = AddQuestionWindow(*this, m_confirmTexture, m_confirmBackdropTexture, m_yesTexture,
+                                        m_yesHoveredTexture, m_noTexture, m_noHoveredTexture,
+                                        [this] { LeaveWithoutApplying(); }, MenuText(kLeaveQuestionTextId));
+    m_failureWindow = AddMessageWindow(*this, m_confirmTexture, m_confirmBackdropTexture, m_yesTexture,
+                                       m_yesHoveredTexture, MenuText(kWriteFailureTextId));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Settings/SettingsWindows.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {
@@ -160,12 +161,9 @@ bool CMenuSettingsVideo::Build() {
     SelectPresetFromConfig();
     m_applyButton->ResetState();
 
-    auto* yes = new CMenuButton(m_yesTexture, m_yesHoveredTexture, "", 0.4f, 0.4f, [this] { LeaveWithoutApplying(); },
-                                0.0439453f, 0.0585938f, 0);
-    auto* no = new CMenuButton(m_noTexture, m_noHoveredTexture, "", 0.4f, 0.43f + 1.0f / 24.0f, [] {}, 0.0439453f,
-                               0.0585938f, 0);
-    m_confirmWindow = AddConfirmationWindow(m_confirmTexture, m_confirmBackdropTexture, {yes, no},
-                                            MenuText(kLeaveQuestionTextId));
+    m_confirmWindow = AddQuestionWindow(*this, m_confirmTexture, m_confirmBackdropTexture, m_yesTexture,
+                                        m_yesHoveredTexture, m_noTexture, m_noHoveredTexture,
+                                        [this] { LeaveWithoutApplying(); }, MenuText(kLeaveQuestionTextId));
     m_failureWindow = nullptr;
     return true;
 }
@@ -302,10 +300,8 @@ void CMenuSettingsVideo::ShowWriteFailure() {
 void CMenuSettingsVideo::OpenFailureWindow() {
     if (!m_applyButton) return;  // not built
     if (!m_failureWindow) {
-        auto* ok = new CMenuButton(m_yesTexture, m_yesHoveredTexture, "", 0.4f, 0.4f, [] {}, 0.0439453f, 0.0585938f,
-                                   0);
-        m_failureWindow =
-            AddConfirmationWindow(m_confirmTexture, m_confirmBackdropTexture, {ok}, MenuText(kWriteFailureTextId));
+        m_failureWindow = AddMessageWindow(*this, m_confirmTexture, m_confirmBackdropTexture, m_yesTexture,
+                                           m_yesHoveredTexture, MenuText(kWriteFailureTextId));
     }
     if (m_failureWindow->IsOpen()) return;
     RemoveElement(m_failureWindow);
