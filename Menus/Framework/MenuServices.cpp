@@ -184,6 +184,13 @@ TRefPtr<CTexture> LoadMenuTexture(const std::string& name, int flags) {
     return LoadPackedTexture(("MainMenu\\Textures\\" + name).c_str(), flags);
 }
 
+std::vector<TRefPtr<CTexture>> LoadMenuTextures(std::initializer_list<const char*> names) {
+    std::vector<TRefPtr<CTexture>> textures;
+    textures.reserve(names.size());
+    for (const char* name : names) textures.push_back(LoadMenuTexture(name));
+    return textures;
+}
+
 const char* MenuText(int id) { return CTexto::GetInstancePtr()->GetText(id); }
 
 IMenuMedia& Media() { return g_media ? *g_media : g_processMedia; }

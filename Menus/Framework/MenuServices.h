@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Comun/RefPtr.h"
 #include "Engine/Render/Sprite2D.h"
@@ -105,6 +107,8 @@ void SetMenuFrameHooks(std::function<void()> begin, std::function<void()> end);
 // A menu picture: "MainMenu\Textures\" + name from data pack 14 (the pack is selected around the
 // load); null when it cannot be loaded.
 TRefPtr<CTexture> LoadMenuTexture(const std::string& name, int flags = 8);
+// Several menu pictures, in the order named (a widget's texture group).
+std::vector<TRefPtr<CTexture>> LoadMenuTextures(std::initializer_list<const char*> names);
 // A texture by its full path from data pack 14.
 TRefPtr<CTexture> LoadPackedTexture(const char* path, int flags);
 constexpr int kMenuPictureSlot = 14;  // "data_files\loadscreen.dat"

@@ -38,12 +38,7 @@ void CMenuSettingsGame::Release() {
     IScreen::Release();
 }
 
-TextureList CMenuSettingsGame::LoadTextures(std::initializer_list<const char*> names) {
-    TextureList textures;
-    textures.reserve(names.size());
-    for (const char* name : names) textures.push_back(LoadMenuTexture(name));
-    return textures;
-}
+TextureList CMenuSettingsGame::LoadTextures(std::initializer_list<const char*> names) { return LoadMenuTextures(names); }
 
 float CMenuSettingsGame::RuleRowHeight() { return float(ViewportH()) / 24.0f * 1.2f; }
 

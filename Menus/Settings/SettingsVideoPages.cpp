@@ -68,11 +68,6 @@ void CMenuSettingsVideoDetail::Release() {
 
 void CMenuSettingsVideoDetail::LoadPagePictures() {
     DropPagePictures();
-    const auto load = [](std::initializer_list<const char*> names) {
-        TextureList list;
-        for (const char* name : names) list.push_back(LoadMenuTexture(name));
-        return list;
-    };
     m_checkedTexture = LoadMenuTexture("checkboxEnabled.dds");
     m_checkedHoveredTexture = LoadMenuTexture("checkboxEnabledHovered.dds");
     m_uncheckedTexture = LoadMenuTexture("checkboxDisabled.dds");
@@ -82,15 +77,15 @@ void CMenuSettingsVideoDetail::LoadPagePictures() {
     m_pageBackTexture = LoadMenuTexture("backButton.dds");
     m_pageBackHoveredTexture = LoadMenuTexture("backButtonHovered.dds");
     if (m_pictures != PictureSet::CheckRowsOnly) {
-        m_listTextures = load({"elementBackgroundMarco.dds", "elementBackgroundMarcoHovered.dds", "elementBackground.dds",
+        m_listTextures = LoadMenuTextures({"elementBackgroundMarco.dds", "elementBackgroundMarcoHovered.dds", "elementBackground.dds",
                                "elementBackgroundHovered.dds", "comboboxDownArrow.dds", "comboboxDownArrowHovered.dds"});
     }
-    m_labelTextures = load({"TitIzq.dds", "TitCen.dds", "TitDch.dds"});
+    m_labelTextures = LoadMenuTextures({"TitIzq.dds", "TitCen.dds", "TitDch.dds"});
     if (m_pictures == PictureSet::CheckRowsOnly) return;
-    m_sliderFrame = load({"VenSupIzq.dds", "VenIzq.dds", "VenInfIzq.dds", "VenSupDch.dds", "VenDch.dds",
+    m_sliderFrame = LoadMenuTextures({"VenSupIzq.dds", "VenIzq.dds", "VenInfIzq.dds", "VenSupDch.dds", "VenDch.dds",
                           "VenInfDch.dds", "VenSup.dds", "VenInf.dds"});
     m_sliderFrame.push_back(m_pictures == PictureSet::All ? LoadMenuTexture("VenCent.dds") : nullptr);
-    m_sliderTextures = load({"scrollHorizontal.dds", "scrollHorizontalHovered.dds", "scrollLeftArrow.dds",
+    m_sliderTextures = LoadMenuTextures({"scrollHorizontal.dds", "scrollHorizontalHovered.dds", "scrollLeftArrow.dds",
                              "scrollLeftArrowHovered.dds", "scrollRightArrow.dds", "scrollRightArrowHovered.dds",
                              "scrollMarkerH.dds", "scrollMarkerHoveredH.dds"});
     m_ticksTexture = LoadMenuTexture("scrollValuesHb.dds");

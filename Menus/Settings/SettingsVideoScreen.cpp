@@ -18,12 +18,6 @@ namespace {
 
 C_Config& Config() { return *C_Config::GetInstancePtr(); }
 
-TextureList Load(std::initializer_list<const char*> names) {
-    TextureList list;
-    for (const char* name : names) list.push_back(LoadMenuTexture(name));
-    return list;
-}
-
 constexpr float kColumnTop = 0.41f;
 
 }  // namespace
@@ -70,16 +64,16 @@ bool CMenuSettingsVideoScreen::Build() {
     CMenuSettingsVideo::Build();
     if (GetManager()) GetManager()->EnterVideoPages();
 
-    m_checkTextures = Load({"checkboxDisabled.dds", "checkboxEnabled.dds", "checkboxDisabledHovered.dds",
+    m_checkTextures = LoadMenuTextures({"checkboxDisabled.dds", "checkboxEnabled.dds", "checkboxDisabledHovered.dds",
                             "checkboxEnabledHovered.dds"});
-    m_heldTextures = Load({"buttonBackground.dds", "buttonBackgroundHovered.dds", "backButton.dds",
+    m_heldTextures = LoadMenuTextures({"buttonBackground.dds", "buttonBackgroundHovered.dds", "backButton.dds",
                            "backButtonHovered.dds", "scrollValuesHb.dds", "scrollValuesHbHovered.dds"});
-    m_listTextures = Load({"elementBackgroundMarco.dds", "elementBackgroundMarcoHovered.dds", "elementBackground.dds",
+    m_listTextures = LoadMenuTextures({"elementBackgroundMarco.dds", "elementBackgroundMarcoHovered.dds", "elementBackground.dds",
                            "elementBackgroundHovered.dds", "comboboxDownArrow.dds", "comboboxDownArrowHovered.dds"});
-    m_labelTextures = Load({"TitIzq.dds", "TitCen.dds", "TitDch.dds"});
-    m_sliderFrame = Load({"VenSupIzq.dds", "VenIzq.dds", "VenInfIzq.dds", "VenSupDch.dds", "VenDch.dds",
+    m_labelTextures = LoadMenuTextures({"TitIzq.dds", "TitCen.dds", "TitDch.dds"});
+    m_sliderFrame = LoadMenuTextures({"VenSupIzq.dds", "VenIzq.dds", "VenInfIzq.dds", "VenSupDch.dds", "VenDch.dds",
                           "VenInfDch.dds", "VenSup.dds", "VenInf.dds", "VenCent.dds"});
-    m_sliderTextures = Load({"scrollHorizontal.dds", "scrollHorizontalHovered.dds", "scrollLeftArrow.dds",
+    m_sliderTextures = LoadMenuTextures({"scrollHorizontal.dds", "scrollHorizontalHovered.dds", "scrollLeftArrow.dds",
                              "scrollLeftArrowHovered.dds", "scrollRightArrow.dds", "scrollRightArrowHovered.dds",
                              "scrollMarkerH.dds", "scrollMarkerHoveredH.dds"});
 
