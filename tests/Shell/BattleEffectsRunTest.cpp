@@ -56,8 +56,10 @@ TEST(BattleEffectsRunTest, TheBattleFrameMovesAndDrawsEveryKindOfEffect) {
     CopyGameData();
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    // A second of battle time: the flare's 600 ms fade is done however long the frames take, and
+    // the map's battle is still on.
     const int code =
-        RunScripted({"battle", "still", "key:F12", "effects", "frames:30", "effectlog", "key:F12", "quit"});
+        RunScripted({"battle", "still", "key:F12", "effects", "battletime:1000", "effectlog", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;

@@ -11,6 +11,7 @@
 //                               between frames, the X server's picture of the game window with
 //                               xwd as "windowNNN.xwd" (needs DISPLAY and xwd on PATH)
 //   frames:N                    let N frames pass
+//   battletime:N                wait until the battle clock has run N ms from the step's first tick
 //   fight:N                     wait until the battle clock has run N ms from the step's first
 //                               tick or the battle is over, whichever comes first
 //                               ("ScriptedPlayer : fight over at MS" or "... fought MS")
