@@ -305,6 +305,21 @@ public:
     // The game mode the battle scripts read as "gameMode" (no key): 1 while a campaign battle is
     // fought, the battle mode of a battle set up in the menus; 0 after the file is read.
     int32_t gameMode = 0;
+    // The battle set-up screens' name for it: 0 a normal battle, 1 a hero battle.
+    int32_t BattleGameMode() const { return gameMode; }
+    void SetBattleGameMode(int32_t mode) { gameMode = mode; }
+    // A battle bought in the set-up screens: the battle takes its players and units from the
+    // battle-info file and its weather and time of day from WeatherType and TimeOfDay.
+    bool UseMenuWeather() const { return battleSetupSource == 1; }
+    void SetUseMenuWeather(bool on) { battleSetupSource = on ? 1 : 0; }
+    // The set-up screens' battle choices (no keys): weather 0..5 (0 the map's own), time of day
+    // 0..2 (0 the map's own, 1 morning, 2 noon), the chosen map's caption.
+    int32_t WeatherType = 0;
+    int32_t TimeOfDay = 0;
+    std::string MapName;
+    // Campaign difficulty 0..4 (no key); a new campaign takes it. The rules screen offers 2 first;
+    // a campaign started straight from the file plays at 0, the campaign's own default.
+    int32_t difficulty = 0;
     // Password of the zip archives in the pack slots. A setting so that a modder's packs can use
     // their own; never logged or shown.
     char DATA_ARCHIVE_PASSWORD[64] = "Kiw882QuorbathMelvinde5172";

@@ -15,6 +15,7 @@
 #include "Manager/FactionStateTracker.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/HeroCandidates.h"
+#include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFactionManager.h"
@@ -209,6 +210,8 @@ void CMANSessionControl::LoadCampaign() {
     CMANScoreManager::GetInstance()->UpdateTurnScore();
     // 24
     if (config->savedGameName.empty()) {
+        // A new campaign plays at the difficulty its set-up screen chose.
+        CMANArmy::SetCampaignDifficulty(config->difficulty);
         ShowIntroVideo();
     } else {
         const std::string path = config->savedGameName;

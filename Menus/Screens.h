@@ -6,6 +6,7 @@
 
 #include "Menus/NamedScreen.h"
 #include "Menus/SettingsScreens.h"
+#include "Menus/SinglePlayerScreens.h"
 #include "Menus/Screens/CreditsScreen.h"
 #include "Menus/Screens/ExitScreen.h"
 #include "Menus/Screens/LoadCampaignScreen.h"
@@ -25,13 +26,6 @@ extern const char* const kMenuScreenNames[kMenuScreenCount];
         explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
     };
 
-ZR_MENU_SCREEN(CMenuSinglePlayer, "SinglePlayer")
-ZR_MENU_SCREEN(CMenuSingleCampaign, "SingleCampaign")
-ZR_MENU_SCREEN(CMenuSingleCampaign2, "SingleCampaign2")
-ZR_MENU_SCREEN(CMenuSingleQuickBattle, "SingleQuickBattle")
-ZR_MENU_SCREEN(CMenuSingleCustomBattle1, "CustomBattle1")
-ZR_MENU_SCREEN(CMenuSingleCustomBattle2, "CustomBattle2")
-ZR_MENU_SCREEN(CMenuSingleCustomBattle3, "CustomBattle3")
 ZR_MENU_SCREEN(CMenuMultiplayer, "Multiplayer")
 ZR_MENU_SCREEN(CMenuMultiplayerServer, "MultiplayerServer")
 ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")

@@ -53,6 +53,13 @@ TClimateInputs CRTSWeather::InputsForBattle(const std::string& climate, int mapI
     in.setUp = g_setUp;
     in.weatherChoice = g_setUpWeather;
     in.timeChoice = g_setUpTime;
+    // A battle bought in the set-up screens brings its own choices in the configuration.
+    const C_Config* config = C_Config::GetInstancePtr();
+    if (!g_setUp && config->UseMenuWeather()) {
+        in.setUp = true;
+        in.weatherChoice = config->WeatherType;
+        in.timeChoice = config->TimeOfDay;
+    }
     in.mapId = mapId;
     return in;
 }
