@@ -29,11 +29,26 @@ inline std::string ConfigWith(const std::vector<std::pair<std::string, std::stri
     return text;
 }
 
+// The game's packs, linked into the current folder's data_files: the game only reads them, and a
+// copy of every battle map's pack per run would cost more than the run. A test that deletes a
+// pack deletes its link.
+inline void LinkGamePacks() {
+    const std::filesystem::path packs = std::filesystem::path(ZRHAB_GAME_DIR) / "data_files";
+    std::filesystem::create_directories("data_files");
+    for (const auto& entry : std::filesystem::directory_iterator(packs)) {
+        const std::filesystem::path link = std::filesystem::path("data_files") / entry.path().filename();
+        std::filesystem::remove(link);
+        if (entry.is_regular_file())
+            std::filesystem::create_symlink(entry.path(), link);
+        else
+            std::filesystem::copy(entry.path(), link, std::filesystem::copy_options::recursive);
+    }
+}
+
 // The game's data files and the four video presets beside its configuration (the main menu
-// reloads the preset the configuration names), copied into the current folder.
+// reloads the preset the configuration names), in the current folder.
 inline void CopyGameData() {
-    std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/data_files", "data_files",
-                          std::filesystem::copy_options::recursive);
+    LinkGamePacks();
     for (const char* preset : {"VideoHigh.ini", "VideoMedium.ini", "VideoLow.ini", "VideoUltraHigh.ini"})
         std::filesystem::copy_file(std::string(ZRHAB_GAME_DIR) + "/" + preset, preset,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -42,8 +57,12 @@ inline void CopyGameData() {
 // The whole assembled game folder (loose models and textures too), copied into the current folder;
 // the configuration is the caller's to write afterwards.
 inline void CopyGameFolder() {
-    std::filesystem::copy(std::string(ZRHAB_GAME_DIR), ".",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const auto& entry : std::filesystem::directory_iterator(ZRHAB_GAME_DIR)) {
+        if (entry.path().filename() == "data_files") continue;
+        std::filesystem::copy(entry.path(), entry.path().filename(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+    LinkGamePacks();
 }
 
 // Starts the game headless, without message boxes; its process id. Its stderr goes to errPath
