@@ -91,7 +91,10 @@ float CMenuSingleCampaign2::UnitsOfPosition(int position) {
 
 int CMenuSingleCampaign2::PlayerNation() {
     const int nation = C_Config::GetInstancePtr()->BANDO;
-    return nation >= 0 && nation < kPlayerNations ? nation : 0;
+    if (nation >= 0 && nation < kPlayerNations) return nation;
+    MenuLog("GameMenu::CMenuSingleCampaign2::DescribeRigor", "No such nation: %d, the texts of nation 0 shown",
+            nation);
+    return 0;
 }
 
 void CMenuSingleCampaign2::InitLayout() {

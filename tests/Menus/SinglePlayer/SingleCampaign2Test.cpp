@@ -277,6 +277,18 @@ TEST_F(SingleCampaign2Test, TheRigourDescriptionFollowsTheChoiceAndTheNation) {
     EXPECT_EQ(screen->GetRememberedNation(), 5);
 }
 
+TEST_F(SingleCampaign2Test, ANationOutsideTheSevenDescribesNationZero) {
+    Enter();
+    for (int bad : {7, -1, 40}) {
+        Config().BANDO = bad;
+        Frame();
+        Pick(screen->GetRigorCombo(), bad == 7 ? 0 : 2);
+        Pick(screen->GetRigorCombo(), 0);
+        EXPECT_EQ(TextOf(screen->GetDescription()), Description(0, 0)) << bad;
+    }
+    EXPECT_NE(LogText().find("No such nation: 40"), std::string::npos);
+}
+
 TEST_F(SingleCampaign2Test, AnArmySizeOfNoneOfTheFourLeavesTheSliderAndStartWritesItsPosition) {
     struct Case {
         float atEntry;   // NUMBER_OF_UNITS when the screen is built
