@@ -13,9 +13,9 @@
     }
 
 // Hub and campaign.
-ZR_SINGLE_STUB(CMenuSinglePlayer, "SinglePlayer")
-ZR_SINGLE_STUB(CMenuSingleCampaign, "SingleCampaign")
-ZR_SINGLE_STUB(CMenuSingleCampaign2, "SingleCampaign2")
+#include "Menus/SinglePlayer/SinglePlayerHub.h"
+#include "Menus/SinglePlayer/SingleCampaign.h"
+#include "Menus/SinglePlayer/SingleCampaign2.h"
 
 // Map and rules: custom battle step 1 and the quick battle.
 ZR_SINGLE_STUB(CMenuSingleQuickBattle, "SingleQuickBattle")
