@@ -18,8 +18,8 @@ ZR_SINGLE_STUB(CMenuSingleCampaign, "SingleCampaign")
 ZR_SINGLE_STUB(CMenuSingleCampaign2, "SingleCampaign2")
 
 // Map and rules: custom battle step 1 and the quick battle.
-ZR_SINGLE_STUB(CMenuSingleQuickBattle, "SingleQuickBattle")
-ZR_SINGLE_STUB(CMenuSingleCustomBattle1, "CustomBattle1")
+#include "Menus/SinglePlayer/CustomBattle1.h"
+#include "Menus/SinglePlayer/QuickBattle.h"
 
 // Sides and nations: custom battle step 2.
 ZR_SINGLE_STUB(CMenuSingleCustomBattle2, "CustomBattle2")
