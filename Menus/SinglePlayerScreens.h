@@ -18,8 +18,8 @@
 #include "Menus/SinglePlayer/SingleCampaign2.h"
 
 // Map and rules: custom battle step 1 and the quick battle.
-ZR_SINGLE_STUB(CMenuSingleQuickBattle, "SingleQuickBattle")
-ZR_SINGLE_STUB(CMenuSingleCustomBattle1, "CustomBattle1")
+#include "Menus/SinglePlayer/CustomBattle1.h"
+#include "Menus/SinglePlayer/QuickBattle.h"
 
 // Sides and nations: custom battle step 2.
 ZR_SINGLE_STUB(CMenuSingleCustomBattle2, "CustomBattle2")
