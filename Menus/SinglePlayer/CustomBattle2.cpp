@@ -289,7 +289,14 @@ void CMenuSingleCustomBattle2::UpdateCreditsButtons(int row) {
 
 void CMenuSingleCustomBattle2::SelectPlayer(int row) {
     if (!ValidRow(row)) return;
-    if (ValidRow(m_selectedRow)) m_rows[std::size_t(m_selectedRow)].portrait->Enable();
+    if (ValidRow(m_selectedRow)) {
+        // A row the player count switched off keeps its greyed, inert portrait.
+        if (m_selectedRow < GetNumberOfPlayers()) {
+            m_rows[std::size_t(m_selectedRow)].portrait->Enable();
+        } else {
+            DeactivatePlayerRow(m_selectedRow);
+        }
+    }
     UpdateNationButtons(row);
     m_selectedRow = row;
     m_rows[std::size_t(row)].portrait->Disable();
