@@ -446,8 +446,10 @@ TEST_F(CustomBattle2Test, AFailedWriteStaysAndSaysSo) {
     struct Case {
         const char* what;
         bool folderMissing;
+        bool closeByEscape;
     };
-    for (const Case c : {Case{"no MainMenu folder", true}, Case{"a folder where the file goes", false}}) {
+    for (const Case c :
+         {Case{"no MainMenu folder", true, false}, Case{"a folder where the file goes", false, true}}) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all("MainMenu");
         if (!c.folderMissing) std::filesystem::create_directories("MainMenu/battleInfo.rts");
@@ -465,8 +467,12 @@ TEST_F(CustomBattle2Test, AFailedWriteStaysAndSaysSo) {
         EXPECT_NE(LogText().find("could not be written"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists("MainMenu/battleInfo.rts.tmp"));
         EXPECT_EQ(step3->builds, 0);
-        // Its one button closes it; the table is usable again.
-        Click(screen->GetFailureWindow()->GetButtons()[0]);
+        // Its one button, or Escape, closes it and nothing else; the table is usable again.
+        if (c.closeByEscape) {
+            EXPECT_TRUE(PressKey(27));
+        } else {
+            Click(screen->GetFailureWindow()->GetButtons()[0]);
+        }
         EXPECT_FALSE(screen->GetFailureWindow()->IsOpen());
         EXPECT_EQ(pages.current, screen);
     }
