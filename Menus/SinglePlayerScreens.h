@@ -22,7 +22,7 @@
 #include "Menus/SinglePlayer/QuickBattle.h"
 
 // Sides and nations: custom battle step 2.
-ZR_SINGLE_STUB(CMenuSingleCustomBattle2, "CustomBattle2")
+#include "Menus/SinglePlayer/CustomBattle2.h"
 
 // Unit purchase: custom battle step 3.
 ZR_SINGLE_STUB(CMenuSingleCustomBattle3, "CustomBattle3")

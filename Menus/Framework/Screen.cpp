@@ -77,6 +77,13 @@ bool IScreen::EnterWithBackground(const char* picture, const char* video) {
     return m_activeFlag;
 }
 
+void IScreen::RestoreBackground(const char* picture, const char* video) {
+    m_backgroundSprite.Release();
+    m_background = LoadPackedTexture(picture, 8);
+    InitMenuSprite(m_backgroundSprite, m_background, 1.0f, 1.0f, 0.0f, 0.0f, 0);
+    RestartBackgroundVideo(video);
+}
+
 void IScreen::RestartBackgroundVideo(const char* video) {
     SharedMenuVideo& shared = MenuVideo();
     IMenuMedia& media = Media();

@@ -281,6 +281,11 @@ protected:
     // Offers the frame's mouse to every element, last to first (clicks on release, else moves).
     void OfferMouseToElements();
     void DeleteElements();
+    // Loads the background picture again and restarts the shared video: for a screen that another
+    // screen's own background and video replaced while it stayed built.
+    void RestoreBackground(const char* picture, const char* video);
+    // Forgets the video slot (another screen takes the shared video over).
+    void ClearBackgroundVideoIndex() { m_videoIndex = -1; }
 
 private:
     void RestartBackgroundVideo(const char* video);
