@@ -11,8 +11,11 @@ using namespace windowpictures;
 
 namespace {
 
-// Dark slate, lighter at the top as under a lamp, with a faint grain.
-Picture DarkPanel() {
+Colour Clamped(Colour c) { return {std::min(c.r, 255.0f), std::min(c.g, 255.0f), std::min(c.b, 255.0f), c.a}; }
+
+}  // namespace
+
+Picture CardPanel() {
     Picture p(kCardSide, kCardSide);
     const Colour top = C(58, 62, 66), bottom = C(26, 28, 31);
     p.Each([&](int x, int y, float, float v, Colour& c) {
@@ -23,13 +26,9 @@ Picture DarkPanel() {
     return p;
 }
 
-Colour Clamped(Colour c) { return {std::min(c.r, 255.0f), std::min(c.g, 255.0f), std::min(c.b, 255.0f), c.a}; }
-
-}  // namespace
-
 bool ComposeCard(const std::vector<std::uint32_t>& render, Picture* card) {
     if (render.size() != std::size_t(kRenderSide) * kRenderSide) return false;
-    Picture p = DarkPanel();
+    Picture p = CardPanel();
     int covered = 0;
     for (int y = 0; y < kCardSide; ++y)
         for (int x = 0; x < kCardSide; ++x) {
@@ -53,7 +52,7 @@ bool ComposeCard(const std::vector<std::uint32_t>& render, Picture* card) {
 }
 
 Picture FallbackCard(int unitClass) {
-    Picture p = DarkPanel();
+    Picture p = CardPanel();
     const Colour ink = C(96, 104, 86);
     switch (unitClass) {
     case 0:  // a soldier

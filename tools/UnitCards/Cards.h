@@ -30,6 +30,8 @@ const Colour kFrameInner = windowpictures::kSteelDark;
 const Colour kGoldRim = windowpictures::C(232, 190, 70);
 constexpr float kHighlightGain = 1.2f;
 
+// The card's background alone: dark slate, lighter at the top, with a faint grain.
+Picture CardPanel();
 // The render (kRenderSide squared, 0xAARRGGBB words, top row first) laid on the panel; false, with
 // nothing changed, when the render is of another size or shows no model at all.
 bool ComposeCard(const std::vector<std::uint32_t>& render, Picture* card);
