@@ -310,7 +310,7 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
 file(GLOB_RECURSE unit_card_programs CONFIGURE_DEPENDS ${ZR_DATA_DIR}/KorvexSys/Shaders/* ${ZR_DATA_DIR}/Shaders/*)
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitcards.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/unitcards
-  COMMAND zrhab-unitcards ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
+  COMMAND zrhab-unitcards --force ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=unitcards -DTREE=${ZR_GENERATED_DIR}/unitcards -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitcards.stamp

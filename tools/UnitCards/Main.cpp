@@ -15,6 +15,7 @@
 #include "Comun/LoosePath.h"
 #include "Services/Log.h"
 #include "tools/Common/CommandLine.h"
+#include "tools/Common/OutputFolder.h"
 #include "tools/UnitCards/CardRenderer.h"
 #include "tools/UnitCards/Cards.h"
 #include "tools/UnitCards/Table.h"
@@ -25,11 +26,12 @@ namespace {
 
 constexpr const char* kProgram = "zrhab-unitcards";
 constexpr const char* kUsage =
-    "usage: zrhab-unitcards OUTPUT_FOLDER MODELS_FOLDER PROGRAMS_FOLDER TABLE...\n"
+    "usage: zrhab-unitcards [--force] OUTPUT_FOLDER MODELS_FOLDER PROGRAMS_FOLDER TABLE...\n"
     "  draws the card of every unit of the first TABLE that exists from its model\n"
     "  MODELS_FOLDER/RTS/Models/Units/unit%04d.e3d (textures in RTS/Textures/Units), with the\n"
     "  renderer's programs of PROGRAMS_FOLDER/KorvexSys and PROGRAMS_FOLDER/Shaders, into\n"
-    "  OUTPUT_FOLDER/MAN/Textures/Interface/Screen Interface/Window/Unit%03d.dds and Unit%03d_b.dds\n";
+    "  OUTPUT_FOLDER/MAN/Textures/Interface/Screen Interface/Window/Unit%03d.dds and Unit%03d_b.dds;\n"
+    "  an existing card is replaced only with --force\n";
 constexpr const char* kCardFolder = "MAN/Textures/Interface/Screen Interface/Window";
 constexpr const char* kUnitTextures = "RTS\\Textures\\Units\\";
 
@@ -72,6 +74,7 @@ bool WriteBoth(const fs::path& folder, int model, const unitcards::Picture& comp
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool force = toolcli::TakeForce(&argc, argv);
     std::vector<std::string> args;
     if (const int code = toolcli::CollectPlainArguments(argc, argv, 1, kProgram, kUsage, &args); code != toolcli::kGoOn)
         return code;
@@ -90,7 +93,9 @@ int main(int argc, char** argv) {
     }
     std::map<int, int> classes;
     if (!unitcards::ReadUnitTable(table, &classes)) return toolcli::kExitFailed;
-    const fs::path cards = output / kCardFolder;
+    toolcli::COutputFolder folder(kProgram, output, force);
+    if (!folder.Begin()) return toolcli::kExitFailed;
+    const fs::path cards = folder.Stage() / kCardFolder;
     fs::create_directories(cards, ec);
     if (ec) {
         std::fprintf(stderr, "%s: cannot make %s\n", kProgram, cards.string().c_str());
@@ -148,6 +153,7 @@ int main(int argc, char** argv) {
     }
     log->Close();
     if (chdir(home.c_str()) != 0) std::fprintf(stderr, "%s: cannot go back to %s\n", kProgram, home.string().c_str());
+    if (failed == 0 && !folder.Commit()) failed = 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d cards drawn from their models, %d class silhouettes, in %.1f s\n", kProgram, drawn, fallbacks,
                 seconds);

@@ -2,7 +2,7 @@
 // from the shipped shapes, and a ship with no model file. Every row gets its card and highlight of
 // the card size; the frame is steel at the edge and gold on the highlight; the drawn models stand out
 // of the panel in the centre; the ship gets its class's silhouette; two runs write the same bytes;
-// a missing table or a bad row is reported, never a crash. The drawing checks are skipped where the
+// an existing card is replaced only with --force; a missing table or a bad row is reported, never a crash. The drawing checks are skipped where the
 // tool finds no OpenGL device.
 #include <gtest/gtest.h>
 
@@ -168,6 +168,19 @@ TEST_F(UnitCardsRun, TwoRunsWriteTheSameBytes) {
                       testsupport::ReadFile(CardPath("out", model, highlight)))
                 << CardName(model, highlight);
     fs::remove_all("again");
+}
+
+TEST_F(UnitCardsRun, AnExistingCardIsKeptUnlessForced) {
+    ASSERT_EQ(RunCards("kept", "cards.xml").exitCode, 0);
+    const fs::path card = CardPath("kept", kShip, false);
+    testsupport::WriteFile(card, "a modder's card");
+    ASSERT_EQ(RunCards("kept", "cards.xml").exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(card), "a modder's card");
+    const tooltest::T_ToolResult forced = tooltest::RunToolProgram(
+        ZRHAB_UNITCARDS, {"--force", "kept", "models", (kSource / "data").string(), "cards.xml"});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(testsupport::ReadFile(card), testsupport::ReadFile(CardPath("out", kShip, false)));
+    fs::remove_all("kept");
 }
 
 TEST_F(UnitCardsRun, BadInputIsReportedAndNeverACrash) {
