@@ -181,7 +181,7 @@ endforeach()
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/renamed.stamp ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
     ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
-    ${ZR_GENERATED_DIR}/trees.stamp ${ZR_GENERATED_DIR}/animdata.stamp)
+    ${ZR_GENERATED_DIR}/unitcards.stamp ${ZR_GENERATED_DIR}/trees.stamp ${ZR_GENERATED_DIR}/animdata.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -303,6 +303,24 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitmodels.stamp
   COMMENT "Generating the unit models"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
+
+# The unit purchase cards ("Unit%03d.dds" and the highlight "_b"), drawn by the game's renderer on
+# the surfaceless device from the unit models above as generated (before placing), for the rows of
+# the same unit table, with the renderer's programs of data/; placed loose in the windows' folder.
+file(GLOB_RECURSE unit_card_programs CONFIGURE_DEPENDS ${ZR_DATA_DIR}/KorvexSys/Shaders/* ${ZR_DATA_DIR}/Shaders/*)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitcards.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/unitcards
+  COMMAND zrhab-unitcards --force ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=unitcards -DTREE=${ZR_GENERATED_DIR}/unitcards -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitcards.stamp
+  DEPENDS zrhab-unitcards ${ZR_GENERATED_DIR}/unitmodels.stamp ${ZR_GENERATED_DIR}/world.stamp
+          ${ZR_DATA_DIR}/Tables/Units/Units.xml ${unit_card_programs} ${ZR_PACK_RULES}
+          ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake
+          ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Drawing the unit cards from the unit models"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitcards.stamp)
 
 # The animated mouse cursors (zrhab-cursorgen), placed as pack-layout.txt says: the cursor layer
 # opens them as files, so they are named loose there.

@@ -389,8 +389,8 @@ inline Picture LifeBar(Colour c) {
   return p;
 }
 
-// The campaign windows' icons: technologies, buildings, the unit placeholder, life bars, repair,
-// upgrade and rank.
+// The campaign windows' icons: technologies, buildings, life bars, repair, upgrade and rank (the
+// unit cards are drawn from the unit models by zrhab-unitcards).
 inline void CampaignIcons(std::vector<Named>& out) {
   for (int t = 0; t <= 40; ++t) {
     char name[32];
@@ -401,14 +401,6 @@ inline void CampaignIcons(std::vector<Named>& out) {
     char name[32];
     std::snprintf(name, sizeof name, "Building%03d.dds", b);
     out.push_back({name, BuildingKindIcon(b)});
-  }
-  {  // the unit placeholder: a tank's outline on the panel
-    Picture unit = Panel(64, 64, 330u, kPanel, 2.0f);
-    unit.Shape(C(70, 80, 60), [](float x, float y) {
-      return std::min({BoxDist(x, y, 8, 34, 56, 48, 5), BoxDist(x, y, 20, 24, 42, 36, 4), BoxDist(x, y, 40, 28, 60, 31)});
-    });
-    Frame(unit, 0, 0, 64, 64, 2, kSteelDark);
-    out.push_back({"Unit000.dds", unit});
   }
   out.push_back({"Vida_Verde.dds", LifeBar(C(60, 170, 60))});
   out.push_back({"Vida_Amarillo.dds", LifeBar(C(220, 190, 40))});

@@ -79,8 +79,8 @@ TEST_F(WindowTextures, EveryNamedPictureExistsUnderItsOwnNameAndDecodes) {
         names.push_back("sello_" + std::to_string(f) + ".dds");
         names.push_back("MarcaAgua_" + std::to_string(f) + ".dds");
     }
-    // The campaign windows' icons: technologies 0..40, buildings 0..15, the unit placeholder, the
-    // life bars, repair, upgrade and rank.
+    // The campaign windows' icons: technologies 0..40, buildings 0..15, the life bars, repair,
+    // upgrade and rank.
     for (int t = 0; t <= 40; ++t) {
         char name[32];
         std::snprintf(name, sizeof name, "Tech_%04d.dds", t);
@@ -91,7 +91,7 @@ TEST_F(WindowTextures, EveryNamedPictureExistsUnderItsOwnNameAndDecodes) {
         std::snprintf(name, sizeof name, "Building%03d.dds", b);
         names.push_back(name);
     }
-    for (const char* name : {"Unit000.dds", "Vida_Verde.dds", "Vida_Amarillo.dds", "Vida_Rojo.dds", "icon_RepareUnit.dds",
+    for (const char* name : {"Vida_Verde.dds", "Vida_Amarillo.dds", "Vida_Rojo.dds", "icon_RepareUnit.dds",
                              "icon_UpgradeUnit.dds", "Rango_0001.dds"})
         names.push_back(name);
     std::set<std::string> onDisk;
