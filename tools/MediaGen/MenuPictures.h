@@ -14,6 +14,7 @@
 
 #include <stb_image_write.h>
 
+#include "FlagTextures.h"
 #include "LoadingPictures.h"
 #include "WindowPictures.h"
 
@@ -402,18 +403,155 @@ inline Picture Outro(Picture p) {
 
 // ---- Small pictures of the other screens
 
-// A nation's emblem: field colour by nation, a star, a brass rim. look: 0 normal, 1 hovered ("_b"), 2 taken ("_d").
+// The nations' colours, those of their battle banners; index 7 is the player without a nation.
+inline Colour NationColour(int nation) {
+  const loadingpictures::Rgb c = flagtextures::kBanners[std::clamp(nation, 0, 7)].colour;
+  return C(c.r, c.g, c.b);
+}
+
+// Each nation's mark on its emblem, drawn in the emblem's ink over the field: an up-pointing double
+// chevron, three waves, a broken ring, a star, a crown, a cog, a lozenge; 7 the question of a player
+// who has not chosen. dist gives the distance to the mark around centre c with radius r.
+inline float NationMarkDist(int nation, float x, float y, float c, float r) {
+  switch (nation) {
+    case 0: {
+      float d = 1e9f;
+      for (float dy : {-0.3f, 0.2f})
+        d = std::min({d, SegmentDist(x, y, c - r * 0.55f, c + (dy + 0.3f) * r, c, c + (dy - 0.2f) * r, r * 0.1f),
+                      SegmentDist(x, y, c, c + (dy - 0.2f) * r, c + r * 0.55f, c + (dy + 0.3f) * r, r * 0.1f)});
+      return d;
+    }
+    case 1: {
+      float d = 1e9f;
+      for (int i = 0; i < 3; ++i) {
+        const float cy = c + (i - 1) * r * 0.38f;
+        // A wave: the sine crest line, thick.
+        const float wave = std::fabs(y - (cy + r * 0.1f * std::sin((x - c) / r * kPi * 2.0f))) - r * 0.07f;
+        d = std::min(d, std::max(wave, std::fabs(x - c) - r * 0.6f));
+      }
+      return d;
+    }
+    case 2: {
+      // A ring open at the top.
+      const float ring = std::fabs(std::hypot(x - c, y - c) - r * 0.5f) - r * 0.1f;
+      return std::max(ring, y < c ? r * 0.15f - std::fabs(x - c) : -1e9f);
+    }
+    case 3: return StarDist(x, y, c, c + r * 0.05f, r * 0.62f);
+    case 4: {
+      float d = BoxDist(x, y, c - r * 0.55f, c + r * 0.1f, c + r * 0.55f, c + r * 0.35f, r * 0.04f);
+      for (int i = -1; i <= 1; ++i) {
+        const float px = c + i * r * 0.42f;
+        d = std::min(d, TriangleDist(x, y, px - r * 0.17f, c + r * 0.12f, px + r * 0.17f, c + r * 0.12f, px,
+                                     c - r * (i == 0 ? 0.5f : 0.35f)));
+      }
+      return d;
+    }
+    case 5: {
+      const float a = std::atan2(y - c, x - c), rr = std::hypot(x - c, y - c);
+      const float teeth = std::cos(a * 8.0f) > 0.2f ? r * 0.58f : r * 0.44f;
+      return std::max(rr - teeth, -(rr - r * 0.2f));
+    }
+    case 6: {
+      const float lozenge = (std::fabs(x - c) / 0.45f + std::fabs(y - c) / 0.6f) - r;
+      return std::max(lozenge, -CircleDist(x, y, c, c, r * 0.14f));
+    }
+    default: return 1e9f;
+  }
+}
+
+// A nation's emblem on a round brass button: its field in its colour, the banner's mark lighter
+// or darker, and its own sign in the middle. look: 0 normal, 1 hovered ("_b"), 2 taken ("_d").
 inline Picture NationEmblem(int nation, int look) {
-  static const Colour kFields[8] = {C(90, 90, 96),  C(180, 40, 36),  C(40, 110, 60), C(50, 70, 140),
-                                    C(120, 30, 40), C(170, 140, 40), C(40, 90, 150), C(70, 70, 70)};
-  Picture p = IconButton(128, 600u + uint32_t(nation), kFields[nation % 8], [&](Picture& q, float c, float r) {
-    if (nation == 7)
-      Question(q, C(230, 220, 190), c, c, r * 1.6f);
-    else
-      q.Shape(C(240, 230, 200),
-              [&](float x, float y) { return StarDist(x, y, c, c + r * 0.05f, r * (0.55f + 0.04f * nation)); });
+  const Colour field = NationColour(nation);
+  const float luma = 0.3f * field.r + 0.59f * field.g + 0.11f * field.b;
+  const Colour ink = luma < 128 ? C(240, 232, 206) : C(36, 30, 22);
+  Picture p = IconButton(128, 600u + uint32_t(nation), field, [&](Picture& q, float c, float r) {
+    if (nation == 7) {
+      Question(q, ink, c, c, r * 1.6f);
+      return;
+    }
+    // The banner's own mark across the field, faint, clipped to the face.
+    const flagtextures::Mark mark = flagtextures::kBanners[nation].mark;
+    const Colour faint = Lerp(field, ink, 0.28f);
+    q.Shape(faint, [&](float x, float y) {
+      if (CircleDist(x, y, c, c, r) > 0.0f) return 1.0f;
+      return flagtextures::Covers(mark, (x - (c - r)) / (2 * r), (y - (c - r)) / (2 * r)) ? -1.0f : 1.0f;
+    });
+    q.Shape(C(0, 0, 0, 90), [&](float x, float y) { return NationMarkDist(nation, x - 2.0f, y - 2.0f, c, r); });
+    q.Shape(ink, [&](float x, float y) { return NationMarkDist(nation, x, y, c, r); });
   });
   return Looked(p, look == 1 ? 1 : look == 2 ? 3 : 0);
+}
+
+// The sides of a battle, read as 1..4: a numbered round button, each side a face colour of its own.
+inline Colour SideColour(int side) {
+  static const Colour kFaces[4] = {C(150, 52, 40), C(48, 78, 140), C(70, 110, 52), C(150, 120, 40)};
+  return kFaces[std::clamp(side, 1, 4) - 1];
+}
+inline const Colour kIconInk = C(242, 234, 210);
+inline Picture SideButton(int side) {
+  return IconButton(64, 30u + uint32_t(side), SideColour(side), [&](Picture& p, float c, float r) {
+    // The seven-segment strokes drawn side by side for a heavier digit that reads at 32 pixels.
+    for (float dx : {-0.8f, 0.0f, 0.8f}) Number(p, side, C(0, 0, 0, 70), c + r * 0.24f + dx + 1.5f, c - r * 0.45f + 1.5f, r * 0.9f);
+    for (float dx : {-0.8f, 0.0f, 0.8f}) Number(p, side, kIconInk, c + r * 0.24f + dx, c - r * 0.45f, r * 0.9f);
+  });
+}
+
+// The icons of the army purchase's action buttons.
+enum class ActionIcon { Recruit, Upgrade, Degrade, Clear, Automatic };
+
+// The icon's distance field in a square of side s at (x0, y0).
+inline float ActionIconDist(ActionIcon icon, float x, float y, float x0, float y0, float s) {
+  const float cx = x0 + s * 0.5f, cy = y0 + s * 0.5f, t = s * 0.07f;
+  switch (icon) {
+    case ActionIcon::Recruit: {
+      // A soldier: helmet, head and shoulders; a plus at the upper right.
+      const float hx = cx - s * 0.08f;
+      float d = CircleDist(x, y, hx, cy - s * 0.12f, s * 0.12f);
+      d = std::min(d, BoxDist(x, y, hx - s * 0.2f, cy - s * 0.28f, hx + s * 0.2f, cy - s * 0.18f, s * 0.05f));
+      d = std::min(d, BoxDist(x, y, hx - s * 0.24f, cy + s * 0.06f, hx + s * 0.24f, cy + s * 0.4f, s * 0.1f));
+      const float px = cx + s * 0.3f, py = cy - s * 0.22f, pr = s * 0.15f;
+      d = std::min({d, SegmentDist(x, y, px - pr, py, px + pr, py, t), SegmentDist(x, y, px, py - pr, px, py + pr, t)});
+      return d;
+    }
+    case ActionIcon::Upgrade:
+    case ActionIcon::Degrade: {
+      const float dir = icon == ActionIcon::Upgrade ? -1.0f : 1.0f;  // up: the apex above
+      float d = 1e9f;
+      for (float off : {-0.16f, 0.16f}) {
+        const float ay = cy + off * s + dir * s * 0.14f, by = cy + off * s - dir * s * 0.14f;
+        d = std::min({d, SegmentDist(x, y, cx - s * 0.32f, by, cx, ay, t * 1.2f),
+                      SegmentDist(x, y, cx, ay, cx + s * 0.32f, by, t * 1.2f)});
+      }
+      return d;
+    }
+    case ActionIcon::Clear:
+      return std::min(SegmentDist(x, y, cx - s * 0.28f, cy - s * 0.28f, cx + s * 0.28f, cy + s * 0.28f, t * 1.3f),
+                      SegmentDist(x, y, cx - s * 0.28f, cy + s * 0.28f, cx + s * 0.28f, cy - s * 0.28f, t * 1.3f));
+    case ActionIcon::Automatic: {
+      // Two gears meshing: a large one at the lower left, a small one at the upper right.
+      auto gear = [&](float gx, float gy, float radius, int teeth, float phase) {
+        const float a = std::atan2(y - gy, x - gx), rr = std::hypot(x - gx, y - gy);
+        const float outer = std::cos(a * teeth + phase) > 0.0f ? radius : radius * 0.78f;
+        return std::max(rr - outer, -(rr - radius * 0.32f));
+      };
+      return std::min(gear(cx - s * 0.1f, cy + s * 0.08f, s * 0.3f, 8, 0.0f),
+                      gear(cx + s * 0.26f, cy - s * 0.22f, s * 0.18f, 6, 0.5f));
+    }
+  }
+  return 1e9f;
+}
+
+// An action button: a plate with a dark round seat at its left end carrying the icon, the rest
+// of the plate free for the caption the game draws.
+inline Picture ActionButton(ActionIcon icon, uint32_t seed, Colour accent = kOlive) {
+  Picture p = Plate(256, 64, seed, accent);
+  const float s = 40.0f, x0 = 18.0f, y0 = 12.0f, cx = x0 + s * 0.5f, cy = y0 + s * 0.5f;
+  p.Shape(C(22, 24, 16, 210), [&](float x, float y) { return CircleDist(x, y, cx, cy, s * 0.56f); });
+  p.Shape(kBrassDark, [&](float x, float y) { return std::fabs(CircleDist(x, y, cx, cy, s * 0.56f)) - 1.0f; });
+  p.Shape(C(0, 0, 0, 120), [&](float x, float y) { return ActionIconDist(icon, x - 1.5f, y - 1.5f, x0, y0, s); });
+  p.Shape(kIconInk, [&](float x, float y) { return ActionIconDist(icon, x, y, x0, y0, s); });
+  return p;
 }
 
 inline Picture NationPicture(int nation, int kind) {
@@ -516,14 +654,18 @@ inline std::vector<std::pair<std::string, Picture>> MenuTextures() {
             IconButton(64, 27u, kOlive, [&](Picture& p, float c, float r) { SkipGlyph(p, ink, c, r, true); }));
   // The sides of a battle: numbered round buttons.
   for (int s = 1; s <= 4; ++s) {
-    const Picture side = IconButton(64, 30u + uint32_t(s), kOlive, [&](Picture& p, float c, float r) {
-      Number(p, s, ink, c + r * 0.2f, c - r * 0.45f, r * 0.9f);
-    });
+    const Picture side = SideButton(s);
     const std::string base = "Attackbutton" + std::to_string(s);
     add(base, side);
     add(base + "Hovered", Looked(side, 1));
     add(base + "Disabled", Looked(side, 3));
   }
+  // The army purchase's action buttons: recruit, rank up, rank down, remove or clear, buy for me.
+  withHover("Recruitbutton", "RecruitbuttonHovered", ActionButton(ActionIcon::Recruit, 61u, C(84, 112, 54)));
+  withHover("Upgradebutton", "UpgradebuttonHovered", ActionButton(ActionIcon::Upgrade, 62u));
+  withHover("Degradebutton", "DegradebuttonHovered", ActionButton(ActionIcon::Degrade, 63u));
+  withHover("Clearbutton", "ClearbuttonHovered", ActionButton(ActionIcon::Clear, 64u, C(120, 60, 44)));
+  withHover("Autodetectbutton2", "AutodetectbuttonHovered2", ActionButton(ActionIcon::Automatic, 65u, C(80, 92, 96)));
   // The confirmation window on a darkened screen, and the tool-tip's paper.
   {
     Picture window = Field(512, 256, true, 41u);
