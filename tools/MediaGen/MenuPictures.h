@@ -554,27 +554,141 @@ inline Picture ActionButton(ActionIcon icon, uint32_t seed, Colour accent = kOli
   return p;
 }
 
-inline Picture NationPicture(int nation, int kind) {
-  Picture p(256, 128);
-  const Colour tint = Lerp(kParchment, C(60 + 25 * nation, 80, 120 - 10 * nation), 0.25f);
-  p.Each([&](int x, int y, float, float, Colour& c) {
-    c = Shade(tint, 0.85f + 0.15f * ValueNoise(float(x), float(y), 10.0f, 700u + uint32_t(nation)));
+// A nation's three pictures on the campaign start screen.
+
+// A world map on paper, the nation's home lands in its colour with a star at their heart.
+inline Picture TerritoriesPicture(int nation) {
+  struct Ellipse {
+    float u, v, ru, rv;
+  };
+  static const Ellipse kLand[] = {{0.22f, 0.30f, 0.12f, 0.16f}, {0.25f, 0.47f, 0.04f, 0.08f}, {0.32f, 0.68f, 0.06f, 0.16f},
+                                  {0.51f, 0.28f, 0.06f, 0.08f}, {0.53f, 0.58f, 0.08f, 0.17f}, {0.68f, 0.27f, 0.17f, 0.13f},
+                                  {0.68f, 0.45f, 0.04f, 0.07f}, {0.80f, 0.55f, 0.06f, 0.03f}, {0.86f, 0.72f, 0.07f, 0.06f},
+                                  {0.895f, 0.33f, 0.014f, 0.06f}, {0.462f, 0.21f, 0.014f, 0.035f}};
+  static const Ellipse kHome[7] = {{0.515f, 0.25f, 0.03f, 0.04f}, {0.895f, 0.33f, 0.03f, 0.07f},
+                                   {0.525f, 0.33f, 0.02f, 0.05f}, {0.22f, 0.34f, 0.1f, 0.07f},
+                                   {0.462f, 0.21f, 0.03f, 0.045f}, {0.68f, 0.20f, 0.17f, 0.09f},
+                                   {0.485f, 0.285f, 0.025f, 0.035f}};
+  const int w = 512, h = 256;
+  Picture p(w, h);
+  auto inside = [](const Ellipse& e, float u, float v) {
+    const float du = (u - e.u) / e.ru, dv = (v - e.v) / e.rv;
+    return 1.0f - (du * du + dv * dv);
+  };
+  auto land = [&](float u, float v) {
+    float best = -1e9f;
+    for (const Ellipse& e : kLand) best = std::max(best, inside(e, u, v));
+    return best + 0.15f * (ValueNoise(u * w, v * h, 10.0f, 720u) - 0.5f);
+  };
+  const Ellipse& home = kHome[std::clamp(nation, 0, 6)];
+  const Colour colour = NationColour(nation);
+  p.Each([&](int x, int y, float u, float v, Colour& c) {
+    const float paper = 0.94f + 0.06f * ValueNoise(float(x), float(y), 6.0f, 721u + uint32_t(nation));
+    const float l = land(u, v);
+    c = l > 0.0f ? Shade(Lerp(kParchment, C(176, 168, 112), 0.5f), paper) : Shade(C(150, 168, 160), paper);
+    if (l > 0.0f && inside(home, u, v) + 0.3f * (ValueNoise(u * w, v * h, 9.0f, 722u) - 0.5f) > 0.0f)
+      c = Shade(Lerp(colour, kParchment, 0.25f), paper);
+    if (std::fabs(l) < 0.03f) c = Lerp(c, kInk, 0.8f);
+    if (std::fmod(u * 12.0f, 1.0f) < 0.02f || std::fmod(v * 6.0f, 1.0f) < 0.02f) c = Lerp(c, kInk, 0.2f);
   });
-  if (kind == 0) {  // territories: a land mass
-    p.Each([&](int x, int y, float, float, Colour& c) {
-      const float n = ValueNoise(float(x) + nation * 97.0f, float(y), 28.0f, 710u);
-      if (n > 0.55f) c = Lerp(c, kOlive, 0.6f);
-      if (std::fabs(n - 0.55f) < 0.01f) c = kInk;
-    });
-  } else if (kind == 1) {  // leader: head and shoulders
-    p.Shape(kInk, [&](float x, float y) {
-      return std::min(CircleDist(x, y, 128, 50, 22), BoxDist(x, y, 82, 78, 174, 140, 20));
-    });
-  } else {
-    TankSilhouette(p, 60, 108, 120, kInk);
-  }
-  Frame(p, 0, 0, 256, 128, 3, kBrassDark);
+  const float sx = home.u * w, sy = home.v * h;
+  p.Shape(kInk, [&](float x, float y) { return StarDist(x, y, sx, sy, 11.0f); });
+  p.Shape(kBrassLight, [&](float x, float y) { return StarDist(x, y, sx, sy, 8.0f); });
+  Frame(p, 0, 0, w, h, 4, kBrassDark);
   return p;
+}
+
+// The nation's commander, faceless: cap, collar and shoulders in a uniform of the nation's shade,
+// the nation's sign on the cap, against the nation's colour.
+inline Picture CommanderPicture(int nation) {
+  const int s = 128;
+  Picture p(s, s);
+  const Colour colour = NationColour(nation);
+  p.Each([&](int x, int y, float u, float v, Colour& c) {
+    const float glow = 1.0f - std::hypot(u - 0.5f, v - 0.35f);
+    c = Shade(Lerp(colour, kParchment, 0.35f), 0.55f + 0.5f * glow + 0.08f * ValueNoise(float(x), float(y), 8.0f, 730u));
+  });
+  const Colour uniform = Lerp(C(84, 88, 60), colour, 0.25f), dark = Shade(uniform, 0.6f);
+  const Colour skin = C(196, 160, 128);
+  // Shoulders and chest, then the collar, the neck, the head and the cap.
+  p.Shape(uniform, [&](float x, float y) { return BoxDist(x, y, 14, 92, 114, 150, 26); });
+  p.Shape(dark, [&](float x, float y) { return std::fabs(x - 64) - 1.5f + std::max(0.0f, 100 - y); });
+  for (float ex : {30.0f, 98.0f})
+    p.Shape(kBrass, [&](float x, float y) { return BoxDist(x, y, ex - 14, 90, ex + 14, 97, 3); });
+  p.Shape(Shade(skin, 0.85f), [&](float x, float y) { return BoxDist(x, y, 54, 70, 74, 96, 4); });
+  p.Shape(dark, [&](float x, float y) {
+    return std::min(TriangleDist(x, y, 44, 88, 64, 104, 56, 84), TriangleDist(x, y, 84, 88, 64, 104, 72, 84));
+  });
+  p.Shape(skin, [&](float x, float y) { return CircleDist(x, y, 64, 58, 19); });
+  p.Shape(C(0, 0, 0, 60), [&](float x, float y) { return CircleDist(x, y, 70, 62, 15); });
+  p.Shape(uniform, [&](float x, float y) { return BoxDist(x, y, 40, 32, 88, 46, 7); });
+  p.Shape(dark, [&](float x, float y) { return BoxDist(x, y, 42, 44, 90, 50, 3); });
+  const float luma = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+  p.Shape(kBrassLight, [&](float x, float y) { return CircleDist(x, y, 64, 39, 6.5f); });
+  // The mark is drawn four times larger about (64, 64) and scaled down onto the badge.
+  p.Shape(luma < 100 ? kInk : colour, [&](float x, float y) {
+    return NationMarkDist(nation, (x - 64) * 4.0f + 64, (y - 39) * 4.0f + 64, 64, 32) / 4.0f;
+  });
+  Frame(p, 0, 0, s, s, 3, kBrassDark);
+  return p;
+}
+
+// A ship from the side, bow to the right, its waterline from x to x + s at y.
+inline void ShipSilhouette(Picture& p, float x, float y, float s, Colour c) {
+  ShapeIn(p, c, x - 2, y - s * 0.4f, x + s + 2, y + s * 0.06f, [&](float px, float py) {
+    float d = TriangleDist(px, py, x, y - s * 0.1f, x + s, y - s * 0.12f, x + s * 0.92f, y + s * 0.04f);
+    d = std::min(d, BoxDist(px, py, x, y - s * 0.1f, x + s * 0.93f, y + s * 0.04f));
+    d = std::min(d, BoxDist(px, py, x + s * 0.35f, y - s * 0.22f, x + s * 0.62f, y - s * 0.09f, s * 0.01f));
+    d = std::min(d, BoxDist(px, py, x + s * 0.44f, y - s * 0.34f, x + s * 0.54f, y - s * 0.21f, s * 0.01f));
+    d = std::min(d, SegmentDist(px, py, x + s * 0.68f, y - s * 0.16f, x + s * 0.86f, y - s * 0.18f, s * 0.012f));
+    d = std::min(d, SegmentDist(px, py, x + s * 0.25f, y - s * 0.14f, x + s * 0.08f, y - s * 0.16f, s * 0.012f));
+    return d;
+  });
+}
+
+// A field gun from the side, its barrel raised to the right, its wheel at (x, y).
+inline void GunSilhouette(Picture& p, float x, float y, float s, Colour c) {
+  ShapeIn(p, c, x - s, y - s, x + s * 1.4f, y + s * 0.3f, [&](float px, float py) {
+    float d = std::fabs(CircleDist(px, py, x, y, s * 0.22f)) - s * 0.05f;
+    d = std::min(d, SegmentDist(px, py, x - s * 0.8f, y + s * 0.2f, x, y - s * 0.05f, s * 0.05f));
+    d = std::min(d, BoxDist(px, py, x - s * 0.1f, y - s * 0.42f, x + s * 0.25f, y - s * 0.02f, s * 0.03f));
+    d = std::min(d, SegmentDist(px, py, x, y - s * 0.25f, x + s * 1.2f, y - s * 0.7f, s * 0.045f));
+    return d;
+  });
+}
+
+// The nation's signature arm on a battlefield at dusk.
+inline Picture UnitPicture(int nation) {
+  const int w = 256, h = 128;
+  Picture p = Sky(w, h, C(110, 124, 140), C(222, 196, 150), 740u + uint32_t(nation), 0.35f);
+  const bool sea = nation == 1 || nation == 4;
+  const float horizon = h * 0.74f;
+  p.Each([&](int x, int y, float u, float, Colour& c) {
+    if (y < horizon - (sea ? 0.0f : h * 0.03f * std::sin(u * 7.0f + nation))) return;
+    const Colour ground = sea ? C(70, 92, 108) : C(104, 104, 64);
+    c = Shade(ground, 0.85f + 0.15f * ValueNoise(float(x), float(y), 5.0f, 741u));
+  });
+  const Colour ink = C(34, 32, 26);
+  switch (nation) {
+    case 1: ShipSilhouette(p, 30, horizon + 4, 150, ink); PlaneSilhouette(p, 200, 34, 44, 0.1f, ink); break;
+    case 3: PlaneSilhouette(p, 92, 44, 90, 0.05f, ink); TankSilhouette(p, 150, horizon + 14, 70, ink); break;
+    case 4: ShipSilhouette(p, 40, horizon + 4, 176, ink); break;
+    case 6: GunSilhouette(p, 90, horizon + 6, 70, ink); break;
+    case 2: TankSilhouette(p, 50, horizon + 16, 96, ink); PlaneSilhouette(p, 196, 36, 40, -0.2f, ink); break;
+    case 5:
+      TankSilhouette(p, 24, horizon + 16, 84, ink);
+      TankSilhouette(p, 140, horizon + 10, 60, Lerp(ink, C(110, 110, 100), 0.3f));
+      break;
+    default: TankSilhouette(p, 44, horizon + 18, 120, ink); break;
+  }
+  // The nation's colour as a band along the foot of the picture.
+  p.Shape(NationColour(nation), [&](float, float y) { return (h - 6.0f) - y; });
+  Frame(p, 0, 0, w, h, 3, kBrassDark);
+  return p;
+}
+
+inline Picture NationPicture(int nation, int kind) {
+  return kind == 0 ? TerritoriesPicture(nation) : kind == 1 ? CommanderPicture(nation) : UnitPicture(nation);
 }
 
 inline Picture MapThumb(int map) {
