@@ -5,6 +5,7 @@
 // of a clear picture; every text the set-up screens show is in the game's text table, once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
