@@ -31,7 +31,7 @@ public:
     static constexpr int kTitleTextId = 11602;
     static constexpr int kBackTextId = 11510;
     static constexpr int kQuestionTextId = 11509;
-    static constexpr int kWriteFailedTextId = 11640;
+    static constexpr int kWriteFailedTextId = 11634;
     // A row: the label's text and the tool-tip of label and slider.
     struct Row {
         int textId;

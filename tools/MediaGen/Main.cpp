@@ -22,6 +22,7 @@
 #include "FlagTextures.h"
 #include "WindowTextures.h"
 #include "MenuPictures.h"
+#include "RankBadges.h"
 #include "MenuVideos.h"
 
 #include <cmath>
@@ -203,7 +204,7 @@ const char kUsage[] =
     "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
     "RTS/Textures/Misc/Traces/), the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/)\n"
-    "and the menus' pictures (MainMenu/Textures/).\n"
+    "the menus' pictures (MainMenu/Textures/) and the rank badges (RTS/Textures/Interface/Game Interface/).\n"
     "An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
@@ -272,6 +273,7 @@ int main(int argc, char** argv) {
   if (!flagtextures::WriteFlagTextures(root)) return 1;
   if (!windowtextures::WriteWindowTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
+  if (!rankbadges::WriteRankBadges(root)) return 1;
   menuMedia.join();
   if (!menuMediaWritten) return 1;
   return output.Commit() ? 0 : 1;

@@ -14,6 +14,7 @@
 
 #include <stb_image_write.h>
 
+#include "FlagTextures.h"
 #include "LoadingPictures.h"
 #include "WindowPictures.h"
 
@@ -402,41 +403,292 @@ inline Picture Outro(Picture p) {
 
 // ---- Small pictures of the other screens
 
-// A nation's emblem: field colour by nation, a star, a brass rim. look: 0 normal, 1 hovered ("_b"), 2 taken ("_d").
+// The nations' colours, those of their battle banners; index 7 is the player without a nation.
+inline Colour NationColour(int nation) {
+  const loadingpictures::Rgb c = flagtextures::kBanners[std::clamp(nation, 0, 7)].colour;
+  return C(c.r, c.g, c.b);
+}
+
+// Each nation's mark on its emblem, drawn in the emblem's ink over the field: an up-pointing double
+// chevron, three waves, a broken ring, a star, a crown, a cog, a lozenge; 7 the question of a player
+// who has not chosen. dist gives the distance to the mark around centre c with radius r.
+inline float NationMarkDist(int nation, float x, float y, float c, float r) {
+  switch (nation) {
+    case 0: {
+      float d = 1e9f;
+      for (float dy : {-0.3f, 0.2f})
+        d = std::min({d, SegmentDist(x, y, c - r * 0.55f, c + (dy + 0.3f) * r, c, c + (dy - 0.2f) * r, r * 0.1f),
+                      SegmentDist(x, y, c, c + (dy - 0.2f) * r, c + r * 0.55f, c + (dy + 0.3f) * r, r * 0.1f)});
+      return d;
+    }
+    case 1: {
+      float d = 1e9f;
+      for (int i = 0; i < 3; ++i) {
+        const float cy = c + (i - 1) * r * 0.38f;
+        // A wave: the sine crest line, thick.
+        const float wave = std::fabs(y - (cy + r * 0.1f * std::sin((x - c) / r * kPi * 2.0f))) - r * 0.07f;
+        d = std::min(d, std::max(wave, std::fabs(x - c) - r * 0.6f));
+      }
+      return d;
+    }
+    case 2: {
+      // A ring open at the top.
+      const float ring = std::fabs(std::hypot(x - c, y - c) - r * 0.5f) - r * 0.1f;
+      return std::max(ring, y < c ? r * 0.15f - std::fabs(x - c) : -1e9f);
+    }
+    case 3: return StarDist(x, y, c, c + r * 0.05f, r * 0.62f);
+    case 4: {
+      float d = BoxDist(x, y, c - r * 0.55f, c + r * 0.1f, c + r * 0.55f, c + r * 0.35f, r * 0.04f);
+      for (int i = -1; i <= 1; ++i) {
+        const float px = c + i * r * 0.42f;
+        d = std::min(d, TriangleDist(x, y, px - r * 0.17f, c + r * 0.12f, px + r * 0.17f, c + r * 0.12f, px,
+                                     c - r * (i == 0 ? 0.5f : 0.35f)));
+      }
+      return d;
+    }
+    case 5: {
+      const float a = std::atan2(y - c, x - c), rr = std::hypot(x - c, y - c);
+      const float teeth = std::cos(a * 8.0f) > 0.2f ? r * 0.58f : r * 0.44f;
+      return std::max(rr - teeth, -(rr - r * 0.2f));
+    }
+    case 6: {
+      const float lozenge = (std::fabs(x - c) / 0.45f + std::fabs(y - c) / 0.6f) - r;
+      return std::max(lozenge, -CircleDist(x, y, c, c, r * 0.14f));
+    }
+    default: return 1e9f;
+  }
+}
+
+// A nation's emblem on a round brass button: its field in its colour, the banner's mark lighter
+// or darker, and its own sign in the middle. look: 0 normal, 1 hovered ("_b"), 2 taken ("_d").
 inline Picture NationEmblem(int nation, int look) {
-  static const Colour kFields[8] = {C(90, 90, 96),  C(180, 40, 36),  C(40, 110, 60), C(50, 70, 140),
-                                    C(120, 30, 40), C(170, 140, 40), C(40, 90, 150), C(70, 70, 70)};
-  Picture p = IconButton(128, 600u + uint32_t(nation), kFields[nation % 8], [&](Picture& q, float c, float r) {
-    if (nation == 7)
-      Question(q, C(230, 220, 190), c, c, r * 1.6f);
-    else
-      q.Shape(C(240, 230, 200),
-              [&](float x, float y) { return StarDist(x, y, c, c + r * 0.05f, r * (0.55f + 0.04f * nation)); });
+  const Colour field = NationColour(nation);
+  const float luma = 0.3f * field.r + 0.59f * field.g + 0.11f * field.b;
+  const Colour ink = luma < 128 ? C(240, 232, 206) : C(36, 30, 22);
+  Picture p = IconButton(128, 600u + uint32_t(nation), field, [&](Picture& q, float c, float r) {
+    if (nation == 7) {
+      Question(q, ink, c, c, r * 1.6f);
+      return;
+    }
+    // The banner's own mark across the field, faint, clipped to the face.
+    const flagtextures::Mark mark = flagtextures::kBanners[nation].mark;
+    const Colour faint = Lerp(field, ink, 0.28f);
+    q.Shape(faint, [&](float x, float y) {
+      if (CircleDist(x, y, c, c, r) > 0.0f) return 1.0f;
+      return flagtextures::Covers(mark, (x - (c - r)) / (2 * r), (y - (c - r)) / (2 * r)) ? -1.0f : 1.0f;
+    });
+    q.Shape(C(0, 0, 0, 90), [&](float x, float y) { return NationMarkDist(nation, x - 2.0f, y - 2.0f, c, r); });
+    q.Shape(ink, [&](float x, float y) { return NationMarkDist(nation, x, y, c, r); });
   });
   return Looked(p, look == 1 ? 1 : look == 2 ? 3 : 0);
 }
 
-inline Picture NationPicture(int nation, int kind) {
-  Picture p(256, 128);
-  const Colour tint = Lerp(kParchment, C(60 + 25 * nation, 80, 120 - 10 * nation), 0.25f);
-  p.Each([&](int x, int y, float, float, Colour& c) {
-    c = Shade(tint, 0.85f + 0.15f * ValueNoise(float(x), float(y), 10.0f, 700u + uint32_t(nation)));
+// The sides of a battle, read as 1..4: a numbered round button, each side a face colour of its own.
+inline Colour SideColour(int side) {
+  static const Colour kFaces[4] = {C(150, 52, 40), C(48, 78, 140), C(70, 110, 52), C(150, 120, 40)};
+  return kFaces[std::clamp(side, 1, 4) - 1];
+}
+inline const Colour kIconInk = C(242, 234, 210);
+inline Picture SideButton(int side) {
+  return IconButton(64, 30u + uint32_t(side), SideColour(side), [&](Picture& p, float c, float r) {
+    // The seven-segment strokes drawn side by side for a heavier digit that reads at 32 pixels.
+    for (float dx : {-0.8f, 0.0f, 0.8f}) Number(p, side, C(0, 0, 0, 70), c + r * 0.24f + dx + 1.5f, c - r * 0.45f + 1.5f, r * 0.9f);
+    for (float dx : {-0.8f, 0.0f, 0.8f}) Number(p, side, kIconInk, c + r * 0.24f + dx, c - r * 0.45f, r * 0.9f);
   });
-  if (kind == 0) {  // territories: a land mass
-    p.Each([&](int x, int y, float, float, Colour& c) {
-      const float n = ValueNoise(float(x) + nation * 97.0f, float(y), 28.0f, 710u);
-      if (n > 0.55f) c = Lerp(c, kOlive, 0.6f);
-      if (std::fabs(n - 0.55f) < 0.01f) c = kInk;
-    });
-  } else if (kind == 1) {  // leader: head and shoulders
-    p.Shape(kInk, [&](float x, float y) {
-      return std::min(CircleDist(x, y, 128, 50, 22), BoxDist(x, y, 82, 78, 174, 140, 20));
-    });
-  } else {
-    TankSilhouette(p, 60, 108, 120, kInk);
+}
+
+// The icons of the army purchase's action buttons.
+enum class ActionIcon { Recruit, Upgrade, Degrade, Clear, Automatic };
+
+// The icon's distance field in a square of side s at (x0, y0).
+inline float ActionIconDist(ActionIcon icon, float x, float y, float x0, float y0, float s) {
+  const float cx = x0 + s * 0.5f, cy = y0 + s * 0.5f, t = s * 0.07f;
+  switch (icon) {
+    case ActionIcon::Recruit: {
+      // A soldier: helmet, head and shoulders; a plus at the upper right.
+      const float hx = cx - s * 0.08f;
+      float d = CircleDist(x, y, hx, cy - s * 0.12f, s * 0.12f);
+      d = std::min(d, BoxDist(x, y, hx - s * 0.2f, cy - s * 0.28f, hx + s * 0.2f, cy - s * 0.18f, s * 0.05f));
+      d = std::min(d, BoxDist(x, y, hx - s * 0.24f, cy + s * 0.06f, hx + s * 0.24f, cy + s * 0.4f, s * 0.1f));
+      const float px = cx + s * 0.3f, py = cy - s * 0.22f, pr = s * 0.15f;
+      d = std::min({d, SegmentDist(x, y, px - pr, py, px + pr, py, t), SegmentDist(x, y, px, py - pr, px, py + pr, t)});
+      return d;
+    }
+    case ActionIcon::Upgrade:
+    case ActionIcon::Degrade: {
+      const float dir = icon == ActionIcon::Upgrade ? -1.0f : 1.0f;  // up: the apex above
+      float d = 1e9f;
+      for (float off : {-0.16f, 0.16f}) {
+        const float ay = cy + off * s + dir * s * 0.14f, by = cy + off * s - dir * s * 0.14f;
+        d = std::min({d, SegmentDist(x, y, cx - s * 0.32f, by, cx, ay, t * 1.2f),
+                      SegmentDist(x, y, cx, ay, cx + s * 0.32f, by, t * 1.2f)});
+      }
+      return d;
+    }
+    case ActionIcon::Clear:
+      return std::min(SegmentDist(x, y, cx - s * 0.28f, cy - s * 0.28f, cx + s * 0.28f, cy + s * 0.28f, t * 1.3f),
+                      SegmentDist(x, y, cx - s * 0.28f, cy + s * 0.28f, cx + s * 0.28f, cy - s * 0.28f, t * 1.3f));
+    case ActionIcon::Automatic: {
+      // Two gears meshing: a large one at the lower left, a small one at the upper right.
+      auto gear = [&](float gx, float gy, float radius, int teeth, float phase) {
+        const float a = std::atan2(y - gy, x - gx), rr = std::hypot(x - gx, y - gy);
+        const float outer = std::cos(a * teeth + phase) > 0.0f ? radius : radius * 0.78f;
+        return std::max(rr - outer, -(rr - radius * 0.32f));
+      };
+      return std::min(gear(cx - s * 0.1f, cy + s * 0.08f, s * 0.3f, 8, 0.0f),
+                      gear(cx + s * 0.26f, cy - s * 0.22f, s * 0.18f, 6, 0.5f));
+    }
   }
-  Frame(p, 0, 0, 256, 128, 3, kBrassDark);
+  return 1e9f;
+}
+
+// An action button: a plate with a dark round seat at its left end carrying the icon, the rest
+// of the plate free for the caption the game draws.
+inline Picture ActionButton(ActionIcon icon, uint32_t seed, Colour accent = kOlive) {
+  Picture p = Plate(256, 64, seed, accent);
+  const float s = 40.0f, x0 = 18.0f, y0 = 12.0f, cx = x0 + s * 0.5f, cy = y0 + s * 0.5f;
+  p.Shape(C(22, 24, 16, 210), [&](float x, float y) { return CircleDist(x, y, cx, cy, s * 0.56f); });
+  p.Shape(kBrassDark, [&](float x, float y) { return std::fabs(CircleDist(x, y, cx, cy, s * 0.56f)) - 1.0f; });
+  p.Shape(C(0, 0, 0, 120), [&](float x, float y) { return ActionIconDist(icon, x - 1.5f, y - 1.5f, x0, y0, s); });
+  p.Shape(kIconInk, [&](float x, float y) { return ActionIconDist(icon, x, y, x0, y0, s); });
   return p;
+}
+
+// A nation's three pictures on the campaign start screen.
+
+// A world map on paper, the nation's home lands in its colour with a star at their heart.
+inline Picture TerritoriesPicture(int nation) {
+  struct Ellipse {
+    float u, v, ru, rv;
+  };
+  static const Ellipse kLand[] = {{0.22f, 0.30f, 0.12f, 0.16f}, {0.25f, 0.47f, 0.04f, 0.08f}, {0.32f, 0.68f, 0.06f, 0.16f},
+                                  {0.51f, 0.28f, 0.06f, 0.08f}, {0.53f, 0.58f, 0.08f, 0.17f}, {0.68f, 0.27f, 0.17f, 0.13f},
+                                  {0.68f, 0.45f, 0.04f, 0.07f}, {0.80f, 0.55f, 0.06f, 0.03f}, {0.86f, 0.72f, 0.07f, 0.06f},
+                                  {0.895f, 0.33f, 0.014f, 0.06f}, {0.462f, 0.21f, 0.014f, 0.035f}};
+  static const Ellipse kHome[7] = {{0.515f, 0.25f, 0.03f, 0.04f}, {0.895f, 0.33f, 0.03f, 0.07f},
+                                   {0.525f, 0.33f, 0.02f, 0.05f}, {0.22f, 0.34f, 0.1f, 0.07f},
+                                   {0.462f, 0.21f, 0.03f, 0.045f}, {0.68f, 0.20f, 0.17f, 0.09f},
+                                   {0.485f, 0.285f, 0.025f, 0.035f}};
+  const int w = 512, h = 256;
+  Picture p(w, h);
+  auto inside = [](const Ellipse& e, float u, float v) {
+    const float du = (u - e.u) / e.ru, dv = (v - e.v) / e.rv;
+    return 1.0f - (du * du + dv * dv);
+  };
+  auto land = [&](float u, float v) {
+    float best = -1e9f;
+    for (const Ellipse& e : kLand) best = std::max(best, inside(e, u, v));
+    return best + 0.15f * (ValueNoise(u * w, v * h, 10.0f, 720u) - 0.5f);
+  };
+  const Ellipse& home = kHome[std::clamp(nation, 0, 6)];
+  const Colour colour = NationColour(nation);
+  p.Each([&](int x, int y, float u, float v, Colour& c) {
+    const float paper = 0.94f + 0.06f * ValueNoise(float(x), float(y), 6.0f, 721u + uint32_t(nation));
+    const float l = land(u, v);
+    c = l > 0.0f ? Shade(Lerp(kParchment, C(176, 168, 112), 0.5f), paper) : Shade(C(150, 168, 160), paper);
+    if (l > 0.0f && inside(home, u, v) + 0.3f * (ValueNoise(u * w, v * h, 9.0f, 722u) - 0.5f) > 0.0f)
+      c = Shade(Lerp(colour, kParchment, 0.25f), paper);
+    if (std::fabs(l) < 0.03f) c = Lerp(c, kInk, 0.8f);
+    if (std::fmod(u * 12.0f, 1.0f) < 0.02f || std::fmod(v * 6.0f, 1.0f) < 0.02f) c = Lerp(c, kInk, 0.2f);
+  });
+  const float sx = home.u * w, sy = home.v * h;
+  p.Shape(kInk, [&](float x, float y) { return StarDist(x, y, sx, sy, 11.0f); });
+  p.Shape(kBrassLight, [&](float x, float y) { return StarDist(x, y, sx, sy, 8.0f); });
+  Frame(p, 0, 0, w, h, 4, kBrassDark);
+  return p;
+}
+
+// The nation's commander, faceless: cap, collar and shoulders in a uniform of the nation's shade,
+// the nation's sign on the cap, against the nation's colour.
+inline Picture CommanderPicture(int nation) {
+  const int s = 128;
+  Picture p(s, s);
+  const Colour colour = NationColour(nation);
+  p.Each([&](int x, int y, float u, float v, Colour& c) {
+    const float glow = 1.0f - std::hypot(u - 0.5f, v - 0.35f);
+    c = Shade(Lerp(colour, kParchment, 0.35f), 0.55f + 0.5f * glow + 0.08f * ValueNoise(float(x), float(y), 8.0f, 730u));
+  });
+  const Colour uniform = Lerp(C(84, 88, 60), colour, 0.25f), dark = Shade(uniform, 0.6f);
+  const Colour skin = C(196, 160, 128);
+  // Shoulders and chest, then the collar, the neck, the head and the cap.
+  p.Shape(uniform, [&](float x, float y) { return BoxDist(x, y, 14, 92, 114, 150, 26); });
+  p.Shape(dark, [&](float x, float y) { return std::fabs(x - 64) - 1.5f + std::max(0.0f, 100 - y); });
+  for (float ex : {30.0f, 98.0f})
+    p.Shape(kBrass, [&](float x, float y) { return BoxDist(x, y, ex - 14, 90, ex + 14, 97, 3); });
+  p.Shape(Shade(skin, 0.85f), [&](float x, float y) { return BoxDist(x, y, 54, 70, 74, 96, 4); });
+  p.Shape(dark, [&](float x, float y) {
+    return std::min(TriangleDist(x, y, 44, 88, 64, 104, 56, 84), TriangleDist(x, y, 84, 88, 64, 104, 72, 84));
+  });
+  p.Shape(skin, [&](float x, float y) { return CircleDist(x, y, 64, 58, 19); });
+  p.Shape(C(0, 0, 0, 60), [&](float x, float y) { return CircleDist(x, y, 70, 62, 15); });
+  p.Shape(uniform, [&](float x, float y) { return BoxDist(x, y, 40, 32, 88, 46, 7); });
+  p.Shape(dark, [&](float x, float y) { return BoxDist(x, y, 42, 44, 90, 50, 3); });
+  const float luma = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+  p.Shape(kBrassLight, [&](float x, float y) { return CircleDist(x, y, 64, 39, 6.5f); });
+  // The mark is drawn four times larger about (64, 64) and scaled down onto the badge.
+  p.Shape(luma < 100 ? kInk : colour, [&](float x, float y) {
+    return NationMarkDist(nation, (x - 64) * 4.0f + 64, (y - 39) * 4.0f + 64, 64, 32) / 4.0f;
+  });
+  Frame(p, 0, 0, s, s, 3, kBrassDark);
+  return p;
+}
+
+// A ship from the side, bow to the right, its waterline from x to x + s at y.
+inline void ShipSilhouette(Picture& p, float x, float y, float s, Colour c) {
+  ShapeIn(p, c, x - 2, y - s * 0.4f, x + s + 2, y + s * 0.06f, [&](float px, float py) {
+    float d = TriangleDist(px, py, x, y - s * 0.1f, x + s, y - s * 0.12f, x + s * 0.92f, y + s * 0.04f);
+    d = std::min(d, BoxDist(px, py, x, y - s * 0.1f, x + s * 0.93f, y + s * 0.04f));
+    d = std::min(d, BoxDist(px, py, x + s * 0.35f, y - s * 0.22f, x + s * 0.62f, y - s * 0.09f, s * 0.01f));
+    d = std::min(d, BoxDist(px, py, x + s * 0.44f, y - s * 0.34f, x + s * 0.54f, y - s * 0.21f, s * 0.01f));
+    d = std::min(d, SegmentDist(px, py, x + s * 0.68f, y - s * 0.16f, x + s * 0.86f, y - s * 0.18f, s * 0.012f));
+    d = std::min(d, SegmentDist(px, py, x + s * 0.25f, y - s * 0.14f, x + s * 0.08f, y - s * 0.16f, s * 0.012f));
+    return d;
+  });
+}
+
+// A field gun from the side, its barrel raised to the right, its wheel at (x, y).
+inline void GunSilhouette(Picture& p, float x, float y, float s, Colour c) {
+  ShapeIn(p, c, x - s, y - s, x + s * 1.4f, y + s * 0.3f, [&](float px, float py) {
+    float d = std::fabs(CircleDist(px, py, x, y, s * 0.22f)) - s * 0.05f;
+    d = std::min(d, SegmentDist(px, py, x - s * 0.8f, y + s * 0.2f, x, y - s * 0.05f, s * 0.05f));
+    d = std::min(d, BoxDist(px, py, x - s * 0.1f, y - s * 0.42f, x + s * 0.25f, y - s * 0.02f, s * 0.03f));
+    d = std::min(d, SegmentDist(px, py, x, y - s * 0.25f, x + s * 1.2f, y - s * 0.7f, s * 0.045f));
+    return d;
+  });
+}
+
+// The nation's signature arm on a battlefield at dusk.
+inline Picture UnitPicture(int nation) {
+  const int w = 256, h = 128;
+  Picture p = Sky(w, h, C(110, 124, 140), C(222, 196, 150), 740u + uint32_t(nation), 0.35f);
+  const bool sea = nation == 1 || nation == 4;
+  const float horizon = h * 0.74f;
+  p.Each([&](int x, int y, float u, float, Colour& c) {
+    if (y < horizon - (sea ? 0.0f : h * 0.03f * std::sin(u * 7.0f + nation))) return;
+    const Colour ground = sea ? C(70, 92, 108) : C(104, 104, 64);
+    c = Shade(ground, 0.85f + 0.15f * ValueNoise(float(x), float(y), 5.0f, 741u));
+  });
+  const Colour ink = C(34, 32, 26);
+  switch (nation) {
+    case 1: ShipSilhouette(p, 30, horizon + 4, 150, ink); PlaneSilhouette(p, 200, 34, 44, 0.1f, ink); break;
+    case 3: PlaneSilhouette(p, 92, 44, 90, 0.05f, ink); TankSilhouette(p, 150, horizon + 14, 70, ink); break;
+    case 4: ShipSilhouette(p, 40, horizon + 4, 176, ink); break;
+    case 6: GunSilhouette(p, 90, horizon + 6, 70, ink); break;
+    case 2: TankSilhouette(p, 50, horizon + 16, 96, ink); PlaneSilhouette(p, 196, 36, 40, -0.2f, ink); break;
+    case 5:
+      TankSilhouette(p, 24, horizon + 16, 84, ink);
+      TankSilhouette(p, 140, horizon + 10, 60, Lerp(ink, C(110, 110, 100), 0.3f));
+      break;
+    default: TankSilhouette(p, 44, horizon + 18, 120, ink); break;
+  }
+  // The nation's colour as a band along the foot of the picture.
+  p.Shape(NationColour(nation), [&](float, float y) { return (h - 6.0f) - y; });
+  Frame(p, 0, 0, w, h, 3, kBrassDark);
+  return p;
+}
+
+inline Picture NationPicture(int nation, int kind) {
+  return kind == 0 ? TerritoriesPicture(nation) : kind == 1 ? CommanderPicture(nation) : UnitPicture(nation);
 }
 
 inline Picture MapThumb(int map) {
@@ -516,14 +768,18 @@ inline std::vector<std::pair<std::string, Picture>> MenuTextures() {
             IconButton(64, 27u, kOlive, [&](Picture& p, float c, float r) { SkipGlyph(p, ink, c, r, true); }));
   // The sides of a battle: numbered round buttons.
   for (int s = 1; s <= 4; ++s) {
-    const Picture side = IconButton(64, 30u + uint32_t(s), kOlive, [&](Picture& p, float c, float r) {
-      Number(p, s, ink, c + r * 0.2f, c - r * 0.45f, r * 0.9f);
-    });
+    const Picture side = SideButton(s);
     const std::string base = "Attackbutton" + std::to_string(s);
     add(base, side);
     add(base + "Hovered", Looked(side, 1));
     add(base + "Disabled", Looked(side, 3));
   }
+  // The army purchase's action buttons: recruit, rank up, rank down, remove or clear, buy for me.
+  withHover("Recruitbutton", "RecruitbuttonHovered", ActionButton(ActionIcon::Recruit, 61u, C(84, 112, 54)));
+  withHover("Upgradebutton", "UpgradebuttonHovered", ActionButton(ActionIcon::Upgrade, 62u));
+  withHover("Degradebutton", "DegradebuttonHovered", ActionButton(ActionIcon::Degrade, 63u));
+  withHover("Clearbutton", "ClearbuttonHovered", ActionButton(ActionIcon::Clear, 64u, C(120, 60, 44)));
+  withHover("Autodetectbutton2", "AutodetectbuttonHovered2", ActionButton(ActionIcon::Automatic, 65u, C(80, 92, 96)));
   // The confirmation window on a darkened screen, and the tool-tip's paper.
   {
     Picture window = Field(512, 256, true, 41u);

@@ -32,7 +32,7 @@ protected:
                {11631, "Effects"},
                {11632, "Voices"},
                {11633, "Music"},
-               {11640, "Not saved."}});
+               {11634, "Not saved."}});
         pages.Add(new GameMenu::CMenuSettings(&pages));
         pages.Add(new CMenuSettingsAudio(&pages));
         Enter();

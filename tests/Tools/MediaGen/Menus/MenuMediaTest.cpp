@@ -52,7 +52,10 @@ const std::vector<std::string> kPictures = {
     "Alphabutton.dds", "AlphaButton.dds", "Videoplaybutton.dds", "VideoplaybuttonHovered.dds",
     "VideoPausebutton.dds", "VideoPausebuttonHovered.dds", "VideoRewindbutton.dds", "VideoRewindbuttonHovered.dds",
     "VideoStopbutton.dds", "VideoStopbuttonHovered.dds", "VideoForwardbutton.dds", "VideoForwardbuttonHovered.dds",
-    "MainMenu_Background.tga", "MainMenu_Background2.tga", "MainMenu_Background3.tga"};
+    "MainMenu_Background.tga", "MainMenu_Background2.tga", "MainMenu_Background3.tga", "Recruitbutton.dds",
+    "RecruitbuttonHovered.dds", "Upgradebutton.dds", "UpgradebuttonHovered.dds", "Degradebutton.dds",
+    "DegradebuttonHovered.dds", "Clearbutton.dds", "ClearbuttonHovered.dds", "Autodetectbutton2.dds",
+    "AutodetectbuttonHovered2.dds"};
 
 // The pictures named by a pattern on the other screens: nation portraits, nation pictures, sides, map thumbnails.
 std::vector<std::string> PatternPictures() {
