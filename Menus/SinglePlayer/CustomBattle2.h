@@ -90,7 +90,7 @@ public:
     static constexpr int kDescriptionTextId = 11644;
     static constexpr int kNationFactsTextId = 11594;
     static constexpr int kNationTextBase = 11480;
-    static constexpr int kWriteFailedTextId = 11546;
+    static constexpr int kWriteFailedTextId = 11548;
     static constexpr int kNationToolTipBase = 13000;
     static constexpr float kButtonW = 0.07125f;
     static constexpr float kButtonH = 0.06333333f;

@@ -56,7 +56,7 @@ class CustomBattle2Test : public settingstest::SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        Texts({{11546, "Not written."},
+        Texts({{11548, "Not written."},
                {11594, "Facts:"},
                {11480, "Nation zero"},
                {11486, "Nation two"},
