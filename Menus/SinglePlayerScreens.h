@@ -25,6 +25,6 @@ ZR_SINGLE_STUB(CMenuSingleCustomBattle1, "CustomBattle1")
 ZR_SINGLE_STUB(CMenuSingleCustomBattle2, "CustomBattle2")
 
 // Unit purchase: custom battle step 3.
-ZR_SINGLE_STUB(CMenuSingleCustomBattle3, "CustomBattle3")
+#include "Menus/SinglePlayer/CustomBattle3.h"
 
 #undef ZR_SINGLE_STUB
