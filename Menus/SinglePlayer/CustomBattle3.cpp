@@ -192,7 +192,9 @@ bool CMenuSingleCustomBattle3::Build() {
 void CMenuSingleCustomBattle3::LoadResources() {
     const C_Config& config = *C_Config::GetInstancePtr();
     for (int i = 0; i < kPicMap; ++i) m_textures[i] = LoadMenuTexture(kPictureFiles[i]);
-    m_textures[kPicMap] = LoadPackedTexture(MapThumbnailName(config.ID_MAPA).c_str(), 8);
+    // A map number without three digits names no thumbnail.
+    if (config.ID_MAPA >= 0 && config.ID_MAPA <= 999)
+        m_textures[kPicMap] = LoadPackedTexture(MapThumbnailName(config.ID_MAPA).c_str(), 8);
     m_rankPictures.clear();
     m_rankPictures.push_back(m_textures[kPicBlank]);
 
