@@ -130,7 +130,8 @@ public:
 
 protected:
     void LoadResources();
-    void LoadUnitPictures();
+    // Both pictures of every listed model (a derived screen may load fewer).
+    virtual void LoadUnitPictures();
     void CreateShopElements();
     void CreateListElements();
     void UpdateRowButtons(int row);
