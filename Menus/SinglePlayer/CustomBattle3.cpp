@@ -134,7 +134,7 @@ void CMenuSingleCustomBattle3::Release() {
     m_setup.Clear();
     m_currentCategory = m_shopSelection = m_rowSelection = -1;
     m_canStart = false;
-    m_shownInfo.clear();
+    m_shownModel = kNoModelShown;
     IScreen::Release();
 }
 
@@ -163,6 +163,7 @@ bool CMenuSingleCustomBattle3::Build() {
 
     m_currentCategory = m_shopSelection = m_rowSelection = -1;
     m_canStart = false;
+    m_shownModel = kNoModelShown;
 
     if (!m_setupValid) {
         // Nothing to buy for: say so, and the message's button goes back to the sides.
@@ -630,8 +631,11 @@ std::string CMenuSingleCustomBattle3::UnitInfoText(int model) const {
 
 void CMenuSingleCustomBattle3::ShowUnitInfo(int model) {
     if (!m_infoBox) return;
-    m_shownInfo = UnitInfoText(model);
-    m_infoBox->SetText(m_shownInfo);
+    // The text depends on the model alone: building and wrapping it again every frame cost most
+    // of the screen's frame for nothing.
+    if (model == m_shownModel) return;
+    m_shownModel = model;
+    m_infoBox->SetText(UnitInfoText(model));
 }
 
 void CMenuSingleCustomBattle3::ShowMessage(int textId, const ClickAction& onClose) {

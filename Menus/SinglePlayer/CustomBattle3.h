@@ -209,7 +209,9 @@ private:
     CMenuTextBox* m_creditsBox = nullptr;
     CMenuTextBox* m_infoBox = nullptr;
     CMenuConfirmationWindow* m_messageWindow = nullptr;
-    std::string m_shownInfo;
+    // The model whose data the info box shows (-1 none).
+    static constexpr int kNoModelShown = -2;
+    int m_shownModel = kNoModelShown;
     bool m_warnedCut = false;
     bool m_purchaseSeeded = false;
     std::uint32_t m_purchaseSeed = 0;
