@@ -431,3 +431,45 @@ TEST_F(CustomBattle3Test, ACategoryBeyondTheShopIsCutWithOneWarningPerBuild) {
 }
 
 }  // namespace custombattle3test
+
+namespace custombattle3test {
+
+TEST_F(CustomBattle3Test, TheBadgesAreDrawnOverTheRowsAndTheMessageOverTheBadges) {
+    CTexture* map = Register(CMenuSingleCustomBattle3::MapThumbnailName(5));
+    CTexture* window = Register("MainMenu\\Textures\\confirmationWindowBackground.dds");
+    Config().ID_MAPA = 5;
+    Enter(100);
+    canvas.draws.clear();
+    Frame();
+    std::vector<menutest::Draw> sprites = canvas.Of(menutest::Draw::Sprite);
+    ASSERT_GE(sprites.size(), 31u);
+    // The thumbnail, then the 30 badges in row order, last.
+    const std::size_t first = sprites.size() - 30;
+    EXPECT_EQ(sprites[first - 1].texture, map);
+    for (int row = 0; row < 30; ++row) {
+        const C_Sprite2D& button = m_screen->GetRowButtons()[std::size_t(row)]->GetSprite();
+        EXPECT_EQ(sprites[first + std::size_t(row)].x, button.GetPixelX()) << row;
+        EXPECT_EQ(sprites[first + std::size_t(row)].y, button.GetPixelY()) << row;
+        EXPECT_EQ(sprites[first + std::size_t(row)].texture, Blank()) << row;
+    }
+    Category(2);
+    Buy(0);  // too dear: the message
+    canvas.draws.clear();
+    Frame();
+    sprites = canvas.Of(menutest::Draw::Sprite);
+    std::size_t lastBadge = 0, lastWindow = 0;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        if (sprites[i].texture == Blank()) lastBadge = i;
+        if (sprites[i].texture == window) lastWindow = i;
+    }
+    EXPECT_GT(lastWindow, lastBadge);
+}
+
+TEST_F(CustomBattle3Test, LeavingForgetsTheMenuVideo) {
+    Enter();
+    MenuVideo().name = "Videos\\Menu_001.bik";
+    m_screen->OnLeave();
+    EXPECT_TRUE(MenuVideo().name.empty());
+}
+
+}  // namespace custombattle3test
