@@ -25,6 +25,6 @@
 #include "Menus/SinglePlayer/CustomBattle2.h"
 
 // Unit purchase: custom battle step 3.
-ZR_SINGLE_STUB(CMenuSingleCustomBattle3, "CustomBattle3")
+#include "Menus/SinglePlayer/CustomBattle3.h"
 
 #undef ZR_SINGLE_STUB

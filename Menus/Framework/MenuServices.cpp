@@ -168,12 +168,16 @@ void SetMenuFrameHooks(std::function<void()> begin, std::function<void()> end) {
 }
 
 TRefPtr<CTexture> LoadPackedTexture(const char* path, int flags) {
-    // The texture loader reads through its own data file: select the menus' pack there and put
-    // back whatever was selected before.
+    return LoadTextureFromSlot(kMenuPictureSlot, path, flags);
+}
+
+TRefPtr<CTexture> LoadTextureFromSlot(int slot, const char* path, int flags) {
+    // The texture loader reads through its own data file: select the pack there and put back
+    // whatever was selected before.
     CDataFile& pack = CTexture::GetDataFile();
     const int previousSlot = pack.IsOpen() ? pack.GetSlot() : -1;
     pack.CloseIfOpen();
-    pack.SelectPack(kMenuPictureSlot, 1);
+    pack.SelectPack(slot, 1);
     TRefPtr<CTexture> texture = CTexture::GetTexture(path, flags);
     pack.CloseIfOpen();
     if (previousSlot >= 0) pack.SelectPack(previousSlot);

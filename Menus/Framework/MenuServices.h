@@ -111,6 +111,8 @@ TRefPtr<CTexture> LoadMenuTexture(const std::string& name, int flags = 8);
 std::vector<TRefPtr<CTexture>> LoadMenuTextures(std::initializer_list<const char*> names);
 // A texture by its full path from data pack 14.
 TRefPtr<CTexture> LoadPackedTexture(const char* path, int flags);
+// A texture by its full path from another data pack slot (selected around the load, as above).
+TRefPtr<CTexture> LoadTextureFromSlot(int slot, const char* path, int flags = 8);
 constexpr int kMenuPictureSlot = 14;  // "data_files\loadscreen.dat"
 // The text of a text id.
 const char* MenuText(int id);
