@@ -84,7 +84,7 @@ public:
     static constexpr int kForwardText = 11508;
     static constexpr int kQuestionText = 11509;
     static constexpr int kTooDearText = 20037;
-    static constexpr int kWriteFailedText = 11546;
+    static constexpr int kWriteFailedText = 11548;
     static constexpr int kNoPlayersText = 11547;
 
     // ---- State, for the derived screen and the tests ----
