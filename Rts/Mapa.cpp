@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
@@ -22,6 +23,7 @@
 #include "Engine/Terrain/TreeObjectsLoader.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/BaseObject.h"
+#include "Rts/BattleInfoFile.h"
 #include "Rts/BattleObjectsFile.h"
 #include "Rts/FixedDataTables.h"
 #include "Rts/ObjectManager.h"
@@ -316,7 +318,17 @@ int C_Mapa::LoadMapObjects() {
                                 [this](float x, float z) { return GetTerrainHeight(x, z); });
         ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d de %zu arboles colocados", placed, groups.trees.size());
         objects->SetTreeEnvironment(EnvironmentForMap(m_mapNumber));
-        const T_MapObjectsCount made = objects->CreateMapObjects(groups);
+        // A battle bought in the set-up screens brings its units in the battle-info file.
+        std::unique_ptr<RTSInfoToLoadManager::CRTSInfoToLoadManager> bought;
+        if (options.battleInfo) {
+            bought = std::make_unique<RTSInfoToLoadManager::CRTSInfoToLoadManager>(RTSInfoToLoadManager::kBattleInfoFile);
+            if (!bought->IsValid()) {
+                ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::LoadMapObjects", "%s no se pudo leer (%d): sin unidades compradas",
+                       RTSInfoToLoadManager::kBattleInfoFile, bought->GetReadResult());
+                bought.reset();
+            }
+        }
+        const T_MapObjectsCount made = objects->CreateMapObjects(groups, bought ? &bought->GetInfo() : nullptr);
         ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMapObjects", "%d unidades, %d edificios, %d elementos, %d arboles; %d fallidos",
                made.units, made.buildings, made.elements, made.trees, made.failed);
         // The test-army mode adds its armies once every object of the file stands.

@@ -6,7 +6,9 @@
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Rts/BattleInfoFile.h"
 #include "Rts/BattleObjectsFile.h"
+#include "Rts/BattleSetupData.h"
 #include "Rts/Bridges.h"
 #include "Rts/Building.h"
 #include "Rts/LandscapeObjects.h"
@@ -276,8 +278,34 @@ int RTSObjectManager::NewMine(const vector3<float>* position, const T_MineData& 
 
 // ---- A map's objects file
 
-T_MapObjectsCount RTSObjectManager::CreateMapObjects(const T_ObjectGroups& groups) {
+namespace {
+std::function<int(int)> g_boughtUnitsDivision;
+}  // namespace
+
+void RTSObjectManager::SetBoughtUnitsDivision(std::function<int(int unitType)> division) {
+    g_boughtUnitsDivision = std::move(division);
+}
+
+T_MapObjectsCount RTSObjectManager::CreateMapObjects(const T_ObjectGroups& groups,
+                                                     const RTSInfoToLoadManager::T_BattleInfo_Type* bought) {
     T_MapObjectsCount count;
+    if (bought) {
+        CNavalPlacement naval = CNavalPlacement::ForCurrentMap();
+        const T_BoughtUnitsPlan plan = PlanBoughtUnits(*bought, FixedDataUnitLookup(), g_boughtUnitsDivision, naval);
+        count.failed += plan.skipped;
+        for (const T_PlannedUnit& planned : plan.units) {
+            T_NewUnitInfo info;
+            info.armyId = planned.army;
+            info.model = planned.model;
+            info.position = {planned.x, planned.y, planned.z};
+            info.values = T_UnitInitValues{planned.heading, 100.0f, planned.experience, 100.0f};
+            info.snapToCell = true;
+            if (NewUnit(info) >= 0)
+                ++count.units;
+            else
+                ++count.failed;
+        }
+    }
     bool anyUnits = false;
     for (const auto& group : groups.nations) anyUnits = anyUnits || !group.empty();
     if (anyUnits) {

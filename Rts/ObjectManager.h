@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ class CDynamicObject;
 class CMANRTSBattleData;
 class CRTSInfantryPhysic;
 struct TF_RTSUnit;
+namespace RTSInfoToLoadManager {
+class T_BattleInfo_Type;
+}
 struct T_ExportObject;
 
 // What the selection adds to the manager's frame: installed by the selection code, none by default.
@@ -210,7 +214,13 @@ public:
     // just before it, ships at the naval points), trees, buildings by group, scenario elements;
     // then the chimney smokes start. Reads the building, element and special object tables first
     // when no master record exists yet.
-    T_MapObjectsCount CreateMapObjects(const T_ObjectGroups& groups);
+    // A battle bought in the set-up screens passes its record: its units are made first, in the
+    // record's order, in place of the file's unit lines.
+    T_MapObjectsCount CreateMapObjects(const T_ObjectGroups& groups,
+                                       const RTSInfoToLoadManager::T_BattleInfo_Type* bought = nullptr);
+    // How many battle units one bought unit of a unit type stands for; the shell installs the
+    // campaign's division, one each until then.
+    static void SetBoughtUnitsDivision(std::function<int(int unitType)> division);
     // The new mine's index, or -1 (the mine is not kept).
     int NewMine(const vector3<float>* position, const T_MineData& data);
     // The battle's expected unit count (raised as units are created).

@@ -5,6 +5,8 @@
 #include "Manager/BattleScene/BattleSceneServices.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/MANBattle.h"
+#include "Rts/ObjectManager.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Services/Log.h"
@@ -65,6 +67,8 @@ void InstallBattleServices() {
     // "b_no" shows the battle on the globe before the statistics.
     CampaignServices::SetBattlePresentationFactory(&MakeBattleScene);
     SetBattleSceneSoundHook(&PlayBattleSceneSound);
+    // A unit bought in the set-up screens fights as many battle units as a campaign unit.
+    RTSObjectManager::SetBoughtUnitsDivision([](int unitType) { return GetRTSUnitsDivision(unitType); });
 }
 
 void SetPlayerAnswersBattles(bool answers) { g_playerAnswers = answers; }
