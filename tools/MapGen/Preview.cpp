@@ -12,8 +12,8 @@ namespace {
 using T_Colour = std::array<float, 3>;  // red, green, blue, 0..255
 
 // The water's own colour and how much of it a shallow and a deep sea show.
-constexpr T_Colour kWaterTint = {24.0f, 84.0f, 150.0f};
-constexpr float kShallowCover = 0.6f;
+constexpr T_Colour kWaterTint = {20.0f, 70.0f, 160.0f};
+constexpr float kShallowCover = 0.7f;
 constexpr float kDeepCover = 0.92f;
 // World units of depth over which the cover goes from shallow to deep.
 constexpr float kDeepAt = 8.0f;
