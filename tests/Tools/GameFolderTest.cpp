@@ -35,7 +35,8 @@ std::vector<std::string> GeneratedTrees() {
     std::vector<std::string> maps;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(kGenerated / "maps", ec))
-        if (entry.is_directory()) maps.push_back("maps/" + entry.path().filename().string());
+        if (entry.is_directory() && entry.path().filename().string().starts_with("map_"))
+            maps.push_back("maps/" + entry.path().filename().string());
     std::sort(maps.begin(), maps.end());
     EXPECT_FALSE(maps.empty()) << "no battle map made";
     trees.insert(trees.end(), maps.begin(), maps.end());
