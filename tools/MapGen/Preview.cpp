@@ -90,9 +90,11 @@ Platform::ImageData MakePreview(const T_MapPlan& plan, const T_MapData& map, con
                 const float nr = -gr * kReliefScale, nc = -gc * kReliefScale;
                 const float length = std::sqrt(nr * nr + nc * nc + 1.0f);
                 const float lit = std::max(0.0f, (nr * lr + nc * lc + ly) / length);
-                // Flat ground keeps its colour; slopes to the light brighten, the others darken.
+                // Flat ground keeps its colour; slopes away from the light darken, and those
+                // facing it go part of the way to white, so snow and sand do not burn out.
                 const float shade = 0.3f + lit * (0.7f / ly);
-                for (float& channel : colour) channel *= shade;
+                for (float& channel : colour)
+                    channel = shade <= 1.0f ? channel * shade : channel + (255.0f - channel) * (shade - 1.0f) * 0.5f;
             }
             const std::size_t at = static_cast<std::size_t>(v) * level.rowPitch + static_cast<std::size_t>(u) * 4;
             level.bytes[at] = static_cast<std::uint8_t>(std::clamp(std::lround(colour[2]), 0L, 255L));
