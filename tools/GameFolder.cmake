@@ -27,6 +27,8 @@ include(${PROJECT_SOURCE_DIR}/tools/PlayerFiles.cmake)
 set(ZR_CONFIG_FILE "ZRHab - config.ini")
 set(ZR_RULE_PATHS)
 set(pack_names)
+# The battle maps' numbers, three digits each ("007"), from the map packs' rules.
+set(ZR_SHIPPED_MAPS)
 # Data files a generator completes (tools/pack-layout.txt, "merged").
 set(ZR_MERGED_INPUTS)
 # Data folders kept under another name in data/ ("renamed FROM -> TO"), with the game's names.
@@ -72,6 +74,8 @@ foreach(line IN LISTS layout_lines)
       if(NOT slot EQUAL map_slot)
         message(FATAL_ERROR "pack-layout.txt: \"${line}\": ${target} is read with slot ${map_slot}")
       endif()
+      # The build makes every map the layout packs.
+      list(APPEND ZR_SHIPPED_MAPS ${CMAKE_MATCH_1})
     endif()
     set(ZR_SLOT_OF_${target} ${slot})
     set(ZR_PACK_OF_SLOT_${slot} ${target})
@@ -92,6 +96,11 @@ foreach(line IN LISTS layout_lines)
   string(APPEND rules_content "${target}\t${path}\n")
 endforeach()
 list(REMOVE_DUPLICATES pack_names)
+list(REMOVE_DUPLICATES ZR_SHIPPED_MAPS)
+set(ZR_MAP_STAMPS)
+foreach(map IN LISTS ZR_SHIPPED_MAPS)
+  list(APPEND ZR_MAP_STAMPS ${ZR_GENERATED_DIR}/maps/map_${map}.stamp)
+endforeach()
 
 # ---- The data files and where each goes -----------------------------------------------------------
 file(GLOB_RECURSE data_files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${ZR_DATA_DIR} ${ZR_DATA_DIR}/*)
@@ -180,7 +189,7 @@ endforeach()
 # Every pack a rule names is made from its files of data/ and what the generators staged for it
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/renamed.stamp ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
-    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
+    ${ZR_GENERATED_DIR}/maps.stamp ${ZR_MAP_STAMPS} ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
     ${ZR_GENERATED_DIR}/unitcards.stamp ${ZR_GENERATED_DIR}/trees.stamp ${ZR_GENERATED_DIR}/animdata.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
@@ -240,15 +249,15 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/renamed.stamp)
 # The sample videos, music tracks and sound effects are made by the tools into a folder of the build
 # tree, then copied loose (videos, music) or packed (sound effects). Each tool writes the same bytes
 # for the same build, and reruns only when the tool itself changed.
-# The loading pictures and the menus' pictures go into their pack (slot 14, loadscreen.dat); the
-# rest (videos, music, the renderer's default textures) is placed by the rules of pack-layout.txt.
+# The loading pictures and the menus' pictures go into their pack (slot 14, loadscreen.dat, below,
+# with the maps' previews); the rest (videos, music, the renderer's default textures) is placed by
+# the rules of pack-layout.txt.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/media.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/media ${ZR_GENERATED_DIR}/loadscreen
   COMMAND zrhab-mediagen --force ${ZR_GENERATED_DIR}/media
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GENERATED_DIR}/loadscreen ${ZR_GAME_DIR}/data_files
   COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/LoadScr ${ZR_GENERATED_DIR}/loadscreen/LoadScr
   COMMAND ${CMAKE_COMMAND} -E rename ${ZR_GENERATED_DIR}/media/MainMenu ${ZR_GENERATED_DIR}/loadscreen/MainMenu
-  COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${ZR_GENERATED_DIR}/loadscreen LoadScr MainMenu
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GAME_DIR}/LoadScr ${ZR_GAME_DIR}/MainMenu/Textures
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=media -DTREE=${ZR_GENERATED_DIR}/media -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
@@ -356,20 +365,60 @@ file(GLOB_RECURSE tree_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Trees/*.
 # from them.
 file(GLOB_RECURSE map_layer_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Maps/*.lay ${ZR_DATA_DIR}/Recipes/Maps/*.txt)
 
-# The battle maps with their ground layers, grass, road and trees, and the environments' detail
-# pictures (zrhab-mapgen), placed as pack-layout.txt says: each map into its own pack, the detail
-# pictures with the misc textures.
+# The environments' detail pictures (zrhab-mapgen), placed with the misc textures as
+# pack-layout.txt says.
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/maps
-  COMMAND zrhab-mapgen --force --all --out ${ZR_GENERATED_DIR}/maps --trees ${ZR_DATA_DIR}/Recipes/Trees
-          --layers ${ZR_DATA_DIR}/Recipes/Maps
-  COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/maps -DRULES=${ZR_PACK_RULES}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/mapdetails
+  COMMAND zrhab-mapgen --force --details --out ${ZR_GENERATED_DIR}/mapdetails
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=maps -DTREE=${ZR_GENERATED_DIR}/mapdetails -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps.stamp
-  DEPENDS zrhab-mapgen ${tree_recipes} ${map_layer_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
-  COMMENT "Generating the battle maps and the terrain detail pictures"
+  DEPENDS zrhab-mapgen ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the terrain detail pictures"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps.stamp)
+
+# The battle maps with their ground layers, grass, road, trees and forces (zrhab-mapgen), one
+# command a map so that they are made side by side: each map into its own pack as pack-layout.txt
+# says, its preview aside for the menus' pack.
+set(ZR_MAP_PREVIEWS)
+foreach(map IN LISTS ZR_SHIPPED_MAPS)
+  math(EXPR number "${map}")
+  set(tree ${ZR_GENERATED_DIR}/maps/map_${map})
+  set(preview ${ZR_GENERATED_DIR}/previews/map${map}.dds)
+  add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/maps/map_${map}.stamp
+    BYPRODUCTS ${preview}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${tree}
+    COMMAND zrhab-mapgen --force --map ${number} --out ${tree} --trees ${ZR_DATA_DIR}/Recipes/Trees
+            --layers ${ZR_DATA_DIR}/Recipes/Maps
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZR_GENERATED_DIR}/previews
+    COMMAND ${CMAKE_COMMAND} -E rename ${tree}/MainMenu/Textures/map${map}.dds ${preview}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${tree}/MainMenu
+    COMMAND ${CMAKE_COMMAND} -DGENERATOR=map_${map} -DTREE=${tree} -DRULES=${ZR_PACK_RULES}
+            -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/maps/map_${map}.stamp
+    DEPENDS zrhab-mapgen ${tree_recipes} ${map_layer_recipes} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+    COMMENT "Generating battle map ${number}"
+    VERBATIM)
+  list(APPEND game_outputs ${ZR_GENERATED_DIR}/maps/map_${map}.stamp)
+  list(APPEND ZR_MAP_PREVIEWS ${preview})
+endforeach()
+
+# The loading pictures, the menus' pictures (zrhab-mediagen) and the maps' previews, in their pack
+# (slot 14). The pack is made from a copy, so a preview never lands in the media's own folder.
+set(loadscreen_work ${ZR_GENERATED_DIR}/loadscreen-pack)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/loadscreen.stamp
+  BYPRODUCTS ${ZR_GAME_DIR}/data_files/loadscreen.dat
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${loadscreen_work}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZR_GENERATED_DIR}/loadscreen ${loadscreen_work}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${loadscreen_work}/MainMenu/Textures ${ZR_GAME_DIR}/data_files
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZR_MAP_PREVIEWS} ${loadscreen_work}/MainMenu/Textures
+  COMMAND zrhab-pack create ${ZR_GAME_DIR}/data_files/loadscreen.dat ${loadscreen_work} LoadScr MainMenu
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/loadscreen.stamp
+  DEPENDS zrhab-pack ${ZR_GENERATED_DIR}/media.stamp ${ZR_MAP_STAMPS}
+  COMMENT "Packing data_files/loadscreen.dat (slot 14) with the maps' previews"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/loadscreen.stamp)
 
 # The battle trees (zrhab-treegen) from the recipes of data/Recipes/Trees: the models into the trees
 # pack, their textures into the tree textures pack, the wind files loose, as pack-layout.txt says.

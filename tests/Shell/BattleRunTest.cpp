@@ -17,6 +17,7 @@
 #include "GameRunSupport.h"
 #include "Platform/Image/ImageFile.h"
 #include "TestSupport.h"
+#include "tools/MapGen/BattleMaps.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ T_BattleRunKind BattleRunKindTally(const std::string& log, const char* name) {
 }
 
 // A shipped coast map of 513 samples a side, for fifty seconds of battle: the ships take the first
-// nation's side, the second nation's bombers go for it.
+// nation's side (the player's), the second nation's bombers go for it.
 TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     testsupport::ScopedTempDir dir;
     // Smaller still, and without the water's reflections, the far landscape, the detail textures,
@@ -194,6 +195,8 @@ TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
     keys.insert(keys.end(), {{"RENDER_WATER_QUALITY", "4"}, {"RENDER_EXTERIORES", "0"}, {"RENDER_ATMOSPHERICS", "0"},
                              {"RENDER_DUST", "0"}, {"RENDER_DETAIL_TEXTURES", "0"}, {"RENDER_COASTS", "0"},
                              {"RENDER_ENVIRONMENT", "0"}, {"RENDER_SHOOTTRACES", "0"}, {"RENDER_VEHICLE_TRACES", "0"}});
+    // The player's side as the quick battle sets it: the map's own first nation, which the ships join.
+    keys.push_back({"BANDO", std::to_string(mapgen::FindCatalogueMap(100)->playerNation)});
     BattleRunFolder(keys);
     const int code = RunScripted({"battle", "speed:16", "fight:50000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");

@@ -26,7 +26,22 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kGeneratedTrees[] = {"media", "models", "unitmodels", "maps", "world", "trees", "renamed", "animdata"};
+const char* const kFixedTrees[] = {"media", "models", "unitmodels", "mapdetails", "world", "trees", "renamed", "animdata"};
+
+// The generators' trees below the generated folder: the fixed ones and one a battle map
+// ("maps/map_NNN", each map made by its own command).
+std::vector<std::string> GeneratedTrees() {
+    std::vector<std::string> trees(std::begin(kFixedTrees), std::end(kFixedTrees));
+    std::vector<std::string> maps;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kGenerated / "maps", ec))
+        if (entry.is_directory() && entry.path().filename().string().starts_with("map_"))
+            maps.push_back("maps/" + entry.path().filename().string());
+    std::sort(maps.begin(), maps.end());
+    EXPECT_FALSE(maps.empty()) << "no battle map made";
+    trees.insert(trees.end(), maps.begin(), maps.end());
+    return trees;
+}
 
 struct T_Layout {
     std::map<std::string, std::string> rules;  // data path -> "loose" or the pack's file name
@@ -145,7 +160,7 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
             EXPECT_FALSE(fs::exists(kGame / relative)) << "packed and also loose";
         }
     }
-    for (const char* tree : kGeneratedTrees) {
+    for (const std::string& tree : GeneratedTrees()) {
         const std::vector<std::string> generated = DataFiles(kGenerated / tree, kGenerated / tree);
         EXPECT_FALSE(generated.empty()) << tree;
         for (const std::string& relative : generated) {

@@ -109,8 +109,8 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
     std::vector<T_PlacedUnit> units;
     T_CompanyGround ground = OpenGround(plan, map, scenery);
     if (ground.nx <= 0 || ground.nz <= 0) return units;
-    for (std::size_t side = 0; side < companies::kNations.size(); ++side) {
-        const int nation = companies::kNations[side];
+    for (std::size_t side = 0; side < plan.nations.size(); ++side) {
+        const int nation = plan.nations[side];
         const T_SpecialPoints::Point& from = points.start[side];
         const T_SpecialPoints::Point& to = points.start[1 - side];
         vector3<float> u{to[0] - from[0], 0.0f, to[2] - from[2]};
@@ -135,6 +135,7 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
             unit.y = TerrainHeightAt(map, unit.x, unit.z);
             unit.heading = heading;
             unit.nation = nation;
+            unit.side = static_cast<int>(side);
             unit.arm = arm;
             units.push_back(unit);
         };
@@ -169,6 +170,7 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
                 unit.y = TerrainHeightAt(map, unit.x, unit.z);
                 unit.heading = heading;
                 unit.nation = nation;
+                unit.side = static_cast<int>(side);
                 unit.arm = part.arm;
                 units.push_back(unit);
             }
@@ -185,6 +187,7 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
                 unit.y = static_cast<float>(plan.waterHeight);
                 unit.heading = heading;
                 unit.nation = nation;
+                unit.side = static_cast<int>(side);
                 unit.arm = part.arm;
                 units.push_back(unit);
             }
@@ -195,8 +198,8 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
 T_CompanyCounts CountCompanies(const std::vector<T_PlacedUnit>& units) {
     T_CompanyCounts counts;
     for (const T_PlacedUnit& unit : units) {
-        for (std::size_t side = 0; side < companies::kNations.size(); ++side)
-            if (companies::kNations[side] == unit.nation) ++counts.perNation[side];
+        // By side, not by nation: a test map may give both forces one nation.
+        if (unit.side == 0 || unit.side == 1) ++counts.perNation[static_cast<std::size_t>(unit.side)];
         switch (unit.arm) {
             case E_CompanyArm::kSoldier: ++counts.soldiers; break;
             case E_CompanyArm::kVehicle: ++counts.vehicles; break;

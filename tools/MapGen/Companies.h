@@ -1,5 +1,5 @@
 // The two forces a battle started straight on a map brings: for each of the map's two nations
-// (0 and 3) riflemen, machine-gunners, snipers and a mortar team in rows near its start point,
+// (its plan's: the catalogue row's player and enemy nations) riflemen, machine-gunners, snipers and a mortar team in rows near its start point,
 // facing the other force; behind them tanks, a lorry with the anti-tank gun it tows and a quad
 // flak gun; each nation's fighters, and the second nation's bombers; on a coast map two ships for
 // the first nation at the naval points. They become the unit lines (kind 0) of the map's
@@ -17,8 +17,6 @@
 namespace mapgen {
 
 namespace companies {
-// The map's two nations, as the nation file names them.
-constexpr std::array<int, 2> kNations = {0, 3};
 // Models within a nation's hundred of the battle unit table: the barracks' first rows.
 constexpr int kRifleman = 0, kMachineGunner = 1, kMortarTeam = 21, kSniper = 23;
 // The works' rows: a battle tank (type 23), a troop lorry (25, a carrier that can tow), a towed
@@ -62,6 +60,7 @@ struct T_PlacedUnit {
     float x = 0, y = 0, z = 0;
     float heading = 0;  // radians, towards the other force
     int nation = 0;     // the nation whose force it belongs to
+    int side = 0;       // 0: the force near start point 0, 1: the other
     E_CompanyArm arm = E_CompanyArm::kSoldier;
 };
 
@@ -72,7 +71,7 @@ struct T_PlacedUnit {
 std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData& map, const T_SpecialPoints& points,
                                          const T_Scenery& scenery);
 
-// Lines per nation and per arm, as the nation file announces them.
+// Lines per force (side 0, side 1) and per arm, as the nation file announces them.
 struct T_CompanyCounts {
     std::array<int, 2> perNation{};
     std::size_t soldiers = 0, vehicles = 0, aircraft = 0, ships = 0;

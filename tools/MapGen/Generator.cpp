@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tools/MapGen/BattleMaps.h"
 #include "tools/MapGen/Noise.h"
 
 namespace mapgen {
@@ -223,7 +224,13 @@ bool EnvironmentOfMap(int number, Environment* environment) {
 }
 
 const std::vector<int>& ShippedMaps() {
-    static const std::vector<int> maps = {0, 1, 50, 100, 150, 200};
+    static const std::vector<int> maps = [] {
+        // 150 has no catalogue row; it stays for the Mediterranean coast the tests and battles use.
+        std::vector<int> numbers = {150};
+        for (const T_CatalogueMap& row : kCatalogueMaps) numbers.push_back(row.number);
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }();
     return maps;
 }
 
@@ -240,6 +247,8 @@ bool PlanMap(int number, T_MapPlan* plan, std::string* why) {
     p.water = kRelief[static_cast<int>(p.environment)].water && number % 2 == 0;
     p.waterHeight = p.water ? kWaterHeight : 0;
     p.seed = 0x3A9F1u + static_cast<std::uint32_t>(number) * 2654435761u;
+    if (const T_CatalogueMap* row = FindCatalogueMap(number)) p.nations = {row->playerNation, row->enemyNation};
+    else p.nations = {kDefaultPlayerNation, kDefaultEnemyNation};
     *plan = p;
     return true;
 }

@@ -4,6 +4,7 @@
 // the sizes asked for: the same arguments give the same bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,11 +37,13 @@ struct T_MapPlan {
     int waterHeight = 0;      // world units (a byte in the map information file)
     int diffuseTexels = 512;  // texels a side of a diffuse tile (256, 512, 1024 or 2048)
     std::uint32_t seed = 0;
+    std::array<int, 2> nations = {0, 3};  // the forces' nations: near start point 0, near start point 1
 };
 
-// The plan of a map number with the shipped sizes; false (and a reason) for a number outside 0..249.
+// The plan of a map number with the shipped sizes and its catalogue row's nations; false (and a
+// reason) for a number outside 0..249.
 bool PlanMap(int number, T_MapPlan* plan, std::string* why);
-// The maps the build ships, in the order they are written.
+// The maps the build ships, in the order they are written: the catalogue's, ascending, and 150.
 const std::vector<int>& ShippedMaps();
 
 struct T_MapData {

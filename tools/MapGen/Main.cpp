@@ -20,6 +20,7 @@
 #include "tools/MapGen/Layers.h"
 #include "tools/MapGen/Roads.h"
 #include "tools/MapGen/MapPointsFile.h"
+#include "tools/MapGen/Preview.h"
 #include "tools/MapGen/Scenery.h"
 #include "tools/MapGen/Tactical.h"
 #include "tools/MapGen/Trees.h"
@@ -35,7 +36,7 @@ constexpr const char* kUsage =
     "                    [--layers RECIPES] [--trees RECIPES]\n"
     "       zrhab-mapgen --list\n"
     "Writes battle map N (0..249: 0-49 Humid, 50-99 Desert, 100-149 Jungle, 150-199 Mediterranean,\n"
-    "200-249 Snowy) into FOLDER/RTS/Maps/map_NNN/.\n"
+    "200-249 Snowy) into FOLDER/RTS/Maps/map_NNN/ and its preview FOLDER/MainMenu/Textures/mapNNN.dds.\n"
     "  --all       the maps the game ships and every detail picture\n"
     "  --details   the environments' detail pictures, FOLDER/RTS/Textures/Misc/Detail/\n"
     "  --size S    samples a side instead of the map's own (2..4097)\n"
@@ -165,7 +166,7 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
     const std::size_t elements = scenery.objects.size() - buildings -
                                  static_cast<std::size_t>(scenery.Count(mapgen::scenery::kSpecialControlType));
     if (!WriteFile(folder / "SpecialPoints.xml", mapgen::SpecialPointsText(points)) ||
-        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(counts.perNation, treeCount, buildings,
+        !WriteFile(folder / "RTSInitialNations.xml", mapgen::InitialNationsText(plan.nations, counts.perNation, treeCount, buildings,
                                                                                 elements, counts.soldiers, counts.vehicles,
                                                                                 counts.aircraft)))
         return false;
@@ -185,6 +186,11 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
                                  return ImageOf(tiles->tiles[i], tiles->tileTexels, shown);
                              }});
     }
+    // The set-up screens' picture of the map, with the menus' other pictures.
+    char previewName[16];
+    std::snprintf(previewName, sizeof previewName, "map%03d.dds", plan.number);
+    auto preview = std::make_shared<Platform::ImageData>(mapgen::MakePreview(plan, map, *tiles));
+    pictures->push_back({root / "MainMenu" / "Textures" / previewName, [preview] { return *preview; }});
     if (!tiles->landscape.empty()) {
         pictures->push_back({folder / "TerrTexDiff_LS.dds", [tiles] { return ImageOf(tiles->landscape, 2048, 2048); }});
     } else {

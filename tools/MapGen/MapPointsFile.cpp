@@ -153,20 +153,21 @@ std::string SpecialPointsText(const T_SpecialPoints& p) {
     return text;
 }
 
-std::string InitialNationsText(const std::array<int, 2>& unitsPerNation, std::size_t trees, std::size_t buildings,
+std::string InitialNationsText(const std::array<int, 2>& nations, const std::array<int, 2>& unitsPerNation,
+                               std::size_t trees, std::size_t buildings,
                                std::size_t scenarioElements, std::size_t infantry, std::size_t vehicles,
                                std::size_t aircraft) {
     char text[768];
     std::snprintf(text, sizeof text,
                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
                   "<factions number=\"2\">\r\n"
-                  "  <faction id=\"0\" numUnits=\"%d\"/>\r\n"
-                  "  <faction id=\"3\" numUnits=\"%d\"/>\r\n"
-                  "  <relation idNacion1=\"0\" idNacion2=\"3\" relation_status=\"3\"/>\r\n"
+                  "  <faction id=\"%d\" numUnits=\"%d\"/>\r\n"
+                  "  <faction id=\"%d\" numUnits=\"%d\"/>\r\n"
+                  "  <relation idNacion1=\"%d\" idNacion2=\"%d\" relation_status=\"3\"/>\r\n"
                   "  <objects_information infantry_units=\"%zu\" vehicle_units=\"%zu\" air_units=\"%zu\" buildings=\"%zu\" "
                   "scenario_elements=\"%zu\" trees=\"%zu\"/>\r\n"
                   "</factions>\r\n",
-                  unitsPerNation[0], unitsPerNation[1], infantry, vehicles, aircraft, buildings, scenarioElements,
+                  nations[0], unitsPerNation[0], nations[1], unitsPerNation[1], nations[0], nations[1], infantry, vehicles, aircraft, buildings, scenarioElements,
                   trees);
     return text;
 }

@@ -34,10 +34,11 @@ struct T_SpecialPoints {
 std::vector<bool> BattleFreeCells(const T_MapPlan& plan, const T_MapData& map);
 T_SpecialPoints PlanSpecialPoints(const T_MapPlan& plan, const T_MapData& map);
 std::string SpecialPointsText(const T_SpecialPoints& points);
-// Two nations (0 and 3) at war with so many units each, and the map's object counts (the
-// soldiers, vehicles and aircraft of the objects file among them; ships are counted with their
-// nation only).
-std::string InitialNationsText(const std::array<int, 2>& unitsPerNation, std::size_t trees, std::size_t buildings = 0,
+// The map's two nations (the plan's, in its order) at war with so many units each, and the map's
+// object counts (the soldiers, vehicles and aircraft of the objects file among them; ships are
+// counted with their nation only).
+std::string InitialNationsText(const std::array<int, 2>& nations, const std::array<int, 2>& unitsPerNation,
+                               std::size_t trees, std::size_t buildings = 0,
                                std::size_t scenarioElements = 0, std::size_t infantry = 0, std::size_t vehicles = 0,
                                std::size_t aircraft = 0);
 

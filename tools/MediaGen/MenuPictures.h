@@ -1,7 +1,8 @@
 // The menus' pictures under "MainMenu\Textures\": the button plates and their looks, the icon
 // buttons (yes, no, the video controls, the sides), the confirmation window, the tool-tip, the
-// scroll, check-box, combo, title and frame pieces, the nation portraits and pictures, the map
-// thumbnails and the three background scenes, and the closing picture "LoadScr\SplashScreenOutro.tga".
+// scroll, check-box, combo, title and frame pieces, the nation portraits and pictures, the three
+// background scenes, and the closing picture "LoadScr\SplashScreenOutro.tga" (the maps' previews
+// are zrhab-mapgen's).
 // Brass, olive drab and paper; captions are drawn by the game, so the plates carry none. Hovered
 // looks are brighter, disabled ones grey.
 #pragma once
@@ -691,19 +692,6 @@ inline Picture NationPicture(int nation, int kind) {
   return kind == 0 ? TerritoriesPicture(nation) : kind == 1 ? CommanderPicture(nation) : UnitPicture(nation);
 }
 
-inline Picture MapThumb(int map) {
-  Picture p(128, 128);
-  p.Each([&](int x, int y, float, float, Colour& c) {
-    const float n = ValueNoise(float(x) + map * 131.0f, float(y), 24.0f, 800u) * 0.7f +
-                    ValueNoise(float(x), float(y) + map * 71.0f, 8.0f, 801u) * 0.3f;
-    c = n < 0.35f  ? C(70, 100, 120)
-        : n < 0.6f ? Lerp(C(120, 130, 70), C(90, 100, 50), (n - 0.35f) * 4)
-                   : Lerp(C(96, 90, 60), C(150, 140, 110), (n - 0.6f) * 2.5f);
-  });
-  Frame(p, 0, 0, 128, 128, 3, kBrassDark);
-  return p;
-}
-
 // ---- Writing
 
 inline bool WriteTga24(const std::filesystem::path& path, const Picture& p) {
@@ -849,11 +837,7 @@ inline std::vector<std::pair<std::string, Picture>> MenuTextures() {
     add(std::string(prefix) + "_Picture_ZR", NationPicture(n, 1));
     add(std::string(prefix) + "_Picture_Unit", NationPicture(n, 2));
   }
-  for (int m = 0; m <= 9; ++m) {
-    char name[16];
-    std::snprintf(name, sizeof name, "map%03d", m);
-    add(name, MapThumb(m));
-  }
+  // The maps' previews are zrhab-mapgen's, drawn from each map's own ground.
   return out;
 }
 

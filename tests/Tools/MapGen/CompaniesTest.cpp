@@ -1,4 +1,5 @@
-// zrhab-mapgen's forces in "Objects.fld": for nations 0 and 3 twenty riflemen, five
+// zrhab-mapgen's forces in "Objects.fld": for the map's two nations (its catalogue row's player and
+// enemy nations; 0 and 3 on a map the catalogue does not name) twenty riflemen, five
 // machine-gunners, three snipers and two mortar teams in rows near their start points (0 and 1),
 // each on his own free, dry, gentle cell clear of the scenery, facing the other force; behind them
 // two tanks, a lorry, an anti-tank gun and a quad flak gun on clear ground; two fighters each and
@@ -77,9 +78,12 @@ TEST(MapGenCompanies, TwoForcesFaceEachOtherNearTheirStartPoints) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("60 soldiers, 10 vehicles, 6 aircraft, 2 ships"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("60 soldiers, 10 vehicles, 6 aircraft, 0 ships"), std::string::npos) << r.out;
-    for (const int number : {150, 1}) {
+    // Map 1's row gives nations 5 and 4; 150 has no row.
+    const std::map<int, std::pair<int, int>> mapNations = {{150, {0, 3}}, {1, {5, 4}}};
+    for (const auto& [number, pair] : mapNations) {
         SCOPED_TRACE(number);
         const bool coast = number == 150;
+        const int firstNation = pair.first, secondNation = pair.second;
         char name[16];
         std::snprintf(name, sizeof name, "map_%03d", number);
         const fs::path folder = fs::path("out") / "RTS" / "Maps" / name;
@@ -117,12 +121,12 @@ TEST(MapGenCompanies, TwoForcesFaceEachOtherNearTheirStartPoints) {
                 continue;
             }
             const int nation = l.model / 100;
-            ASSERT_TRUE(nation == 0 || nation == 3) << l.model;
-            EXPECT_TRUE(ships.empty() || nation == 3) << "ships come last in the first nation's lines";
+            ASSERT_TRUE(nation == firstNation || nation == secondNation) << l.model;
+            EXPECT_TRUE(ships.empty() || nation == secondNation) << "ships come last in the first nation's lines";
             const int model = l.model % 100;
             ++parts[nation][model];
-            const auto& own = starts.at(nation == 0 ? 0 : 1);
-            const auto& other = starts.at(nation == 0 ? 1 : 0);
+            const auto& own = starts.at(nation == firstNation ? 0 : 1);
+            const auto& other = starts.at(nation == firstNation ? 1 : 0);
             const float dx = other.first - own.first, dz = other.second - own.second, d = std::hypot(dx, dz);
             EXPECT_NEAR(std::sin(l.heading), dx / d, 1e-3f);
             EXPECT_NEAR(std::cos(l.heading), dz / d, 1e-3f);
@@ -149,8 +153,8 @@ TEST(MapGenCompanies, TwoForcesFaceEachOtherNearTheirStartPoints) {
         const std::map<int, int> first = {{0, 20}, {1, 5}, {21, 2}, {23, 3}, {5, 2}, {14, 1}, {24, 1}, {34, 1}, {7, 2}};
         std::map<int, int> second = first;
         second[8] = 2;
-        EXPECT_EQ(parts[0], first);
-        EXPECT_EQ(parts[3], second);
+        EXPECT_EQ(parts[firstNation], first);
+        EXPECT_EQ(parts[secondNation], second);
         EXPECT_EQ(ships, coast ? std::vector<int>({800, 801}) : std::vector<int>{});
 
         const std::string nations = testsupport::ReadFile(folder / "RTSInitialNations.xml");
@@ -161,6 +165,6 @@ TEST(MapGenCompanies, TwoForcesFaceEachOtherNearTheirStartPoints) {
         std::map<int, int> factions;
         for (auto it = std::sregex_iterator(nations.begin(), nations.end(), faction); it != std::sregex_iterator(); ++it)
             factions[std::stoi((*it)[1])] = std::stoi((*it)[2]);
-        EXPECT_EQ(factions, (std::map<int, int>{{0, coast ? 39 : 37}, {3, 39}})) << nations;
+        EXPECT_EQ(factions, (std::map<int, int>{{firstNation, coast ? 39 : 37}, {secondNation, 39}})) << nations;
     }
 }

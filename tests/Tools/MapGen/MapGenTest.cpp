@@ -259,9 +259,9 @@ TEST(MapGen, SameArgumentsWriteTheSameBytes) {
     const auto a = Tree("a");
     const auto b = Tree("b");
     // Thirteen files a map of one tile (information, heights, ids, grass, road, objects, special
-    // points, nations, zones, choke points, towns, the tile and the far texture), five detail
-    // pictures.
-    EXPECT_EQ(a.size(), 2u * 13u + 5u);
+    // points, nations, zones, choke points, towns, the tile and the far texture) and its preview,
+    // five detail pictures.
+    EXPECT_EQ(a.size(), 2u * 14u + 5u);
     EXPECT_TRUE(a == b);
     // The layers' work folder is gone.
     for (const auto& [path, bytes] : a) EXPECT_EQ(path.find(".layers"), std::string::npos) << path;
@@ -303,11 +303,14 @@ TEST(MapGen, EveryMapHasItsSpecialPointsAndNations) {
             }
         const std::string nations = ReadFile(MapFolder("out", number) + "/RTSInitialNations.xml");
         EXPECT_EQ(CountOf(nations, "<faction id="), 2) << nations;
-        // Each nation's force; the coast map's ships count with the first.
-        EXPECT_EQ(CountOf(nations, number == 150 ? "<faction id=\"0\" numUnits=\"39\"/>" : "<faction id=\"0\" numUnits=\"37\"/>"),
+        // Each nation's force (map 1's catalogue row: 5 and 4; 150 has none: 0 and 3); the coast
+        // map's ships count with the first.
+        EXPECT_EQ(CountOf(nations, number == 150 ? "<faction id=\"0\" numUnits=\"39\"/>" : "<faction id=\"5\" numUnits=\"37\"/>"),
                   1)
             << nations;
-        EXPECT_EQ(CountOf(nations, "<faction id=\"3\" numUnits=\"39\"/>"), 1) << nations;
+        EXPECT_EQ(CountOf(nations, number == 150 ? "<faction id=\"3\" numUnits=\"39\"/>" : "<faction id=\"4\" numUnits=\"39\"/>"),
+                  1)
+            << nations;
         EXPECT_EQ(CountOf(nations, "<objects_information "), 1);
     }
 }

@@ -22,6 +22,7 @@
 #include "Comun/Texto.h"
 #include "EngineRender/TextureTestSupport.h"
 #include "Platform/Video/BinkVideo.h"
+#include "tools/MapGen/BattleMaps.h"
 
 namespace fs = std::filesystem;
 
@@ -66,9 +67,10 @@ std::vector<std::string> PatternPictures() {
         for (const char* kind : {"Territories", "ZR", "Unit"}) names.push_back("0" + std::to_string(n) + "_Picture_" + kind + ".dds");
     for (int s = 1; s <= 4; ++s)
         for (const char* look : {"", "Hovered", "Disabled"}) names.push_back("Attackbutton" + std::to_string(s) + look + ".dds");
-    for (int m = 0; m <= 9; ++m) {
+    // The maps' previews (zrhab-mapgen) join the menus' pictures in the pack.
+    for (const mapgen::T_CatalogueMap& map : mapgen::kCatalogueMaps) {
         char name[16];
-        std::snprintf(name, sizeof name, "map%03d.dds", m);
+        std::snprintf(name, sizeof name, "map%03d.dds", map.number);
         names.push_back(name);
     }
     return names;
