@@ -212,6 +212,8 @@ void CMANSessionControl::LoadCampaign() {
     if (config->savedGameName.empty()) {
         // A new campaign plays at the difficulty its set-up screen chose.
         CMANArmy::SetCampaignDifficulty(config->difficulty);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANSessionControl::LoadCampaign", "New campaign as nation %d at difficulty %d",
+               config->BANDO, config->difficulty);
         ShowIntroVideo();
     } else {
         const std::string path = config->savedGameName;

@@ -698,8 +698,10 @@ void CMenuSingleCustomBattle3::Draw() {
     IMenuCanvas& canvas = Canvas();
     if (m_mapSprite && m_mapSprite->GetTexture()) canvas.DrawSprite(*m_mapSprite, nullptr);
     if (m_heroSprite && m_heroSprite->GetTexture()) canvas.DrawSprite(*m_heroSprite, nullptr);
+    // Rank 0 carries the blank plate, which would hide the unit's card: no badge is drawn for it.
+    const CTexture* blank = m_rankPictures.empty() ? nullptr : m_rankPictures[0].Get();
     for (C_Sprite2D* badge : m_rankBadges)
-        if (badge->GetTexture()) canvas.DrawSprite(*badge, nullptr);
+        if (badge->GetTexture() && badge->GetTexture() != blank) canvas.DrawSprite(*badge, nullptr);
     // Over the badges.
     if (m_messageWindow && m_messageWindow->IsOpen()) m_messageWindow->Draw();
     EndMenuFrame();

@@ -434,24 +434,36 @@ TEST_F(CustomBattle3Test, ACategoryBeyondTheShopIsCutWithOneWarningPerBuild) {
 
 namespace custombattle3test {
 
-TEST_F(CustomBattle3Test, TheBadgesAreDrawnOverTheRowsAndTheMessageOverTheBadges) {
+TEST_F(CustomBattle3Test, RankBadgesAreDrawnOverTheirRowsAndTheMessageOverTheBadges) {
     CTexture* map = Register(CMenuSingleCustomBattle3::MapThumbnailName(5));
     CTexture* window = Register("MainMenu\\Textures\\confirmationWindowBackground.dds");
     Config().ID_MAPA = 5;
-    Enter(100);
+    Enter(260);
+    // Two riflemen; the second raised one rank. A tank is then too dear.
+    Category(1);
+    Buy(0);
+    Buy(0);
+    Row(1);
+    Click(m_screen->GetUpgradeButton());
+    ASSERT_EQ(m_screen->GetPurchases().size(), 2u);
     canvas.draws.clear();
     Frame();
     std::vector<menutest::Draw> sprites = canvas.Of(menutest::Draw::Sprite);
-    ASSERT_GE(sprites.size(), 31u);
-    // The thumbnail, then the 30 badges in row order, last.
-    const std::size_t first = sprites.size() - 30;
-    EXPECT_EQ(sprites[first - 1].texture, map);
-    for (int row = 0; row < 30; ++row) {
-        const C_Sprite2D& button = m_screen->GetRowButtons()[std::size_t(row)]->GetSprite();
-        EXPECT_EQ(sprites[first + std::size_t(row)].x, button.GetPixelX()) << row;
-        EXPECT_EQ(sprites[first + std::size_t(row)].y, button.GetPixelY()) << row;
-        EXPECT_EQ(sprites[first + std::size_t(row)].texture, Blank()) << row;
-    }
+    ASSERT_GE(sprites.size(), 2u);
+    // The thumbnail, then the one badge, last and over its row; a rank-0 badge is the blank plate
+    // and would hide its unit's card, so none is drawn for it.
+    const menutest::Draw& badge = sprites.back();
+    EXPECT_EQ(sprites[sprites.size() - 2].texture, map);
+    EXPECT_EQ(badge.texture, m_screen->GetRankPicture(1));
+    const C_Sprite2D& row = m_screen->GetRowButtons()[1]->GetSprite();
+    EXPECT_EQ(badge.x, row.GetPixelX());
+    EXPECT_EQ(badge.y, row.GetPixelY());
+    std::size_t blanks = 0;
+    for (const menutest::Draw& d : sprites)
+        if (d.texture == m_screen->GetRankPicture(0) && d.x == m_screen->GetRowButtons()[0]->GetSprite().GetPixelX() &&
+            d.y == m_screen->GetRowButtons()[0]->GetSprite().GetPixelY())
+            ++blanks;
+    EXPECT_EQ(blanks, 0u) << "row 0's card is not covered";
     Category(2);
     Buy(0);  // too dear: the message
     canvas.draws.clear();
@@ -459,7 +471,7 @@ TEST_F(CustomBattle3Test, TheBadgesAreDrawnOverTheRowsAndTheMessageOverTheBadges
     sprites = canvas.Of(menutest::Draw::Sprite);
     std::size_t lastBadge = 0, lastWindow = 0;
     for (std::size_t i = 0; i < sprites.size(); ++i) {
-        if (sprites[i].texture == Blank()) lastBadge = i;
+        if (sprites[i].texture == m_screen->GetRankPicture(1)) lastBadge = i;
         if (sprites[i].texture == window) lastWindow = i;
     }
     EXPECT_GT(lastWindow, lastBadge);
