@@ -399,8 +399,18 @@ std::string CombinedTexts(const T_WorldContent& content, const std::string& hand
     if (!out.empty() && out.back() != '\n') out += '\n';
     if (!out.empty()) out += '\n';
     out += "// The generated world: territory names (5000 + territory), building names (6250 + kind)\n";
-    out += "// and uses (14500 + kind)\n";
-    for (const auto& [id, text] : content.texts) {
+    out += "// and uses (14500 + kind), battle unit names (1000 + unit id)\n";
+    std::map<int, std::string> texts(content.texts.begin(), content.texts.end());
+    // The purchase screens name a unit by its row's name; a hand-written row's name wins.
+    std::map<int, std::string> unitNames;
+    for (const T_BattleUnitContent& unit : content.battleUnits)
+        if (!unit.name.empty()) unitNames[unit.id] = unit.name;
+    for (const T_HandUnitRow& row : content.handBattleUnits)
+        for (const auto& [key, value] : row.attributes)
+            if (key == "nombre" && !value.empty()) unitNames[row.id] = value;
+    for (const auto& [unit, name] : unitNames)
+        if (unit >= 0 && unit < 1000) texts.emplace(1000 + unit, name);
+    for (const auto& [id, text] : texts) {
         if (defined.count(id)) continue;
         out += "TXT" + std::to_string(id) + " = \"" + text + "\"\n";
     }

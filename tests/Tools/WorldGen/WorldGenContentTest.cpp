@@ -160,6 +160,13 @@ TEST(WorldGenContent, HandWrittenTextsAndConstantsWin) {
     EXPECT_NE(texts.find("TXT5600 = \""), std::string::npos);
     EXPECT_NE(texts.find("TXT6260 = \"Docks\""), std::string::npos);
     EXPECT_NE(texts.find("TXT14500 = \""), std::string::npos);
+    // Every battle unit is named by its row (1000 + id); a hand-written text of the id wins.
+    ASSERT_FALSE(content.battleUnits.empty());
+    const T_BattleUnitContent& unit = content.battleUnits.front();
+    EXPECT_NE(texts.find("TXT" + std::to_string(1000 + unit.id) + " = \"" + unit.name + "\"\n"), std::string::npos);
+    const std::string handUnit = "TXT" + std::to_string(1000 + unit.id) + " = \"Hand\"";
+    const std::string overridden = CombinedTexts(content, handUnit);
+    EXPECT_EQ(overridden.find("TXT" + std::to_string(1000 + unit.id) + " = ", handUnit.size()), std::string::npos);
 }
 
 TEST(WorldGenContent, NamesArePronounceableUniqueAndMadeUp) {
