@@ -263,6 +263,10 @@ public:
     }
     float GetRowHeight() const { return m_rowHeight; }
     float GetRowStep() const { return m_rowStep; }
+    // The cursor on row `row` of a column whose first row is at `top`, each row on its own whole
+    // pixel (row height in pixels apart): a cursor summed in floats falls a hair short of a later
+    // row's pixel and the column's spacing would be uneven. Nothing without a surface.
+    void SetCursorOnPixelRow(float x, float top, int row);
     int GetBackgroundVideoIndex() const { return m_videoIndex; }
     const C_Sprite2D& GetBackgroundSprite() const { return m_backgroundSprite; }
     CTexture* GetBackgroundTexture() const { return m_background.Get(); }

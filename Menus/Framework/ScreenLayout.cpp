@@ -1,9 +1,20 @@
 // The layout cursor, the button factories, the title and the free sprites of the screen base.
 #include "Menus/Framework/Screen.h"
 
+#include <cmath>
+
+#include "Menus/Framework/MenuServices.h"
+
 namespace GameMenu {
 
 float CenterPosition(float left, float right, float width) { return left + ((right - left) - width) * 0.5f; }
+
+void IScreen::SetCursorOnPixelRow(float x, float top, int row) {
+    const double H = double(ViewportH());
+    if (H <= 0.0) return;
+    const double pixel = std::floor(double(top) * H + 0.5 + double(row) * double(m_rowHeight));
+    SetLayoutCursor(x, float((pixel + 0.5) / H));
+}
 
 void IScreen::InitLayout() {
     const float W = float(ViewportW()), H = float(ViewportH());

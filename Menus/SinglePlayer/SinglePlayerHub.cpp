@@ -1,7 +1,5 @@
 #include "Menus/SinglePlayer/SinglePlayerHub.h"
 
-#include <cmath>
-
 #include "Menus/Framework/MenuServices.h"
 #include "Services/GameTimer.h"
 
@@ -40,17 +38,11 @@ bool CMenuSinglePlayer::Build() {
     m_backTexture = LoadMenuTexture("backButton.dds");
     m_backHoveredTexture = LoadMenuTexture("backButtonHovered.dds");
     InitLayout();
-    // Each row starts at its own whole pixel: a cursor summed in floats falls a hair short of the
-    // third row's pixel.
-    const double H = double(ViewportH());
     const float top = m_layoutY;
     int row = 0;
     for (const Choice& choice : kChoices) {
         const char* screen = choice.screen;
-        if (H > 0.0) {
-            const double pixel = std::floor(double(top) * H + 0.5 + double(row) * double(m_rowHeight));
-            SetLayoutCursor(m_layoutX, float((pixel + 0.5) / H));
-        }
+        SetCursorOnPixelRow(m_layoutX, top, row);
         ++row;
         AddMenuButton(m_buttonTexture, m_buttonHoveredTexture, choice.textId, [this, screen] { ChangeScreen(screen); },
                       choice.toolTipId);
