@@ -317,9 +317,16 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
 # the surfaceless device from the unit models above as generated (before placing), for the rows of
 # the same unit table, with the renderer's programs of data/; placed loose in the windows' folder.
 file(GLOB_RECURSE unit_card_programs CONFIGURE_DEPENDS ${ZR_DATA_DIR}/KorvexSys/Shaders/* ${ZR_DATA_DIR}/Shaders/*)
+# Built with the sanitizers, the software GL driver's compiled shaders keep two small blocks past
+# the drawing tool's exit (no frame of ours allocates them): the build does not stop on that; the
+# tool's own tests check it like any other.
+set(unit_cards_run)
+if(ZRHAB_SANITIZE)
+  set(unit_cards_run ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+endif()
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitcards.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/unitcards
-  COMMAND zrhab-unitcards --force ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
+  COMMAND ${unit_cards_run} $<TARGET_FILE:zrhab-unitcards> --force ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=unitcards -DTREE=${ZR_GENERATED_DIR}/unitcards -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitcards.stamp
