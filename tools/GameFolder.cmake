@@ -318,8 +318,7 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
 # the same unit table, with the renderer's programs of data/; placed loose in the windows' folder.
 file(GLOB_RECURSE unit_card_programs CONFIGURE_DEPENDS ${ZR_DATA_DIR}/KorvexSys/Shaders/* ${ZR_DATA_DIR}/Shaders/*)
 # Built with the sanitizers, the software GL driver's compiled shaders keep two small blocks past
-# the drawing tool's exit (no frame of ours allocates them): the build does not stop on that; the
-# tool's own tests check it like any other.
+# the drawing tool's exit (no frame of ours allocates them); the build does not stop on that.
 set(unit_cards_run)
 if(ZRHAB_SANITIZE)
   set(unit_cards_run ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
