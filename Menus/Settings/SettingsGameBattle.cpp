@@ -5,13 +5,12 @@
 #include "Menus/Framework/MenuScroll.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Framework/UnitsSlider.h"
 
 namespace GameMenu {
 
 namespace {
 
-constexpr float kUnits[] = {0.5f, 1.0f, 2.0f, 3.0f};
-constexpr int kUnitsLastPosition = 3;
 constexpr float kLabelWidth = 0.169336f;
 constexpr float kLabelHeight = 1.0f / 24.0f;
 constexpr float kFirstBoxRowY = 0.39f;
@@ -38,17 +37,9 @@ void CMenuSettingsGameBattle::Release() {
     CMenuSettingsGame::Release();
 }
 
-int CMenuSettingsGameBattle::PositionOfUnits(float units) {
-    for (int i = 0; i <= kUnitsLastPosition; ++i)
-        if (units == kUnits[i]) return i;
-    return -1;
-}
+int CMenuSettingsGameBattle::PositionOfUnits(float units) { return UnitsSliderPosition(units); }
 
-float CMenuSettingsGameBattle::UnitsOfPosition(int position) {
-    if (position < 0) position = 0;
-    if (position > kUnitsLastPosition) position = kUnitsLastPosition;
-    return kUnits[position];
-}
+float CMenuSettingsGameBattle::UnitsOfPosition(int position) { return UnitsOfSliderPosition(position); }
 
 void CMenuSettingsGameBattle::InitLayout() {
     const float H = float(ViewportH());
@@ -84,7 +75,7 @@ bool CMenuSettingsGameBattle::Build() {
     m_battleTab->Disable();
 
     m_unitsScroll =
-        AddScroll(m_sliderTextures, kUnitsLastPosition, 0.0f, 0.0f, m_tickTextures[0], m_tickTextures[1], 21735);
+        AddScroll(m_sliderTextures, kUnitsSliderLastPosition, 0.0f, 0.0f, m_tickTextures[0], m_tickTextures[1], 21735);
     CMenuTitle* unitsLabel = AddWindowTitle(m_labelTextures, 11815, 0.0f, 0.0f, 21735);
     AddElementBoxAtCursor(m_frameTextures, unitsLabel, m_unitsScroll, 0);
 

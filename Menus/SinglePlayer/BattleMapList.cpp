@@ -63,21 +63,6 @@ const char* const kMapScreenTextureNames[kMapScreenTextureCount] = {
     "buttonYesHovered.dds", "buttonNo.dds", "buttonNoHovered.dds",
 };
 
-namespace {
-constexpr float kUnits[] = {0.5f, 1.0f, 2.0f, 3.0f};
-}
-
-int UnitsSliderPosition(float units) {
-    for (int i = 0; i < 4; ++i)
-        if (units == kUnits[i]) return i;
-    return -1;
-}
-
-float UnitsOfSliderPosition(int position) {
-    if (position < 0) position = 0;
-    if (position > 3) position = 3;
-    return kUnits[position];
-}
 
 static_assert(kMapScreenTextureCount == 61 && kQuickBattleTextureCount == 49);
 

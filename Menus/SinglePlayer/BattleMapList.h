@@ -55,11 +55,6 @@ TextureList LoadMapScreenTextures(int count);
 // count textures of a loaded list from first (null past its end).
 TextureList TextureGroup(const TextureList& textures, int first, int count);
 
-// The army-size slider's position for NUMBER_OF_UNITS (0.5, 1, 2, 3); -1 for any other value.
-int UnitsSliderPosition(float units);
-// NUMBER_OF_UNITS of a slider position (clamped to 0..3).
-float UnitsOfSliderPosition(int position);
-
 class CBattleMapList {
 public:
     struct Rect {

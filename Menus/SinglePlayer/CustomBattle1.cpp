@@ -10,6 +10,7 @@
 #include "Menus/Framework/MenuTextBox.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Framework/UnitsSlider.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {

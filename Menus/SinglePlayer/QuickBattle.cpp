@@ -6,6 +6,7 @@
 #include "Menus/Framework/MenuCheckbox.h"
 #include "Menus/Framework/MenuScroll.h"
 #include "Menus/Framework/MouseRouting.h"
+#include "Menus/Framework/UnitsSlider.h"
 #include "Services/GameTimer.h"
 
 namespace GameMenu {

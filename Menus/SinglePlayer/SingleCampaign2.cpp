@@ -7,6 +7,7 @@
 #include "Menus/Framework/MenuElementBox.h"
 #include "Menus/Framework/MenuScroll.h"
 #include "Menus/Framework/MenuServices.h"
+#include "Menus/Framework/UnitsSlider.h"
 #include "Menus/Framework/MenuTextBox.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Framework/MouseRouting.h"
@@ -16,7 +17,6 @@ namespace GameMenu {
 
 namespace {
 
-constexpr float kUnits[] = {0.5f, 1.0f, 2.0f, 3.0f};
 constexpr float kLabelHeight = 1.0f / 24.0f;
 constexpr float kBattleLabelWidth = 0.1693359f;
 constexpr float kRowStep = 0.0625f;
@@ -79,14 +79,10 @@ void CMenuSingleCampaign2::Release() {
     IScreen::Release();
 }
 
-int CMenuSingleCampaign2::PositionOfUnits(float units) {
-    for (int i = 0; i <= kUnitsLastPosition; ++i)
-        if (units == kUnits[i]) return i;
-    return -1;
-}
+int CMenuSingleCampaign2::PositionOfUnits(float units) { return UnitsSliderPosition(units); }
 
 float CMenuSingleCampaign2::UnitsOfPosition(int position) {
-    return position >= 0 && position <= kUnitsLastPosition ? kUnits[position] : -1.0f;
+    return position >= 0 && position <= kUnitsLastPosition ? UnitsOfSliderPosition(position) : -1.0f;
 }
 
 int CMenuSingleCampaign2::PlayerNation() {
