@@ -432,7 +432,7 @@ bool C_RTSAntiaircraftGunnerUnit::Init(int id, int modelNumber, TF_RTSUnit* reco
     crewState = 0;
     stateChanged = false;
     for (auto& callback : seatCallbacks)
-        callback = std::make_unique<TTimerFunctor<C_RTSAntiaircraftGunnerUnit>>(&C_RTSAntiaircraftGunnerUnit::SeatStep,
+        callback = std::make_unique<TUnitTimer<C_RTSAntiaircraftGunnerUnit>>(&C_RTSAntiaircraftGunnerUnit::SeatStep,
                                                                                 this, 0, 0);
     return true;
 }
@@ -472,7 +472,7 @@ void C_RTSAntiaircraftGunnerUnit::SeatStep() {
 void C_RTSAntiaircraftGunnerUnit::PlaceOnSeat() {
     if (seat < 0 || seat > 1 || !gun || gun->IsDead()) return;
     // The callback is called every frame, not on a period.
-    if (TTimerFunctor<C_RTSAntiaircraftGunnerUnit>* callback = seatCallbacks[static_cast<std::size_t>(seat)].get())
+    if (TUnitTimer<C_RTSAntiaircraftGunnerUnit>* callback = seatCallbacks[static_cast<std::size_t>(seat)].get())
         if (callback->GetTarget()) SeatStep();
     CrewSitOnSeat(*this, gun->GetAAGunnerSeatTransform(seat), gun->GetAAGunnerSeat(seat), kSeatLift);
 }

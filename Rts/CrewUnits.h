@@ -157,7 +157,7 @@ private:
     int crewState = 0;
     bool stateChanged = false;
     float heightOffset = 0.0f;
-    std::array<std::unique_ptr<TTimerFunctor<C_RTSAntiaircraftGunnerUnit>>, 2> seatCallbacks;
+    std::array<std::unique_ptr<TUnitTimer<C_RTSAntiaircraftGunnerUnit>>, 2> seatCallbacks;
 };
 
 // The hidden driver inside a vehicle.

@@ -105,7 +105,7 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
 
     closestGeneral.Reset();
     closestGeneralDistance = FLT_MAX;
-    closestGeneralTimer = std::make_unique<TTimerFunctor<C_RTSInfantryUnit>>(
+    closestGeneralTimer = std::make_unique<TUnitTimer<C_RTSInfantryUnit>>(
         &C_RTSInfantryUnit::EvaluateClosestGeneral, this,
         static_cast<std::uint32_t>(tuning.evaluateClosestGeneralInterval), Now());
     lastKnownState = GetState();

@@ -344,7 +344,7 @@ protected:
     std::uint32_t lastFireAnimationTime = 0;
     float aimHeading = 0.0f;
     bool camouflaged = false;
-    std::unique_ptr<TTimerFunctor<C_RTSInfantryUnit>> closestGeneralTimer;
+    std::unique_ptr<TUnitTimer<C_RTSInfantryUnit>> closestGeneralTimer;
     RTSUnitHandle closestGeneral;
     float closestGeneralDistance = 0.0f;
     std::uint32_t waitToAttackStart = 0;

@@ -105,14 +105,14 @@ bool C_RTSTerrainUnit::Init(int id, int model, TF_RTSUnit* record, const vector3
     arrivalHeading = kNoNumber;
     wantedHeading = m_heading;
     if (!IsCrew()) {
-        tooCloseTimer = new TTimerFunctor<C_RTSTerrainUnit>(
+        tooCloseTimer = new TUnitTimer<C_RTSTerrainUnit>(
             &C_RTSTerrainUnit::EnemyTooCloseCheck, this, IntervalConstant("EVALUATE_ENEMY_TOO_CLOSE_INTERVAL", 2000.0f), now);
-        retreatTimer = new TTimerFunctor<C_RTSTerrainUnit>(&C_RTSTerrainUnit::RetreatCheck, this,
+        retreatTimer = new TUnitTimer<C_RTSTerrainUnit>(&C_RTSTerrainUnit::RetreatCheck, this,
                                                            IntervalConstant("EVALUATE_RETREAT_INTERVAL", 5000.0f), now);
         const std::uint32_t approach = IntervalConstant("EVALUATE_APPROACH_INTERVAL", 1000.0f);
-        approachTimer = new TTimerFunctor<C_RTSTerrainUnit>(&C_RTSTerrainUnit::ApproachUpdate, nullptr, approach, now);
+        approachTimer = new TUnitTimer<C_RTSTerrainUnit>(&C_RTSTerrainUnit::ApproachUpdate, nullptr, approach, now);
         interactionTimer =
-            new TTimerFunctor<C_RTSTerrainUnit>(&C_RTSTerrainUnit::ApproachInteractionTick, nullptr, approach, now);
+            new TUnitTimer<C_RTSTerrainUnit>(&C_RTSTerrainUnit::ApproachInteractionTick, nullptr, approach, now);
         RegisterOnGrids();
     }
     formation = nullptr;

@@ -24,10 +24,10 @@ class UnitPathTier;
 // A periodic call of a member on a ground unit: when the battle clock has advanced more than the
 // period since the last firing, the member runs (while a unit is set) and the time is recorded.
 template <class T>
-class TTimerFunctor {
+class TUnitTimer {
 public:
     using Member = void (T::*)();
-    TTimerFunctor(Member member, T* target, std::uint32_t periodMs, std::uint32_t now)
+    TUnitTimer(Member member, T* target, std::uint32_t periodMs, std::uint32_t now)
         : m_member(member), m_target(target), m_period(periodMs), m_last(now) {}
     void SetTarget(T* target) { m_target = target; }
     T* GetTarget() const { return m_target; }
@@ -383,10 +383,10 @@ protected:
     float wantedHeading = 0.0f;
     float arrivalHeading = kNoNumber;
     float turnRate = 0.0f;
-    TTimerFunctor<C_RTSTerrainUnit>* tooCloseTimer = nullptr;
-    TTimerFunctor<C_RTSTerrainUnit>* retreatTimer = nullptr;
-    TTimerFunctor<C_RTSTerrainUnit>* approachTimer = nullptr;
-    TTimerFunctor<C_RTSTerrainUnit>* interactionTimer = nullptr;
+    TUnitTimer<C_RTSTerrainUnit>* tooCloseTimer = nullptr;
+    TUnitTimer<C_RTSTerrainUnit>* retreatTimer = nullptr;
+    TUnitTimer<C_RTSTerrainUnit>* approachTimer = nullptr;
+    TUnitTimer<C_RTSTerrainUnit>* interactionTimer = nullptr;
     std::vector<RTSUnitGroup*> groups;
     vector3<float> restPoint{-1.0f, -1.0f, -1.0f};
     IRTSFormation* formation = nullptr;
