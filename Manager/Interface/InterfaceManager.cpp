@@ -126,6 +126,12 @@ MANInterfaceManager::Window3D* MANInterfaceManager::GetWindow(const std::string&
     return FindWindow(name);
 }
 
+MANInterfaceManager::Window3D* MANInterfaceManager::AdoptWindow(std::unique_ptr<Window3D> window) {
+    if (!window) return nullptr;
+    m_registry.push_back(std::move(window));
+    return m_registry.back().get();
+}
+
 MANInterfaceManager::Window3D* MANInterfaceManager::FindActiveWindow() const {
     for (const auto& window : m_registry)
         if (window->IsVisible()) return window.get();

@@ -139,6 +139,8 @@ public:
     void DestroyWindowByName(const std::string& name);
     void BroadcastToVisibleWindows(int a, int b);
     const std::vector<std::unique_ptr<Window3D>>& GetRegistry() const { return m_registry; }
+    // Registers a window built in code (tests, tools); it goes after the loaded ones.
+    Window3D* AdoptWindow(std::unique_ptr<Window3D> window);
     const std::vector<Window3D*>& GetWindowStack() const { return m_windowStack; }
     Window3D* GetActiveWindowPtr() const { return m_active; }
     // The active window's name; empty when none.
