@@ -18,6 +18,7 @@
 #include "Manager/Turn.h"
 #include "Shell/CampaignAIServices.h"
 #include "Shell/CampaignGlobeServices.h"
+#include "Shell/CampaignInterfaceServices.h"
 #include "Shell/CampaignModelHost.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
@@ -87,6 +88,9 @@ public:
         if (!MANInterfaceManager::IsCreated()) return;
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         if (manager->HasArmyMarkers()) manager->GetArmyMarkers().Update();
+        manager->Update();
+        // The panels and the held widget take the input during the player's turn only.
+        if (CMANTurn::IsCreated() && CMANTurn::GetInstance()->IsPlayerTurn()) manager->FrameStep();
     }
     void ReleaseFilterData() override { CMANInformationFilter::GetInstancePtr()->ReleaseResources(); }
     void DebugKeys(bool testing) override {
@@ -158,13 +162,10 @@ public:
         return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->HasActiveWindow();
     }
     void VisualizeWindow(const std::string& name, int mode) override {
-        // The in-game menu is not among the interface's windows yet: the menu key takes the
-        // player back to the main menu, as that menu's own exit will.
-        if (name == kInGameMenu) {
-            C_Control::GetInstancePtr()->SetExitRequest();
-            return;
-        }
-        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->VisualizeWindow(name, mode);
+        MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
+        const bool shown = manager && manager->VisualizeWindow(name, mode);
+        // Without its window file the menu key still takes the player back to the main menu.
+        if (!shown && name == kInGameMenu) C_Control::GetInstancePtr()->SetExitRequest();
     }
     void SetWindowText(const std::string& window, const std::string& component, const std::string& text) override {
         if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr())
@@ -226,6 +227,7 @@ void InstallCampaignSession() {
     static CNetDebugPolls polls;
     InstallCampaignGlobeServices();
     InstallCampaignModelHost();
+    InstallCampaignInterfaceServices();
     CampaignServices::SetSession(&session);
     CampaignServices::SetWindows(&windows);
     CMANSettings::SetPolls(&polls);

@@ -135,7 +135,7 @@ LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
     C_Control* control = C_Control::GetInstancePtr();
     if (control->IsCampaignRunning() && !control->GetQuit()) {
-        MANInterfaceManager::GetInstancePtr()->MessageHandler(hwnd, msg, wParam, lParam);
+        MANInterfaceManager::GetInstancePtr()->HandleWindowMessage(hwnd, msg, wParam, lParam);
     }
     T_MouseState& mouse = GetMouseState();
     switch (msg) {

@@ -37,7 +37,7 @@ std::string TextOf(int id) {
 
 IMANInterfaceServices& Services() { return MANInterfaceServices::Get(); }
 
-void PlayInterfaceSound(int sound) { CampaignServices::Sound().Play2DSound(sound, 1.0f); }
+void PlayInterfaceSound(int sound) { CampaignServices::Turn().Play2DSound(sound, 1.0f); }
 
 // Stops the video of a window's "Video" element, when it has one.
 void StopWindowVideo(uInterface::Window3D* window) {
@@ -158,8 +158,10 @@ void MANInterfaceManager::BroadcastToVisibleWindows(int a, int b) {
 std::string MANInterfaceManager::GetActiveWindow() const { return m_active ? m_active->GetName() : std::string(); }
 
 bool MANInterfaceManager::IsWindowVisible(const std::string& name) const {
+    // A window on its way out counts as gone.
     const Window3D* window = FindWindow(name);
-    return window && window->IsVisible();
+    return window && window->IsVisible() && window->GetState() != uInterface::WINDOW_STATE_CLOSING &&
+           window->GetState() != uInterface::WINDOW_STATE_CLOSED;
 }
 
 void MANInterfaceManager::ForgetComponent(Component* component) {

@@ -96,12 +96,8 @@ void CMANSettings::HandleDebugKeys(const TMANDebugKeys& keys, C_Globe* globe) {
         }
     }
     if (keys.Pressed(kReloadKey) && MANInterfaceManager::IsCreated()) {
-        MANInterfaceManager& ui = *MANInterfaceManager::GetInstancePtr();
-        const std::string active = ui.GetActiveWindow();
-        if (!active.empty()) {
-            ui.CloseCurrentWindow(0);
-            ui.VisualizeWindow(active, 1);
-        }
+        // The active window is read again from its file (a window's layout edited while playing).
+        MANInterfaceManager::GetInstancePtr()->ReloadActiveWindow();
     }
     if (keys.Pressed(kTreesKey) && globe) globe->SetDrawTrees(!globe->GetDrawTrees());
 

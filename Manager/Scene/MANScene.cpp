@@ -240,6 +240,8 @@ void CMANScene::Render(std::uint32_t flags) {
         m_bloomFrozen = false;
         RenderGlobe(flags);
     }
+    // The interface goes over the globe: the head-up display, the active window, the tool-tips.
+    if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->Render();
     CMANSettings::GetInstancePtr()->DrawOverlay();
     m_lastWindow = window;
 }

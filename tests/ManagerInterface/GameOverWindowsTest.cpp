@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/Turn.h"
 #include "Config/Config.h"
+#include "WindowFileSupport.h"
 
 namespace {
 
@@ -62,6 +64,14 @@ private:
     mutable std::uint64_t m_now = 0;
 };
 
+// The sounds of the game's end, without the one every shown window plays.
+std::vector<int> WithoutWindowSounds(const std::vector<int>& sounds) {
+    std::vector<int> kept;
+    for (int sound : sounds)
+        if (sound != MANInterfaceManager::kWindowShownSound) kept.push_back(sound);
+    return kept;
+}
+
 void ReleaseCampaign() {
     MANInterfaceManager::ReleaseInstance();
     CMANTurn::ReleaseInstance();
@@ -79,6 +89,8 @@ protected:
     // Also run again by the table tests for a fresh campaign per case.
     void SetUp() override {
         ReleaseCampaign();
+        m_dir = std::make_unique<testsupport::ScopedTempDir>();
+        testsupport::WriteCampaignWindowFiles();
         services = RecordingTurnServices{};
         C_Config::GetInstancePtr()->HISTORIC_RIGOR = 1;
         const std::string table = "TXT14112 = \"Play on?\"\nTXT14105 = \"Leave the game?\"\n";
@@ -96,6 +108,7 @@ protected:
         config->savedGameName.clear();
         CTexto::GetInstancePtr()->Clear();
         ReleaseCampaign();
+        m_dir.reset();
     }
 
     // The player ends the turn; frames run until the player's turn comes back.
@@ -129,6 +142,7 @@ protected:
     CMANTurn* turn = nullptr;
     MANInterfaceManager* ui = nullptr;
     const int m_rigor;
+    std::unique_ptr<testsupport::ScopedTempDir> m_dir;
 };
 
 TEST_F(GameOverWindowsTest, TimeLimitVideoStatisticsQuestionAndTheAnswers) {
@@ -149,7 +163,7 @@ TEST_F(GameOverWindowsTest, TimeLimitVideoStatisticsQuestionAndTheAnswers) {
         ui->PressCloseButton("MilestoneVideo");
         EXPECT_FALSE(ui->IsWindowVisible("MilestoneVideo"));
         EXPECT_EQ(ui->GetActiveWindow(), "StatisticsWindow");
-        EXPECT_EQ(services.sounds, std::vector<int>{MANInterfaceManager::kStatisticsSound});
+        EXPECT_EQ(WithoutWindowSounds(services.sounds), std::vector<int>{MANInterfaceManager::kStatisticsSound});
 
         ui->PressCloseButton("StatisticsWindow");
         EXPECT_FALSE(ui->IsWindowVisible("StatisticsWindow"));
@@ -230,7 +244,7 @@ TEST_F(GameOverWindowsTest, StatisticsWaitForTheLastNewsAndForTheEndOfTheGame) {
     ui->PressCloseButton("MilestoneVideo");
     EXPECT_FALSE(ui->IsWindowVisible("MilestoneVideo"));
     EXPECT_FALSE(ui->IsWindowVisible("StatisticsWindow"));
-    EXPECT_TRUE(services.sounds.empty());
+    EXPECT_TRUE(WithoutWindowSounds(services.sounds).empty());
     // The close key on the active video: still news to come.
     ui->VisualizeWindow("MilestoneVideo", 1);
     ui->CloseCurrentWindow(1);
@@ -243,7 +257,7 @@ TEST_F(GameOverWindowsTest, StatisticsWaitForTheLastNewsAndForTheEndOfTheGame) {
     ui->CloseCurrentWindow(1);
     EXPECT_FALSE(ui->IsWindowVisible("MilestoneVideo"));
     EXPECT_EQ(ui->GetActiveWindow(), "StatisticsWindow");
-    EXPECT_EQ(services.sounds, std::vector<int>{MANInterfaceManager::kStatisticsSound});
+    EXPECT_EQ(WithoutWindowSounds(services.sounds), std::vector<int>{MANInterfaceManager::kStatisticsSound});
 }
 
 TEST_F(GameOverWindowsTest, CloseKeyWalksTheSameChainAndClosingTheQuestionGoesOn) {

@@ -8,12 +8,16 @@
 #include "Manager/Turn.h"
 #include "Manager/PresentationTestSupport.h"
 #include "Shell/CampaignWindowsBridge.h"
+#include "WindowFileSupport.h"
 
 namespace {
 
 class InterfaceManagerWindowsTest : public ::testing::Test {
 protected:
+    // The windows these rules open, loose in a folder of the test's own.
+    testsupport::ScopedTempDir m_windowDir;
     void SetUp() override {
+        testsupport::WriteCampaignWindowFiles();
         C_Config::GetInstancePtr()->FOG_OF_WAR = false;
         CampaignServices::SetWindows(&bridge);
         factions->CreateFaction(3)->SetLocalPlayer(true);
@@ -35,18 +39,25 @@ protected:
 };
 
 TEST_F(InterfaceManagerWindowsTest, WindowsByNameAndTheirElements) {
-    EXPECT_FALSE(interface.VisualizeWindow("", 1));
-    EXPECT_TRUE(interface.VisualizeWindow("merge", 0));
-    EXPECT_TRUE(interface.IsWindowVisible("merge"));
+    EXPECT_FALSE(interface.VisualizeWindow("", true));
+    EXPECT_FALSE(interface.VisualizeWindow("NoSuchWindow", true));
     EXPECT_FALSE(interface.HasActiveWindow());
-    interface.VisualizeWindow("ArmyDetails", 1);
+    EXPECT_TRUE(interface.VisualizeWindow("merge", false));
+    EXPECT_TRUE(interface.IsWindowVisible("merge"));
+    EXPECT_EQ(interface.GetActiveWindow(), "merge");
+    // Stacked over it, then closed: the first window comes back.
+    interface.VisualizeWindow("ArmyDetails", true);
     EXPECT_EQ(interface.GetActiveWindow(), "ArmyDetails");
+    EXPECT_EQ(interface.GetWindowStack().size(), 1u);
     interface.SetElementArmy("merge", "Army1", 7);
     EXPECT_EQ(interface.GetElementArmy("merge", "Army1"), 7);
     EXPECT_EQ(interface.GetElementArmy("merge", "Army2"), -1);
-    interface.CloseCurrentWindow(1);
+    interface.CloseCurrentWindow(true);
     EXPECT_FALSE(interface.IsWindowVisible("ArmyDetails"));
     EXPECT_TRUE(interface.IsWindowVisible("merge"));
+    EXPECT_EQ(interface.GetActiveWindow(), "merge");
+    EXPECT_TRUE(interface.GetWindowStack().empty());
+    interface.CloseCurrentWindow(true);
     EXPECT_FALSE(interface.HasActiveWindow());
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Comun/Texto.h"
+#include "Interface3D/Window3D.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "WindowFileSupport.h"
 #include "Manager/MANFaction.h"
 #include "Manager/PresentationTestSupport.h"
 #include "Manager/Scene/DebugSettings.h"
@@ -175,12 +177,19 @@ TEST_F(DebugSettingsTest, ModifierCommandsNeedTheModifierALandTerritoryAndNoNetw
 
 TEST_F(DebugSettingsTest, ReloadAndTreesInTestMode) {
     config.PRUEBAS = true;
+    testsupport::ScopedTempDir dir;
+    testsupport::WriteWindowFile("army_info", {testsupport::TextElement("Texto1")});
     MANInterfaceManager& ui = *MANInterfaceManager::GetInstancePtr();
-    ASSERT_TRUE(ui.VisualizeWindow("army_info", 1));
-    const int closes = ui.GetCloseCount();
+    ASSERT_TRUE(ui.VisualizeWindow("army_info", false));
+    // The layout changes on disk; the reload key reads it again and shows it.
+    testsupport::WriteWindowFile("army_info", {testsupport::TextElement("Texto2")});
     settings.HandleDebugKeys(Pressed(CMANSettings::kReloadKey), nullptr);
-    EXPECT_EQ(ui.GetCloseCount(), closes + 1);
     EXPECT_EQ(ui.GetActiveWindow(), "army_info");
+    ASSERT_NE(ui.GetActiveWindowPtr(), nullptr);
+    EXPECT_NE(ui.GetActiveWindowPtr()->FindComponent("Texto2"), nullptr);
+    EXPECT_EQ(ui.GetActiveWindowPtr()->FindComponent("Texto1"), nullptr);
+    EXPECT_EQ(ui.GetRegistry().size(), 1u);
+    MANInterfaceManager::ReleaseInstance();
 
     C_Globe globe;
     const bool trees = globe.GetDrawTrees();

@@ -10,12 +10,16 @@
 #include "Shell/CampaignSession.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
+#include "WindowFileSupport.h"
 
 namespace {
 
 class CampaignQuestionSeamsTest : public ::testing::Test {
 protected:
+    // The windows these rules open, loose in a folder of the test's own.
+    testsupport::ScopedTempDir m_windowDir;
     void SetUp() override {
+        testsupport::WriteCampaignWindowFiles();
         InstallCampaignServices();
         const std::string table = "TXT14105 = \"Leave the game?\"\n";
         CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test");

@@ -12,6 +12,7 @@
 #include "Manager/Negotiation.h"
 #include "Manager/Turn.h"
 #include "Shell/CampaignSession.h"
+#include "WindowFileSupport.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ using AI::CMANWorldState;
 
 class CampaignTreatyWindowTest : public ::testing::Test {
 protected:
+    // The windows these rules open, loose in a folder of the test's own.
+    testsupport::ScopedTempDir m_windowDir;
     void SetUp() override {
+        testsupport::WriteCampaignWindowFiles();
         CampaignServices::Reset();
         InstallCampaignServices();
         CMANWorldState::Get().Reset();

@@ -1,0 +1,59 @@
+#include "Shell/CampaignInterfaceServices.h"
+
+#include <cmath>
+
+#include "Config/Config.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Scene/GlobeCamera.h"
+#include "Services/GameTimer.h"
+#include "Shell/Control.h"
+#include "Shell/CursorManager.h"
+#include "Shell/GameCamera.h"
+#include "Shell/InputState.h"
+
+namespace {
+
+constexpr int kCampaignClockContext = 4;
+
+class CShellInterfaceServices final : public IMANInterfaceServices {
+public:
+    int GetMouseX() const override { return GetMouseState().x; }
+    int GetMouseY() const override { return GetMouseState().y; }
+    bool IsLeftHeld() const override { return Primary().down; }
+    bool IsLeftPressed() const override { return Primary().pressed; }
+    bool IsLeftReleased() const override { return Primary().released; }
+    bool IsRightReleased() const override { return GetMouseState().buttons[MOUSE_SLOT_SECONDARY].released; }
+    bool AreMouseButtonsSwapped() const override { return C_Config::GetInstancePtr()->SWITCH_MOUSE_BUTTONS; }
+
+    std::uint32_t GetCampaignClockMs() const override {
+        const int now = GetTimeContext() == kCampaignClockContext ? GetCurrentContextTime()
+                                                                   : GetContextTime(kCampaignClockContext);
+        return static_cast<std::uint32_t>(now);
+    }
+    int GetFrameTimeMs() const override { return C_Control::GetInstancePtr()->GetFrameMs(); }
+
+    float GetCameraLongitude() const override { return Camera().GetHeading(); }
+    void SetCameraLongitude(float angle) override { Camera().SetTargetHeading(angle); }
+    void SetCameraPolarAngle(float angle) override { Camera().SetTargetElevation(angle); }
+
+    void SetCursor(int kind) override {
+        if (CCursorManager* cursors = CCursorManager::GetInstancePtr()) cursors->SetCursor(kind);
+    }
+
+    bool IsInterfaceEnabled() const override { return C_Config::GetInstancePtr()->fixedSwitch2; }
+    bool IsNetworkGame() const override { return CampaignServices::Network().IsActive(); }
+    bool IsDebugDisplay() const override { return C_Config::GetInstancePtr()->PRUEBAS; }
+    void SwitchToBattle() override { C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE); }
+    void RequestExit() override { C_Control::GetInstancePtr()->SetExitRequest(); }
+
+private:
+    static const T_MouseButtonState& Primary() { return GetMouseState().buttons[MOUSE_SLOT_PRIMARY]; }
+    static CMANGameCamera& Camera() { return CGameCamera::GetInstancePtr()->GetGlobeCamera(); }
+};
+
+CShellInterfaceServices g_services;
+
+}  // namespace
+
+void InstallCampaignInterfaceServices() { MANInterfaceServices::Set(&g_services); }
