@@ -255,6 +255,21 @@ TEST_F(InterfaceHandlersTest, AFailedSaveIsToldToThePlayer) {
     EXPECT_EQ(Manager().GetComponentText("Warning", "textbox"), CMANSavedGames::GetLastError());
 }
 
+TEST_F(InterfaceHandlersTest, ClearingAQueueTouchesOnlyATerritoryThePlayerOwns) {
+    MakeFactions({1, 2}, 1);
+    C_MANTerritory& own = world.Territory(5, 1);
+    C_MANTerritory& foreign = world.Territory(6, 2);
+    TerritoryQueryTestAccess::QueueUnit(own, 3, 2, 1);
+    TerritoryQueryTestAccess::QueueUnit(foreign, 3, 2, 2);
+    auto* button = AddIcon(AddWindow("TerritoryDetails"), "TD_clearArmies");
+    Manager().OnSelectedTerritory(6);
+    Functions().OnClearUnitQueue(button);
+    EXPECT_EQ(foreign.GetUnitQueue().size(), 1u);
+    Manager().OnSelectedTerritory(5);
+    Functions().OnClearUnitQueue(button);
+    EXPECT_TRUE(own.GetUnitQueue().empty());
+}
+
 TEST_F(InterfaceHandlersTest, HandlersIgnoreNullComponents) {
     CMANInterfaceFunctions& f = Functions();
     using Handler = void (CMANInterfaceFunctions::*)(uInterface::Component*);
