@@ -1,54 +1,372 @@
-// Placeholder bodies until this file is written.
-#include "Manager/Interface/InterfaceManager.h"
+#include <cstring>
+#include <string>
 
-void CMANInterfaceFunctions::OnEconomyWindowEvent(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnDiplomacyWindowEvent(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingPropose(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingGive(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingNewPropose(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnCreditOkSide0(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnCreditOkSide1(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnLoanOkSide0(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnLoanOkSide1(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnBuildingCardEvent(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnBuildingCardRelease(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnConstructionEntryClick(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnAutoTaxesToggle(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnAutoBuildingsToggle(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnAutoUnitsToggle(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnFactionAutoBuildingsToggle(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnFactionAutoUnitsToggle(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnClearUnitQueue(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnClearBuildingQueue(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnClearFactionUnits(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnClearFactionBuildings(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnRefreshUnitQueueList(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnRefreshBuildingQueueList(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnRepairUnit(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnCancelRepair(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnRepairAll(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnExtractUnit(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnDisbandUnit(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnUpgradeUnit(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnCancelUpgrade(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnUnloadArmy(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnBattleYes(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnCloseReportWindow(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnDiscardReportWindow(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnCloseButton(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingListClick(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTreatyTreeClick(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingClear(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingAccept(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingReject(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnTradingItemConfirm(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnNationButtonClick(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnNationButtonDoubleClick(Component* /*c*/) {}
-void CMANInterfaceFunctions::ShowLoadWindow(Component* /*c*/) {}
-void CMANInterfaceFunctions::ShowSaveWindow(Component* /*c*/) {}
-void CMANInterfaceFunctions::SaveCampaign(Component* /*c*/) {}
-void CMANInterfaceFunctions::LoadSelectedCampaign(Component* /*c*/) {}
-void CMANInterfaceFunctions::DeleteSelectedSavedGame(Component* /*c*/) {}
-void CMANInterfaceFunctions::AskExitToMenu(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnMilestoneVideoClosed(Component* /*c*/) {}
-void CMANInterfaceFunctions::OnFinalStatisticsClosed(Component* /*c*/) {}
+#include "Comun/Texto.h"
+#include "Interface3D/EditBox3D.h"
+#include "Interface3D/PulsableIcon.h"
+#include "Interface3D/Window3D.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Interface/ExternalAffairsButtons.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
+#include "Manager/Negotiation.h"
+#include "Manager/SavedGames.h"
+#include "Services/Log.h"
+
+namespace {
+
+using Component = uInterface::Component;
+using Window3D = uInterface::Window3D;
+
+constexpr int kAcceptSound = 210;
+constexpr int kClearSound = 211;
+constexpr int kExitQuestionText = 14105;
+constexpr int kSaveNameText = 10553;
+
+MANInterfaceManager& Manager() { return *MANInterfaceManager::GetInstancePtr(); }
+
+void PlaySound(int sound) { CampaignServices::Sound().Play2DSound(sound, 1.0f); }
+
+CMANFactionManager* Factions() { return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr; }
+
+CMANFaction* PlayerFaction() { return Factions() ? Factions()->GetPlayerFaction() : nullptr; }
+
+// The viewed faction when the local player plays it: a spectator commands nothing.
+CMANFaction* CommandedViewFaction() {
+    CMANFactionManager* factions = Factions();
+    if (!factions) return nullptr;
+    CMANFaction* faction = factions->GetFaction(factions->GetViewFactionIndex());
+    return faction && faction == factions->GetPlayerFaction() ? faction : nullptr;
+}
+
+Window3D* WindowOf(Component* component) {
+    for (Component* c = component; c; c = c->GetParent())
+        if (auto* window = dynamic_cast<Window3D*>(c)) return window;
+    return nullptr;
+}
+
+void ReleaseLook(Component* component) {
+    if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(component)) icon->Release();
+}
+
+void ClearPressed(Component* component) {
+    if (component->IsPressed()) component->SetPressed(false);
+}
+
+// The territory the territory details window shows, when the local player owns it.
+C_MANTerritory* ShownPlayerTerritory() {
+    const int id = Manager().GetSelectedTerritory();
+    if (id < 1 || id > CMANGlobeTerritories::kTerritoryCount || !CMANGlobeTerritories::IsCreated()) return nullptr;
+    C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
+    CMANFactionManager* factions = Factions();
+    if (!territory || !factions || territory->GetOwner() != factions->GetPlayerFactionIndex()) return nullptr;
+    return territory;
+}
+
+void RefreshTerritoryDetails() {
+    MANInterfaceManager& manager = Manager();
+    if (Window3D* window = manager.FindWindow("TerritoryDetails")) manager.RefreshWindow(window, 1);
+}
+
+void RefreshElement(const char* window, const char* element) {
+    if (Window3D* w = Manager().FindWindow(window))
+        if (Component* c = w->FindComponent(element)) c->Invalidate();
+}
+
+// The unit command buttons: the look back, then the sibling list's command. The lists' commands
+// belong to the army lists themselves; the list is found and redrawn.
+void UnitListCommand(Component* button, const char* list) {
+    if (!button) return;
+    ReleaseLook(button);
+    uInterface::Composed* parent = button->GetParent();
+    if (!parent) return;
+    for (Component* child : parent->GetChildren())
+        if (child && std::strcmp(child->GetName(), list) == 0) {
+            child->Invalidate();
+            return;
+        }
+}
+
+bool OffersEmpty() {
+    if (!CMANTreatyNegotiation::IsCreated()) return true;
+    const CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    return negotiation.GetOffers().empty() && negotiation.GetDemands().empty();
+}
+
+std::string TextOf(int id) {
+    const char* text = CTexto::GetInstancePtr()->GetText(id);
+    return text ? text : "";
+}
+
+// Prepares a saved-game window: shown in place of the current one. The saved-game list and its
+// scroll bar come with the saved-game list widget.
+Window3D* ShowSavedGameWindow(const char* name) {
+    MANInterfaceManager& manager = Manager();
+    manager.VisualizeWindow(name, false);
+    return manager.FindWindow(name);
+}
+
+}  // namespace
+
+// ---- Windows' own events
+
+void CMANInterfaceFunctions::OnEconomyWindowEvent(Component* /*component*/) {
+    if (CMANFaction* faction = PlayerFaction()) faction->UpdateTotals(true);
+}
+
+// The other side of a network negotiation learns of the close through the negotiation's own
+// messages; the globe's armies show the relations as they now stand.
+void CMANInterfaceFunctions::OnDiplomacyWindowEvent(Component* /*component*/) { Manager().RebuildArmyIcons(); }
+
+// ---- Diplomacy buttons
+
+void CMANInterfaceFunctions::OnTradingPropose(Component* component) {
+    if (!component || OffersEmpty()) return;
+    CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    negotiation.Propose(negotiation.GetFactionA(), negotiation.GetFactionB(), negotiation.GetOffers(),
+                        negotiation.GetDemands());
+    if (Window3D* window = WindowOf(component)) window->Invalidate();
+    ReleaseLook(component);
+}
+
+// A gift and a new proposal are the trading dialogs' operations; until they exist the button only
+// comes back up.
+void CMANInterfaceFunctions::OnTradingGive(Component* component) {
+    if (!component || OffersEmpty()) return;
+    ReleaseLook(component);
+}
+
+void CMANInterfaceFunctions::OnTradingNewPropose(Component* component) { ReleaseLook(component); }
+
+// The credit and loan dialogs come with the trading dialogs.
+void CMANInterfaceFunctions::OnCreditOkSide0(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnCreditOkSide1(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnLoanOkSide0(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnLoanOkSide1(Component* /*component*/) {}
+
+// ---- Territory details and war ministry
+
+// The building cards and construction entries belong to the territory details window's lists.
+void CMANInterfaceFunctions::OnBuildingCardEvent(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnBuildingCardRelease(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnConstructionEntryClick(Component* /*component*/) {}
+
+void CMANInterfaceFunctions::OnAutoTaxesToggle(Component* component) {
+    if (!component) return;
+    PlaySound(MANInterfaceManager::kClickSound);
+}
+
+void CMANInterfaceFunctions::OnAutoBuildingsToggle(Component* component) {
+    if (!component) return;
+    PlaySound(MANInterfaceManager::kClickSound);
+}
+
+void CMANInterfaceFunctions::OnAutoUnitsToggle(Component* component) {
+    if (!component) return;
+    PlaySound(MANInterfaceManager::kClickSound);
+}
+
+void CMANInterfaceFunctions::OnFactionAutoBuildingsToggle(Component* component) {
+    if (!component) return;
+    if (CMANFaction* faction = CommandedViewFaction()) {
+        if (faction->GetAutoBuildings())
+            faction->DisableAutomaticBuildingConstruction();
+        else
+            faction->EnableAutomaticBuildingConstruction();
+        component->SetPressed(faction->GetAutoBuildings());
+    }
+    PlaySound(MANInterfaceManager::kClickSound);
+}
+
+void CMANInterfaceFunctions::OnFactionAutoUnitsToggle(Component* component) {
+    if (!component) return;
+    if (CMANFaction* faction = CommandedViewFaction()) {
+        if (faction->GetAutoArmies())
+            faction->DisableAutomaticUnitConstruction();
+        else
+            faction->EnableAutomaticUnitConstruction();
+        component->SetPressed(faction->GetAutoArmies());
+    }
+    PlaySound(MANInterfaceManager::kClickSound);
+}
+
+void CMANInterfaceFunctions::OnClearUnitQueue(Component* component) {
+    if (!component) return;
+    ReleaseLook(component);
+    if (C_MANTerritory* territory = ShownPlayerTerritory()) territory->CleanUnitConstructionList();
+    RefreshTerritoryDetails();
+}
+
+void CMANInterfaceFunctions::OnClearBuildingQueue(Component* component) {
+    if (!component) return;
+    ReleaseLook(component);
+    if (C_MANTerritory* territory = ShownPlayerTerritory()) territory->CleanBuildingConstructionList();
+    RefreshTerritoryDetails();
+}
+
+void CMANInterfaceFunctions::OnClearFactionUnits(Component* component) {
+    if (!component) return;
+    ReleaseLook(component);
+    if (CMANFaction* faction = CommandedViewFaction())
+        for (C_MANTerritory* territory : faction->GetTerritories())
+            if (territory) territory->CleanUnitConstructionList();
+    RefreshElement("WarMinistry", "MW_units");
+}
+
+void CMANInterfaceFunctions::OnClearFactionBuildings(Component* component) {
+    if (!component) return;
+    ReleaseLook(component);
+    if (CMANFaction* faction = CommandedViewFaction())
+        for (C_MANTerritory* territory : faction->GetTerritories())
+            if (territory) territory->CleanBuildingConstructionList();
+    RefreshElement("WarMinistry", "MW_buildings");
+}
+
+void CMANInterfaceFunctions::OnRefreshUnitQueueList(Component* component) {
+    if (component) component->Invalidate();
+}
+
+void CMANInterfaceFunctions::OnRefreshBuildingQueueList(Component* component) {
+    if (component) component->Invalidate();
+}
+
+// ---- Unit command buttons
+
+void CMANInterfaceFunctions::OnRepairUnit(Component* component) { UnitListCommand(component, "AIRU_units"); }
+void CMANInterfaceFunctions::OnCancelRepair(Component* component) { UnitListCommand(component, "AIRU_units"); }
+void CMANInterfaceFunctions::OnRepairAll(Component* component) { UnitListCommand(component, "AIRU_units"); }
+void CMANInterfaceFunctions::OnExtractUnit(Component* component) { UnitListCommand(component, "AIRU_units"); }
+void CMANInterfaceFunctions::OnDisbandUnit(Component* component) { UnitListCommand(component, "AIRU_units"); }
+void CMANInterfaceFunctions::OnUpgradeUnit(Component* component) { UnitListCommand(component, "UpgradeUnitsList"); }
+void CMANInterfaceFunctions::OnCancelUpgrade(Component* component) { UnitListCommand(component, "UpgradeUnitsList"); }
+void CMANInterfaceFunctions::OnUnloadArmy(Component* component) { UnitListCommand(component, "TransportedUnitsList"); }
+
+// ---- Battle, report and close buttons
+
+void CMANInterfaceFunctions::OnBattleYes(Component* component) {
+    if (!component) return;
+    ReleaseLook(component);
+    if (component->IsEnabled()) Manager().SetBattleRequest(true);
+}
+
+// The turn report's icons come with the report windows; the window closes either way.
+void CMANInterfaceFunctions::OnCloseReportWindow(Component* component) {
+    if (!component) return;
+    ClearPressed(component);
+    if (!WindowOf(component)) return;
+    Manager().HideWindow(component);
+    component->Invalidate();
+}
+
+void CMANInterfaceFunctions::OnDiscardReportWindow(Component* component) {
+    if (!component) return;
+    ClearPressed(component);
+    if (!WindowOf(component)) return;
+    Manager().HideWindow(component);
+    component->Invalidate();
+    PlaySound(MANInterfaceManager::kClickSound);
+}
+
+void CMANInterfaceFunctions::OnCloseButton(Component* component) {
+    if (!component) return;
+    ClearPressed(component);
+    Manager().CloseFromButton(component);
+}
+
+// ---- Diplomacy window: the offer lists, trees and amount dialogs come with the trading window
+
+void CMANInterfaceFunctions::OnTradingListClick(Component* component) {
+    if (Window3D* window = WindowOf(component)) window->Invalidate();
+}
+
+void CMANInterfaceFunctions::OnTreatyTreeClick(Component* component) {
+    if (component) component->Invalidate();
+}
+
+void CMANInterfaceFunctions::OnTradingClear(Component* component) {
+    if (!component) return;
+    ReleaseLook(component);
+    PlaySound(kClearSound);
+}
+
+void CMANInterfaceFunctions::OnTradingAccept(Component* component) {
+    if (!component) return;
+    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Accept();
+    ReleaseLook(component);
+    PlaySound(kAcceptSound);
+}
+
+void CMANInterfaceFunctions::OnTradingReject(Component* component) {
+    if (!component) return;
+    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Reject();
+    ReleaseLook(component);
+}
+
+void CMANInterfaceFunctions::OnTradingItemConfirm(Component* /*component*/) {}
+
+// ---- Nation buttons
+
+void CMANInterfaceFunctions::OnNationButtonClick(Component* component) {
+    const int nation = CMANExternalAffairsWindow::NationOfButton(component);
+    if (nation < 0) return;
+    CMANExternalAffairsWindow::SelectNation(nation);
+    Window3D* window = Manager().GetWindow("ExternalAffairsMinistry");
+    CMANExternalAffairsWindow::DrawRelationArrows(window, nation);
+    CMANExternalAffairsWindow::FillTrustAndAffinity(window, nation);
+}
+
+void CMANInterfaceFunctions::OnNationButtonDoubleClick(Component* component) {
+    if (!component || CMANExternalAffairsWindow::ButtonNumber(component->GetName()) < 1) return;
+    const int nation = CMANExternalAffairsWindow::NationOfButton(component);
+    if (nation < 0 || !CMANExternalAffairsWindow::NationHasTerritory(nation)) return;
+    CMANFactionManager* factions = Factions();
+    if (!factions || !factions->GetPlayerFaction()) return;
+    CampaignServices::Windows().ShowDiplomacy(factions->GetPlayerFactionIndex(), nation);
+}
+
+// ---- Campaign menu
+
+void CMANInterfaceFunctions::ShowLoadWindow(Component* /*component*/) { ShowSavedGameWindow("MenuLoadWindow"); }
+
+void CMANInterfaceFunctions::ShowSaveWindow(Component* /*component*/) {
+    Window3D* window = ShowSavedGameWindow("MenuSaveWindow");
+    if (!window) return;
+    if (auto* box = dynamic_cast<uInterface::EditBox3D*>(window->FindComponent("EditBoxText")))
+        box->SetText(TextOf(kSaveNameText).c_str());
+}
+
+void CMANInterfaceFunctions::SaveCampaign(Component* component) {
+    if (!component) return;
+    MANInterfaceManager& manager = Manager();
+    Window3D* window = manager.FindWindow("MenuSaveWindow");
+    auto* box = window ? dynamic_cast<uInterface::EditBox3D*>(window->FindComponent("EditBoxText")) : nullptr;
+    if (!box || box->GetText().empty()) return;
+    // The caret the box shows while it has the focus is not part of the name.
+    const std::string name = CMANSavedGames::NameFromEditText(box->GetText());
+    if (name.empty()) return;
+    const bool saved = CMANSavedGames::SaveGame(CMANSavedGames::BasePathForName(name));
+    manager.HideWindow(component);
+    if (!saved) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::SaveCampaign", "the campaign was not saved as \"%s\": %s",
+               name.c_str(), CMANSavedGames::GetLastError().c_str());
+        manager.ShowAlertWindow(CMANSavedGames::GetLastError());
+    }
+}
+
+// Loading and deleting act on the saved-game list's selection, which comes with that list:
+// without a selection nothing happens.
+void CMANInterfaceFunctions::LoadSelectedCampaign(Component* /*component*/) {}
+void CMANInterfaceFunctions::DeleteSelectedSavedGame(Component* /*component*/) {}
+
+void CMANInterfaceFunctions::AskExitToMenu(Component* component) {
+    MANInterfaceManager& manager = Manager();
+    if (component) manager.HideWindow(component);
+    manager.AskExitToMenu(kExitQuestionText);
+}
+
+void CMANInterfaceFunctions::OnMilestoneVideoClosed(Component* /*component*/) { Manager().OnMilestoneVideoClosed(); }
+
+void CMANInterfaceFunctions::OnFinalStatisticsClosed(Component* /*component*/) { Manager().OnFinalStatisticsClosed(); }

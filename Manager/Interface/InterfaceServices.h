@@ -54,6 +54,14 @@ public:
     virtual void SwitchToBattle() {}
     // The next control step leaves the campaign for the menus.
     virtual void RequestExit() {}
+
+    // --- mapmodes
+    // The globe's map mode (the information filter lives in the campaign scene above): 0 off,
+    // 1..8 the filter's index + 1 while it shows.
+    virtual void NextMapMode() {}
+    virtual void PreviousMapMode() {}
+    virtual int GetMapMode() const { return 0; }
+    // --- end mapmodes
 };
 
 namespace MANInterfaceServices {
