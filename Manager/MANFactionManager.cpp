@@ -439,7 +439,10 @@ void CMANFactionManager::RunEconomyPhase(const CMANFaction::TurnDate& date) {
 
 bool CMANFactionManager::GoToNextTurn() {
     CampaignServices::Network().WriteCountdownLog("Countdown info: CMANFactionManager::GoToNextTurn().");
-    CMANTurn::GetInstancePtr()->SetWaitingForPlayer(false);
+    CMANTurn* turn = CMANTurn::GetInstancePtr();
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::GoToNextTurn", "The player ends turn %d (%s)", turn->GetTurnNumber(),
+           turn->GetDateText());
+    turn->SetWaitingForPlayer(false);
     CampaignServices::Interface().ClearTurnReports();
     CampaignServices::Interface().HideToolTip();
     IFactionArmyControl& armies = IFactionArmyControl::Get();

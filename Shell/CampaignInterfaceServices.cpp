@@ -6,6 +6,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Scene/GlobeCamera.h"
+#include "Manager/Scene/InformationFilter.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Shell/CursorManager.h"
@@ -46,6 +47,13 @@ public:
     bool IsDebugDisplay() const override { return C_Config::GetInstancePtr()->PRUEBAS; }
     void SwitchToBattle() override { C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE); }
     void RequestExit() override { C_Control::GetInstancePtr()->SetExitRequest(); }
+
+    void NextMapMode() override { CMANInformationFilter::GetInstancePtr()->NextFilter(); }
+    void PreviousMapMode() override { CMANInformationFilter::GetInstancePtr()->PreviousFilter(); }
+    int GetMapMode() const override {
+        const CMANInformationFilter* filter = CMANInformationFilter::GetInstancePtr();
+        return filter->IsActive() ? filter->GetMode() + 1 : 0;
+    }
 
 private:
     static const T_MouseButtonState& Primary() { return GetMouseState().buttons[MOUSE_SLOT_PRIMARY]; }
