@@ -259,6 +259,60 @@ TEST_F(CampaignFactoriesTest, OnlyTheSevenNationTogglesRefreshTheStatistics) {
     manager->BindStatisticsFactionToggle(nullptr);
 }
 
+TEST_F(CampaignFactoriesTest, TheSelectorStepsWithWrapAndDropsOfferedItems) {
+    auto* selector = dynamic_cast<uInterface::ItemSelectionList*>(Make(true, 33, Attrs({{"name", "s"}})));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetSelectedId(), -1);
+    selector->PressNext();
+    selector->PressPrevious();
+    EXPECT_EQ(selector->GetSelectedId(), -1);
+    selector->SetItems({{"a", "A", 10}, {"b", "B", 11}, {"c", "C", 12}});
+    EXPECT_EQ(selector->GetSelectedId(), 10);
+    selector->PressPrevious();
+    EXPECT_EQ(selector->GetSelectedId(), 12);
+    for (int expected : {10, 11, 12, 10}) {
+        selector->PressNext();
+        EXPECT_EQ(selector->GetSelectedId(), expected);
+    }
+    EXPECT_TRUE(selector->GetNextArrow()->IsHeld());
+    selector->Release();
+    EXPECT_FALSE(selector->GetNextArrow()->IsHeld());
+    EXPECT_FALSE(selector->GetPreviousArrow()->IsHeld());
+
+    auto* offers = dynamic_cast<uInterface::CTradingList*>(Make(true, 31, Attrs({{"name", "t"}})));
+    ASSERT_NE(offers, nullptr);
+    offers->AddClause({4, 11, 0.0f});
+    offers->AddClause({7, 12, 0.0f});  // not a kind that names an item
+    EXPECT_EQ(offers->GetClauses().size(), 2u);
+    selector->RemoveOffered(*offers);
+    ASSERT_EQ(selector->GetItems().size(), 2u);
+    EXPECT_EQ(selector->GetItems()[1].id, 12);
+    offers->ClearContents();
+    EXPECT_TRUE(offers->GetClauses().empty());
+}
+
+TEST_F(CampaignFactoriesTest, ListContentHeightsCountTheirRows) {
+    auto* treaties = dynamic_cast<uInterface::CTreatyList*>(Make(true, 32, Attrs({{"name", "t"}})));
+    ASSERT_NE(treaties, nullptr);
+    EXPECT_FLOAT_EQ(treaties->GetContentHeight(), 0.0f);
+    treaties->AddTreatyRow(0, 2, 3, 10, 100.0f, 1, 4);
+    treaties->AddTreatyRow(1, 2, 4, 5, 0.0f, 2, 1);
+    EXPECT_FLOAT_EQ(treaties->GetContentHeight(), 0.6f);
+    EXPECT_EQ(treaties->GetRows()[1].counterpart, 4);
+
+    auto* report = dynamic_cast<uInterface::CReportList*>(Make(true, 36, Attrs({{"name", "territories"}})));
+    ASSERT_NE(report, nullptr);
+    auto* first = new uInterface::Composed(nullptr);
+    report->AddItem(first);
+    report->AddItem(new uInterface::Composed(nullptr));
+    report->AddItem(nullptr);
+    EXPECT_EQ(first->GetParent(), report);
+    EXPECT_FLOAT_EQ(report->GetContentHeight(), 2.0f * report->GetItemHeight());
+    report->RemoveAllItems();
+    EXPECT_EQ(report->GetItemCount(), 0);
+    EXPECT_TRUE(report->GetChildren().empty());
+}
+
 TEST_F(CampaignFactoriesTest, AWindowFileBuildsTheCampaignElements) {
     std::filesystem::create_directories(log.Dir() / "Tables" / "Windows");
     testsupport::WriteFile(log.Dir() / "Tables" / "Windows" / "merge_t.xml",
