@@ -314,6 +314,11 @@ public:
     };
     ArmyMarkersHolder m_armyMarkers;
     // --- end markers
+    // --- campaign factories
+    // The statistics window's nation toggles "STFaction0".."STFaction6": event 0 refreshes the
+    // chart; any other component keeps its slots. The type-41 factory runs it on what it builds.
+    void BindStatisticsFactionToggle(Component* component);
+    // --- end campaign factories
     // --- mapmodes
     // The screen interface's map-mode button: picture 0 off, mode + 1 while a map mode shows.
     void SetFilterButtonPicture(int picture);

@@ -1,0 +1,189 @@
+#include "Manager/Interface/CampaignCardWidgets.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Interface3D/UICamera.h"
+
+namespace uInterface {
+
+// ---- Icons
+
+CGameElementIcon::CGameElementIcon(Composed* parent, const char* name, int kind, float width, float height)
+    : PulsableIcon(parent, name, "", width, height), m_kind(kind) {}
+
+CGameElementIcon::CGameElementIcon(Composed* parent, const char* name, int kind, float width, float height,
+                                   const std::string& textureBase)
+    : PulsableIcon(parent, name, textureBase.c_str(), width, height), m_kind(kind) {}
+
+CGameElementIcon::~CGameElementIcon() = default;
+
+CBuildingIcon::CBuildingIcon(Composed* parent, const char* name, int kind, float width, float height)
+    : CGameElementIcon(parent, name, kind, width, height, TextureFor(kind)) {}
+
+CBuildingIcon::~CBuildingIcon() = default;
+
+std::string CBuildingIcon::TextureFor(int kind) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "Building%03d", kind);
+    return text;
+}
+
+CTechnologyIcon::CTechnologyIcon(Composed* parent, const char* name, float width, float height)
+    : PulsableIcon(parent, name, "", width, height) {
+    m_type = UI_TYPE_TECHNOLOGYICON;
+}
+
+// ---- Cards
+
+CCampaignCard::CCampaignCard(Composed* parent, const char* name, const vector2<float>& position, float scale)
+    : Composed(parent), m_scale(scale) {
+    SetName(name);
+    m_width = scale;
+    m_height = scale;
+    m_position2D = position;
+}
+
+FichaUnidad::FichaUnidad(Composed* parent, const char* name, int unitType, const vector2<float>& position, float scale)
+    : CCampaignCard(parent, name, position, scale), m_unitType(unitType) {}
+
+FichaEdificio::FichaEdificio(Composed* parent, const char* name, int kind, const vector2<float>& position, float scale)
+    : CCampaignCard(parent, name, position, scale), m_kind(kind) {
+    m_type = UI_TYPE_FICHAEDIFICIO;
+}
+
+// ---- Diplomacy lists
+
+CTradingList::CTradingList(Composed* parent, const char* name, const vector2<float>& position, int /*value*/)
+    : Composed(parent) {
+    SetName(name);
+    m_type = UI_TYPE_TRADINGLIST;
+    m_position2D = position;
+}
+
+void CTradingList::AddClause(const TreatyClause& clause) {
+    // The row's caption comes with the diplomacy window's texts; the height already counts it.
+    m_clauses.push_back(clause);
+    m_height = kRowHeight * static_cast<float>(m_clauses.size());
+}
+
+void CTradingList::ClearClauses() {
+    m_clauses.clear();
+    for (Component* child : m_children) ForgetComponent(child);
+    DeleteChildren();
+    m_height = 0.0f;
+}
+
+CTreatyList::CTreatyList(Composed* parent, const char* name, const vector2<float>& position, int /*value*/)
+    : Composed(parent) {
+    SetName(name);
+    m_type = UI_TYPE_TREATYLIST;
+    m_position2D = position;
+}
+
+void CTreatyList::AddTreatyRow(int item, int playerNation, int counterpart, int duration, float amount, int kind,
+                               int turns) {
+    m_rows.push_back({item, playerNation, counterpart, duration, amount, kind, turns});
+    m_height = GetContentHeight();
+}
+
+// ---- Item selection
+
+ItemSelectionList::ItemSelectionList(Composed* parent, const char* name, const vector2<float>& position, float scale)
+    : Composed(parent), m_scale(scale) {
+    SetName(name);
+    m_type = UI_TYPE_ITEMSELECTIONLIST;
+    m_position2D = position;
+    m_previous = new PulsableIcon(this, kPreviousArrow, "Flecha_Izquierda", 0.3f * scale, 0.3f * scale);
+    m_next = new PulsableIcon(this, kNextArrow, "Flecha_Derecha", 0.3f * scale, 0.3f * scale);
+    m_previous->SetPosition2D(position.x, position.y);
+    m_next->SetPosition2D(position.x + 1.5f * scale, position.y);
+}
+
+void ItemSelectionList::SetItems(std::vector<Item> items) {
+    m_items = std::move(items);
+    m_index = 0;
+}
+
+int ItemSelectionList::GetSelectedId() const {
+    if (m_index < 0 || m_index >= static_cast<int>(m_items.size())) return -1;
+    return m_items[static_cast<std::size_t>(m_index)].id;
+}
+
+void ItemSelectionList::PressPrevious() {
+    const int count = static_cast<int>(m_items.size());
+    if (m_previous) m_previous->Press();
+    if (count == 0) return;
+    m_index = m_index <= 0 ? count - 1 : m_index - 1;
+}
+
+void ItemSelectionList::PressNext() {
+    const int count = static_cast<int>(m_items.size());
+    if (m_next) m_next->Press();
+    if (count == 0) return;
+    m_index = m_index >= count - 1 ? 0 : m_index + 1;
+}
+
+void ItemSelectionList::Press(const InterfaceInputEvent& event) {
+    T_Ray ray;
+    if (!PickRay(event.mouseX, event.mouseY, &ray)) return;
+    if (m_previous && m_previous->HitTest(ray)) PressPrevious();
+    else if (m_next && m_next->HitTest(ray)) PressNext();
+}
+
+void ItemSelectionList::Release() {
+    if (m_previous) m_previous->Release();
+    if (m_next) m_next->Release();
+}
+
+void ItemSelectionList::RemoveOffered(const CTradingList& list) {
+    for (const TreatyClause& clause : list.GetClauses()) {
+        if (clause.kind != 4 && clause.kind != 5 && clause.kind != 11) continue;
+        std::erase_if(m_items, [&](const Item& item) { return item.id == clause.id; });
+    }
+    if (m_index >= static_cast<int>(m_items.size())) m_index = 0;
+}
+
+// ---- Campaign lists
+
+CCampaignList::CCampaignList(Composed* parent, const char* name, float scale, std::int32_t type)
+    : CEventAssociatedComponentList(parent, name, scale), m_scale(scale) {
+    m_type = type;
+    m_height = 0.0f;
+}
+
+ListaFichasEdificios::ListaFichasEdificios(Composed* parent, const char* name, int nation, float scale)
+    : CCampaignList(parent, name, scale, UI_TYPE_LISTAFICHASEDIFICIOS), m_nation(nation) {}
+
+CEconomyRawList::CEconomyRawList(Composed* parent, const char* name, const vector2<float>& position, float value)
+    : CCampaignList(parent, name, value, UI_TYPE_ECONOMYRAWLIST) {
+    m_position2D = position;
+}
+
+// ---- Report pages
+
+CReportList::CReportList(Composed* parent, const char* name, const vector2<float>& position) : Composed(parent) {
+    SetName(name);
+    m_position2D = position;
+}
+
+void CReportList::RemoveAllItems() {
+    std::vector<Component*> items;
+    items.swap(m_items);
+    for (Component* item : items) RemoveChild(item);
+}
+
+void CReportList::AddItem(Component* item) {
+    if (!item) return;
+    if (item->GetParent() != this) item->SetParent(this);
+    AddChild(item);
+    item->SetPosition2D(m_position2D.x, m_position2D.y - m_itemHeight * static_cast<float>(m_items.size()));
+    m_items.push_back(item);
+}
+
+void CReportList::ForgetComponent(Component* component) {
+    std::erase(m_items, component);
+    Composed::ForgetComponent(component);
+}
+
+}  // namespace uInterface

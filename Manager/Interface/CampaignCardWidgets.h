@@ -1,0 +1,290 @@
+// The campaign's cards, icons and lists as the window factories and the card pools build them:
+// each is the nearest toolkit widget with the constructor the window files need and the few
+// operations the handlers reach for construction and selection. What they show of the campaign
+// (their fills) comes with the windows that use them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Interface3D/EventAssociatedComponentList.h"
+#include "Interface3D/PulsableIcon.h"
+#include "Manager/Negotiation.h"
+
+namespace uInterface {
+
+// An icon standing for one kind of campaign element (a building, a raw material, ...).
+class CGameElementIcon : public PulsableIcon {
+public:
+    CGameElementIcon(Composed* parent, const char* name, int kind, float width, float height);
+    ~CGameElementIcon() override;
+
+    int GetKind() const { return m_kind; }
+    void SetIconTexture(const std::string& textureBase) { SetTextureBase(textureBase); }
+    // A pulse that also holds the pressed look.
+    void StartPulse() { m_hold = true; PressLatched(); }
+    bool IsHeldPulse() const { return m_hold; }
+    void SetHeldPulse(bool on) { m_hold = on; }
+
+protected:
+    // For the derived icons that know their texture before the first load.
+    CGameElementIcon(Composed* parent, const char* name, int kind, float width, float height, const std::string& textureBase);
+
+private:
+    int m_kind = -1;
+    bool m_hold = false;
+};
+
+// A building kind's icon: "Building%03d".
+class CBuildingIcon : public CGameElementIcon {
+public:
+    CBuildingIcon(Composed* parent, const char* name, int kind, float width, float height);
+    ~CBuildingIcon() override;
+    static std::string TextureFor(int kind);
+};
+
+// A card: a pressable container at a 2D position and a scale.
+class CCampaignCard : public Composed {
+public:
+    CCampaignCard(Composed* parent, const char* name, const vector2<float>& position, float scale);
+    float GetScale() const { return m_scale; }
+    virtual void Press() { SetPressed(true); }
+    virtual void Release() { SetPressed(false); }
+
+private:
+    float m_scale = 1.0f;
+};
+
+// The card of a unit model (by unit type, the index of the battle table).
+class FichaUnidad : public CCampaignCard {
+public:
+    FichaUnidad(Composed* parent, const char* name, int unitType, const vector2<float>& position, float scale);
+    int GetUnitType() const { return m_unitType; }
+
+private:
+    int m_unitType = -1;
+};
+
+// The card of a building kind: its kind, turns, name and cost.
+class FichaEdificio : public CCampaignCard {
+public:
+    FichaEdificio(Composed* parent, const char* name, int kind, const vector2<float>& position, float scale);
+    int GetKind() const { return m_kind; }
+    int GetTurns() const { return m_turns; }
+    float GetCost() const { return m_cost; }
+    void SetTurns(int turns) { m_turns = turns; }
+    void SetCost(float cost) { m_cost = cost; }
+
+private:
+    int m_kind = -1;
+    int m_turns = 0;
+    float m_cost = 0.0f;
+};
+
+class CTechnologyIcon : public PulsableIcon {
+public:
+    CTechnologyIcon(Composed* parent, const char* name, float width, float height);
+    int GetTechnology() const { return m_technology; }
+    void SetTechnology(int technology) { m_technology = technology; }
+
+private:
+    int m_technology = -1;
+};
+
+// The clauses of one side of a proposal, one row per clause.
+class CTradingList : public Composed {
+public:
+    CTradingList(Composed* parent, const char* name, const vector2<float>& position, int value);
+    void AddClause(const TreatyClause& clause);
+    void ClearClauses();
+    void ClearContents() override { ClearClauses(); }
+    const std::vector<TreatyClause>& GetClauses() const { return m_clauses; }
+    static constexpr float kRowHeight = 0.3f;
+
+private:
+    std::vector<TreatyClause> m_clauses;
+};
+
+// The treaties in force, one row each.
+class CTreatyList : public Composed {
+public:
+    struct Row {
+        int item = 0;
+        int playerNation = -1;
+        int counterpart = -1;
+        int duration = 0;
+        float amount = 0.0f;
+        int kind = 0;
+        int turns = 0;
+    };
+    CTreatyList(Composed* parent, const char* name, const vector2<float>& position, int value);
+    void AddTreatyRow(int item, int playerNation, int counterpart, int duration, float amount, int kind, int turns);
+    const std::vector<Row>& GetRows() const { return m_rows; }
+    float GetContentHeight() const { return kRowHeight * static_cast<float>(m_rows.size()); }
+    void ClearContents() override { m_rows.clear(); }
+    static constexpr float kRowHeight = 0.3f;
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// One item among many, stepped with a previous and a next arrow.
+class ItemSelectionList : public Composed {
+public:
+    struct Item {
+        std::string image;
+        std::string caption;
+        int id = -1;
+    };
+    static constexpr const char* kPreviousArrow = "ISL_Previous";
+    static constexpr const char* kNextArrow = "ISL_Next";
+
+    ItemSelectionList(Composed* parent, const char* name, const vector2<float>& position, float scale);
+    void SetItems(std::vector<Item> items);
+    const std::vector<Item>& GetItems() const { return m_items; }
+    // The arrow under the record's point steps the index (wrapping) and shows its pressed look.
+    void Press(const InterfaceInputEvent& event);
+    void Release();
+    void PressPrevious();
+    void PressNext();
+    int GetSelectedIndex() const { return m_index; }
+    // -1 while the list is empty.
+    int GetSelectedId() const;
+    // Drops every item whose id is the index of a clause of kind 4, 5 or 11 of the list.
+    void RemoveOffered(const CTradingList& list);
+    PulsableIcon* GetPreviousArrow() const { return m_previous; }
+    PulsableIcon* GetNextArrow() const { return m_next; }
+    float GetScale() const { return m_scale; }
+
+private:
+    std::vector<Item> m_items;
+    int m_index = 0;
+    float m_scale = 1.0f;
+    PulsableIcon* m_previous = nullptr;
+    PulsableIcon* m_next = nullptr;
+};
+
+// The lists below keep their items in display order; their fills from the campaign come later.
+class CCampaignList : public CEventAssociatedComponentList {
+public:
+    CCampaignList(Composed* parent, const char* name, float scale, std::int32_t type = UI_TYPE_COMPONENTLIST);
+    float GetScale() const { return m_scale; }
+    // Rebuilds the list from the player's faction.
+    virtual void Fill() {}
+    void SetTerritory(int territory) { m_territory = territory; }
+    int GetTerritory() const { return m_territory; }
+    float GetContentHeight() const { return m_height; }
+
+protected:
+    float m_scale = 1.0f;
+    int m_territory = -1;
+};
+
+class ListaFichasEdificios : public CCampaignList {
+public:
+    ListaFichasEdificios(Composed* parent, const char* name, int nation, float scale);
+    int GetNation() const { return m_nation; }
+    // Building cards of the territory: the fill comes with the territory details window.
+    void Fill() override {}
+
+private:
+    int m_nation = -1;
+};
+
+class CUnitFeaturesList_AIRU : public CCampaignList {
+public:
+    CUnitFeaturesList_AIRU(Composed* parent, const char* name, float value) : CCampaignList(parent, name, value) {}
+};
+
+class CEconomyRawList : public CCampaignList {
+public:
+    CEconomyRawList(Composed* parent, const char* name, const vector2<float>& position, float value);
+    // The raw-material rows of the economy window come with that window's figures.
+    void Refresh() { Fill(); }
+    int GetCurrentRaw() const { return m_currentRaw; }
+
+private:
+    int m_currentRaw = -1;
+};
+
+class CBuildingIconList : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+    int GetCurrentKind() const { return m_currentKind; }
+
+private:
+    int m_currentKind = -1;
+};
+
+class CArmyIconList : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+    int GetCurrentKind() const { return m_currentKind; }
+
+private:
+    int m_currentKind = -1;
+};
+
+class CInternalAffairsList : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+};
+
+class CArmyUnitList_AIRU : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+};
+
+class CTransportedUnitsList_AIRU : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+};
+
+class CUpgradeUnitsList_AIRU : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+};
+
+// The player's global construction queues (units, buildings).
+class CArmiesGlobalQueue : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+    void Refresh() { Fill(); }
+};
+
+class CBuildingsGlobalQueue : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+    void Refresh() { Fill(); }
+};
+
+class CExternalAgreementList : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+};
+
+class CExternalNeutralNationsList : public CCampaignList {
+public:
+    using CCampaignList::CCampaignList;
+};
+
+// The pages of the turn report: items placed one below the other.
+class CReportList : public Composed {
+public:
+    CReportList(Composed* parent, const char* name, const vector2<float>& position);
+    void RemoveAllItems();
+    // The item (made a child) goes below the previous ones.
+    void AddItem(Component* item);
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    float GetItemHeight() const { return m_itemHeight; }
+    void SetItemHeight(float h) { m_itemHeight = h; }
+    float GetContentHeight() const { return m_itemHeight * static_cast<float>(m_items.size()); }
+    void ForgetComponent(Component* component) override;
+
+private:
+    std::vector<Component*> m_items;
+    float m_itemHeight = 0.3f;
+};
+
+}  // namespace uInterface
