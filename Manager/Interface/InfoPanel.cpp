@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Comun/Primitives.h"
+#include "Engine/Render/CollisionMesh.h"
 #include "Comun/Texto.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/ModelPackScope.h"
@@ -13,6 +14,9 @@
 #include "Services/Log.h"
 
 namespace {
+
+// Every collision attribute, from either side: the panels are picked wherever the ray meets them.
+constexpr std::uint32_t kPickFlags = COLLISION_RAY_MASK | COLLISION_RAY_BACKFACES;
 
 constexpr const char* kIconPattern = "MAN\\Textures\\Interface\\Screen Interface\\Boton_010_%d.dds";
 constexpr int kHintPriority = 1;
@@ -36,7 +40,7 @@ constexpr Handler kHandlers[CMANInfoPanel::kButtonCount] = {
     &CMANInterfaceFunctions::PreviousMapMode};
 
 bool Hits(CDynamicObject* object, const T_Ray& ray) {
-    return object && object->IntersectRay(ray, CMANInfoPanel::kRayLength, nullptr, nullptr, nullptr, 0);
+    return object && object->IntersectRay(ray, CMANInfoPanel::kRayLength, nullptr, nullptr, nullptr,  kPickFlags);
 }
 
 // The interface camera goes on for the panel's ray and comes off again on every path out.

@@ -1,6 +1,7 @@
 #include "Manager/Interface/ScreenInterface.h"
 
 #include "Comun/Primitives.h"
+#include "Engine/Render/CollisionMesh.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Video.h"
@@ -22,6 +23,9 @@
 #include "Services/Log.h"
 
 namespace {
+
+// Every collision attribute, from either side: the panels are picked wherever the ray meets them.
+constexpr std::uint32_t kPickFlags = COLLISION_RAY_MASK | COLLISION_RAY_BACKFACES;
 
 constexpr const char* kLeftAxis = "Eje_Izquierda";
 constexpr const char* kCentreAxis = "Eje_Centro";
@@ -196,7 +200,7 @@ bool CMANScreenInterface::GetMouseRay(T_Ray& ray) const {
 
 bool CMANScreenInterface::HitsObject(CDynamicObject* object) const {
     T_Ray ray;
-    return object && GetMouseRay(ray) && object->IntersectRay(ray, kRayLength, nullptr, nullptr, nullptr, 0);
+    return object && GetMouseRay(ray) && object->IntersectRay(ray, kRayLength, nullptr, nullptr, nullptr,  kPickFlags);
 }
 
 bool CMANScreenInterface::IsMouseOverInfoPanel() { return HitsObject(m_centreAxis); }
