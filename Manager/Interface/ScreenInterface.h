@@ -52,7 +52,27 @@ public:
     // The camera ray through the mouse (the current scene camera); false without a camera.
     bool GetMouseRay(T_Ray& ray) const;
 
+    // --- screen
+    // The shift of the left axis and buttons 10..12 (-x) and of the right axis (x, with 0.45 in
+    // z) that fit the panels to a screen of that aspect; both 0 on screens up to 1.4.
+    struct PanelFit {
+        float leftShift = 0.0f;
+        float rightShift = 0.0f;
+        bool wide = false;
+    };
+    static PanelFit FitForAspect(float aspect);
+    static constexpr float kRayLength = 100000.0f;
+    static constexpr float kRightAxisDepth = 0.45f;
+    // --- end screen
+
 private:
+    // The three axes of the model, found once at Init (they belong to the master object).
+    CDynamicObject* m_leftAxis = nullptr;
+    CDynamicObject* m_centreAxis = nullptr;
+    CDynamicObject* m_rightAxis = nullptr;
+    bool HitsObject(CDynamicObject* object) const;
+    void FitPanels();
+
     int m_screenHeight = 0;
     int m_screenWidth = 0;
     bool m_initialised = false;
