@@ -89,6 +89,9 @@ protected:
     // Also run again by the table tests for a fresh campaign per case.
     void SetUp() override {
         ReleaseCampaign();
+        // The table tests run SetUp again: the old folder goes first, taking the working
+        // directory back with it.
+        m_dir.reset();
         m_dir = std::make_unique<testsupport::ScopedTempDir>();
         testsupport::WriteCampaignWindowFiles();
         services = RecordingTurnServices{};
