@@ -341,6 +341,8 @@ public:
     // The spin controls' effect on the campaign ("EconomyAc", "science_cf").
     void ApplyArrowValue(Component* control, bool pressed);
     void ShowTechnologyName(int technology);
+    // The record the handlers read, as the input routing sets it before a handler runs.
+    void SetLastInputEvent(const InterfaceInputEvent& event) { m_lastEvent = event; }
 
 private:
     // Replaces a registered window of the name by the one being built, in its place in load order.
