@@ -329,6 +329,45 @@ private:
 
 public:
     // --- end mapmodes
+    // --- window files
+    // The window the last file read defined; null when that file defined none.
+    Window3D* GetLastFileWindow() const { return m_fileWindow; }
+    // The one value the trade summary names show (nothing writes it).
+    float* GetTradeSummaryValue() { return &m_tradeSummaryZero; }
+    // What the battle window names are bound to until their fills write the texts.
+    int* GetBattleIntPlaceholder() { return &m_battleIntPlaceholder; }
+    float* GetBattleFloatPlaceholder() { return &m_battleFloatPlaceholder; }
+    // The type-19 element: a variable of the kind its name is registered with.
+    Component* CreateVariableElement(const CXMLAttributes& attributes, Composed* parent);
+    // The list a scroll bar of the window files scrolls, chosen by the bar's name.
+    void CreateScrolledList(Component* bar);
+    // The name of the technology under the cursor, shown by "tec_seleccionada".
+    char* GetTechnologyCaption() { return m_technologyCaption; }
+    // The spin controls' effect on the campaign ("EconomyAc", "science_cf").
+    void ApplyArrowValue(Component* control, bool pressed);
+    void ShowTechnologyName(int technology);
+    // The record the handlers read, as the input routing sets it before a handler runs.
+    void SetLastInputEvent(const InterfaceInputEvent& event) { m_lastEvent = event; }
+
+private:
+    // Replaces a registered window of the name by the one being built, in its place in load order.
+    void ReplaceRegisteredWindow(Window3D* old, std::unique_ptr<Window3D> window);
+    void GiveNationalMarks(Window3D* window);
+    void BindCloseButton(Window3D* window);
+    // Widgets of the elements whose container was refused: deleted when the file ends.
+    std::vector<std::unique_ptr<Composed>> m_discardContainers;
+    Window3D* m_fileWindow = nullptr;
+    bool m_earlyElementLogged = false;
+    float m_tradeSummaryZero = 0.0f;
+    int m_battleIntPlaceholder = 0;
+    float m_battleFloatPlaceholder = 0.0f;
+    char m_technologyCaption[256] = {' ', '\0'};
+    // Tax changes of the economy window; the advisor speaks once after more than four.
+    int m_taxChanges = 0;
+    bool m_taxAdviceGiven = false;
+
+public:
+    // --- end window files
 
     // Whether the turn machine is at the end of the game (phase 15 or 16).
     static bool IsGameOver();
