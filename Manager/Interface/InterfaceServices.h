@@ -54,6 +54,11 @@ public:
     virtual void SwitchToBattle() {}
     // The next control step leaves the campaign for the menus.
     virtual void RequestExit() {}
+
+    // --- minimap
+    // Clears the mouse state's interface-captured flag (set while the mouse is over a panel).
+    virtual void ClearInterfaceCaptured() {}
+    // --- end minimap
 };
 
 namespace MANInterfaceServices {
