@@ -62,6 +62,11 @@ public:
     virtual void PreviousMapMode() {}
     virtual int GetMapMode() const { return 0; }
     // --- end mapmodes
+
+    // --- minimap
+    // Clears the mouse state's interface-captured flag (set while the mouse is over a panel).
+    virtual void ClearInterfaceCaptured() {}
+    // --- end minimap
 };
 
 namespace MANInterfaceServices {
