@@ -261,7 +261,10 @@ void MANInterfaceManager::HideWindow(Component* component) {
             CMANTreatyNegotiation::GetInstance().Reject();
     } else if (NameIs(window, kVideoWindow)) {
         StopWindowVideo(window);
+        // The video's end may open the statistics: the video goes first so that they stay.
+        CloseAndPop(window);
         OnMilestoneVideoClosed();
+        return;
     }
     CloseAndPop(window);
 }

@@ -23,7 +23,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/Turn.h"
 #include "Config/Config.h"
-#include "WindowFileSupport.h"
+#include "CampaignWindowFiles.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ protected:
         // The table tests run SetUp again: the old folder goes first, taking the working
         // directory back with it.
         m_dir.reset();
-        m_dir = std::make_unique<testsupport::ScopedTempDir>();
-        testsupport::WriteCampaignWindowFiles();
+        m_dir = std::make_unique<testsupport::CampaignWindowFolder>();
         services = RecordingTurnServices{};
         C_Config::GetInstancePtr()->HISTORIC_RIGOR = 1;
         const std::string table = "TXT14112 = \"Play on?\"\nTXT14105 = \"Leave the game?\"\n";
@@ -145,7 +144,7 @@ protected:
     CMANTurn* turn = nullptr;
     MANInterfaceManager* ui = nullptr;
     const int m_rigor;
-    std::unique_ptr<testsupport::ScopedTempDir> m_dir;
+    std::unique_ptr<testsupport::CampaignWindowFolder> m_dir;
 };
 
 TEST_F(GameOverWindowsTest, TimeLimitVideoStatisticsQuestionAndTheAnswers) {

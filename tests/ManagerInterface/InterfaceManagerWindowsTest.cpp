@@ -8,16 +8,15 @@
 #include "Manager/Turn.h"
 #include "Manager/PresentationTestSupport.h"
 #include "Shell/CampaignWindowsBridge.h"
-#include "WindowFileSupport.h"
+#include "CampaignWindowFiles.h"
 
 namespace {
 
 class InterfaceManagerWindowsTest : public ::testing::Test {
 protected:
     // The windows these rules open, loose in a folder of the test's own.
-    testsupport::ScopedTempDir m_windowDir;
+    testsupport::CampaignWindowFolder m_windowDir;
     void SetUp() override {
-        testsupport::WriteCampaignWindowFiles();
         C_Config::GetInstancePtr()->FOG_OF_WAR = false;
         CampaignServices::SetWindows(&bridge);
         factions->CreateFaction(3)->SetLocalPlayer(true);

@@ -5,7 +5,7 @@
 #include "Comun/Texto.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/Interface/InterfaceManager.h"
-#include "WindowFileSupport.h"
+#include "CampaignWindowFiles.h"
 #include "Manager/MANFaction.h"
 #include "Manager/PresentationTestSupport.h"
 #include "Manager/Scene/DebugSettings.h"
@@ -177,7 +177,7 @@ TEST_F(DebugSettingsTest, ModifierCommandsNeedTheModifierALandTerritoryAndNoNetw
 
 TEST_F(DebugSettingsTest, ReloadAndTreesInTestMode) {
     config.PRUEBAS = true;
-    testsupport::ScopedTempDir dir;
+    testsupport::CampaignWindowFolder dir;
     testsupport::WriteWindowFile("army_info", {testsupport::TextElement("Texto1")});
     MANInterfaceManager& ui = *MANInterfaceManager::GetInstancePtr();
     ASSERT_TRUE(ui.VisualizeWindow("army_info", false));

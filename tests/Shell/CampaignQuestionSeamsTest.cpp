@@ -10,16 +10,15 @@
 #include "Shell/CampaignSession.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
-#include "WindowFileSupport.h"
+#include "CampaignWindowFiles.h"
 
 namespace {
 
 class CampaignQuestionSeamsTest : public ::testing::Test {
 protected:
     // The windows these rules open, loose in a folder of the test's own.
-    testsupport::ScopedTempDir m_windowDir;
+    testsupport::CampaignWindowFolder m_windowDir;
     void SetUp() override {
-        testsupport::WriteCampaignWindowFiles();
         InstallCampaignServices();
         const std::string table = "TXT14105 = \"Leave the game?\"\n";
         CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test");

@@ -12,7 +12,7 @@
 #include "Manager/Negotiation.h"
 #include "Manager/Turn.h"
 #include "Shell/CampaignSession.h"
-#include "WindowFileSupport.h"
+#include "CampaignWindowFiles.h"
 
 namespace {
 
@@ -22,9 +22,8 @@ using AI::CMANWorldState;
 class CampaignTreatyWindowTest : public ::testing::Test {
 protected:
     // The windows these rules open, loose in a folder of the test's own.
-    testsupport::ScopedTempDir m_windowDir;
+    testsupport::CampaignWindowFolder m_windowDir;
     void SetUp() override {
-        testsupport::WriteCampaignWindowFiles();
         CampaignServices::Reset();
         InstallCampaignServices();
         CMANWorldState::Get().Reset();

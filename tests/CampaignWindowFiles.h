@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "TestSupport.h"
 
@@ -60,5 +61,24 @@ inline void WriteCampaignWindowFiles() {
     WriteWindowFile("merge");
     WriteWindowFile("MenuPrincipal");
 }
+
+// A folder of the test's own, the working directory while it lives, from which the data files
+// are read loose: the campaign windows above are written into it.
+class CampaignWindowFolder {
+public:
+    CampaignWindowFolder() {
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        WriteCampaignWindowFiles();
+    }
+    ~CampaignWindowFolder() {
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+    }
+    CampaignWindowFolder(const CampaignWindowFolder&) = delete;
+    CampaignWindowFolder& operator=(const CampaignWindowFolder&) = delete;
+
+private:
+    ScopedTempDir m_dir;
+};
 
 }  // namespace testsupport
