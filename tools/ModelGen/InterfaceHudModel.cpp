@@ -154,8 +154,9 @@ void Sphere(Geometry& g, float radius, int sides, int rings) {
         for (int s = 0; s < sides; ++s) {
             const std::uint32_t a = first + static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
             const std::uint32_t b = a + row;
-            if (r > 0) g.indices.insert(g.indices.end(), {a, a + 1, b});
-            if (r < rings - 1) g.indices.insert(g.indices.end(), {a + 1, b + 1, b});
+            // Counter-clockwise seen from outside.
+            if (r > 0) g.indices.insert(g.indices.end(), {a, b, a + 1});
+            if (r < rings - 1) g.indices.insert(g.indices.end(), {a + 1, b, b + 1});
         }
 }
 

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFolder = fs::path(ZRHAB_GAME_DIR) / "MAN" / "Textures" / "Interface" / "Screen Interface";
+const fs::path kHudFolder = fs::path(ZRHAB_GAME_DIR) / "MAN" / "Textures" / "Interface" / "Screen Interface";
 
 struct Expected {
     std::string name;
@@ -51,7 +51,7 @@ std::vector<Expected> AllNames() {
 
 // The pixels of a decoded picture; empty when it does not decode.
 std::string Pixels(const std::string& name, std::uint32_t* width = nullptr, std::uint32_t* height = nullptr) {
-    const std::string bytes = testsupport::ReadFile(kFolder / name);
+    const std::string bytes = testsupport::ReadFile(kHudFolder / name);
     Platform::ImageData image;
     if (bytes.empty() ||
         Platform::DecodeImageFromMemory(bytes.data(), bytes.size(), image) != Platform::ImageResult::Ok ||

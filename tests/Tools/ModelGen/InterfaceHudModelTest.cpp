@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kModel = fs::path("out") / "MAN" / "Models" / "Interface" / "Screen Interface" / "InterfazMNG.E3D";
-const fs::path kTextures = fs::path("out") / "MAN" / "Textures" / "Interface" / "Screen Interface";
+const fs::path kHudModel = fs::path("out") / "MAN" / "Models" / "Interface" / "Screen Interface" / "InterfazMNG.E3D";
+const fs::path kHudTextures = fs::path("out") / "MAN" / "Textures" / "Interface" / "Screen Interface";
 
 class InterfaceHudModel : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(ok_);
-        root_ = modelreadback::ReadModel(dir_->Path() / kModel);
+        root_ = modelreadback::ReadModel(dir_->Path() / kHudModel);
         ASSERT_NE(root_, nullptr);
         root_->UpdateTransform();
     }
@@ -63,7 +63,7 @@ protected:
 testsupport::ScopedTempDir* InterfaceHudModel::dir_ = nullptr;
 bool InterfaceHudModel::ok_ = false;
 
-std::string Numbered(const char* format, int n) {
+std::string HudNumbered(const char* format, int n) {
     char name[32];
     std::snprintf(name, sizeof name, format, n);
     return name;
@@ -78,18 +78,18 @@ TEST_F(InterfaceHudModel, EveryNamedObjectIsThereUnderItsPanel) {
     ASSERT_TRUE(left && centre && right);
     EXPECT_NE(root_->FindChild("Tapa"), nullptr);
     EXPECT_NE(left->FindChild("Mapamundi"), nullptr);
-    for (int id = 0; id < 13; ++id) EXPECT_NE(centre->FindChild(Numbered("Boton_%03d", id).c_str()), nullptr) << id;
+    for (int id = 0; id < 13; ++id) EXPECT_NE(centre->FindChild(HudNumbered("Boton_%03d", id).c_str()), nullptr) << id;
     std::set<std::string> faces;
     for (int row = 0; row < 3; ++row) {
-        CDynamicObject* axis = right->FindChild(Numbered("Eje_Rueda_%03d", row).c_str());
+        CDynamicObject* axis = right->FindChild(HudNumbered("Eje_Rueda_%03d", row).c_str());
         ASSERT_NE(axis, nullptr) << row;
         for (int k = 0; k < 7; ++k) {
             const int drum = row * 7 + k;
-            CDynamicObject* wheel = axis->FindChild(Numbered("Rueda_%03d", drum).c_str());
+            CDynamicObject* wheel = axis->FindChild(HudNumbered("Rueda_%03d", drum).c_str());
             ASSERT_NE(wheel, nullptr) << drum;
             // Drum k of a row holds the faces first + 5k .. first + 5k + 4, first 0, 35, 70.
             for (int f = 0; f < 5; ++f) {
-                const std::string face = Numbered("Rueda_Digito_%03d", row * 35 + 5 * k + f);
+                const std::string face = HudNumbered("Rueda_Digito_%03d", row * 35 + 5 * k + f);
                 CDynamicObject* object = wheel->FindChild(face.c_str());
                 ASSERT_NE(object, nullptr) << face;
                 EXPECT_EQ(object->GetParent(), wheel) << face;
@@ -117,7 +117,9 @@ TEST_F(InterfaceHudModel, EveryMeshHasATextureSlot) {
             ASSERT_FALSE(entries.empty()) << o.GetName();
             const std::string name = entries[0].name;
             EXPECT_FALSE(name.empty()) << o.GetName();
-            if (name.rfind("HUD_", 0) == 0) EXPECT_TRUE(fs::exists(dir_->Path() / kTextures / name)) << name;
+            if (name.rfind("HUD_", 0) == 0) {
+                EXPECT_TRUE(fs::exists(dir_->Path() / kHudTextures / name)) << name;
+            }
         }
     });
     EXPECT_GT(meshes, 105 + 13);
@@ -135,7 +137,7 @@ TEST_F(InterfaceHudModel, ButtonsAreDistinctInsideThePanelAndAnswerTheRay) {
     std::vector<vector3<float>> at;
     for (int id = 0; id < 13; ++id) {
         SCOPED_TRACE(id);
-        CDynamicObject& button = Find(Numbered("Boton_%03d", id));
+        CDynamicObject& button = Find(HudNumbered("Boton_%03d", id));
         const vector3<float> p = button.GetPosition();
         EXPECT_GT(p.x, deskMin.x);
         EXPECT_LT(p.x, deskMax.x);
@@ -152,14 +154,14 @@ TEST_F(InterfaceHudModel, ButtonsAreDistinctInsideThePanelAndAnswerTheRay) {
     }
 }
 
-// The globe answers the ray where it lies and not beside it; a ray through its middle meets the
-// sphere's near point.
+// The globe answers the ray where it lies and not beside it, on its near side: its triangles face
+// outwards.
 TEST_F(InterfaceHudModel, TheGlobeAnswersTheRay) {
     CDynamicObject& globe = Find("Mapamundi");
     const vector3<float> c = globe.GetPosition();
     vector3<float> hit;
-    ASSERT_TRUE(globe.IntersectRay(RayAt(c), 100000.0f, &hit, nullptr, nullptr, 0xFF));
-    EXPECT_NEAR(hit.x, c.x, 1e-3f);
+    ASSERT_TRUE(globe.IntersectRay(RayAt({c.x + 0.013f, c.y + 0.007f, c.z}), 100000.0f, &hit, nullptr, nullptr, 0xFF));
+    EXPECT_NEAR(hit.x, c.x + 0.013f, 1e-3f);
     EXPECT_LT(hit.z, c.z - 0.07f);
     EXPECT_FALSE(globe.IntersectRay(RayAt({c.x + 0.2f, c.y, c.z}), 100000.0f, &hit, nullptr, nullptr, 0xFF));
     EXPECT_TRUE(Find("Eje_Izquierda").IntersectRay(RayAt(c), 100000.0f, &hit, nullptr, nullptr, 0xFF));
@@ -171,7 +173,7 @@ TEST_F(InterfaceHudModel, ARestingDrumShowsItsFirstFace) {
     for (int drum = 0; drum < 21; ++drum) {
         const int first = (drum / 7) * 35 + 5 * (drum % 7);
         for (int f = 0; f < 5; ++f) {
-            auto* face = dynamic_cast<CDynamicMeshObject*>(&Find(Numbered("Rueda_Digito_%03d", first + f)));
+            auto* face = dynamic_cast<CDynamicMeshObject*>(&Find(HudNumbered("Rueda_Digito_%03d", first + f)));
             ASSERT_NE(face, nullptr);
             vector3<float> hi = face->GetMeshBoxMax(), lo = face->GetMeshBoxMin();
             // The face's middle lies at angle -72f degrees about the drum's x axis.
