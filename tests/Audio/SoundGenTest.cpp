@@ -94,9 +94,9 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
         EXPECT_GT(stream.GetPlayLength(), 0u);
     }
     EXPECT_EQ(named, written);
-    // 24 effects and interface sounds (the menus' click among them), 62 of the infantry's, 15
-    // voices; 32 of the battle kinds and their 28 voices.
-    EXPECT_EQ(written.size(), 161u);
+    // 24 effects and the menus' two interface sounds, 62 of the infantry's, 15 voices; 32 of the
+    // battle kinds and their 28 voices; 12 of the campaign interface.
+    EXPECT_EQ(written.size(), 173u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -109,7 +109,7 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 163u);  // the sounds and their two tables
+    EXPECT_EQ(compared, 175u);  // the sounds and their two tables
 }
 
 // The battle kinds' looping sounds (a burning wreck, engines, water and forest nearby) run on from

@@ -21,6 +21,7 @@
 #include "UnitMarkTextures.h"
 #include "FlagTextures.h"
 #include "WindowTextures.h"
+#include "HudTextures.h"
 #include "MenuPictures.h"
 #include "RankBadges.h"
 #include "MenuVideos.h"
@@ -203,7 +204,8 @@ const char kUsage[] =
     "water's bump layers, the grass atlases, the cloud pictures, the flare sprites and the weather strips\n"
     "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
-    "RTS/Textures/Misc/Traces/), the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/)\n"
+    "RTS/Textures/Misc/Traces/), the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/),\n"
+    "the campaign HUD's textures (MAN/Textures/Interface/Screen Interface/),\n"
     "the menus' pictures (MainMenu/Textures/) and the rank badges (RTS/Textures/Interface/Game Interface/).\n"
     "An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
@@ -272,6 +274,7 @@ int main(int argc, char** argv) {
   if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
   if (!flagtextures::WriteFlagTextures(root)) return 1;
   if (!windowtextures::WriteWindowTextures(root)) return 1;
+  if (!hudtextures::WriteHudTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
   menuMedia.join();

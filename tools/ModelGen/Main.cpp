@@ -27,6 +27,7 @@
 #include "tools/Common/OutputFolder.h"
 #include "tools/MediaGen/LoadingPictures.h"
 #include "tools/ModelGen/Figure.h"
+#include "tools/ModelGen/InterfaceHudModel.h"
 #include "tools/ModelGen/FlagPictures.h"
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/SceneSky.h"
@@ -50,7 +51,8 @@ constexpr const char* kUsage =
     "            Flag000..046.dds);\n"
     "  --interface also writes the campaign windows' models (MAN/Models/Interface/Screen Interface/\n"
     "            Window/: the interface quad, the frame's corners, edge tiles and title pieces, the\n"
-    "            button frame) and the pictures they are drawn with;\n"
+    "            button frame), the campaign screen's HUD model (MAN/Models/Interface/Screen Interface/\n"
+    "            InterfazMNG.E3D) and the pictures they are drawn with;\n"
     "            without a RECIPE, only what these options name\n"
     "usage: zrhab-modelgen [--force] --units OUTPUT_FOLDER RECIPE_FOLDER TABLE...\n"
     "  Writes the unit models of a battle unit table (the first TABLE that exists) under\n"
@@ -544,5 +546,6 @@ int main(int argc, char** argv) {
         if (!WriteRecipe(recipes[i], built[i], stage)) return toolcli::kExitFailed;
     if (globe && !WriteGlobeFiles(stage, recipes)) return toolcli::kExitFailed;
     if (windows && !modelgen::WriteWindowModels(stage)) return toolcli::kExitFailed;
+    if (windows && !modelgen::WriteInterfaceHudModel(stage)) return toolcli::kExitFailed;
     return output.Commit() ? toolcli::kExitOk : toolcli::kExitFailed;
 }

@@ -371,6 +371,66 @@ Samples MenuClick() {
         return 0.9 * v;
     });
 }
+// ---- The campaign interface's sounds ------------------------------------------------------------
+
+// A window's wooden flap folding open: a soft rush of air ending on a dull knock.
+Samples FlapOpen() {
+    double low = 0.0;
+    return Synthesize(0.32, 20000, [&](double t, Noise& noise) {
+        low += 0.06 * (noise.Next() - low);
+        const double rush = std::sin(kPi * std::min(1.0, t / 0.24)) * (t < 0.24 ? 1.0 : 0.0);
+        const double knock = t >= 0.24 ? std::sin(2 * kPi * 140.0 * (t - 0.24)) * std::exp(-(t - 0.24) * 60.0) : 0.0;
+        return 1.6 * low * rush + 0.5 * knock;
+    });
+}
+
+// A window shown: paper sliding over a desk, then a short brass tick.
+Samples WindowShown() {
+    double previous = 0.0;
+    return Synthesize(0.22, 20100, [&](double t, Noise& noise) {
+        const double n = noise.Next();
+        const double slide = (n - previous) * std::sin(kPi * std::min(1.0, t / 0.16)) * (t < 0.16 ? 1.0 : 0.0);
+        previous = n;
+        const double d = t - 0.17;
+        const double tick = d >= 0.0 ? std::sin(2 * kPi * 2900.0 * d) * std::exp(-d * 150.0) : 0.0;
+        return 0.25 * slide + 0.3 * tick;
+    });
+}
+
+// An answer to a proposal: two notes of a small bell, rising for yes, falling for no.
+Samples Answer(bool yes) {
+    const double first = yes ? 660.0 : 784.0, second = yes ? 880.0 : 523.25;
+    return Synthesize(0.5, yes ? 21000u : 21100u, [=](double t, Noise&) {
+        const double a = std::sin(2 * kPi * first * t) * std::exp(-t * 9.0);
+        const double d = t - 0.16;
+        const double b = d >= 0.0 ? std::sin(2 * kPi * second * d) * std::exp(-d * 7.0) : 0.0;
+        return 0.35 * (a + b + 0.3 * (d >= 0.0 ? std::sin(4 * kPi * second * d) * std::exp(-d * 12.0) : 0.0));
+    });
+}
+
+// The end of a turn: a low gong swelling under a fading chord.
+Samples TurnGong(std::uint32_t seed, double base) {
+    return Synthesize(1.4, seed, [=](double t, Noise& noise) {
+        const double env = std::min(1.0, t / 0.01) * std::exp(-t * 2.4);
+        const double gong = std::sin(2 * kPi * base * t) + 0.5 * std::sin(2 * kPi * base * 2.76 * t) * std::exp(-t * 3.0) +
+                            0.25 * std::sin(2 * kPi * base * 5.4 * t) * std::exp(-t * 6.0);
+        return 0.3 * env * (gong + 0.05 * noise.Next());
+    });
+}
+
+// A campaign window of a ministry or a panel opening: a drawer sliding out and a click, pitched by
+// the window so each is told apart.
+Samples DrawerOpen(std::uint32_t seed, double pitch) {
+    double low = 0.0;
+    return Synthesize(0.26, seed, [&, pitch](double t, Noise& noise) {
+        low += 0.1 * (noise.Next() - low);
+        const double slide = t < 0.18 ? std::sin(kPi * t / 0.18) : 0.0;
+        const double d = t - 0.19;
+        const double click = d >= 0.0 ? std::sin(2 * kPi * pitch * d) * std::exp(-d * 120.0) : 0.0;
+        return 0.9 * low * slide + 0.35 * click;
+    });
+}
+
 Samples RifleBolt() { return MetalClicks(1480, 0.4, {0.0, 0.16}, 2300.0); }
 Samples CasingFalls() { return MetalClicks(1490, 0.45, {0.0, 0.11, 0.19, 0.24}, 5200.0); }
 
@@ -656,8 +716,23 @@ int main(int argc, char** argv) {
     all.insert(all.end(), kinds.begin(), kinds.end());
     all.insert(all.end(), infantry.begin(), infantry.end());
     std::sort(all.begin(), all.end(), [](const T_Sound& a, const T_Sound& b) { return a.id < b.id; });
-    // 220 the menus' button click.
-    const T_Sound interfaceSounds[] = {{220, "menu click", MenuClick}, {280, "beep", Beep}};
+    // 220 the menus' button click; the campaign interface: 200 a window's flap, 201 a window shown,
+    // 210/211 a proposal accepted or refused, 270 the end of a turn and 272 the start of the next,
+    // 285..290 the info panel's windows (economy, science, the three ministries, statistics).
+    const T_Sound interfaceSounds[] = {{200, "window flap", FlapOpen},
+                                       {201, "window shown", WindowShown},
+                                       {210, "proposal accepted", [] { return Answer(true); }},
+                                       {211, "proposal refused", [] { return Answer(false); }},
+                                       {220, "menu click", MenuClick},
+                                       {270, "end of turn", [] { return TurnGong(27000u, 98.0); }},
+                                       {272, "turn starts", [] { return TurnGong(27200u, 131.0); }},
+                                       {280, "beep", Beep},
+                                       {285, "economy window", [] { return DrawerOpen(28500u, 1900.0); }},
+                                       {286, "science window", [] { return DrawerOpen(28600u, 2100.0); }},
+                                       {287, "internal affairs window", [] { return DrawerOpen(28700u, 2300.0); }},
+                                       {288, "external affairs window", [] { return DrawerOpen(28800u, 2500.0); }},
+                                       {289, "war ministry window", [] { return DrawerOpen(28900u, 1700.0); }},
+                                       {290, "statistics window", [] { return DrawerOpen(29000u, 2700.0); }}};
 
     auto writeSet = [&](const T_Sound* sounds, std::size_t count, const char* table) {
         std::string text;

@@ -293,7 +293,9 @@ TEST_F(WindowModels, ASecondRunWritesTheSameBytes) {
     const auto again = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--interface", "again"});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const auto first = modelreadback::FileTree(dir_->Path() / "out" / "MAN" / "Models");
-    EXPECT_EQ(first.size(), AllModelNames().size());
+    // The window pieces and the campaign HUD's model beside them.
+    EXPECT_EQ(first.size(), AllModelNames().size() + 1);
+    EXPECT_EQ(first.count("Interface/Screen Interface/InterfazMNG.E3D"), 1u);
     EXPECT_EQ(modelreadback::FileTree(dir_->Path() / "again" / "MAN" / "Models"), first);
 }
 
