@@ -4,7 +4,9 @@
 
 #include "Config/Config.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/TurnChangeInterface.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Services/GameTimer.h"
@@ -60,8 +62,41 @@ private:
     static CMANGameCamera& Camera() { return CGameCamera::GetInstancePtr()->GetGlobeCamera(); }
 };
 
+// The turn's panel notices light the nation icons of the turn-change bar: an entry acts, -1 ends
+// the one acting, and an entry below the last one lit starts a new pass over the nations.
+class CShellCampaignInterface final : public ICampaignInterface {
+public:
+    void HighlightTurnPanel(int entry) override {
+        CMANTurnChangeInterface* bar = Bar();
+        if (!bar) return;
+        if (entry < 0) {
+            if (m_lit >= 0) bar->SetSlotState(m_lit, CMANTurnChangeInterface::kDone);
+            return;
+        }
+        const int slot = CMANTurnChangeInterface::SlotOf(entry);
+        if (slot < m_lit || m_lit < 0) {
+            for (int s = 0; s < CMANTurnChangeInterface::kSlotCount; ++s)
+                bar->SetSlotState(s, CMANTurnChangeInterface::kWaiting);
+        }
+        bar->SetSlotState(slot, CMANTurnChangeInterface::kActing);
+        m_lit = slot;
+    }
+    void ClearTurnReports() override { m_lit = -1; }
+
+private:
+    static CMANTurnChangeInterface* Bar() {
+        if (!MANInterfaceManager::IsCreated()) return nullptr;
+        return MANInterfaceManager::GetInstancePtr()->GetScreenInterface().GetTurnChangeInterface();
+    }
+    int m_lit = -1;
+};
+
 CShellInterfaceServices g_services;
+CShellCampaignInterface g_interface;
 
 }  // namespace
 
-void InstallCampaignInterfaceServices() { MANInterfaceServices::Set(&g_services); }
+void InstallCampaignInterfaceServices() {
+    MANInterfaceServices::Set(&g_services);
+    CampaignServices::SetInterface(&g_interface);
+}
