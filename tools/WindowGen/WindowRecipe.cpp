@@ -243,7 +243,7 @@ bool Build(const std::vector<Line>& lines, std::size_t* at, int indent, const st
     while (*at < lines.size() && lines[*at].indent >= indent) {
         const Line& line = lines[*at];
         if (line.indent != indent) {
-            *error = Where(file, line.number) + "indented deeper than the block it is in";
+            *error = Where(file, line.number) + "the indentation lines up with no block above";
             return false;
         }
         RecipeNode node;
