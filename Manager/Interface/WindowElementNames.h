@@ -1,4 +1,4 @@
-// The campaign windows and, for each, the element names the game's code looks up by name in it.
+// The campaign windows and, for each, the element names the game's code looks up or binds by name.
 // The window generator's check reads the same table, so a window file that lacks one of these
 // names fails the build instead of silently skipping a step at run time. Names are exact
 // (case-sensitive, whole name). Elements a factory creates on its own (the lists inside the list

@@ -171,3 +171,21 @@ TEST(WindowGenTool, TheReadBackFindsBrokenFiles) {
                                           &summary, &problems));
     EXPECT_EQ(summary.elementNames, (std::vector<std::string>{"", "", "t"}));
 }
+
+TEST(WindowGenTool, TheCommandLineFollowsTheToolsHabits) {
+    testsupport::ScopedTempDir dir;
+    const auto help = WindowGenTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage: zrhab-windowgen"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {{{}, 2}, {{"out"}, 2}, {{"--check"}, 2}, {{"-x", "out", "r.txt"}, 2}, {{"out", "nothing.txt"}, 1}};
+    for (const auto& c : cases) {
+        const auto r = WindowGenTool(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists("out"));
+}
