@@ -266,6 +266,7 @@ struct Placement {
 struct EmitState {
     const std::string* file = nullptr;
     double windowX = 0.0, windowY = 0.0;  // the window's corner on the camera plane, y up
+    double width = 0.0, height = 0.0;     // the window's size in units
     std::string xml;
     std::vector<std::string> names;
     std::string* error = nullptr;
@@ -336,8 +337,8 @@ bool EmitElement(EmitState& state, const ElementKind& kind, const std::string& n
         return false;
     }
     if (!name.empty()) line += " name=\"" + Escape(name) + "\"";
+    double w = 0, h = 0;
     if (const RecipeAttribute* size = FindAttribute(own, "size")) {
-        double w = 0, h = 0;
         if (!ReadPair(size->value, &w, &h)) {
             *state.error = "size=" + size->value + " is not W,H";
             return false;
@@ -345,6 +346,14 @@ bool EmitElement(EmitState& state, const ElementKind& kind, const std::string& n
         line += " sizeX=\"" + Number(w) + "\" sizeY=\"" + Number(h) + "\"";
     }
     if (kind.positioned) {
+        // A part outside the frame would be drawn over the globe and never reached by the mouse.
+        constexpr double kSlack = 1e-9;
+        if (at.x < -kSlack || at.y < -kSlack || at.x + w > state.width + kSlack || at.y + h > state.height + kSlack) {
+            *state.error = "(" + Number(at.x) + ", " + Number(at.y) + ") size " + Number(w) + " x " + Number(h) +
+                           " lies outside its window of " + Number(state.width) + " x " + Number(state.height) +
+                           " units";
+            return false;
+        }
         line += " posX2D=\"" + Number(at.x - container.x) + "\" posY2D=\"" + Number(at.y - container.y) + "\"";
         line += " distanceX=\"" + Number(state.windowX + at.x) + "\" distanceY=\"" + Number(state.windowY - at.y) + "\"";
     }
@@ -470,6 +479,8 @@ bool EmitWindow(const RecipeNode& window, const std::string& name, const std::st
         return Fail(state, window.line, "at=" + at->value + " is not X,Y");
     state.windowX = x;
     state.windowY = y;
+    state.width = w * 0.5;
+    state.height = h * 0.5;
     std::string line = "<window_data name=\"" + Escape(name) + "\" sizeX=\"" + Number(w) + "\" sizeY=\"" + Number(h) +
                        "\" posX2D=\"" + Number(x) + "\" posY2D=\"" + Number(y) + "\"";
     std::string type = "1001";

@@ -67,7 +67,7 @@ TEST(WindowRecipe, NestingBecomesChildCounts) {
 TEST(WindowRecipe, ASmallRecipeGivesTheseBytes) {
     const WindowGenOutcome out = WindowGenRun(
         "# a comment\n"
-        "window Small size=8,6 title=10213   # centred: the corner is at (-2, 1.5)\n"
+        "window Small size=8,8 title=10213   # centred: the corner is at (-2, 2)\n"
         "  group at=1,1 step=0,0.5 color=0x00E8F0F0 justif=2\n"
         "    var v_taxes at=2,0 label=11813\n"
         "  scroll Scroll_LOT_GD at=0.5,2 size=3,1 horizontal=0\n"
@@ -80,18 +80,18 @@ TEST(WindowRecipe, ASmallRecipeGivesTheseBytes) {
     EXPECT_EQ(out.files[0].xml,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<window_file>\n"
-              "<window_data name=\"Small\" sizeX=\"8\" sizeY=\"6\" posX2D=\"-2\" posY2D=\"1.5\" type=\"1001\" "
-              "distanceX=\"-2\" distanceY=\"1.5\" titleTxt=\"10213\"/>\n"
+              "<window_data name=\"Small\" sizeX=\"8\" sizeY=\"8\" posX2D=\"-2\" posY2D=\"2\" type=\"1001\" "
+              "distanceX=\"-2\" distanceY=\"2\" titleTxt=\"10213\"/>\n"
               "  <component_data type=\"6\" name=\"v_taxesLabel\" posX2D=\"1\" posY2D=\"1\" distanceX=\"-1\" "
-              "distanceY=\"0.5\" txtid=\"11813\" color=\"15266032\" justif=\"2\"/>\n"
+              "distanceY=\"1\" txtid=\"11813\" color=\"15266032\" justif=\"2\"/>\n"
               "  <component_data type=\"19\" name=\"v_taxes\" posX2D=\"3\" posY2D=\"1\" distanceX=\"1\" "
-              "distanceY=\"0.5\" color=\"15266032\" justif=\"2\"/>\n"
+              "distanceY=\"1\" color=\"15266032\" justif=\"2\"/>\n"
               "  <composed_data type=\"13\" numComponents=\"1\" name=\"Scroll_LOT_GD\" sizeX=\"3\" sizeY=\"1\" "
-              "posX2D=\"0.5\" posY2D=\"2\" distanceX=\"-1.5\" distanceY=\"-0.5\" horizontal=\"0\"/>\n"
+              "posX2D=\"0.5\" posY2D=\"2\" distanceX=\"-1.5\" distanceY=\"0\" horizontal=\"0\"/>\n"
               "    <component_data type=\"6\" name=\"Two words\" posX2D=\"0.25\" posY2D=\"0.25\" distanceX=\"-1.25\" "
-              "distanceY=\"-0.75\" txtid=\"5\"/>\n"
+              "distanceY=\"-0.25\" txtid=\"5\"/>\n"
               "  <composed_data type=\"23\" numComponents=\"0\" name=\"MenuLoadButton\" sizeX=\"0.5\" sizeY=\"0.5\" "
-              "posX2D=\"0.5\" posY2D=\"3\" distanceX=\"-1.5\" distanceY=\"-1.5\" imagename=\"TreeButton\"/>\n"
+              "posX2D=\"0.5\" posY2D=\"3\" distanceX=\"-1.5\" distanceY=\"-1\" imagename=\"TreeButton\"/>\n"
               "  <component_data type=\"0\" name=\"alert_ok\" imagename=\"Bintcen.dds\"/>\n"
               "</window_file>\n");
     EXPECT_EQ(out.files[0].elementNames,
@@ -135,6 +135,8 @@ TEST(WindowRecipe, MalformedRecipesAreRefusedWithTheirLine) {
         {"text a\n", "test.txt:1: only windows stand at the left margin"},
         {"window W size=4,4\n    text a\n  text b\n", "test.txt:3: the indentation lines up with no block above"},
         {"window W size=4,4 colour=1\n", "test.txt:1: a window does not read colour"},
+        {"window W size=4,4\n  quad q at=1,1\n    image i at=0.5,0 size=1,1\n",
+         "test.txt:3: (1.5, 1) size 1 x 1 lies outside its window of 2 x 2 units"},
         {"window W size=4,4\n  quad q\n    text a bogus=1\n", "test.txt:3: a text does not read bogus"},
     };
     for (const auto& c : cases) {
