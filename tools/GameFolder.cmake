@@ -190,7 +190,8 @@ endforeach()
 # (their stamps below); a pack that gets nothing is not made, and an old one is removed.
 set(generator_stamps ${ZR_GENERATED_DIR}/renamed.stamp ${ZR_GENERATED_DIR}/media.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/cursors.stamp
     ${ZR_GENERATED_DIR}/maps.stamp ${ZR_MAP_STAMPS} ${ZR_GENERATED_DIR}/world.stamp ${ZR_GENERATED_DIR}/unitmodels.stamp
-    ${ZR_GENERATED_DIR}/unitcards.stamp ${ZR_GENERATED_DIR}/trees.stamp ${ZR_GENERATED_DIR}/animdata.stamp)
+    ${ZR_GENERATED_DIR}/unitcards.stamp ${ZR_GENERATED_DIR}/trees.stamp ${ZR_GENERATED_DIR}/animdata.stamp
+    ${ZR_GENERATED_DIR}/windows.stamp)
 foreach(pack IN LISTS pack_names)
   set(list_file ${ZR_PACK_LISTS}/${pack}.list)
   string(REPLACE ";" "\n" content "${files_of_${pack}}")
@@ -363,6 +364,22 @@ add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/animdata.stamp
   COMMENT "Generating the infantry animation data"
   VERBATIM)
 list(APPEND game_outputs ${ZR_GENERATED_DIR}/animdata.stamp)
+
+# --- windowgen
+# The campaign window files (zrhab-windowgen) from the recipes of data/Recipes/Windows, checked
+# against the element names the game looks up, placed with the tables as pack-layout.txt says.
+file(GLOB ZR_WINDOW_RECIPES CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Windows/*.txt)
+add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/windows.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/windows
+  COMMAND zrhab-windowgen --force --check ${ZR_GENERATED_DIR}/windows ${ZR_DATA_DIR}/Recipes/Windows
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=windows -DTREE=${ZR_GENERATED_DIR}/windows -DRULES=${ZR_PACK_RULES}
+          -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/windows.stamp
+  DEPENDS zrhab-windowgen ${ZR_WINDOW_RECIPES} ${ZR_PACK_RULES} ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake
+  COMMENT "Generating the campaign window files"
+  VERBATIM)
+list(APPEND game_outputs ${ZR_GENERATED_DIR}/windows.stamp)
+# --- end windowgen
 
 # The tree recipes: zrhab-treegen makes the trees from them, zrhab-mapgen plants them.
 file(GLOB_RECURSE tree_recipes CONFIGURE_DEPENDS ${ZR_DATA_DIR}/Recipes/Trees/*.txt)

@@ -26,7 +26,8 @@ const fs::path kData = fs::path(ZRHAB_SOURCE_DIR) / "data";
 const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
-const char* const kFixedTrees[] = {"media", "models", "unitmodels", "mapdetails", "world", "trees", "renamed", "animdata"};
+const char* const kFixedTrees[] = {"media", "models", "unitmodels", "mapdetails", "world", "trees", "renamed", "animdata",
+                                   "windows"};
 
 // The generators' trees below the generated folder: the fixed ones and one a battle map
 // ("maps/map_NNN", each map made by its own command).

@@ -1,0 +1,172 @@
+// The campaign windows and, for each, the element names the game's code looks up or binds by name.
+// The window generator's check reads the same table, so a window file that lacks one of these
+// names fails the build instead of silently skipping a step at run time. Names are exact
+// (case-sensitive, whole name). Elements a factory creates on its own (the lists inside the list
+// windows' scroll bars, "FileList") are not in the files and so not here.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace windowelements {
+
+struct WindowElementNames {
+    std::string_view window;
+    std::span<const std::string_view> elements;
+};
+
+// ---- Window names
+inline constexpr std::string_view kWarning = "Warning";
+inline constexpr std::string_view kCommonNew = "CommonNew";
+inline constexpr std::string_view kOkCancel = "ok_cancel";
+inline constexpr std::string_view kEnd = "end";
+inline constexpr std::string_view kHelp = "Ayuda";
+inline constexpr std::string_view kCampaignMenu = "MenuPrincipal";
+inline constexpr std::string_view kMenuLoadWindow = "MenuLoadWindow";
+inline constexpr std::string_view kMenuSaveWindow = "MenuSaveWindow";
+inline constexpr std::string_view kEconomy = "Economy";
+inline constexpr std::string_view kScience = "Science";
+inline constexpr std::string_view kInternalAffairs = "InternalAffairsMinistry";
+inline constexpr std::string_view kExternalAffairs = "ExternalAffairsMinistry";
+inline constexpr std::string_view kWarMinistry = "WarMinistry";
+inline constexpr std::string_view kListOfTerritories = "ListOfTerritories";
+inline constexpr std::string_view kListOfArmies = "ListOfArmies";
+inline constexpr std::string_view kListOfCharacters = "ListOfCharacters";
+inline constexpr std::string_view kMerge = "merge";
+// Our own names for the three small question windows.
+inline constexpr std::string_view kNavalTransport = "NavalTransport";
+inline constexpr std::string_view kAirTransport = "AirTransport";
+inline constexpr std::string_view kBorderDecision = "BorderDecision";
+inline constexpr std::string_view kDiplomacy = "diplomacia";
+inline constexpr std::string_view kMilestoneVideo = "MilestoneVideo";
+inline constexpr std::string_view kStatistics = "StatisticsWindow";
+inline constexpr std::string_view kTerritoryDetails = "TerritoryDetails";
+inline constexpr std::string_view kSpyTerritoryDetails = "SpyTerritoryDetails";
+inline constexpr std::string_view kArmyDetails = "ArmyDetails";
+inline constexpr std::string_view kUnitDetails = "UnitDetails";
+inline constexpr std::string_view kBuildingDetails = "BuildingDetails";
+inline constexpr std::string_view kTechDetails = "TechDetails";
+inline constexpr std::string_view kRawDetails = "RawDetails";
+
+// The battle question and battle result windows, by kind of battle.
+inline constexpr std::string_view kAttackResolutionWindows[] = {
+    "AttackResolution",           "AttackResolutionGround2Nations", "AttackResolutionGroundNNations",
+    "AttackResolutionAir2Nations", "AttackResolutionAirNNations",    "AttackResolutionNaval2Nations",
+    "AttackResolutionNavalNNations"};
+inline constexpr std::string_view kBattleStatisticsWindows[] = {
+    "BattleStatistics",           "BattleStatisticsGround2Nations", "BattleStatisticsGroundNNations",
+    "BattleStatisticsAir2Nations", "BattleStatisticsAirNNations",    "BattleStatisticsNaval2Nations",
+    "BattleStatisticsNavalNNations"};
+
+// ---- Element names, window by window
+inline constexpr std::string_view kWarningElements[] = {"textbox", "alert_ok"};
+inline constexpr std::string_view kCommonNewElements[] = {"textbox", "cancelar"};
+inline constexpr std::string_view kOkCancelElements[] = {"Texto1", "accept", "cancelar"};
+inline constexpr std::string_view kEndElements[] = {"Texto"};
+inline constexpr std::string_view kHelpElements[] = {"textbox"};
+inline constexpr std::string_view kCampaignMenuElements[] = {"MenuLoadButton", "MenuSaveButton", "MenuExitButton"};
+inline constexpr std::string_view kMenuLoadWindowElements[] = {"ScrollSavedFiles", "Savegame000", "LoadCampaignButton",
+                                                               "DeleteFileButton"};
+inline constexpr std::string_view kMenuSaveWindowElements[] = {"ScrollSavedFiles", "Savegame000", "EditBoxText",
+                                                               "SaveCampaignButton", "DeleteFileButton"};
+inline constexpr std::string_view kEconomyElements[] = {
+    "EconomyAc",       "cb",          "lista_raws_grande", "ubw_territory",   "ubw_credits",    "v_taxes",
+    "v_raw",           "v_trading",   "v_loan",            "v_conquest",      "v_bconstruction", "v_earmies",
+    "v_ebmaintenance", "v_eamaintenance", "v_eresearch",   "v_etrading",      "v_eloans",       "v_eterritory",
+    "v_epropaganda",   "v_emaneuvers", "v_texpenses",      "v_tincomes",      "v_balance",      "v_caja",
+    "v_forecast",      "eco_credits", "oil_p",             "oil_c",           "oil_b",          "oil_f",
+    "oil_stock"};
+inline constexpr std::string_view kScienceElements[] = {
+    "Cola Investigacion", "science_cf",      "ScienceCheck", "Scroll1",        "TechnologyTreeBackground.dds",
+    "tec_seleccionada",   "build_centers",   "investment_turn", "total_time",  "investment_queu",
+    "BC_credits"};
+inline constexpr std::string_view kInternalAffairsElements[] = {"MIA_listado", "MIA_number", "MIA_population",
+                                                                "MIA_area", "MIA_affinity"};
+inline constexpr std::string_view kExternalAffairsElements[] = {
+    "VorodanBut000", "VorodanBut001", "VorodanBut002", "VorodanBut003", "VorodanBut004", "VorodanBut005",
+    "VorodanBut006", "Nombre00",      "Nombre01",      "Nombre02",      "Nombre03",      "Nombre04",
+    "Nombre05",      "Nombre06",      "Confianza00",   "Confianza01",   "Confianza02",   "Confianza03",
+    "Confianza04",   "Confianza05",   "Confianza06",   "Afinidad00",    "Afinidad01",    "Afinidad02",
+    "Afinidad03",    "Afinidad04",    "Afinidad05",    "Afinidad06",    "FlechasMOEA",   "EA_diplomatic",
+    "Scroll_diplomatic", "ListaNacionesNeutrales", "Scroll_neutrales"};
+inline constexpr std::string_view kWarMinistryElements[] = {
+    "MW_autounits",  "MW_autobuildings", "MW_unitsclear", "MW_buildingsclear", "MW_units",    "MW_buildings",
+    "Scroll_units",  "Scroll_buildings", "MW_potential",  "MW_nunits",         "MW_armycost", "MW_generals",
+    "MW_heroes",     "MW_infantries",    "MW_vehicles",   "MW_aircrafts",      "MW_ships",    "MW_nbuildings",
+    "MW_buildingcost"};
+inline constexpr std::string_view kListOfTerritoriesElements[] = {"Scroll_LOT_GD", "Scroll_LOT_Armies",
+                                                                  "Scroll_LOT_Buildings"};
+inline constexpr std::string_view kListOfArmiesElements[] = {"Scroll_LOA_Terrestres", "Scroll_LOA_Aereas",
+                                                             "Scroll_LOA_Navales"};
+inline constexpr std::string_view kListOfCharactersElements[] = {"Scroll_LOC_Generals", "Scroll_LOC_Heroes",
+                                                                 "Scroll_LOC_Spies"};
+inline constexpr std::string_view kMergeElements[] = {"Army1", "Army2"};
+inline constexpr std::string_view kNavalTransportElements[] = {"Naval_button_ok"};
+inline constexpr std::string_view kAirTransportElements[] = {"Air_button_ok"};
+inline constexpr std::string_view kBorderDecisionElements[] = {"BDA1_yes", "BDA1_no"};
+inline constexpr std::string_view kDiplomacyElements[] = {"Video"};
+inline constexpr std::string_view kMilestoneVideoElements[] = {"Video", "textbox"};
+inline constexpr std::string_view kArmyDetailsElements[] = {"AIRU_units", "RotatingUnit"};
+inline constexpr std::string_view kUnitDetailsElements[] = {"UnitName", "textbox", "RotatingUnitFinal"};
+inline constexpr std::string_view kBuildingDetailsElements[] = {"UnitName", "textbox", "RotatingBuilding"};
+inline constexpr std::string_view kTechDetailsElements[] = {"UnitName", "textbox", "TechImage"};
+inline constexpr std::string_view kRawDetailsElements[] = {"UnitName", "textbox", "RotatingRaw"};
+inline constexpr std::string_view kAttackResolutionElements[] = {"b_yes", "b_no", "b_retreat"};
+inline constexpr std::string_view kBattleStatisticsElements[] = {"BS_ok"};
+
+// Every window the game opens, with the names it looks up in it.
+inline constexpr WindowElementNames kWindowElementNames[] = {
+    {kWarning, kWarningElements},
+    {kCommonNew, kCommonNewElements},
+    {kOkCancel, kOkCancelElements},
+    {kEnd, kEndElements},
+    {kHelp, kHelpElements},
+    {kCampaignMenu, kCampaignMenuElements},
+    {kMenuLoadWindow, kMenuLoadWindowElements},
+    {kMenuSaveWindow, kMenuSaveWindowElements},
+    {kEconomy, kEconomyElements},
+    {kScience, kScienceElements},
+    {kInternalAffairs, kInternalAffairsElements},
+    {kExternalAffairs, kExternalAffairsElements},
+    {kWarMinistry, kWarMinistryElements},
+    {kListOfTerritories, kListOfTerritoriesElements},
+    {kListOfArmies, kListOfArmiesElements},
+    {kListOfCharacters, kListOfCharactersElements},
+    {kMerge, kMergeElements},
+    {kNavalTransport, kNavalTransportElements},
+    {kAirTransport, kAirTransportElements},
+    {kBorderDecision, kBorderDecisionElements},
+    {kDiplomacy, kDiplomacyElements},
+    {kMilestoneVideo, kMilestoneVideoElements},
+    {kStatistics, {}},
+    {kTerritoryDetails, {}},
+    {kSpyTerritoryDetails, {}},
+    {kArmyDetails, kArmyDetailsElements},
+    {kUnitDetails, kUnitDetailsElements},
+    {kBuildingDetails, kBuildingDetailsElements},
+    {kTechDetails, kTechDetailsElements},
+    {kRawDetails, kRawDetailsElements},
+    {kAttackResolutionWindows[0], kAttackResolutionElements},
+    {kAttackResolutionWindows[1], kAttackResolutionElements},
+    {kAttackResolutionWindows[2], kAttackResolutionElements},
+    {kAttackResolutionWindows[3], kAttackResolutionElements},
+    {kAttackResolutionWindows[4], kAttackResolutionElements},
+    {kAttackResolutionWindows[5], kAttackResolutionElements},
+    {kAttackResolutionWindows[6], kAttackResolutionElements},
+    {kBattleStatisticsWindows[0], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[1], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[2], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[3], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[4], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[5], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[6], kBattleStatisticsElements},
+};
+
+// The entry of a window, or null when the game looks up nothing in a window of that name.
+constexpr const WindowElementNames* FindWindowElementNames(std::string_view window) {
+    for (const WindowElementNames& entry : kWindowElementNames)
+        if (entry.window == window) return &entry;
+    return nullptr;
+}
+
+}  // namespace windowelements
