@@ -583,6 +583,40 @@ inline std::vector<Named> WindowTextures() {
   const char* const kTimes[4] = {"Dawn", "Day", "Dusk", "Night"};
   for (int t = 0; t < 4; ++t) States(out, kTimes[t], [t](int s) { return Sky(t, s); });
 
+  // The yes and no buttons without a caption: a tick and a cross on a brass face (normal, under
+  // the mouse, pressed).
+  for (int state = 0; state < 3; ++state) {
+    static const char* const kSuffix[3] = {"", "_b", "_c"};
+    Picture yes = ButtonFace(64, 64, state, 61u, 14.0f);
+    yes.Shape(C(40, 110, 40), [](float x, float y) {
+      return std::min(SegmentDist(x, y, 16, 34, 28, 46, 4.0f), SegmentDist(x, y, 28, 46, 49, 19, 4.0f));
+    });
+    out.push_back({std::string("Boton_Aceptar") + kSuffix[state] + ".dds", yes});
+    Picture no = ButtonFace(64, 64, state, 62u, 14.0f);
+    no.Shape(C(150, 35, 30), [](float x, float y) {
+      return std::min(SegmentDist(x, y, 18, 18, 46, 46, 4.0f), SegmentDist(x, y, 46, 18, 18, 46, 4.0f));
+    });
+    out.push_back({std::string("Boton_Cancelar") + kSuffix[state] + ".dds", no});
+  }
+  // The external-affairs ministry's nation buttons: a faction's stamp on a button face, in the
+  // four looks of an icon.
+  for (int f = 0; f < 7; ++f) {
+    char base[32];
+    std::snprintf(base, sizeof base, "VorodanBut%03d", f);
+    States(out, base, [f](int state) {
+      Picture p = ButtonFace(64, 64, state == 3 ? 0 : state, 70u + uint32_t(f), 10.0f);
+      const Picture stamp = Stamp(f);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const Colour ink = stamp.At(x * 2, y * 2);
+          if (ink.a > 0) p.At(x, y) = state == 3 ? C(110, 110, 108) : ink;
+        }
+      return p;
+    });
+  }
+  // The science window's tree background: plain boards the technology cards sit on.
+  out.push_back({"TechnologyTreeBackground.dds", Panel(256, 256, 63u, Shade(kPanel, 0.9f), 6.0f)});
+
   // The faction stamps and watermarks, by the player's faction index.
   for (int f = 0; f < 7; ++f) {
     out.push_back({"sello_" + std::to_string(f) + ".dds", Stamp(f)});
