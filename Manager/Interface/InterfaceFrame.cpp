@@ -26,7 +26,8 @@
 namespace {
 
 constexpr std::uint32_t kBattleAnswerMs = 10000;
-constexpr float kFrontDepth = 99.0f;
+// The depth of an open front window; a window stepped back lies deeper.
+constexpr float kFrontDepth = 25.0f;
 constexpr float kFlatScale = 0.76f;
 constexpr float kWideScreen = 1.4f;
 constexpr float kQuarterPi = 0.78539816f;
