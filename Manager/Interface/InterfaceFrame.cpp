@@ -1,6 +1,7 @@
 // The interface's per-frame work: stepping the windows and the screen interface, drawing them over
 // the globe (the active window over a frozen copy of the frame it opened on), and the handlers
 // every window and the battle windows' close buttons are bound to.
+#include <cmath>
 #include <cstring>
 
 #include "Comun/Geometry.h"
@@ -163,7 +164,7 @@ void MANInterfaceManager::Render() {
         video->SetZEnable(false);
     }
     if (m_active && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
-        if (m_lastDrawnState != uInterface::WINDOW_STATE_OPEN) {
+        if (m_lastDrawnState != uInterface::WINDOW_STATE_OPEN || m_input.lastDrawnWindow != m_active) {
             // The frame under the window, once per opening, before the window is drawn into it.
             if (korvex::ISceneManager* scene = GetCurrentSceneManager()) {
                 const bool frozen = scene->IsBloomFrozen();
@@ -175,6 +176,7 @@ void MANInterfaceManager::Render() {
         m_active->RenderToScreen();
     }
     m_lastDrawnState = m_active ? m_active->GetState() : uInterface::WINDOW_STATE_OPEN;
+    m_input.lastDrawnWindow = m_active;
     // The tool-tips come with the tool-tip manager.
     if (!Services().IsNetworkGame() && IsPlayerTurn() && !m_active)
         if (CAdvisor* advisor = FirstAdvisor()) advisor->Render();
@@ -225,6 +227,11 @@ void MANInterfaceManager::DragStep(Component* component) {
     if (!IntersectRayPlane(GetLastEventRay(), window->GetPlane(), &point)) return;
     const vector3<float> previous = window->GetDragAnchor();
     window->SetDragAnchor(point);
+    // A press made before the window came forward anchored on a deeper plane: the first step on
+    // the window's own plane only takes the anchor, so the window never jumps or leaves its depth.
+    const plane3<float>& plane = window->GetPlane();
+    const float length = plane.Normal().Length();
+    if (length > 1e-6f && std::fabs(Dot(plane.Normal(), previous) + plane.d) > 1e-3f * length) return;
     window->MoveBy(point - previous);
 }
 

@@ -347,6 +347,8 @@ public:
         class C_Camera* flatCamera = nullptr;
         int screenInputSteps = 0;
         int backdropCopies = 0;
+        // The window drawn last frame: a switch to another open one takes a new backdrop.
+        const void* lastDrawnWindow = nullptr;
     };
     InputFrameState m_input;
     // --- end input
