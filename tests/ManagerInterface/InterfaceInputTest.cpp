@@ -53,6 +53,20 @@ struct WheelQuad : uitest::QuadComponent {
     float delta = 0.0f;
 };
 
+TEST_F(InterfaceInputTest, ADragInsideTheWindowStaysWithTheCapturingWidgetOverTheWindowsOwnFunctor) {
+    uInterface::Window3D* window = AddWindow("w");
+    auto* thumb = AddWidget<CapturingQuad>(window, "thumb", -1.0f, 0.0f);
+    thumb->SetEventFunctor(UI_EVENT_LEFT_DOWN, Note("grab"));
+    window->SetEventFunctor(UI_EVENT_MOUSE_MOVE, Note("window move"));
+    Send(WM_LBUTTONDOWN, At(window, -0.5f, -0.5f));
+    Send(WM_MOUSEMOVE, At(window, 2.0f, -1.0f));
+    // Once it lets the mouse go, the window's own functor takes the moves.
+    thumb->m_captures = false;
+    Send(WM_MOUSEMOVE, At(window, 2.0f, -1.5f));
+    EXPECT_EQ(notes, (std::vector<std::string>{"grab:thumb:1", "grab:thumb:6", "window move:w:6"}));
+    EXPECT_EQ(manager.GetCapturedComponent(), window);
+}
+
 TEST_F(InterfaceInputTest, AWheelTurnReachesOnlyTheWidgetUnderIt) {
     uInterface::Window3D* window = AddWindow("w");
     auto* first = AddWidget<WheelQuad>(window, "first", -1.0f, 0.0f);
