@@ -164,8 +164,10 @@ bool MANInterfaceManager::HandleWindowMessage(HWND /*hwnd*/, UINT msg, WPARAM wP
             event.mouseY = SignedHigh(lParam);
         } else if (msg == WM_MOUSEWHEEL) {
             event.kind = UI_EVENT_WHEEL;
-            event.mouseX = SignedLow(lParam);
-            event.mouseY = SignedHigh(lParam);
+            // The wheel's position word is in screen coordinates: the last mouse record's client
+            // position is where the cursor is over the game's window.
+            event.mouseX = m_input.lastMouseX;
+            event.mouseY = m_input.lastMouseY;
             // Signed, in units of 120 per notch.
             event.wheelDelta = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam));
         } else {

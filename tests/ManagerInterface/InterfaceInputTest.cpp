@@ -74,12 +74,15 @@ TEST_F(InterfaceInputTest, AWheelTurnReachesOnlyTheWidgetUnderIt) {
     window->SetEventFunctor(UI_EVENT_WHEEL, Note("window wheel"));
     // Two notches towards the user: the signed high word, 120 a notch.
     const WPARAM back = static_cast<WPARAM>(static_cast<WORD>(static_cast<SHORT>(-240))) << 16;
-    EXPECT_TRUE(Send(WM_MOUSEWHEEL, At(window, -0.5f, -0.5f), back));
+    // The wheel turns where the mouse last moved (its own position word is in screen coordinates).
+    Send(WM_MOUSEMOVE, At(window, -0.5f, -0.5f));
+    EXPECT_TRUE(Send(WM_MOUSEWHEEL, MAKELPARAM(9000, 9000), back));
     EXPECT_FLOAT_EQ(first->delta, -240.0f);
     EXPECT_FLOAT_EQ(second->delta, 0.0f);
     EXPECT_TRUE(notes.empty());
     // Over empty window space the window's own wheel functor takes it.
-    EXPECT_TRUE(Send(WM_MOUSEWHEEL, At(window, 2.0f, -2.5f), static_cast<WPARAM>(120) << 16));
+    Send(WM_MOUSEMOVE, At(window, 2.0f, -2.5f));
+    EXPECT_TRUE(Send(WM_MOUSEWHEEL, MAKELPARAM(9000, 9000), static_cast<WPARAM>(120) << 16));
     EXPECT_EQ(notes, (std::vector<std::string>{"window wheel:w:7"}));
     EXPECT_FLOAT_EQ(manager.GetLastInputEvent().wheelDelta, 120.0f);
 }
