@@ -186,4 +186,20 @@ TEST_F(InterfaceFrameTest, TheCloseIconOfABattleWindowClosesItAndItsParentComesB
     manager.OnCloseButton(nullptr);
 }
 
+TEST_F(InterfaceFrameTest, HandlersGivenNothingOrAnotherKindOfComponentDoNothing) {
+    uInterface::Window3D* window = AddWindow("w");
+    auto* plain = AddWidget(window, "plain", -1.0f, 0.0f);
+    using Handler = void (MANInterfaceManager::*)(uInterface::Component*);
+    const Handler handlers[] = {&MANInterfaceManager::OnWindowPressed, &MANInterfaceManager::OnWindowReleased,
+                                &MANInterfaceManager::DragStep, &MANInterfaceManager::ClearTerritoryUnitQueue,
+                                &MANInterfaceManager::ClearTechSelection, &MANInterfaceManager::OnRawListEvent};
+    for (Handler handler : handlers) {
+        (manager.*handler)(nullptr);
+        (manager.*handler)(plain);
+    }
+    EXPECT_EQ(manager.GetActiveWindowPtr(), window);
+    EXPECT_EQ(window->GetState(), uInterface::WINDOW_STATE_OPEN);
+    EXPECT_FALSE(plain->IsPressed());
+}
+
 }  // namespace

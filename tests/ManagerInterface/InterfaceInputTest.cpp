@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "InterfaceInputSupport.h"
+#include "Config/Config.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/MANGlobeTerritories.h"
 #include "Platform/Win32/VirtualKeys.h"
 
 namespace {
@@ -277,6 +279,23 @@ TEST_F(InterfaceInputTest, TheFrameStepSkipsTheScreenPanelsUnderADepth25WindowAn
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(manager.GetScreenInputSteps(), 1);
     CMANArmyManager::ReleaseInstance();
+}
+
+TEST_F(InterfaceInputTest, ReleasingRStepsTheTerritoryDisplayModeOnlyForTheDeveloper) {
+    C_Config* config = C_Config::GetInstancePtr();
+    const bool saved = config->PRUEBAS;
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    table->SetDisplayMode(CMANGlobeTerritories::kDisplayModes - 1);
+    config->PRUEBAS = false;
+    manager.HandleWindowMessage(nullptr, WM_KEYUP, 'R', 1);
+    EXPECT_EQ(table->GetDisplayMode(), CMANGlobeTerritories::kDisplayModes - 1);
+    config->PRUEBAS = true;
+    manager.HandleWindowMessage(nullptr, WM_KEYDOWN, 'R', 1);
+    EXPECT_EQ(table->GetDisplayMode(), CMANGlobeTerritories::kDisplayModes - 1);
+    manager.HandleWindowMessage(nullptr, WM_KEYUP, 'R', 1);
+    EXPECT_EQ(table->GetDisplayMode(), 0);
+    config->PRUEBAS = saved;
+    CMANGlobeTerritories::ReleaseInstance();
 }
 
 }  // namespace
