@@ -246,35 +246,37 @@ void MANInterfaceManager::CloseFromButton(Component* component) {
     if (CMANBattleManager* battles = BattleManager()) battles->CloseBattleStatistics();
 }
 
-namespace {
-// The close of a battle window; true when a window was closed.
-bool CloseBattleWindowOf(MANInterfaceManager& manager, uInterface::Component* component,
-                         uInterface::Window3D*& active, std::vector<uInterface::Window3D*>& stack) {
-    if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(component)) {
-        icon->ResetState();
-        if (icon->IsPressed()) icon->Release();
-        uInterface::Window3D* window = WindowOf(component);
-        if (!window) return false;
-        window->Close();
-        std::erase(stack, window);
-        active = WindowOf(window->GetParent());
-        return true;
+void MANInterfaceManager::CloseBattleWindowOnly(Component* component) {
+    auto* icon = dynamic_cast<uInterface::PulsableIcon*>(component);
+    if (!icon) {
+        CloseCurrentWindow(true);
+        return;
     }
-    manager.CloseCurrentWindow(true);
-    return true;
+    icon->ResetState();
+    if (icon->IsPressed()) icon->Release();
+    Window3D* window = WindowOf(component);
+    if (!window) return;
+    if (Window3D* parent = WindowOf(window->GetParent())) {
+        window->Close();
+        window->OnHidden();
+        std::erase(m_windowStack, window);
+        m_active = parent;
+        return;
+    }
+    // A top-level window: the one that waited under it comes back.
+    CloseAndPop(window);
 }
-}  // namespace
 
 void MANInterfaceManager::CloseBattleWindow(Component* component) {
     if (!component) return;
-    CloseBattleWindowOf(*this, component, m_active, m_windowStack);
+    CloseBattleWindowOnly(component);
     // The battle is fought out without the battle layer and shown on the globe.
     if (CMANBattleManager* battles = BattleManager()) battles->AnswerAutomatic();
 }
 
 void MANInterfaceManager::OnCloseButton(Component* component) {
     if (!component) return;
-    CloseBattleWindowOf(*this, component, m_active, m_windowStack);
+    CloseBattleWindowOnly(component);
     // The player retreats; the results are applied and shown.
     if (CMANBattleManager* battles = BattleManager()) battles->AnswerRetreat();
 }

@@ -202,12 +202,13 @@ void MANInterfaceManager::MakeClickEvent(InterfaceInputEvent* event) {
     const std::uint32_t now = Services().GetCampaignClockMs();
     const float dx = fx - m_lastPressX, dy = fy - m_lastPressY;
     event->source = INPUT_SOURCE_MOUSE;
-    if (now - m_doubleClickStamp < kDoubleClickMs && std::sqrt(dx * dx + dy * dy) < kDoubleClickDistance) {
+    if (m_input.havePress && now - m_doubleClickStamp < kDoubleClickMs && std::sqrt(dx * dx + dy * dy) < kDoubleClickDistance) {
         // A double click keeps the stamp: a third quick press is one too.
         event->kind = UI_EVENT_DOUBLE_CLICK;
         return;
     }
     event->kind = UI_EVENT_LEFT_DOWN;
+    m_input.havePress = true;
     m_doubleClickStamp = now;
     m_lastPressX = fx;
     m_lastPressY = fy;

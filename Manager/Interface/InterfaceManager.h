@@ -339,10 +339,14 @@ public:
     // Calls the capture functor with the captured component; a window being dragged follows the
     // mouse instead of being pressed again.
     void RunCaptureFunctor();
+    // The close of a battle window up to the battle manager's answer.
+    void CloseBattleWindowOnly(Component* component);
     struct InputFrameState {
         // The last mouse record's position: keyboard records carry it.
         int lastMouseX = 0;
         int lastMouseY = 0;
+        // A primary press was stamped: the first press of the campaign is never a double click.
+        bool havePress = false;
         // Pushed by UpdateFlatCamera and owned by the scene manager until RestoreSceneCamera.
         class C_Camera* flatCamera = nullptr;
         int screenInputSteps = 0;

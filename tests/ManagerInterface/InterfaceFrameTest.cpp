@@ -174,13 +174,18 @@ TEST_F(InterfaceFrameTest, APressOnTheTitleOfAWindowBehindBringsItForwardAndStar
     manager.DragStep(nullptr);
 }
 
-TEST_F(InterfaceFrameTest, TheCloseIconOfABattleWindowClosesItAndItsParentComesBack) {
-    uInterface::Window3D* window = AddWindow("AttackResolutionGround2Nations");
+TEST_F(InterfaceFrameTest, TheCloseIconOfABattleWindowClosesItAndTheWindowUnderItComesBack) {
+    uInterface::Window3D* under = AddWindow("under", 10.0f, -5.0f);
+    uInterface::Window3D* window = AddWindow("AttackResolutionGround2Nations", -3.0f, 2.0f, false);
+    manager.ActivateWindow("AttackResolutionGround2Nations", true);
+    Settle(window);
+    ASSERT_EQ(manager.GetWindowStack(), (std::vector<uInterface::Window3D*>{under}));
     auto* icon = new uInterface::PulsableIcon(window, "b_no", "", 1.0f, 1.0f);
     icon->SetPressed(true);
     manager.CloseBattleWindow(icon);
     EXPECT_EQ(window->GetState(), uInterface::WINDOW_STATE_CLOSING);
-    EXPECT_FALSE(manager.HasActiveWindow());
+    EXPECT_EQ(manager.GetActiveWindowPtr(), under);
+    EXPECT_TRUE(manager.GetWindowStack().empty());
     manager.CloseBattleWindow(nullptr);
     manager.CloseFromButton(nullptr);
     manager.OnCloseButton(nullptr);

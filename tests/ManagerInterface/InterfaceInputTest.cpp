@@ -93,6 +93,10 @@ TEST_F(InterfaceInputTest, QuickPressesInOnePlaceAreDoubleClicksAndADoubleClickK
     uInterface::Window3D* window = AddWindow("w");
     window->SetEventFunctor(UI_EVENT_LEFT_DOWN, Note("press"));
     window->SetEventFunctor(UI_EVENT_DOUBLE_CLICK, Note("double"));
+    // The campaign's first press is a press, even at the corner a moment after the start.
+    services.clock = 10;
+    Send(WM_LBUTTONDOWN, MAKELPARAM(0, 0));
+    EXPECT_EQ(manager.GetLastInputEvent().kind, UI_EVENT_LEFT_DOWN);
     struct Case {
         std::uint32_t clock;
         float x;
