@@ -372,6 +372,35 @@ public:
     // Whether the turn machine is at the end of the game (phase 15 or 16).
     static bool IsGameOver();
 
+    // --- input
+    // The flat interface camera's scales for a back buffer of width x height: the first is the
+    // view's height, the second its width, widened only on screens wider than 1.4 to 1.
+    static void GetFlatCameraScales(int width, int height, float* first, float* second);
+    // Frame steps that ran the screen interface's input (skipped under a depth-25 window).
+    int GetScreenInputSteps() const { return m_input.screenInputSteps; }
+    // Copies of the frame under a newly opened window (its frozen backdrop).
+    int GetBackdropCopies() const { return m_input.backdropCopies; }
+    // Calls the capture functor with the captured component; a window being dragged follows the
+    // mouse instead of being pressed again.
+    void RunCaptureFunctor();
+    // The close of a battle window up to the battle manager's answer.
+    void CloseBattleWindowOnly(Component* component);
+    struct InputFrameState {
+        // The last mouse record's position: keyboard records carry it.
+        int lastMouseX = 0;
+        int lastMouseY = 0;
+        // A primary press was stamped: the first press of the campaign is never a double click.
+        bool havePress = false;
+        // Pushed by UpdateFlatCamera and owned by the scene manager until RestoreSceneCamera.
+        class C_Camera* flatCamera = nullptr;
+        int screenInputSteps = 0;
+        int backdropCopies = 0;
+        // The window drawn last frame: a switch to another open one takes a new backdrop.
+        const void* lastDrawnWindow = nullptr;
+    };
+    InputFrameState m_input;
+    // --- end input
+
 private:
     // A build-stack entry: the container the next elements go into and how many it still takes.
     struct BuildEntry {
