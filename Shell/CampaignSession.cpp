@@ -87,7 +87,7 @@ public:
         CMANInformationFilter::GetInstancePtr()->ProcessKeys();
         if (!MANInterfaceManager::IsCreated()) return;
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
-        if (manager->HasArmyMarkers()) manager->GetArmyMarkers().Update();
+        // The army markers are stepped with the rest of the interface.
         manager->Update();
         // The panels and the held widget take the input during the player's turn only.
         if (CMANTurn::IsCreated() && CMANTurn::GetInstance()->IsPlayerTurn()) manager->FrameStep();
@@ -161,6 +161,8 @@ public:
     bool HasActiveWindow() const override {
         return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->HasActiveWindow();
     }
+    // A window or the head-up display under the mouse keeps clicks off the globe.
+    bool IsBusy() const override { return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->IsBusy(); }
     void VisualizeWindow(const std::string& name, int mode) override {
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         const bool shown = manager && manager->VisualizeWindow(name, mode);
