@@ -1,6 +1,7 @@
 #include "Interface3D/Text3D.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 
@@ -226,7 +227,11 @@ int Text3D::GetPixelHeight(float worldHeight) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     WorldToPixels(*camera, top, &x0, &y0);
     WorldToPixels(*camera, bottom, &x1, &y1);
-    return std::max(5, std::abs(y1 - y0));
+    // A camera not set up yet projects to nonsense: the text is then measured as at most a screen high.
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const long long rows = std::llabs(static_cast<long long>(y1) - static_cast<long long>(y0));
+    return static_cast<int>(std::clamp<long long>(rows, 5, std::max(5, h)));
 }
 
 void Text3D::SetColour(std::uint32_t colour) {

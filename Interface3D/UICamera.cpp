@@ -1,5 +1,7 @@
 #include "Interface3D/UICamera.h"
 
+#include <algorithm>
+
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
@@ -36,8 +38,14 @@ void WorldToPixels(const C_Camera& camera, const vector3<float>& p, int* px, int
     const float y = p.x * m.m12 + p.y * m.m22 + p.z * m.m32 + m.m42;
     float pw = p.x * m.m14 + p.y * m.m24 + p.z * m.m34 + m.m44;
     if (pw == 0.0f) pw = 1e-6f;
-    *px = static_cast<int>((x / pw + 1.0f) * static_cast<float>(w) / 2.0f);
-    *py = static_cast<int>((1.0f - y / pw) * static_cast<float>(h) / 2.0f);
+    // A camera not set up yet, or a point at the eye, gives no number or a huge one: pixels stay
+    // within a band round the screen so that sizes made from them stay drawable.
+    auto pixel = [](float v) {
+        if (!(v == v)) return 0;
+        return static_cast<int>(std::clamp(v, -65536.0f, 65536.0f));
+    };
+    *px = pixel((x / pw + 1.0f) * static_cast<float>(w) / 2.0f);
+    *py = pixel((1.0f - y / pw) * static_cast<float>(h) / 2.0f);
 }
 
 _TQUATERNION CameraFacing(const C_Camera& camera) {

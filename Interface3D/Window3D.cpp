@@ -938,16 +938,24 @@ void Window3D::RenderWindow() {
     const int k1 = static_cast<int>(static_cast<float>(saved.width) * 0.014139827f);
     const int k2 = static_cast<int>(static_cast<float>(saved.width) * 0.028279655f);
     const int m = static_cast<int>(static_cast<float>(saved.height) * 0.00501002f);
-    video->SetViewportRect(x - k1, y - m, w + k2, h + m);
-
-    UpdateRenderCamera();
-    if (m_renderCamera) scene->PushCamera(new CFlatCamera(*m_renderCamera));
-    for (Component* child : m_children) {
-        if (child->GetType() == UI_TYPE_BUTTON3D || child == m_background || child == m_content) continue;
-        child->RenderAsChild();
+    // The content's viewport, cut to the screen's: a window partly (or, before its camera is
+    // known, wholly) off the screen draws only what lies on it.
+    const long long left = std::max<long long>(static_cast<long long>(x) - k1, saved.x);
+    const long long top = std::max<long long>(static_cast<long long>(y) - m, saved.y);
+    const long long right = std::min<long long>(static_cast<long long>(x) - k1 + w + k2, saved.x + saved.width);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) - m + h + m, saved.y + saved.height);
+    if (right > left && bottom > top) {
+        video->SetViewportRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                               static_cast<int>(bottom - top));
+        UpdateRenderCamera();
+        if (m_renderCamera) scene->PushCamera(new CFlatCamera(*m_renderCamera));
+        for (Component* child : m_children) {
+            if (child->GetType() == UI_TYPE_BUTTON3D || child == m_background || child == m_content) continue;
+            child->RenderAsChild();
+        }
+        video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
+        if (m_renderCamera) scene->PopAndDeleteCamera();
     }
-    video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
-    if (m_renderCamera) scene->PopAndDeleteCamera();
     video->SetZEnable(true);
 
     for (Component* child : m_children)

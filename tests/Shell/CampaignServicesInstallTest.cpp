@@ -69,11 +69,11 @@ TEST_F(CampaignServicesInstallTest, TheGamesServicesAreInstalledAndTheLaterOnesS
         {"windows", installed.windows != defaults.windows},
         {"turn", installed.turn != defaults.turn},
         {"session", installed.session != defaults.session},
+        {"interface", installed.interface != defaults.interface},
     };
     for (const auto& [name, installedOwn] : changed) EXPECT_TRUE(installedOwn) << name;
     // The campaign interface's windows, reports and news, and the network game, own these.
     const std::vector<std::pair<const char*, bool>> kept = {
-        {"interface", installed.interface == defaults.interface},
         {"network", installed.network == defaults.network},
         {"reports", installed.reports == defaults.reports},
         {"territoryEvents", installed.territoryEvents == defaults.territoryEvents},

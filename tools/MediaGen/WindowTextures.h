@@ -397,10 +397,22 @@ inline void CampaignIcons(std::vector<Named>& out) {
     std::snprintf(name, sizeof name, "Tech_%04d.dds", t);
     out.push_back({name, TechIcon(t)});
   }
-  for (int b = 1; b <= 15; ++b) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Building%03d.dds", b);
-    out.push_back({name, BuildingKindIcon(b)});
+  // The campaign's building icons, kinds 0..29, in the four looks of an icon (the card pools
+  // make one of each kind).
+  for (int b = 0; b <= 29; ++b) {
+    char base[32];
+    std::snprintf(base, sizeof base, "Building%03d", b);
+    States(out, base, [b](int state) {
+      Picture p = BuildingKindIcon(b);
+      if (state == 1) p.Each([](int, int, float, float, Colour& c) { c = Shade(c, 1.2f); });
+      if (state == 2) p.Each([](int, int, float, float, Colour& c) { c = Shade(c, 0.75f); });
+      if (state == 3)
+        p.Each([](int, int, float, float, Colour& c) {
+          const float grey = (c.r + c.g + c.b) / 3.0f;
+          c = {grey, grey, grey, c.a};
+        });
+      return p;
+    });
   }
   out.push_back({"Vida_Verde.dds", LifeBar(C(60, 170, 60))});
   out.push_back({"Vida_Amarillo.dds", LifeBar(C(220, 190, 40))});
@@ -438,6 +450,8 @@ inline std::vector<Named> WindowTextures() {
   out.push_back({"Interior.dds", Panel(128, 128, 11u)});
   out.push_back({"WBackgroundTxt.dds", Panel(128, 128, 12u, Shade(kPanel, 0.85f), 5.0f)});
   out.push_back({"Color_Marron.dds", Flat(C(110, 70, 38))});
+  // The scroll bars' default track.
+  out.push_back({"Color_Marron_borde.dds", Border("lr", false, 64u)});
   out.push_back({"Color_Gris.dds", Flat(C(128, 128, 124))});
   out.push_back({"Color_Interior.dds", Flat(kPanel)});
   out.push_back({"Buildings_Background_00.dds", PageBackground(true)});
@@ -630,7 +644,6 @@ inline std::vector<Named> WindowTextures() {
     std::snprintf(name, sizeof name, "RawMaterial%02d.dds", i);
     out.push_back({name, RawMaterialIcon(i)});
   }
-  out.push_back({"Building000.dds", BuildingIcon()});
   CampaignIcons(out);
   return out;
 }

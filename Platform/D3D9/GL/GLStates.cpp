@@ -1,5 +1,6 @@
 // Device state: state blocks, render targets, viewport, scissor, clip planes, transforms, render,
 // stage and sampler states, bound textures.
+#include <cstdint>
 #include "Platform/D3D9/GL/GLDeviceInternal.h"
 
 namespace Platform::gl {
@@ -142,8 +143,9 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface)
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
 {
     if (!viewport || !viewport->Width || !viewport->Height) return D3DERR_INVALIDCALL;
-    if (renderTarget_ && (viewport->X + viewport->Width > renderTarget_->Width() ||
-                          viewport->Y + viewport->Height > renderTarget_->Height()))
+    // Summed wide: a corner cast from a negative number must not wrap back onto the surface.
+    if (renderTarget_ && (std::uint64_t{viewport->X} + viewport->Width > renderTarget_->Width() ||
+                          std::uint64_t{viewport->Y} + viewport->Height > renderTarget_->Height()))
         return D3DERR_INVALIDCALL;
     target_->viewport = *viewport;
     DrawStateChanged();
