@@ -437,6 +437,8 @@ void CMANTurn::CheckEndOfGame() {
         }
         m_playerTurn = true;
     }
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurn::CheckEndOfGame", "The player's turn %d begins (%s)", m_turnNumber,
+           GetDateText());
     RestoreCameraView();
     services.PostAdvisorMessage(kAdvisorTurnDone, 1, 1, 0);
     PostAdvisorHints();

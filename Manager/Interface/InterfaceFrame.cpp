@@ -105,7 +105,12 @@ void MANInterfaceManager::Update() {
                 if (Component* button = m_active->FindComponent("BS_ok")) CloseFromButton(button);
             }
         }
-        // "MilestoneVideo"'s end of video belongs to the news queue, which comes with the news.
+        // A news film that has ended (or never started) takes its window away; the news queue,
+        // when it comes, shows the next item from there.
+        if (name == "MilestoneVideo" && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
+            auto* video = dynamic_cast<uInterface::VideoItem*>(m_active->FindComponent("Video"));
+            if (!video || !video->IsPlaying()) HideWindow(static_cast<Component*>(m_active));
+        }
     }
     if (!Services().IsNetworkGame() && IsPlayerTurn()) {
         // The advisor learns of the open window through its own input step.

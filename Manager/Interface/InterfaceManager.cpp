@@ -185,6 +185,7 @@ void MANInterfaceManager::ForgetComponent(Component* component) {
 bool MANInterfaceManager::VisualizeWindow(const std::string& name, bool pushCurrent) {
     Window3D* window = GetWindow(name);
     if (window) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "MANInterfaceManager::VisualizeWindow", "window \"%s\" shown", name.c_str());
         RefreshWindow(window, 0);
         window->Invalidate();
         if (!(m_active && name == m_active->GetName())) window->Open();

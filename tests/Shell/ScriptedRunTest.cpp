@@ -101,7 +101,7 @@ TEST(ScriptedRunTest, AGameStartedFromTheMainMenuLeavesTheMenusOnceAndShowsItsOw
     }
 }
 
-TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndCampaignForTheMainMenu) {
+TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndTheCampaignMenuLeavesTheCampaign) {
     const struct {
         const char* interfaceMode;
         std::vector<std::string> steps;
@@ -109,7 +109,8 @@ TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndCampaignForTheMainMenu) {
         std::size_t menuExits;  // the last at shut-down
     } cases[] = {
         {"2",
-         {"menus", "start:battle", "battle", "key:Esc", "menus", "start:campaign", "campaign", "key:Esc", "menus", "quit"},
+         {"menus", "start:battle", "battle", "key:Esc", "menus", "start:campaign", "campaign", "key:Esc", "menuexit", "menus",
+          "quit"},
          {"ScriptedPlayer : in battle", "Tiempo total de carga del inicio del BackToMENUfromRTS: ",
           "ScriptedPlayer : in menus", "ScriptedPlayer : in campaign",
           "Tiempo total de carga del inicio del BackToMENUfromMAN: ", "ScriptedPlayer : in menus",
@@ -121,7 +122,7 @@ TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndCampaignForTheMainMenu) {
           "ScriptedPlayer : in menus", "ScriptedPlayer : quit"},
          1},
         {"0",
-         {"campaign", "key:Esc", "menus", "quit"},
+         {"campaign", "key:Esc", "menuexit", "menus", "quit"},
          {"ScriptedPlayer : in campaign", "Tiempo total de carga del inicio del BackToMENUfromMAN: ",
           "ScriptedPlayer : in menus", "ScriptedPlayer : quit"},
          1},
@@ -129,6 +130,8 @@ TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndCampaignForTheMainMenu) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interfaceMode);
         testsupport::ScopedTempDir dir;
+        // The campaign menu is a window: its frame and pictures are loose files of the game folder.
+        CopyGameFolder();
         int code = -1;
         // A map that is not shipped: the battle stays empty, and Esc leaves an empty battle.
         const std::string log = Play(c.interfaceMode, c.steps, &code, "999");

@@ -62,6 +62,8 @@
 #include "Engine/Terrain/TerrainGrass.h"
 #include "Engine/Terrain/SpeedTreeForest.h"
 #include "Engine/Terrain/SpeedTreeManager.h"
+#include "Interface3D/Window3D.h"
+#include "Manager/Interface/InterfaceManager.h"
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
@@ -406,6 +408,24 @@ void OnTick() {
     }
     if (step == "quit") {
         Finish("quit");
+    } else if (step == "menuexit") {
+        // The campaign menu's exit button and the answer yes to its question, once the menu is up.
+        MANInterfaceManager* ui = MANInterfaceManager::IsCreated() ? MANInterfaceManager::GetInstancePtr() : nullptr;
+        uInterface::Window3D* menu = ui ? ui->GetActiveWindowPtr() : nullptr;
+        if (!menu || std::string(menu->GetName()) != "MenuPrincipal") return;
+        uInterface::Component* button = menu->FindComponent("MenuExitButton");
+        TVoidFunctor* click = button ? button->GetEventFunctor(UI_EVENT_LEFT_UP) : nullptr;
+        if (!click) {
+            Finish("the campaign menu has no exit button");
+            return;
+        }
+        (*click)(button);
+        if (!ui->AnswerOkCancel(true)) {
+            Finish("the campaign menu's exit asked nothing");
+            return;
+        }
+        ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "left the campaign through its menu");
+        NextStep();
     } else if (step == "window") {
         if (!CaptureWindow()) {
             Finish("window capture failed");
