@@ -1,6 +1,7 @@
 #include "Shell/BattleAnswers.h"
 
 #include "Audio/MusicManager.h"
+#include "Interface3D/Window3D.h"
 #include "Manager/BattleScene/BattleScene.h"
 #include "Manager/BattleScene/BattleSceneServices.h"
 #include "Manager/CampaignServices.h"
@@ -27,16 +28,46 @@ int PlayBattleSceneSound(int sound, const vector3<float>& position, int owner, s
     return PlaySound3D(sound, &position, owner, flags, volume);
 }
 
+MANInterfaceManager* Interface() { return MANInterfaceManager::IsCreated() ? MANInterfaceManager::GetInstancePtr() : nullptr; }
+
+uInterface::Component* WindowButton(const std::string& window, const std::string& button) {
+    MANInterfaceManager* manager = Interface();
+    uInterface::Window3D* shown = manager ? manager->FindWindow(window) : nullptr;
+    return shown ? shown->FindComponent(button.c_str()) : nullptr;
+}
+
 }  // namespace
 
 void CShellBattleServices::VisualizeWindow(const std::string& window) {
     IBattleManagerServices::VisualizeWindow(window);
     m_open = window;
     m_yesEnabled = true;
+    m_retreatShown = true;
+    m_onScreen = false;
+    if (MANInterfaceManager* manager = Interface()) {
+        // The network game's automatic answer counts from here.
+        manager->StampBattleWindow();
+        m_onScreen = manager->IsWindowVisible(window);
+    }
 }
 
 void CShellBattleServices::EnableButton(const std::string& window, const std::string& button, bool enabled) {
     if (window == m_open && button == "b_yes") m_yesEnabled = enabled;
+    if (uInterface::Component* component = WindowButton(window, button)) enabled ? component->Enable() : component->Disable();
+}
+
+void CShellBattleServices::HideButton(const std::string& window, const std::string& button) {
+    if (window == m_open && button == "b_retreat") m_retreatShown = false;
+    if (uInterface::Component* component = WindowButton(window, button)) component->SetVisible(false);
+}
+
+const std::string& CShellBattleServices::GetOpenWindow() {
+    // A window on screen that is gone was answered by its own buttons.
+    if (m_onScreen && !m_open.empty()) {
+        MANInterfaceManager* manager = Interface();
+        if (!manager || !manager->IsWindowVisible(m_open)) Answered();
+    }
+    return m_open;
 }
 
 void CShellBattleServices::SwitchToBattle() {
@@ -56,9 +87,11 @@ std::int64_t CShellBattleServices::GetClockMs() const {
     return static_cast<std::uint32_t>(now);
 }
 
-bool CShellBattleServices::IsButtonEnabled(const std::string& button) const {
-    if (IsAttackWindow(m_open)) return button == "b_no" || button == "b_retreat" || (button == "b_yes" && m_yesEnabled);
-    if (IsStatisticsWindow(m_open)) return button == "BS_ok";
+bool CShellBattleServices::IsButtonEnabled(const std::string& button) {
+    const std::string& open = GetOpenWindow();
+    if (IsAttackWindow(open))
+        return button == "b_no" || (button == "b_retreat" && m_retreatShown) || (button == "b_yes" && m_yesEnabled);
+    if (IsStatisticsWindow(open)) return button == "BS_ok";
     return false;
 }
 
@@ -76,19 +109,30 @@ bool GetPlayerAnswersBattles() { return g_playerAnswers; }
 
 bool PressBattleButton(const std::string& button) {
     if (!g_battleServices.IsButtonEnabled(button) || !CMANBattleManager::IsCreated()) return false;
-    ZR_LOG(LOG_LEVEL_NORMAL, "PressBattleButton", "%s: %s", g_battleServices.GetOpenWindow().c_str(), button.c_str());
-    if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(g_battleServices.GetOpenWindow());
+    const std::string window = g_battleServices.GetOpenWindow();
+    ZR_LOG(LOG_LEVEL_NORMAL, "PressBattleButton", "%s: %s", window.c_str(), button.c_str());
     g_battleServices.Answered();
-    CMANBattleManager* manager = CMANBattleManager::GetInstancePtr();
-    if (button == "b_yes") manager->AnswerFight();
-    else if (button == "b_no") manager->AnswerAutomatic();
-    else if (button == "b_retreat") manager->AnswerRetreat();
-    else manager->CloseBattleStatistics();
+    MANInterfaceManager* manager = Interface();
+    CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
+    // The window's own handlers answer when the window is on screen, so a key and a click take
+    // the same road.
+    if (uInterface::Component* component = manager ? WindowButton(window, button) : nullptr;
+        component && manager->IsWindowVisible(window) && button != "b_yes") {
+        if (button == "b_no") manager->CloseBattleWindow(component);
+        else if (button == "b_retreat") manager->OnCloseButton(component);
+        else manager->CloseFromButton(component);
+        return true;
+    }
+    if (manager) manager->HideWindow(window);
+    if (button == "b_yes") battles->AnswerFight();
+    else if (button == "b_no") battles->AnswerAutomatic();
+    else if (button == "b_retreat") battles->AnswerRetreat();
+    else battles->CloseBattleStatistics();
     return true;
 }
 
 void BattleAnswerKeys(bool yes, bool no) {
-    const std::string& open = g_battleServices.GetOpenWindow();
+    const std::string open = g_battleServices.GetOpenWindow();
     if (open.empty()) return;
     if (yes) PressBattleButton(IsStatisticsWindow(open) ? "BS_ok" : "b_yes");
     else if (no) PressBattleButton("b_no");

@@ -89,8 +89,10 @@ public:
         MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
         // The army markers are stepped with the rest of the interface.
         manager->Update();
-        // The panels and the held widget take the input during the player's turn only.
+        // The panels and the held widget take the input during the player's turn only; while the
+        // turn runs, the turn-pass button alone answers, so the moves can be hurried mid-turn.
         if (CMANTurn::IsCreated() && CMANTurn::GetInstance()->IsPlayerTurn()) manager->FrameStep();
+        else manager->TurnRunningStep();
     }
     void ReleaseFilterData() override { CMANInformationFilter::GetInstancePtr()->ReleaseResources(); }
     void DebugKeys(bool testing) override {

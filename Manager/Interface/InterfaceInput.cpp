@@ -12,6 +12,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/TurnPassButton.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANGlobeTerritories.h"
@@ -422,4 +423,8 @@ void MANInterfaceManager::FrameStep() {
         // The units, buildings, spy and players overlays come with their windows' issues.
     }
     // The tool-tip manager comes with the tool-tips.
+}
+
+void MANInterfaceManager::TurnRunningStep() {
+    if (m_screenInterface.IsInitialised()) m_screenInterface.GetTurnPassButton().Update();
 }

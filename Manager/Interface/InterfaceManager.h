@@ -71,6 +71,8 @@ public:
     void Render();
     // The panels', overlays' and held widget's step (the campaign frame, while the turn's flag is set).
     void FrameStep();
+    // While the turn runs: only the turn-pass button takes input (the tool-tips come later).
+    void TurnRunningStep();
     // The flat interface camera pushed onto the scene manager; RestoreSceneCamera pops it.
     void UpdateFlatCamera();
     void RestoreSceneCamera();

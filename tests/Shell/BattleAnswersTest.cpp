@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Interface3D/Window3D.h"
 #include "Manager/BattleManager.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Shell/CampaignSession.h"
 #include "Shell/Control.h"
+#include "CampaignWindowFiles.h"
 
 namespace {
 
@@ -54,6 +59,72 @@ TEST_F(BattleAnswersTest, TheVoteKeysAnswerTheOpenWindow) {
     EXPECT_EQ(C_Control::GetInstancePtr()->GetMode(), APP_MODE_CAMPAIGN);
     BattleAnswerKeys(true, false);
     EXPECT_EQ(C_Control::GetInstancePtr()->GetMode(), APP_MODE_BATTLE);
+}
+
+// With the campaign interface there, the battle windows are real windows: the manager's switches
+// reach their buttons, the window's own buttons answer, and the keys then find nothing open.
+class BattleWindowsOnScreenTest : public BattleAnswersTest {
+protected:
+    testsupport::CampaignWindowFolder m_windowDir;
+    void SetUp() override {
+        using testsupport::ButtonElement;
+        testsupport::WriteWindowFile("AttackResolutionGround2Nations",
+                                     {ButtonElement("b_yes"), ButtonElement("b_no"), ButtonElement("b_retreat")});
+        testsupport::WriteWindowFile("BattleStatisticsGround2Nations", {ButtonElement("BS_ok")});
+        InstallCampaignServices();
+        BattleAnswersTest::SetUp();
+        manager = MANInterfaceManager::GetInstancePtr();
+    }
+    void TearDown() override {
+        BattleAnswersTest::TearDown();
+        CampaignServices::Reset();
+        MANInterfaceManager::ReleaseInstance();
+    }
+    uInterface::Component* Button(const char* window, const char* button) {
+        uInterface::Window3D* shown = manager->FindWindow(window);
+        return shown ? shown->FindComponent(button) : nullptr;
+    }
+    MANInterfaceManager* manager = nullptr;
+};
+
+TEST_F(BattleWindowsOnScreenTest, TheManagersSwitchesReachTheWindowsButtonsAndTheOpeningIsStamped) {
+    IBattleManagerServices& services = CMANBattleManager::Services();
+    manager->StampBattleWindow(123456u);
+    services.VisualizeWindow("AttackResolutionGround2Nations");
+    ASSERT_TRUE(manager->IsWindowVisible("AttackResolutionGround2Nations"));
+    EXPECT_NE(manager->GetBattleWindowStamp(), 123456u) << "the opening is stamped with the campaign clock";
+    services.EnableButton("AttackResolutionGround2Nations", "b_yes", false);
+    services.HideButton("AttackResolutionGround2Nations", "b_retreat");
+    ASSERT_NE(Button("AttackResolutionGround2Nations", "b_yes"), nullptr);
+    EXPECT_FALSE(Button("AttackResolutionGround2Nations", "b_yes")->IsEnabled());
+    EXPECT_FALSE(Button("AttackResolutionGround2Nations", "b_retreat")->IsVisible());
+    EXPECT_FALSE(PressBattleButton("b_yes"));
+    EXPECT_FALSE(PressBattleButton("b_retreat")) << "a hidden button answers nothing";
+    services.EnableButton("AttackResolutionGround2Nations", "b_yes", true);
+    EXPECT_TRUE(Button("AttackResolutionGround2Nations", "b_yes")->IsEnabled());
+}
+
+TEST_F(BattleWindowsOnScreenTest, AWindowAnsweredByItsOwnButtonLeavesNothingForTheKeys) {
+    IBattleManagerServices& services = CMANBattleManager::Services();
+    services.VisualizeWindow("BattleStatisticsGround2Nations");
+    ASSERT_TRUE(manager->IsWindowVisible("BattleStatisticsGround2Nations"));
+    uInterface::Component* ok = Button("BattleStatisticsGround2Nations", "BS_ok");
+    ASSERT_NE(ok, nullptr);
+    manager->CloseFromButton(ok);
+    EXPECT_FALSE(manager->IsWindowVisible("BattleStatisticsGround2Nations"));
+    EXPECT_FALSE(PressBattleButton("BS_ok")) << "answered by the window already";
+    BattleAnswerKeys(true, false);
+    EXPECT_EQ(C_Control::GetInstancePtr()->GetMode(), APP_MODE_CAMPAIGN);
+}
+
+TEST_F(BattleWindowsOnScreenTest, AKeyAnswersThroughTheWindowsOwnHandler) {
+    IBattleManagerServices& services = CMANBattleManager::Services();
+    services.VisualizeWindow("BattleStatisticsGround2Nations");
+    ASSERT_TRUE(manager->IsWindowVisible("BattleStatisticsGround2Nations"));
+    BattleAnswerKeys(true, false);
+    EXPECT_FALSE(manager->IsWindowVisible("BattleStatisticsGround2Nations"));
+    EXPECT_TRUE(CMANBattleManager::GetInstancePtr()->IsReadyForNextBattle());
+    EXPECT_FALSE(PressBattleButton("BS_ok"));
 }
 
 }  // namespace
