@@ -53,13 +53,24 @@ void MakeFaceMaterialsPrivate(CDynamicObject* face) {
     });
 }
 
-// The colour texture is stage 0 of every material a mesh draws with (its default one and each
-// pass slot's).
+// The face's colour texture is stage 0 of its default material; the lit materials hold it at
+// another stage (after the normal map), so every stage that shows it takes the new one.
 void PutFaceTexture(CDynamicObject* face, CTexture* texture) {
     ForEachMesh(face, [texture](C_Mesh& mesh) {
-        if (TRefPtr<CShader> material = mesh.GetShader()) material->SetTexture(0, texture);
+        const TRefPtr<CShader> main = mesh.GetShader();
+        if (!main || main->GetDesc().count == 0) return;
+        const TRefPtr<CTexture> shown = main->GetDesc().stages[0].texture;
+        if (!shown) {
+            main->SetTexture(0, texture);
+            return;
+        }
+        auto retexture = [&](CShader& material) {
+            for (int stage = 0; stage < material.GetDesc().count; ++stage)
+                if (material.GetDesc().stages[stage].texture == shown) material.SetTexture(stage, texture);
+        };
         for (int slot = 0; slot < mesh.GetSlotCount(); ++slot)
-            if (TRefPtr<CShader> material = mesh.GetShaderSlot(slot)) material->SetTexture(0, texture);
+            if (TRefPtr<CShader> material = mesh.GetShaderSlot(slot); material && material != main) retexture(*material);
+        main->SetTexture(0, texture);
     });
 }
 
@@ -121,6 +132,11 @@ bool SInterface_Digits_Wheel::Init(CDynamicObject* drum, int firstFace, int colo
     m_black = LoadDigitTextures(kBlackPrefix);
     m_white = LoadDigitTextures(kWhitePrefix);
     m_red = LoadDigitTextures(kRedPrefix);
+    ResetRoll();
+    return true;
+}
+
+void SInterface_Digits_Wheel::ResetRoll() {
     m_currentFace = 0;
     m_currentDigit = 0;
     m_targetDigit = 0;
@@ -132,7 +148,6 @@ bool SInterface_Digits_Wheel::Init(CDynamicObject* drum, int firstFace, int colo
     m_rolling = false;
     m_pendingSteps = 0;
     m_steps = 0;
-    return true;
 }
 
 const std::vector<TRefPtr<CTexture>>& SInterface_Digits_Wheel::TexturesOf(int colourMode) const {
@@ -301,17 +316,7 @@ bool SInterface_Month_Wheel::Init(CDynamicObject* drum, int firstFace, int colou
     m_black.clear();
     m_black.reserve(kMonthCount);
     for (int i = 0; i < kMonthCount; ++i) m_black.push_back(DrawMonthTexture(i));
-    m_currentFace = 0;
-    m_currentDigit = 0;
-    m_targetDigit = 0;
-    for (int i = 0; i < kFaceCount; ++i) {
-        m_faceDigits[i] = i;
-        ShowFace(i, i);
-    }
-    m_targetAngle = m_currentAngle = m_lastStepAngle = 0.0f;
-    m_rolling = false;
-    m_pendingSteps = 0;
-    m_steps = 0;
+    ResetRoll();
     m_changed = false;
     return true;
 }
@@ -467,6 +472,7 @@ bool SInterface_Wheel_Date_Manager::Init(CDynamicObject* row, int /*kind*/) {
     // Nothing counts as shown yet: the first frame rolls the drums to the date of the moment,
     // whether the campaign set it before the interface was built (a loaded game) or after.
     m_shownDay = m_shownMonth = m_shownYear = -1;
+    m_rollLogged = false;
     return true;
 }
 
@@ -497,9 +503,23 @@ void SInterface_Wheel_Date_Manager::Update() {
             m_shownMonth = month;
             m_shownYear = year;
             SetDate(day, month, year);
+            ZR_LOG(LOG_LEVEL_NORMAL, "SInterface_Wheel_Date_Manager::Update", "The date drums roll to %d/%d/%d", day,
+                   month, year);
+            m_rollLogged = true;
         }
     }
     UpdateDrums();
+    if (m_rollLogged && std::none_of(m_drums.begin(), m_drums.end(), [](const auto& drum) { return drum->IsRolling(); })) {
+        m_rollLogged = false;
+        // The day's digits, the month (1..12) and the year's digits as the drums now show them.
+        std::string shown;
+        for (std::size_t k = 0; k < m_drums.size(); ++k) {
+            const int digit = m_drums[k]->GetCurrentDigit();
+            if (k == 2) shown += "/" + std::to_string(digit + 1) + "/";
+            else shown += static_cast<char>('0' + digit);
+        }
+        ZR_LOG(LOG_LEVEL_NORMAL, "SInterface_Wheel_Date_Manager::Update", "The date drums rest on %s", shown.c_str());
+    }
 }
 
 void SInterface_Wheel_Date_Manager::Render() {

@@ -77,6 +77,8 @@ protected:
     void SetDrumAngle(float angle);
     bool FindFaces(CDynamicObject* drum, int firstFace);
     void WriteFaceTexture(int face, CTexture* texture);
+    // At rest on face 0 showing 0, the faces 0..4 showing 0..4; the textures must be loaded.
+    void ResetRoll();
 
     int m_colourMode = COLOUR_WHITE;
     int m_currentDigit = 0;
@@ -186,4 +188,6 @@ private:
     int m_shownDay = -1;
     int m_shownMonth = -1;
     int m_shownYear = -1;
+    // A new date was set and the drums have not all come to rest on it yet.
+    bool m_rollLogged = false;
 };

@@ -8,6 +8,7 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/MANArmyManager.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void CMANTurnPassButton::Update() {
             // The army manager's rule decides (a network game never goes back to 0): show what it
             // holds, not a guess that the next frame would take back.
             m_mode = Clamp(ArmyMode());
+            ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurnPassButton::Update", "The end-of-turn moves are shown in mode %d", m_mode);
         }
     }
     m_spriteToDraw = m_hovered && !m_pressed ? &m_hoveredSprites[m_mode] : &m_normalSprites[m_mode];

@@ -1,7 +1,8 @@
 // The campaign screen as a player uses it, in the built game started in the campaign (interface
 // mode 0) on the generated world, headless and driven by an input script: the head-up display is
-// built over the globe, Escape opens the campaign menu window read from its window file, and the
-// info panel's end-turn button ends the player's turn.
+// built over the globe, Escape opens the campaign menu window read from its window file, the info
+// panel's end-turn button ends three turns, the turn-pass button hurries the moves while the first
+// of them runs, and the date drums roll to each new date and come to rest on it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,20 +38,37 @@ std::string DateOf(const std::string& line) {
 
 // The end-turn button of the info panel (the red hourglass) on the 1024 x 768 headless screen.
 constexpr const char* kEndTurn = "click 0.605 0.898\n";
+// The turn-pass button in the lower left corner.
+constexpr const char* kTurnPass = "click 0.03 0.95\n";
 
-TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTheTurn) {
+// "1/9/1939" -> "01/9/1939": how the drums show a date.
+std::string DrumText(const std::string& date) {
+    return date.find('/') == 1 ? "0" + date : date;
+}
+
+TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsThreeTurns) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
     // The first frame of the globe: the campaign is loaded and its screen is up.
+    // Turns count from 0. The first end of turn is hurried to mode 2 (no camera following the
+    // moves) by two clicks on the turn-pass button while it runs; the mode holds for the others.
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
                                "after 1500 key ESCAPE\n"
                                "wait log MenuPrincipal 20000\n"
                                "after 1000 key ESCAPE\n"  // the menu closes again
                                "after 1500 " + kEndTurn +
-                               "wait log \"The player ends turn\" 20000\n"
-                               "after 2000 quit\n";
+                               "wait log \"The player ends turn 0\" 20000\n"
+                               "after 1000 " + kTurnPass + "after 700 " + kTurnPass +
+                               "wait log \"The player's turn 1 begins\" 300000\n"
+                               "after 2500 " + kEndTurn +
+                               "wait log \"The player ends turn 1\" 20000\n"
+                               "wait log \"The player's turn 2 begins\" 300000\n"
+                               "after 2500 " + kEndTurn +
+                               "wait log \"The player ends turn 2\" 20000\n"
+                               "wait log \"The player's turn 3 begins\" 300000\n"
+                               "after 2500 quit\n";
     testsupport::WriteFile("hud.txt", script);
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "600000"},
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "900000"},
                                                             {"INPUT_SCRIPT", "\"hud.txt\""}}));
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
@@ -63,10 +81,27 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
     EXPECT_EQ(log.find("ZR Screen Interface: Initializing error"), std::string::npos) << Tail(log);
     // Escape during the player's turn opens the campaign menu from its window file.
     EXPECT_NE(log.find("window \"MenuPrincipal\" shown"), std::string::npos) << Tail(log);
-    // The click on the end-turn button ended the player's turn, with its date.
+    // The clicks on the end-turn button ended three turns, each with its date.
     const std::vector<std::string> ends = LinesWith(log, "The player ends turn");
-    ASSERT_EQ(ends.size(), 1u) << Tail(log);
-    EXPECT_FALSE(DateOf(ends[0]).empty()) << ends[0];
+    ASSERT_EQ(ends.size(), 3u) << Tail(log);
+    for (const std::string& end : ends) EXPECT_FALSE(DateOf(end).empty()) << end;
+    const std::vector<std::string> begins = LinesWith(log, "The player's turn");
+    ASSERT_EQ(begins.size(), 3u) << Tail(log);
+    EXPECT_NE(DateOf(begins[0]), DateOf(begins[2])) << "the date moves on";
+    // Two clicks while the first end of turn ran: modes 1 then 2.
+    const std::vector<std::string> modes = LinesWith(log, "The end-of-turn moves are shown in mode");
+    ASSERT_EQ(modes.size(), 2u) << Tail(log);
+    EXPECT_NE(modes[1].find("mode 2"), std::string::npos) << modes[1];
+    // The drums rolled to the first date and to each new one, and came to rest showing it.
+    const std::vector<std::string> rolls = LinesWith(log, "The date drums roll to ");
+    const std::vector<std::string> rests = LinesWith(log, "The date drums rest on ");
+    ASSERT_EQ(rolls.size(), 4u) << Tail(log);
+    ASSERT_EQ(rests.size(), 4u) << Tail(log);
+    for (std::size_t k = 0; k < rolls.size(); ++k) {
+        const std::string date = rolls[k].substr(rolls[k].find("roll to ") + 8);
+        EXPECT_EQ(rests[k].substr(rests[k].find("rest on ") + 8), DrumText(date)) << rolls[k];
+        if (k > 0) EXPECT_NE(date, rolls[k - 1].substr(rolls[k - 1].find("roll to ") + 8));
+    }
 }
 
 }  // namespace
