@@ -293,11 +293,16 @@ TRefPtr<CTexture> DrawMonthTexture(int month) {
         return {};
     }
     if (texture->SetAsRenderTarget(nullptr)) {
-        video->Clear(0x00FFFFFF);
+        // The face is drawn blended like the digits' faces: an opaque ground, so the month reads
+        // as a drum face and not as letters floating over the panel.
+        video->Clear(0xFFECE2C4);
         const char* text = CTexto::GetInstancePtr()->GetText(SInterface_Month_Wheel::kMonthTextBase + month);
         S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
-        TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", 70, 0);
-        fonts->DrawTextCentered(video->GetDevice(), 0, 64, 128, 96, text ? text : "", 0xFF000000, font.Get(), true);
+        // The face maps the whole target: the name is centred in it, at a height it fits in.
+        const int width = texture->GetWidth() > 0 ? texture->GetWidth() : desc.width;
+        const int height = texture->GetHeight() > 0 ? texture->GetHeight() : desc.height;
+        TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", height * 5 / 8, 0);
+        fonts->DrawTextCentered(video->GetDevice(), 0, 0, width, height, text ? text : "", 0xFF181412, font.Get(), true);
         video->RestoreRenderTarget();
     }
     return texture;

@@ -134,6 +134,39 @@ TEST_F(DigitWheelsTest, FacesSharingOneMaterialAreTexturedApart) {
         EXPECT_NE(FaceTextureName(wheel.GetFace(i)).find("BLANCO_" + std::to_string(i)), std::string::npos) << i;
 }
 
+TEST_F(DigitWheelsTest, ALitMaterialKeepsItsNormalMapAndShowsTheNewDigit) {
+    // A loaded face's lit pass holds the normal map first and its colour map after it.
+    const char* folder = "MAN\\Textures\\Interface\\Screen Interface\\";
+    const TRefPtr<CTexture> colour = CTexture::GetTexture((std::string(folder) + "Rueda_Fecha_Digito_Negro_8.dds").c_str(), 8);
+    const TRefPtr<CTexture> normal = CTexture::GetTexture((std::string(folder) + "Rueda_Fecha_Digito_Rojo_9.dds").c_str(), 8);
+    ASSERT_TRUE(colour && normal);
+    auto node = std::make_unique<CDynamicObject>();
+    node->SetName("Rueda_007");
+    for (int i = 0; i < 5; ++i) {
+        T_ShaderDesc plain, lit;
+        T_ShaderStage stage;
+        stage.colorSource = 1;
+        stage.texture = colour;
+        plain.AddStage(stage);
+        T_ShaderStage bump = stage;
+        bump.texture = normal;
+        lit.AddStage(bump);
+        lit.AddStage(stage);
+        std::unique_ptr<CDynamicMeshObject> face = drumtest::MakeFace(35 + i, CShader::Create(plain));
+        face->GetMesh(0)->SetShaderSlot(CShader::Create(lit), 2);
+        node->AddChild(std::move(face));
+    }
+    ASSERT_TRUE(wheel.Init(node.get(), 35, SInterface_Digits_Wheel::COLOUR_WHITE));
+    for (int i = 0; i < 5; ++i) {
+        auto* face = dynamic_cast<CDynamicMeshObject*>(wheel.GetFace(i));
+        ASSERT_NE(face, nullptr);
+        const T_ShaderDesc& desc = face->GetMesh(0)->GetShaderSlot(2)->GetDesc();
+        EXPECT_EQ(desc.stages[0].texture.Get(), normal.Get()) << i;
+        const std::string shown = desc.stages[1].texture && desc.stages[1].texture->GetName() ? desc.stages[1].texture->GetName() : "";
+        EXPECT_NE(shown.find("BLANCO_" + std::to_string(i)), std::string::npos) << shown;
+    }
+}
+
 TEST_F(DigitWheelsTest, AFaceIsReTexturedOnlyWhenItsPictureChanges) {
     MakeWheelAt(4);
     const std::uint64_t before = SInterface_Digits_Wheel::GetFaceTextureWrites();
