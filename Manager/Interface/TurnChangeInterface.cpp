@@ -8,6 +8,9 @@
 
 namespace {
 
+// The pictures are round on a clear ground: drawn blended, not as squares.
+constexpr int kBlendAlpha = 1;
+
 constexpr const char* kLitPattern = "MAN\\Textures\\Interface\\Screen Interface\\VorodanTurn%03d.dds";
 constexpr const char* kDimPattern = "MAN\\Textures\\Interface\\Screen Interface\\VorodanTurn%03d_d.dds";
 
@@ -49,9 +52,9 @@ void CMANTurnChangeInterface::Init() {
         m_dimTextures[slot] = AddPicture(kDimPattern, slot);
         const float x = kFirstX + kSlotStep * static_cast<float>(slot);
         m_litSprites[slot].Init("", 0.0f, kBaseHeight, 0.0f, 0.0f, 1.0f, 1.0f, SPRITE2D_SIZE_FROM_HEIGHT,
-                                PictureOf(m_litTextures[slot]), 0, false);
+                                PictureOf(m_litTextures[slot]), kBlendAlpha, false);
         m_dimSprites[slot].Init("", 0.0f, kBaseHeight, 0.0f, 0.0f, 1.0f, 1.0f, SPRITE2D_SIZE_FROM_HEIGHT,
-                                PictureOf(m_dimTextures[slot]), 0, false);
+                                PictureOf(m_dimTextures[slot]), kBlendAlpha, false);
         // Without a picture Init leaves the geometry alone: place both in any case.
         Place(m_litSprites[slot], kBaseHeight, x, kBaseY);
         Place(m_dimSprites[slot], kBaseHeight, x, kBaseY);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The pictures are round on a clear ground: drawn blended, not as squares.
+constexpr int kBlendAlpha = 1;
+
 constexpr const char* kNormalPattern = "MAN\\Textures\\Interface\\Screen Interface\\Pasodeturno%02d.dds";
 constexpr const char* kHoveredPattern = "MAN\\Textures\\Interface\\Screen Interface\\Pasodeturno%02dHovered.dds";
 
@@ -23,8 +26,8 @@ TRefPtr<CTexture> LoadPicture(const char* pattern, int mode) {
 
 // A sprite one tenth of the screen high in the lower left corner.
 void PlaceSprite(C_Sprite2D& sprite, const char* name, const TRefPtr<CTexture>& texture) {
-    sprite.Init(name, 0.0f, CMANTurnPassButton::kHeight, 0.0f, 0.0f, 1.0f, 1.0f, SPRITE2D_SIZE_FROM_HEIGHT, texture, 0,
-                false);
+    sprite.Init(name, 0.0f, CMANTurnPassButton::kHeight, 0.0f, 0.0f, 1.0f, 1.0f, SPRITE2D_SIZE_FROM_HEIGHT, texture,
+                kBlendAlpha, false);
     sprite.SetPosition(0.0f, 1.0f - sprite.GetFractionHeight());
 }
 
