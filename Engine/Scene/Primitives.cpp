@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Comun/Geometry.h"
+#include "Engine/Render/Program.h"
 #include "Engine/Render/Texture.h"
 
 namespace {
@@ -137,6 +138,9 @@ void DrawScreenQuad(float uLeft, float vTop, float uRight, float vBottom, float 
     };
     // Through the state cache, so that later cached setters are not skipped on a stale value.
     if (noZ) v.SetZEnable(false);
+    // The corners are already on the screen: a vertex program left by the last object drawn would
+    // move them, and under the pixel program it pairs with an unrelated one.
+    CVertexShader::Reset();
     v.SetFVF(FVF_SCREEN_TEX);
     v.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(T_ScreenTexVertex));
     if (noZ) v.SetZEnable(true);

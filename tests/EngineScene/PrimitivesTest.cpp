@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Scene/Primitives.h"
+#include "Platform/D3D9/D3DX.h"
 #include "PrimitivesTestSupport.h"
 
 namespace {
@@ -301,6 +302,34 @@ TEST_F(PrimitivesTest, ScreenQuadCoversTheTargetWithItsTextureRectangle) {
     End();
     EXPECT_EQ(Pixel(0, 0), 0u);
     EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
+}
+
+TEST_F(PrimitivesTest, AScreenQuadIsNotMovedByAVertexProgramLeftSet) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device here";
+    CTexture* texture = QuadrantTexture();
+    ASSERT_NE(texture, nullptr);
+    // The last object drawn left a vertex program that would fold every corner onto one point.
+    static const char text[] = "vs_2_0\n#version 330\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+    ID3DXBuffer* code = nullptr;
+    ASSERT_EQ(D3DXAssembleShader(text, sizeof(text) - 1, nullptr, nullptr, 0, &code, nullptr), D3D_OK);
+    IDirect3DVertexShader9* shader = nullptr;
+    ASSERT_EQ(video->GetDevice()->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader),
+              D3D_OK);
+    code->Release();
+    Begin();
+    video->SetColorOp(0, D3DTOP_SELECTARG1);
+    video->SetColorArg(0, 0, D3DTA_TEXTURE);
+    video->SetTextureClamp(0, true);
+    for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+        video->GetDevice()->SetSamplerState(0, s, D3DTEXF_POINT);
+    texture->Bind(0);
+    ASSERT_TRUE(video->SetVertexShader(shader));
+    DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, true);
+    End();
+    EXPECT_EQ(video->GetVertexShader(), nullptr);
+    EXPECT_EQ(Pixel(width / 4, height / 4), 0xFF0000u);
+    EXPECT_EQ(Pixel(3 * width / 4, 3 * height / 4), 0xFFFFFFu);
+    shader->Release();
 }
 
 TEST_F(PrimitivesTest, TexturedQuadShowsItsTexture) {

@@ -130,8 +130,9 @@ TEST(ScriptedRunTest, EscLeavesTheEmptyBattleAndTheCampaignMenuLeavesTheCampaign
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interfaceMode);
         testsupport::ScopedTempDir dir;
-        // The campaign menu is a window: its frame and pictures are loose files of the game folder.
-        CopyGameFolder();
+        // Only the packs: the campaign's loose textures (the menu window's frame among them) are
+        // missing, and the window still opens, draws and closes.
+        CopyGameData();
         int code = -1;
         // A map that is not shipped: the battle stays empty, and Esc leaves an empty battle.
         const std::string log = Play(c.interfaceMode, c.steps, &code, "999");
