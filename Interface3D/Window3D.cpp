@@ -903,12 +903,10 @@ void Window3D::ReleaseRenderTarget() {
     m_renderTarget = nullptr;
 }
 
-// The corners go through the objects' own opaque drawing. Their translucent meshes drawn after a
-// campaign scene left the software rasteriser a draw it could not run; the frame has nothing
-// to show through them.
 void Window3D::RenderCorners() {
+    if (m_topLeft.object) m_topLeft.object->Render(2, false);
     for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight})
-        if (corner->object) corner->object->Render(2, false);
+        if (corner->object) corner->object->RenderShadow(2);
 }
 
 void Window3D::RenderWindow() {
