@@ -7,6 +7,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
+#include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
@@ -20,19 +21,12 @@ namespace {
 
 using Component = uInterface::Component;
 using Window3D = uInterface::Window3D;
+using namespace interfacehandlers;
 
 constexpr int kAcceptSound = 210;
 constexpr int kClearSound = 211;
 constexpr int kExitQuestionText = 14105;
 constexpr int kSaveNameText = 10553;
-
-MANInterfaceManager& Manager() { return *MANInterfaceManager::GetInstancePtr(); }
-
-void PlaySound(int sound) { CampaignServices::Sound().Play2DSound(sound, 1.0f); }
-
-CMANFactionManager* Factions() { return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr; }
-
-CMANFaction* PlayerFaction() { return Factions() ? Factions()->GetPlayerFaction() : nullptr; }
 
 // The viewed faction when the local player plays it: a spectator commands nothing.
 CMANFaction* CommandedViewFaction() {
@@ -40,12 +34,6 @@ CMANFaction* CommandedViewFaction() {
     if (!factions) return nullptr;
     CMANFaction* faction = factions->GetFaction(factions->GetViewFactionIndex());
     return faction && faction == factions->GetPlayerFaction() ? faction : nullptr;
-}
-
-Window3D* WindowOf(Component* component) {
-    for (Component* c = component; c; c = c->GetParent())
-        if (auto* window = dynamic_cast<Window3D*>(c)) return window;
-    return nullptr;
 }
 
 void ReleaseLook(Component* component) {

@@ -5,6 +5,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
+#include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/MANFaction.h"
@@ -16,6 +17,7 @@ namespace {
 
 using Component = uInterface::Component;
 using Window3D = uInterface::Window3D;
+using namespace interfacehandlers;
 
 constexpr int kEconomySound = 285;
 constexpr int kScienceSound = 286;
@@ -25,20 +27,6 @@ constexpr int kWarMinistrySound = 289;
 constexpr float kScienceScrollLength = 19.0f;
 // The list windows' scroll length grows with the square of the list's height.
 constexpr float kListScrollFactor = 0.04f;
-
-MANInterfaceManager& Manager() { return *MANInterfaceManager::GetInstancePtr(); }
-
-void PlaySound(int sound) { CampaignServices::Sound().Play2DSound(sound, 1.0f); }
-
-CMANFaction* PlayerFaction() {
-    return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFaction() : nullptr;
-}
-
-Window3D* WindowOf(Component* component) {
-    for (Component* c = component; c; c = c->GetParent())
-        if (auto* window = dynamic_cast<Window3D*>(c)) return window;
-    return nullptr;
-}
 
 bool ActiveWindowIs(const char* name) { return Manager().GetActiveWindow() == name; }
 
