@@ -1,12 +1,15 @@
 #include "Manager/Interface/DatePanel.h"
 
 #include "Comun/Primitives.h"
+#include "Engine/Render/CollisionMesh.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Services/Log.h"
 
 namespace {
 constexpr float kPickDistance = 100000.0f;
+// Every collision attribute counts: a zero mask would hit nothing.
+constexpr std::uint32_t kPickFlags = COLLISION_RAY_MASK;
 }  // namespace
 
 CMANDatePanel::CMANDatePanel() = default;
@@ -46,5 +49,5 @@ void CMANDatePanel::Render() { m_date.Render(); }
 bool CMANDatePanel::IsMouseOver(const T_Ray& ray) {
     if (!m_panel) return false;
     vector3<float> hit;
-    return m_panel->IntersectRay(ray, kPickDistance, &hit, nullptr, nullptr, 0);
+    return m_panel->IntersectRay(ray, kPickDistance, &hit, nullptr, nullptr, kPickFlags);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Comun/Primitives.h"
+#include "Engine/Render/CollisionMesh.h"
 #include "Comun/Quaternion.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/DynamicMeshObject.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kPickDistance = 100000.0f;
+// Every collision attribute counts: a zero mask would hit nothing.
+constexpr std::uint32_t kPickFlags = COLLISION_RAY_MASK;
 constexpr int kClickSound = 220;
 constexpr int kGlobeDrawPass = 3;
 
@@ -100,7 +103,7 @@ void CMANMinimap::Render() {
 bool CMANMinimap::HitGlobe(const T_Ray& ray, vector3<float>* hit) const {
     if (!m_globe) return false;
     vector3<float> point;
-    if (!m_globe->IntersectRay(ray, kPickDistance, &point, nullptr, nullptr, 0)) return false;
+    if (!m_globe->IntersectRay(ray, kPickDistance, &point, nullptr, nullptr, kPickFlags)) return false;
     if (hit) *hit = point;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "DrumTestSupport.h"
+#include "Engine/Render/CollisionMesh.h"
 #include "Manager/Interface/Minimap.h"
 
 namespace minimaptest {
@@ -13,12 +14,14 @@ namespace minimaptest {
 constexpr float kPi = 3.14159265f;
 constexpr float kDegree = kPi / 180.0f;
 
-// A ball that answers rays as a sphere about its world position.
+// A ball that answers rays as a sphere about its world position; like a model's collision mesh,
+// it is hit only by a test whose attribute mask includes its polygons'.
 class Ball : public CDynamicObject {
 public:
     explicit Ball(float radius) : m_radius(radius) { SetName("Mapamundi"); }
     bool IntersectRay(const T_Ray& ray, float maxDistance, vector3<float>* hitPoint, vector3<float>*, std::uint16_t*,
-                      std::uint32_t) override {
+                      std::uint32_t flags) override {
+        if ((flags & COLLISION_RAY_MASK & kAttribute) == 0) return false;
         const vector3<float> c = GetPosition();
         const vector3<float> oc{ray.origin.x - c.x, ray.origin.y - c.y, ray.origin.z - c.z};
         const float b = oc.x * ray.direction.x + oc.y * ray.direction.y + oc.z * ray.direction.z;
@@ -32,6 +35,7 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kAttribute = 1;
     float m_radius;
 };
 
