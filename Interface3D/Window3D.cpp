@@ -903,8 +903,9 @@ void Window3D::ReleaseRenderTarget() {
     m_renderTarget = nullptr;
 }
 
-void Window3D::RenderCorners() {
-    if (m_topLeft.object) m_topLeft.object->Render(2, false);
+void Window3D::RenderCorners(bool first) {
+    // Before the frame, the top-left piece also goes through its opaque drawing.
+    if (first && m_topLeft.object) m_topLeft.object->Render(2, false);
     for (WindowPiece* corner : {&m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight})
         if (corner->object) corner->object->RenderShadow(2);
 }
@@ -922,7 +923,7 @@ void Window3D::RenderWindow() {
 
     C_Camera* frameCamera = CopyCamera(*current, 0.975f);
     scene->PushCamera(frameCamera);
-    RenderCorners();
+    RenderCorners(true);
     for (auto* list : {&m_top, &m_bottom, &m_left, &m_right})
         for (WindowPiece& piece : *list)
             if (piece.object) piece.object->RenderShadow(2);
@@ -962,7 +963,7 @@ void Window3D::RenderWindow() {
         if (child->GetType() == UI_TYPE_LINE) child->Render();
 
     scene->PushCamera(frameCamera);
-    RenderCorners();
+    RenderCorners(false);
     scene->PopAndDeleteCamera();
     video->SetZEnable(false);
 

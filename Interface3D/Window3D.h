@@ -213,7 +213,7 @@ private:
     // A container child is asked by the caller's way (the event itself, or the ray).
     Component* Pick(const T_Ray& ray, const std::function<Component*(Composed&)>& ask);
     void ForgetTransient();
-    void RenderCorners();
+    void RenderCorners(bool first);
 
     std::unique_ptr<BasicButton3D> m_closeButton;
     TRefPtr<CTexture> m_renderTarget;

@@ -1,14 +1,18 @@
 #include <cstring>
 #include <string>
 
+#include "Comun/SaveGamesDirectory.h"
 #include "Comun/Texto.h"
 #include "Interface3D/EditBox3D.h"
 #include "Interface3D/PulsableIcon.h"
+#include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/SavedFileList.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
@@ -27,6 +31,7 @@ constexpr int kAcceptSound = 210;
 constexpr int kClearSound = 211;
 constexpr int kExitQuestionText = 14105;
 constexpr int kSaveNameText = 10553;
+constexpr int kDeleteFailedText = 11613;
 
 // The viewed faction when the local player plays it: a spectator commands nothing.
 CMANFaction* CommandedViewFaction() {
@@ -89,12 +94,44 @@ std::string TextOf(int id) {
     return text ? text : "";
 }
 
-// Prepares a saved-game window: shown in place of the current one. The saved-game list and its
-// scroll bar come with the saved-game list widget.
+constexpr float kListScrollFactor = 1.4f;
+constexpr float kListScrollFactorAfterDelete = 1.35f;
+
+// A saved-game window's list; null when the window has none yet.
+uInterface::CSavedFileList* FileListOf(Window3D* window) {
+    return window ? dynamic_cast<uInterface::CSavedFileList*>(window->FindComponent("FileList")) : nullptr;
+}
+
+void FitScrollToList(uInterface::CSavedFileList& list, float factor) {
+    if (auto* scroll = dynamic_cast<uInterface::ScrollBar3D*>(list.GetParent()))
+        scroll->SetContentSize(factor * list.GetHeight());
+}
+
+// Prepares a saved-game window: shown in place of the current one, its list made the first time
+// (where the template row "Savegame000" stood, inside "ScrollSavedFiles") and filled every time.
 Window3D* ShowSavedGameWindow(const char* name) {
     MANInterfaceManager& manager = Manager();
     manager.VisualizeWindow(name, false);
-    return manager.FindWindow(name);
+    Window3D* window = manager.FindWindow(name);
+    if (!window) return nullptr;
+    auto* scroll = dynamic_cast<uInterface::ScrollBar3D*>(window->FindComponent("ScrollSavedFiles"));
+    uInterface::CSavedFileList* list = FileListOf(window);
+    if (!list && scroll) {
+        vector2<float> first{0.0f, 0.0f};
+        if (Component* row = window->FindComponent("Savegame000")) {
+            first = row->GetPosition2D();
+            row->SetVisible(false);
+        }
+        list = new uInterface::CSavedFileList(scroll, "FileList", first.x, first.y, 1.0f);
+        scroll->AddChild(list);
+    }
+    if (!list) {
+        ZR_LOG(LOG_LEVEL_WARNING, "ShowSavedGameWindow", "window \"%s\" has no \"ScrollSavedFiles\" for its list", name);
+        return window;
+    }
+    list->Fill();
+    FitScrollToList(*list, kListScrollFactor);
+    return window;
 }
 
 }  // namespace
@@ -322,6 +359,7 @@ void CMANInterfaceFunctions::ShowLoadWindow(Component* /*component*/) { ShowSave
 void CMANInterfaceFunctions::ShowSaveWindow(Component* /*component*/) {
     Window3D* window = ShowSavedGameWindow("MenuSaveWindow");
     if (!window) return;
+    if (uInterface::CSavedFileList* list = FileListOf(window)) list->ClearSelection();
     if (auto* box = dynamic_cast<uInterface::EditBox3D*>(window->FindComponent("EditBoxText")))
         box->SetText(TextOf(kSaveNameText).c_str());
 }
@@ -344,10 +382,41 @@ void CMANInterfaceFunctions::SaveCampaign(Component* component) {
     }
 }
 
-// Loading and deleting act on the saved-game list's selection, which comes with that list:
-// without a selection nothing happens.
-void CMANInterfaceFunctions::LoadSelectedCampaign(Component* /*component*/) {}
-void CMANInterfaceFunctions::DeleteSelectedSavedGame(Component* /*component*/) {}
+// Loading ends the running campaign: the menus start the chosen one (no question, no save).
+void CMANInterfaceFunctions::LoadSelectedCampaign(Component* component) {
+    MANInterfaceManager& manager = Manager();
+    uInterface::CSavedFileList* list = FileListOf(manager.FindWindow("MenuLoadWindow"));
+    if (!list || !list->HasSelection()) return;
+    const std::string name = list->GetSelectedName();
+    // The menus' own load checks the pair and reads its set-up; a pair it refuses is shown here
+    // and the campaign goes on.
+    if (!CMANSavedGames::PrepareLoad(name)) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::LoadSelectedCampaign", "\"%s\" cannot be loaded: %s",
+               name.c_str(), CMANSavedGames::GetLastError().c_str());
+        manager.ShowAlertWindow(CMANSavedGames::GetLastError());
+        return;
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::LoadSelectedCampaign", "the campaign \"%s\" is loaded next",
+           name.c_str());
+    if (component) manager.HideWindow(component);
+    MANInterfaceServices::Get().RequestExit();
+}
+
+void CMANInterfaceFunctions::DeleteSelectedSavedGame(Component* /*component*/) {
+    MANInterfaceManager& manager = Manager();
+    Window3D* window = manager.FindWindow(manager.GetActiveWindow());
+    uInterface::CSavedFileList* list = FileListOf(window);
+    if (!list || !list->HasSelection()) return;
+    const std::string name = list->GetSelectedName();
+    CSaveGamesDirectory directory(CMANSavedGames::kFolder);
+    if (!directory.Delete(name)) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::DeleteSelectedSavedGame", "\"%s\" was not deleted",
+               name.c_str());
+        manager.ShowAlertWindow(TextOf(kDeleteFailedText));
+    }
+    list->Refresh();
+    FitScrollToList(*list, kListScrollFactorAfterDelete);
+}
 
 void CMANInterfaceFunctions::AskExitToMenu(Component* component) {
     MANInterfaceManager& manager = Manager();

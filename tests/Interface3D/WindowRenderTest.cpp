@@ -99,7 +99,7 @@ TEST_F(WindowRenderTest, AFailedTargetPutsTheDepthBackLogsAndTheWindowStillDraws
     window->Update();
     EXPECT_FLOAT_EQ(window->GetDepth(), 25.0f);
     window->RenderWindow();
-    EXPECT_EQ(CountOf("render:ArribaIzq"), 2);
+    EXPECT_EQ(CountOf("shadow:ArribaIzq"), 2);
 }
 
 TEST_F(WindowRenderTest, TheWindowDrawsFrameButtonsContentLinesCornersAndTheDraggedItemInThatOrder) {
@@ -128,20 +128,20 @@ TEST_F(WindowRenderTest, TheWindowDrawsFrameButtonsContentLinesCornersAndTheDrag
                                 std::to_string(w + 28) + "," + std::to_string(h + 3);
     const auto& log = wintest::g_drawLog;
     ASSERT_FALSE(log.empty());
-    // The corners first, through their own opaque drawing.
     EXPECT_EQ(log[0], "render:ArribaIzq:2" + full);
-    EXPECT_EQ(log[1], "render:ArribaDch:2" + full);
-    EXPECT_EQ(log[2], "render:AbajoIzq:2" + full);
-    EXPECT_EQ(log[3], "render:AbajoDch:2" + full);
+    EXPECT_EQ(log[1], "shadow:ArribaIzq:2" + full);
+    EXPECT_EQ(log[2], "shadow:ArribaDch:2" + full);
+    EXPECT_EQ(log[3], "shadow:AbajoIzq:2" + full);
+    EXPECT_EQ(log[4], "shadow:AbajoDch:2" + full);
     const int firstTile = Find("shadow:Arriba_Tile00");
     const int buttonAt = Find("widget:button");
     const int widgetAt = Find("child:widget");
     const int scrollAt = Find("child:scroll");
     const int lineInside = Find("child:line");
     const int lineOnTop = Find("widget:line");
-    const int cornersAgain = Find("render:ArribaIzq", 4);
+    const int cornersAgain = Find("shadow:ArribaIzq", 5);
     const int itemAt = Find("widget:item");
-    EXPECT_EQ(firstTile, 4);
+    EXPECT_EQ(firstTile, 5);
     EXPECT_GT(buttonAt, firstTile);
     EXPECT_GT(widgetAt, buttonAt);
     EXPECT_EQ(log[static_cast<std::size_t>(widgetAt)], "child:widget" + content);
@@ -150,9 +150,9 @@ TEST_F(WindowRenderTest, TheWindowDrawsFrameButtonsContentLinesCornersAndTheDrag
     EXPECT_EQ(log[static_cast<std::size_t>(lineOnTop)], "widget:line" + full);
     EXPECT_GT(lineOnTop, lineInside);
     EXPECT_GT(cornersAgain, lineOnTop);
-    EXPECT_EQ(CountOf("render:ArribaIzq"), 2);
-    EXPECT_EQ(CountOf("render:AbajoDch"), 2);
-    EXPECT_EQ(CountOf("shadow:ArribaIzq"), 0);
+    EXPECT_EQ(CountOf("shadow:ArribaIzq"), 2);
+    EXPECT_EQ(CountOf("shadow:AbajoDch"), 2);
+    EXPECT_EQ(CountOf("render:ArribaIzq"), 1);
     EXPECT_EQ(CountOf("shadow:Abajo_Tile00"), 9);
     EXPECT_EQ(itemAt, static_cast<int>(log.size()) - 1);
     EXPECT_EQ(CountOf("child:item"), 1);  // also drawn as a child, before
