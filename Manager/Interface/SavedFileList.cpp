@@ -54,6 +54,8 @@ CSavedFileElement::CSavedFileElement(Composed* parent, const std::string& name, 
         new Text3D(this, dateText.c_str(), dateText.c_str(), kSizeClass, kNormalColour, TEXT_JUSTIFY_RIGHT, false, kFace);
     AddChild(m_nameText);
     AddChild(m_dateText);
+    // At the depth of the list, as the window's own widgets are (new widgets start far behind).
+    if (parent) AddDepth(parent->GetDepth() - GetDepth());
     m_position2D = {x, y};
     m_nameText->SetPosition2D(x, y);
     m_dateText->SetPosition2D(x + kDateOffset, y);
@@ -111,6 +113,7 @@ void CSavedFileElement::SetChosen(bool chosen) {
 
 CSavedFileList::CSavedFileList(Composed* parent, const char* name, float x, float y, float value)
     : CEventAssociatedComponentList(parent, name, value), m_firstX(x), m_firstY(y) {
+    if (parent) AddDepth(parent->GetDepth() - GetDepth());
     m_position2D = {x, y};
     SetEventFunctor(UI_EVENT_LEFT_DOWN, new TSpecificVoidFunctor<CSavedFileList>(this, &CSavedFileList::OnClick));
 }

@@ -81,7 +81,13 @@ TEST_F(SavedFileListTest, OneRowPerSavedGameNewestFirstWithTheFirstChosen) {
     // The rows go down from the template row's place, which is hidden.
     EXPECT_FLOAT_EQ(list->GetRow(0)->GetPosition2D().y, 1.0f);
     EXPECT_LT(list->GetRow(1)->GetPosition2D().y, list->GetRow(0)->GetPosition2D().y);
-    EXPECT_FALSE(Manager().FindWindow("MenuLoadWindow")->FindComponent("Savegame000")->IsVisible());
+    uInterface::Component* templateRow = Manager().FindWindow("MenuLoadWindow")->FindComponent("Savegame000");
+    EXPECT_FALSE(templateRow->IsVisible());
+    // In the template's place in space too: at the list's depth, not a new widget's far one.
+    const vector3<float> at = list->GetRow(0)->GetNameText()->GetPosition3D(), expected = templateRow->GetPosition3D();
+    EXPECT_NEAR(at.x, expected.x, 1e-3f);
+    EXPECT_NEAR(at.y, expected.y, 1e-3f);
+    EXPECT_NEAR(at.z, expected.z, 1e-3f);
     ASSERT_TRUE(list->HasSelection());
     EXPECT_EQ(list->GetSelectedName(), "Orphan");
     EXPECT_TRUE(list->GetRow(0)->IsChosen());
