@@ -2,9 +2,11 @@
 // mode 0) on the generated world, headless and driven by an input script: the head-up display is
 // built over the globe, Escape opens the campaign menu window read from its window file, the info
 // panel's end-turn button ends three turns, the turn-pass button hurries the moves while the first
-// of them runs, and the date drums roll to each new date and come to rest on it.
+// of them runs, and the date drums roll to each new date and come to rest on it; and the campaign
+// menu saves the campaign under the name its save window offers and loads it back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,48 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
         EXPECT_EQ(rests[k].substr(rests[k].find("rest on ") + 8), DrumText(date)) << rolls[k];
         if (k > 0) EXPECT_NE(date, rolls[k - 1].substr(rolls[k - 1].find("roll to ") + 8));
     }
+}
+
+// The campaign menu's buttons and the saved-game windows' ones on the 1024 x 768 headless screen.
+constexpr const char* kMenuLoad = "click 0.385 0.413\n";
+constexpr const char* kMenuSave = "click 0.385 0.488\n";
+constexpr const char* kWindowButton = "click 0.283 0.70\n";  // "Save" or "Load", where each window has it
+
+TEST(CampaignHudRoadRunTest, TheCampaignMenuSavesTheCampaignAndLoadsItBack) {
+    testsupport::ScopedTempDir dir;
+    CopyGameFolder();
+    const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
+                               "after 1500 key ESCAPE\n"
+                               "wait log MenuPrincipal 20000\n"
+                               "after 1500 " + kMenuSave +
+                               "wait log MenuSaveWindow 10000\n"
+                               "after 1500 " + kWindowButton +  // under the offered name
+                               "wait log \"SaveGame : Saved\" 20000\n"
+                               "after 1500 key ESCAPE\n"
+                               "after 1500 " + kMenuLoad +
+                               "wait log MenuLoadWindow 10000\n"
+                               "after 1500 " + kWindowButton +  // the newest game, chosen by the list
+                               "wait log \"is loaded next\" 10000\n"
+                               "wait log \"LoadGame : Loaded\" 180000\n"
+                               "after 3000 quit\n";
+    testsupport::WriteFile("menu.txt", script);
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "600000"},
+                                                            {"INPUT_SCRIPT", "\"menu.txt\""}}));
+    const int code = RunGame("stderr.txt");
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    ASSERT_EQ(code, 0) << Tail(log);
+    EXPECT_NE(log.find("window \"MenuSaveWindow\" shown"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("Saved \"SaveGames\\Campaign\""), std::string::npos) << Tail(log);
+    EXPECT_TRUE(std::filesystem::exists("SaveGames/Campaign.sav"));
+    EXPECT_TRUE(std::filesystem::exists("SaveGames/Campaign.cfg"));
+    EXPECT_NE(log.find("window \"MenuLoadWindow\" shown"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("the campaign \"Campaign\" is loaded next"), std::string::npos) << Tail(log);
+    // The campaign left for the menus, which started the saved one; its globe draws again.
+    const std::size_t left = log.find("BackToMENUfromMAN");
+    ASSERT_NE(left, std::string::npos) << Tail(log);
+    const std::size_t loaded = log.find("Loaded \"SaveGames\\Campaign.sav\"", left);
+    ASSERT_NE(loaded, std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("el globo se dibuja", loaded), std::string::npos) << Tail(log);
 }
 
 }  // namespace
