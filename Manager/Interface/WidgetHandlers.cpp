@@ -110,6 +110,9 @@ void MANInterfaceManager::OnEditBoxKey(Component* component) {
     bool accepted = true;
     if (!erase) {
         if (key.character == 0 || key.character > 0xFF || std::iscntrl(static_cast<unsigned char>(c))) accepted = false;
+        // The box names a saved game: letters, digits, blanks, '-' and '_', nothing that could
+        // reach out of the saved-games folder or split a name at a dot.
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_') accepted = false;
         if (key.shift && std::islower(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         // The last character is the cursor slot, not a typed one.
         if (box->GetText().size() > kMaxTypedCharacters) accepted = false;

@@ -86,6 +86,16 @@ TEST_F(WidgetFactoriesTest, TheTextBoxRefusesASixteenthCharacter) {
     EXPECT_EQ(box->GetText(), " ");
 }
 
+TEST_F(WidgetFactoriesTest, TheTextBoxTakesOnlyWhatASavedGameNameMayHold) {
+    uInterface::EditBox3D* box = LoadEditBox("EditBoxText", 60);
+    ASSERT_NE(box, nullptr);
+    for (char c : std::string("a/.\\:*?\"<>|~Z9 -_"))
+        Type(box, c);
+    EXPECT_EQ(box->GetText(), "aZ9 -_ ");
+    Type(box, static_cast<char>(0xE9));  // a letter outside the plain alphabet
+    EXPECT_EQ(box->GetText(), "aZ9 -_ ");
+}
+
 TEST_F(WidgetFactoriesTest, OneChangePerHeldKey) {
     uInterface::EditBox3D* box = LoadEditBox("EditBoxText", 60);
     ASSERT_NE(box, nullptr);
