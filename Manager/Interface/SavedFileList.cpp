@@ -9,6 +9,7 @@
 #include "Interface3D/Text3D.h"
 #include "Interface3D/UICamera.h"
 #include "Interface3D/Window3D.h"
+#include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/SavedGames.h"
 
@@ -20,12 +21,6 @@ constexpr std::int32_t kSizeClass = 1;
 constexpr const char* kFace = "Arial";
 constexpr const char* kSaveWindow = "MenuSaveWindow";
 constexpr const char* kNameBox = "EditBoxText";
-
-Window3D* WindowOf(Component* component) {
-    for (Component* c = component; c; c = c->GetParent())
-        if (auto* window = dynamic_cast<Window3D*>(c)) return window;
-    return nullptr;
-}
 
 // The world box around two boxes, corners in the toolkit's order.
 T_BBox8 Around(const T_BBox8& a, const T_BBox8& b) {
@@ -173,7 +168,7 @@ void CSavedFileList::OnClick(Component* /*component*/) {
     hovered->SetChosen(true);
     // The save window's name box takes the chosen name; elsewhere only the choice changes.
     MANInterfaceManager* manager = MANInterfaceManager::IsCreated() ? MANInterfaceManager::GetInstancePtr() : nullptr;
-    Window3D* window = WindowOf(this);
+    Window3D* window = interfacehandlers::WindowOf(this);
     const std::string active = manager ? manager->GetActiveWindow() : std::string(window ? window->GetName() : "");
     if (active != kSaveWindow || !window) return;
     if (auto* box = dynamic_cast<EditBox3D*>(window->FindComponent(kNameBox))) box->SetText(hovered->GetFileName().c_str());

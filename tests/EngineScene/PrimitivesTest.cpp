@@ -13,7 +13,18 @@ using scenetest::GLSceneTest;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 
-class PrimitivesTest : public GLSceneTest {};
+class PrimitivesTest : public GLSceneTest {
+protected:
+    // Texel-exact sampling of the texture, as the screen passes have it.
+    void TexelExactSampling(CTexture* texture) {
+        video->SetColorOp(0, D3DTOP_SELECTARG1);
+        video->SetColorArg(0, 0, D3DTA_TEXTURE);
+        video->SetTextureClamp(0, true);
+        for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+            video->GetDevice()->SetSamplerState(0, s, D3DTEXF_POINT);
+        texture->Bind(0);
+    }
+};
 
 TEST_F(PrimitivesTest, ScreenRectFillsItsRectangleOnly) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device here";
@@ -270,15 +281,7 @@ TEST_F(PrimitivesTest, ScreenQuadCoversTheTargetWithItsTextureRectangle) {
     if (!Open()) GTEST_SKIP() << "no OpenGL device here";
     CTexture* texture = QuadrantTexture();
     ASSERT_NE(texture, nullptr);
-    // Texel-exact sampling, as the screen passes have it.
-    auto states = [&] {
-        video->SetColorOp(0, D3DTOP_SELECTARG1);
-        video->SetColorArg(0, 0, D3DTA_TEXTURE);
-        video->SetTextureClamp(0, true);
-        for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
-            video->GetDevice()->SetSamplerState(0, s, D3DTEXF_POINT);
-        texture->Bind(0);
-    };
+    auto states = [&] { TexelExactSampling(texture); };
     Begin();
     states();
     DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, true);
@@ -317,12 +320,7 @@ TEST_F(PrimitivesTest, AScreenQuadIsNotMovedByAVertexProgramLeftSet) {
               D3D_OK);
     code->Release();
     Begin();
-    video->SetColorOp(0, D3DTOP_SELECTARG1);
-    video->SetColorArg(0, 0, D3DTA_TEXTURE);
-    video->SetTextureClamp(0, true);
-    for (D3DSAMPLERSTATETYPE s : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
-        video->GetDevice()->SetSamplerState(0, s, D3DTEXF_POINT);
-    texture->Bind(0);
+    TexelExactSampling(texture);
     ASSERT_TRUE(video->SetVertexShader(shader));
     DrawScreenQuad(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, true);
     End();
