@@ -373,13 +373,14 @@ void CMANInterfaceFunctions::SaveCampaign(Component* component) {
     // The caret the box shows while it has the focus is not part of the name.
     const std::string name = CMANSavedGames::NameFromEditText(box->GetText());
     if (name.empty()) return;
-    const bool saved = CMANSavedGames::SaveGame(CMANSavedGames::BasePathForName(name));
-    manager.HideWindow(component);
-    if (!saved) {
-        ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::SaveCampaign", "the campaign was not saved as \"%s\": %s",
-               name.c_str(), CMANSavedGames::GetLastError().c_str());
-        manager.ShowAlertWindow(CMANSavedGames::GetLastError());
+    if (CMANSavedGames::SaveGame(CMANSavedGames::BasePathForName(name))) {
+        manager.HideWindow(component);
+        return;
     }
+    // The window stays so that the player can try another name.
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::SaveCampaign", "the campaign was not saved as \"%s\": %s",
+           name.c_str(), CMANSavedGames::GetLastError().c_str());
+    manager.ShowAlertWindow(CMANSavedGames::GetLastError(), true);
 }
 
 // Loading ends the running campaign: the menus start the chosen one (no question, no save).

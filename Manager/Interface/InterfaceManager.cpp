@@ -344,7 +344,7 @@ void MANInterfaceManager::FillScienceWindow(Window3D* window) {
         control->SetPercentValue(faction ? faction->GetResearchLevelRate() * 100.0f : 0.0f);
 }
 
-void MANInterfaceManager::ShowAlertWindow(const std::string& text) {
+void MANInterfaceManager::ShowAlertWindow(const std::string& text, bool overCurrent) {
     Window3D* window = GetWindow("Warning");
     uInterface::Text3D* box = TextElement(window, "textbox");
     if (!window || !box) {
@@ -355,7 +355,7 @@ void MANInterfaceManager::ShowAlertWindow(const std::string& text) {
     box->SetTextId(-1);
     box->SetText(text.c_str());
     box->UpdateText();
-    VisualizeWindow("Warning", false);
+    VisualizeWindow("Warning", overCurrent);
 }
 
 void MANInterfaceManager::ShowAlertWindow(int textId) {

@@ -103,7 +103,8 @@ public:
     void RefreshWindow(Window3D* window, int argument);
     void FillScienceWindow(Window3D* window);
     // "Warning" and "CommonNew": the text into their "textbox".
-    void ShowAlertWindow(const std::string& text);
+    // Over the current window, that window waits on the stack and comes back when the alert closes.
+    void ShowAlertWindow(const std::string& text, bool overCurrent = false);
     void ShowAlertWindow(int textId);
     void ShowCommonNewWindow(const std::string& text);
     // A two-answer question: "Texto1" shows the text, "accept" and "cancelar" get the functors

@@ -239,7 +239,7 @@ TEST_F(InterfaceHandlersTest, SavingWithAnEmptyNameKeepsTheWindowOpen) {
 
 TEST_F(InterfaceHandlersTest, AFailedSaveIsToldToThePlayer) {
     // No campaign runs: the save is refused, and the player sees why instead of a closed window
-    // that looks like success.
+    // that looks like success; the save window waits under the alert for another try.
     CMANSavedGames::SetCampaignRunning(false);
     auto* warning = AddWindow("Warning");
     new uInterface::Text3D(warning, "textbox", "", 1, 0, uInterface::TEXT_JUSTIFY_LEFT, false);
@@ -249,10 +249,12 @@ TEST_F(InterfaceHandlersTest, AFailedSaveIsToldToThePlayer) {
     Manager().VisualizeWindow("MenuSaveWindow", false);
     box->SetText("Berlin|");
     Functions().SaveCampaign(save);
-    EXPECT_TRUE(IsClosed("MenuSaveWindow"));
+    EXPECT_FALSE(IsClosed("MenuSaveWindow"));
     ASSERT_FALSE(CMANSavedGames::GetLastError().empty());
     EXPECT_EQ(Manager().GetActiveWindow(), "Warning");
     EXPECT_EQ(Manager().GetComponentText("Warning", "textbox"), CMANSavedGames::GetLastError());
+    Manager().HideWindow("Warning");
+    EXPECT_EQ(Manager().GetActiveWindow(), "MenuSaveWindow");
 }
 
 TEST_F(InterfaceHandlersTest, ClearingAQueueTouchesOnlyATerritoryThePlayerOwns) {
