@@ -233,6 +233,16 @@ bool ParseLine(std::string_view line, T_ScriptCommand& command, std::string& why
             why = "\"wait\" is followed by ms, screen or log";
             return false;
         }
+    } else if (EqualsUpper(word, "REPEAT")) {
+        command.op = E_ScriptOp::Repeat;
+    } else if (EqualsUpper(word, "UNTIL")) {
+        command.op = E_ScriptOp::Until;
+        if (!EqualsUpper(NextWord(line, at), "LOG")) {
+            why = "\"until\" is followed by log";
+            return false;
+        }
+        if (!ParseWaitArgument(Rest(line, at), command, why)) return false;
+        exact = false;
     } else if (EqualsUpper(word, "SHOT")) {
         command.op = E_ScriptOp::Shot;
     } else if (EqualsUpper(word, "QUIT") || EqualsUpper(word, "EXIT")) {
@@ -319,6 +329,37 @@ bool ParseInputScript(std::string_view text, std::vector<T_ScriptCommand>& comma
         }
         commands.push_back(std::move(command));
     }
+    // Loops pair up; they do not nest, and a loop holds at least one command.
+    std::size_t open = 0;
+    bool inLoop = false;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        T_ScriptCommand& command = commands[i];
+        const std::string where = "line " + std::to_string(command.line) + ": ";
+        if (command.op == E_ScriptOp::Repeat) {
+            if (inLoop) {
+                error = where + "\"repeat\" inside a loop (loops do not nest)";
+                return false;
+            }
+            inLoop = true;
+            open = i;
+        } else if (command.op == E_ScriptOp::Until) {
+            if (!inLoop) {
+                error = where + "\"until\" without \"repeat\"";
+                return false;
+            }
+            if (i == open + 1) {
+                error = where + "an empty loop";
+                return false;
+            }
+            inLoop = false;
+            command.pair = open;
+            commands[open].pair = i;
+        }
+    }
+    if (inLoop) {
+        error = "line " + std::to_string(commands[open].line) + ": \"repeat\" without \"until\"";
+        return false;
+    }
     return true;
 }
 
@@ -369,6 +410,9 @@ void CInputScript::Start(DWORD now) {
         m_logLines.clear();
         m_logBytes = 0;
         m_logChecked = 0;
+        m_loopUntil = 0;
+        m_loopText.clear();
+        m_loopSeen = false;
     }
     C_Log::GetInstancePtr()->SetLineListener(&CInputScript::OnLogLine, this);
     m_listening = true;
@@ -378,6 +422,8 @@ void CInputScript::OnLogLine(void* context, const char* text) {
     auto* self = static_cast<CInputScript*>(context);
     std::lock_guard lock(self->m_logMutex);
     self->m_logLines.emplace_back(text ? text : "");
+    if (!self->m_loopText.empty() && self->m_logLines.back().find(self->m_loopText) != std::string::npos)
+        self->m_loopSeen = true;
     self->m_logBytes += self->m_logLines.back().size();
     while (self->m_logBytes > kMaxKeptLogBytes && self->m_logLines.size() > 1) {
         self->m_logBytes -= self->m_logLines.front().size();
@@ -418,6 +464,23 @@ void CInputScript::NextCommand() {
     m_commandStarted = false;
 }
 
+void CInputScript::LeaveLoop() {
+    const std::size_t until = m_loopUntil;
+    {
+        std::lock_guard lock(m_logMutex);
+        m_loopUntil = 0;
+        m_loopText.clear();
+        m_loopSeen = false;
+        m_logLines.clear();
+        m_logBytes = 0;
+        m_logChecked = 0;
+    }
+    m_heldTurns = 0;
+    m_next = until + 1;
+    m_previousEnd = m_scriptTime;
+    m_commandStarted = false;
+}
+
 void CInputScript::Update(DWORD now) {
     if (m_state != State::Running) return;
     const DWORD step = now - m_lastWall;  // unsigned: right across the clock's wrap
@@ -429,6 +492,30 @@ void CInputScript::Update(DWORD now) {
         C_Log::GetInstancePtr()->SetLineListener(nullptr, nullptr);
         m_listening = false;
         return;
+    }
+    if (m_loopUntil != 0) {
+        const T_ScriptCommand& until = m_commands[m_loopUntil];
+        bool seen = false;
+        {
+            std::lock_guard lock(m_logMutex);
+            seen = m_loopSeen;
+        }
+        // A key or a click under way is finished first, so nothing stays held down.
+        const T_ScriptCommand& current = m_commands[m_next];
+        if (seen && (!m_commandStarted || IsWait(current.op) || current.op == E_ScriptOp::Until)) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CInputScript::Update", "Input script: %s line %d: the loop ends", m_name.c_str(),
+                   until.line);
+            LeaveLoop();
+            if (m_next >= m_commands.size()) return;
+        } else if (!seen) {
+            const std::int64_t wall = static_cast<DWORD>(now - m_loopWallStart);
+            if (m_scriptTime - m_loopStart >= until.timeoutMs ||
+                wall >= 2 * static_cast<std::int64_t>(until.timeoutMs) + kWallSlackMs) {
+                Fail(until, "no log line with \"" + until.text + "\" within " + std::to_string(until.timeoutMs) +
+                                " ms of the loop");
+                return;
+            }
+        }
     }
     const T_ScriptCommand& command = m_commands[m_next];
     if (!m_commandStarted) {
@@ -551,6 +638,19 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
                 Fail(command, "no log line with \"" + command.text + "\" within " + std::to_string(command.timeoutMs) +
                                   " ms");
             return false;
+        case E_ScriptOp::Repeat: {
+            std::lock_guard lock(m_logMutex);
+            m_loopUntil = command.pair;
+            m_loopText = m_commands[command.pair].text;
+            m_loopSeen = false;
+            m_loopStart = m_scriptTime;
+            m_loopWallStart = m_wallNow;
+            return true;
+        }
+        case E_ScriptOp::Until:
+            // The end of one pass: back to the loop's first command (the text ends it in Update).
+            m_next = command.pair;
+            return true;
         case E_ScriptOp::Shot:
             if (!m_host->SaveScreenshot()) {
                 Fail(command, "the screenshot could not be saved");

@@ -31,6 +31,8 @@ enum class E_ScriptOp : std::uint8_t {
     WaitLog,
     Shot,
     Quit,
+    Repeat,  // the commands up to its Until run again and again
+    Until,   // ends the loop once the log holds its text
 };
 
 struct T_ScriptCommand {
@@ -43,6 +45,7 @@ struct T_ScriptCommand {
     float y = 0.0f;
     int timeoutMs = 0;   // waits; "wait ms" its length
     std::string text;    // typed text, screen name, log text
+    std::size_t pair = 0;  // Repeat: index of its Until; Until: index of its Repeat
 };
 
 // The virtual-key code of a key name ("A", "7", "F5", "ESCAPE", "LEFT", ...), case-insensitive;
@@ -122,6 +125,8 @@ private:
     bool Run(const T_ScriptCommand& command);
     bool WaitTimedOut(const T_ScriptCommand& command) const;
     bool LogHolds(const std::string& text);
+    // Leaves the running loop for the command after its Until.
+    void LeaveLoop();
     bool PointToPixels(const T_ScriptCommand& command, POINT& pixels);
     void PostMove(POINT pixels);
     void PostButton(UINT msg, POINT pixels);
@@ -151,6 +156,14 @@ private:
     std::deque<std::string> m_logLines;
     std::size_t m_logBytes = 0;
     std::size_t m_logChecked = 0;  // lines the current wait has looked at
+
+    // The running repeat ... until loop: its Until's index (0 when none runs), when it began and
+    // whether its text has been logged since (the listener sets it).
+    std::size_t m_loopUntil = 0;
+    std::int64_t m_loopStart = 0;
+    DWORD m_loopWallStart = 0;
+    std::string m_loopText;
+    bool m_loopSeen = false;
 };
 
 // The host the game runs scripts with: its main window's message queue, the menu state's screen,

@@ -195,6 +195,37 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
     }
 }
 
+TEST(InputScriptGrammar, LoopsPairUpAndDoNotNest) {
+    std::vector<T_ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("key A\nrepeat\nwait log begins 500\nclick 0.5 0.5\nuntil log \"a battle\" 9000\nquit\n",
+                                 commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(commands[1].op, E_ScriptOp::Repeat);
+    EXPECT_EQ(commands[1].pair, 4u);
+    EXPECT_EQ(commands[4].op, E_ScriptOp::Until);
+    EXPECT_EQ(commands[4].pair, 1u);
+    EXPECT_EQ(commands[4].text, "a battle");
+    EXPECT_EQ(commands[4].timeoutMs, 9000);
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"repeat\nkey A\n", "line 1: \"repeat\" without \"until\""},
+        {"key A\nuntil log x\n", "line 2: \"until\" without \"repeat\""},
+        {"repeat\nuntil log x\n", "line 2: an empty loop"},
+        {"repeat\nkey A\nrepeat\nkey B\nuntil log x\n", "line 3: \"repeat\" inside a loop"},
+        {"repeat\nkey A\nuntil x\n", "line 3: \"until\" is followed by log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        commands.clear();
+        EXPECT_FALSE(ParseInputScript(c.text, commands, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
 TEST(InputScriptGrammar, KeyNamesAreTheVirtualKeys) {
     const struct {
         const char* name;
@@ -354,6 +385,46 @@ TEST_F(InputScriptTest, AWaitForTheLogSeesLinesSinceThePreviousWait) {
     early.Start(0);
     for (DWORD now = 0; now < 1000 && !early.IsDone(); now += 10) early.Update(now);
     EXPECT_TRUE(early.Failed());
+}
+
+TEST_F(InputScriptTest, ALoopRunsUntilItsTextIsLoggedEvenInTheMiddleOfAWait) {
+    ASSERT_TRUE(script.LoadText("repeat\n"
+                                "wait log turn begins 5000\n"
+                                "key A\n"
+                                "until log \"battle window\" 60000\n"
+                                "key B\n",
+                                "loop.txt"));
+    script.Start(0);
+    DWORD now = Run(0, 10, 5);
+    const auto keyDowns = [&](int vk) {
+        int count = 0;
+        for (const T_Posted& p : host.posted) count += p.msg == WM_KEYDOWN && p.wParam == static_cast<WPARAM>(vk);
+        return count;
+    };
+    for (int turn = 1; turn <= 3; ++turn) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "Test", "the turn begins");
+        now = Run(now, 10, 20);
+        EXPECT_EQ(keyDowns('A'), turn);
+    }
+    // The text ends the loop while its wait still waits; the script goes on after it.
+    EXPECT_EQ(keyDowns('B'), 0);
+    ZR_LOG(LOG_LEVEL_NORMAL, "Test", "the battle window shows");
+    Run(now, 10, 20);
+    EXPECT_EQ(keyDowns('A'), 3);
+    EXPECT_EQ(keyDowns('B'), 1);
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_FALSE(script.Failed());
+
+    // Without its text the loop fails at its time-out, whatever its waits do.
+    CInputScript endless(&host);
+    ASSERT_TRUE(endless.LoadText("repeat\nwait ms 100\nkey A\nuntil log never 2000\n", "endless.txt"));
+    endless.Start(0);
+    for (DWORD at = 0; at < 10000 && !endless.IsDone(); at += 50) endless.Update(at);
+    EXPECT_TRUE(endless.Failed());
+    EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
+    EXPECT_NE(LogText().find("Input script: endless.txt line 4: no log line with \"never\" within 2000 ms of the loop"),
+              std::string::npos)
+        << LogText();
 }
 
 TEST_F(InputScriptTest, ABadScriptOrAFailedShotEndsTheRun) {
