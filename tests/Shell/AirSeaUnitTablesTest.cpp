@@ -181,7 +181,9 @@ TEST_F(AirSeaUnitTablesTest, AShipShellsAPointWithEveryGunInReachOneSlotAGun) {
         EXPECT_EQ(TopOf(model), c.top) << c.x;
         for (int w = 0; w < 3; ++w) {
             EXPECT_EQ(ship->GetMEC().HasTargetAssigned(w), c.gun[w]) << c.x << " gun " << w;
-            if (c.gun[w]) EXPECT_EQ(ship->GetMEC().GetTargetPos(w).x, c.x) << w;
+            if (c.gun[w]) {
+                EXPECT_EQ(ship->GetMEC().GetTargetPos(w).x, c.x) << w;
+            }
         }
         EXPECT_TRUE(GlobalsAreNil());
     }
