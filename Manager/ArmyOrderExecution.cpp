@@ -145,8 +145,8 @@ void CArmyDrop::PlaceMovedArmy(const std::shared_ptr<CMANArmy>& army) {
                 army->SetAction(0, army->GetTerritId());
             }
         }
-    } else {
-        const MANArmyPath steps = PathSteps(*army);
+    } else if (const MANArmyPath steps = PathSteps(*army); !steps.empty()) {
+        // A path without steps places nothing: the army goes back as a refused drop does.
         const std::size_t index = std::min<std::size_t>(army->GetPathIndex(), steps.size() - 1);
         C_MANTerritory* target = Territory(steps[index]);
         if (target) {

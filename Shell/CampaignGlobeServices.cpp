@@ -6,9 +6,12 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
+#include "Manager/Turn.h"
+#include "Shell/ArmyOrderHost.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Services/GameTimer.h"
@@ -52,6 +55,17 @@ public:
     void SetMarkerOrderMode(bool mode, int firstId, int secondId) override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->ShowEntryArrows(mode, firstId, secondId);
     }
+    // Without these the army manager's frame never runs the player's selection and orders.
+    bool IsWaitingForPlayer() const override {
+        return CMANTurn::IsCreated() && CMANTurn::GetInstancePtr()->IsWaitingForPlayer();
+    }
+    void HandleInput() override {
+        if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->HandleInput();
+    }
+    bool IsActionKeyDown(int action) const override {
+        const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
+        return state && state->down;
+    }
 };
 
 class CShellAirNavalMarkers final : public ICampaignAirNaval {
@@ -86,4 +100,5 @@ void InstallCampaignGlobeServices() {
     CampaignServices::SetArmyManager(&armies);
     CampaignServices::SetAirNaval(&airNaval);
     CampaignServices::SetTurn(&turn);
+    InstallArmyOrderHost();
 }

@@ -113,6 +113,7 @@ TEST_F(ArmyOrderExecutionTest, DropOutcomes) {
         {"move", 3, false, {"sound 261", "move A 3 [ 2 3 ]", "queue 21021", "push 21042"}, 2},
         {"land army on the sea", 4, false, {"sound 261", "move A 1 [ ]"}, -1},
         {"owner not yet at war", 5, true, {"sound 261", "move A 1 [ ]", "alert 14106"}, -1},
+        {"its own territory", 1, false, {"sound 261", "move A 1 [ ]"}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
