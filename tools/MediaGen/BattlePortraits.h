@@ -47,10 +47,13 @@ inline void Headgear(Picture& p, int nation, Colour c, float cx, float cy) {
   const Colour dark = Shade(c, 0.7f), light = Shade(c, 1.2f);
   switch (nation % kNations) {
     case 0:  // a deep helmet whose rim flares over the ears and neck
-      p.Shape(c, [&](float x, float y) { return std::max(EllipseDist(x, y, cx, cy - 8, 27, 24), y - (cy + 2)); });
-      p.Shape(dark, [&](float x, float y) {
-        return std::max(EllipseDist(x, y, cx, cy + 2, 30, 7), -EllipseDist(x, y, cx, cy - 2, 22, 8));
+      p.Shape(c, [&](float x, float y) {
+        const float dome = std::max(EllipseDist(x, y, cx, cy - 10, 25, 24), y - (cy - 4));
+        const float flare = std::min(TriangleDist(x, y, cx - 25, cy - 8, cx - 17, cy - 8, cx - 28, cy + 6),
+                                     TriangleDist(x, y, cx + 17, cy - 8, cx + 25, cy - 8, cx + 28, cy + 6));
+        return std::min(dome, flare);
       });
+      p.Shape(dark, [&](float x, float y) { return std::fabs(y - (cy - 5)) - 1.5f + std::max(0.0f, std::fabs(x - cx) - 22); });
       break;
     case 1:  // a peaked field cap with a star and neck flaps
       p.Shape(c, [&](float x, float y) { return BoxDist(x, y, cx - 22, cy - 30, cx + 22, cy - 10, 8); });
@@ -68,7 +71,7 @@ inline void Headgear(Picture& p, int nation, Colour c, float cx, float cy) {
       p.Shape(c, [&](float x, float y) { return std::max(EllipseDist(x, y, cx, cy - 6, 26, 25), y - (cy - 1)); });
       p.Shape(dark, [&](float x, float y) { return EllipseDist(x, y, cx, cy - 1, 27, 3); });
       p.Shape(dark, [&](float x, float y) {
-        return std::min(SegmentDist(x, y, cx - 20, cy, cx - 6, cy + 24, 1.2f), SegmentDist(x, y, cx + 20, cy, cx + 6, cy + 24, 1.2f));
+        return std::min(SegmentDist(x, y, cx - 19, cy, cx - 13, cy + 20, 1.2f), SegmentDist(x, y, cx + 19, cy, cx + 13, cy + 20, 1.2f));
       });
       break;
     case 4:  // a shallow dish helmet with a wide brim
