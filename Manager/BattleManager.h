@@ -99,6 +99,8 @@ public:
     // The move-phase message of the server peer hands its generator words to every client.
     void SetGeneratorState(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     CMANBattle* GetPendingBattle() const { return m_pendingBattle.get(); }
+    // The battle the attack-resolution and battle-statistics windows show.
+    const CMANBattle* GetCurrentBattle() const { return m_pendingBattle.get(); }
     void SetPendingBattle(std::unique_ptr<CMANBattle> battle);
     std::int32_t GetStepStartTime() const { return m_stepStartTime; }
     std::int32_t GetStep() const { return m_step; }

@@ -5,6 +5,7 @@
 #include "Manager/BattleScene/BattleScene.h"
 #include "Manager/BattleScene/BattleSceneServices.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/BattleWindows.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANBattle.h"
 #include "Rts/ObjectManager.h"
@@ -48,6 +49,8 @@ void CShellBattleServices::VisualizeWindow(const std::string& window) {
         // The network game's automatic answer counts from here.
         manager->StampBattleWindow();
         m_onScreen = manager->IsWindowVisible(window);
+        // The window shows the battle the manager holds now.
+        if (m_onScreen) FillBattleWindow(window);
     }
 }
 

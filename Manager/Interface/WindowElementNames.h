@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "Manager/Interface/BattleWindowElements.h"
+
 namespace windowelements {
 
 struct WindowElementNames {
@@ -147,19 +149,19 @@ inline constexpr WindowElementNames kWindowElementNames[] = {
     {kTechDetails, kTechDetailsElements},
     {kRawDetails, kRawDetailsElements},
     {kAttackResolutionWindows[0], kAttackResolutionElements},
-    {kAttackResolutionWindows[1], kAttackResolutionElements},
-    {kAttackResolutionWindows[2], kAttackResolutionElements},
-    {kAttackResolutionWindows[3], kAttackResolutionElements},
-    {kAttackResolutionWindows[4], kAttackResolutionElements},
-    {kAttackResolutionWindows[5], kAttackResolutionElements},
-    {kAttackResolutionWindows[6], kAttackResolutionElements},
+    {kAttackResolutionWindows[1], kAttackResolutionGround2NationsElements},
+    {kAttackResolutionWindows[2], kAttackResolutionGroundNNationsElements},
+    {kAttackResolutionWindows[3], kAttackResolutionAir2NationsElements},
+    {kAttackResolutionWindows[4], kAttackResolutionAirNNationsElements},
+    {kAttackResolutionWindows[5], kAttackResolutionNaval2NationsElements},
+    {kAttackResolutionWindows[6], kAttackResolutionNavalNNationsElements},
     {kBattleStatisticsWindows[0], kBattleStatisticsElements},
-    {kBattleStatisticsWindows[1], kBattleStatisticsElements},
-    {kBattleStatisticsWindows[2], kBattleStatisticsElements},
-    {kBattleStatisticsWindows[3], kBattleStatisticsElements},
-    {kBattleStatisticsWindows[4], kBattleStatisticsElements},
-    {kBattleStatisticsWindows[5], kBattleStatisticsElements},
-    {kBattleStatisticsWindows[6], kBattleStatisticsElements},
+    {kBattleStatisticsWindows[1], kBattleStatisticsGround2NationsElements},
+    {kBattleStatisticsWindows[2], kBattleStatisticsGroundNNationsElements},
+    {kBattleStatisticsWindows[3], kBattleStatisticsAir2NationsElements},
+    {kBattleStatisticsWindows[4], kBattleStatisticsAirNNationsElements},
+    {kBattleStatisticsWindows[5], kBattleStatisticsNaval2NationsElements},
+    {kBattleStatisticsWindows[6], kBattleStatisticsNavalNNationsElements},
 };
 
 // The entry of a window, or null when the game looks up nothing in a window of that name.

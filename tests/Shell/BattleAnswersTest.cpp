@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Comun/Texto.h"
+#include "Interface3D/Text3D.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/BattleManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/MANBattle.h"
 #include "Shell/CampaignSession.h"
 #include "Shell/Control.h"
 #include "CampaignWindowFiles.h"
@@ -125,6 +132,31 @@ TEST_F(BattleWindowsOnScreenTest, AKeyAnswersThroughTheWindowsOwnHandler) {
     EXPECT_FALSE(manager->IsWindowVisible("BattleStatisticsGround2Nations"));
     EXPECT_TRUE(CMANBattleManager::GetInstancePtr()->IsReadyForNextBattle());
     EXPECT_FALSE(PressBattleButton("BS_ok"));
+}
+
+TEST_F(BattleWindowsOnScreenTest, TheShownWindowShowsTheManagersBattle) {
+    using testsupport::ButtonElement;
+    using testsupport::TextElement;
+    testsupport::WriteWindowFile("AttackResolutionGround2Nations",
+                                 {TextElement("br_zr_at"), TextElement("br_inf_at"), ButtonElement("b_yes"),
+                                  ButtonElement("b_no"), ButtonElement("b_retreat")});
+    const std::string table = "TXT1903 = \"Faction 3\"\n";
+    CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test");
+    auto battle = std::make_unique<CMANBattle>();
+    battle->attackers = {3};
+    battle->defenders = {12};
+    battle->initialTables[3][0].men = 9;
+    CMANBattleManager::GetInstancePtr()->SetPendingBattle(std::move(battle));
+    CMANBattleManager::Services().VisualizeWindow("AttackResolutionGround2Nations");
+    uInterface::Window3D* shown = manager->FindWindow("AttackResolutionGround2Nations");
+    ASSERT_NE(shown, nullptr);
+    for (const auto& [element, text] : {std::pair{"br_zr_at", "Faction 3"}, std::pair{"br_inf_at", "9"}}) {
+        auto* field = dynamic_cast<uInterface::Text3D*>(shown->FindComponent(element));
+        ASSERT_NE(field, nullptr) << element;
+        EXPECT_EQ(field->GetText(), text) << element;
+    }
+    CMANBattleManager::GetInstancePtr()->SetPendingBattle(nullptr);
+    CTexto::GetInstancePtr()->Clear();
 }
 
 }  // namespace

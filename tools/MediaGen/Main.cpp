@@ -21,6 +21,7 @@
 #include "UnitMarkTextures.h"
 #include "FlagTextures.h"
 #include "WindowTextures.h"
+#include "BattlePortraits.h"
 #include "HudTextures.h"
 #include "MenuPictures.h"
 #include "RankBadges.h"
@@ -274,6 +275,7 @@ int main(int argc, char** argv) {
   if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
   if (!flagtextures::WriteFlagTextures(root)) return 1;
   if (!windowtextures::WriteWindowTextures(root)) return 1;
+  if (!battleportraits::WriteBattlePortraits(root)) return 1;
   if (!hudtextures::WriteHudTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
