@@ -76,6 +76,8 @@ public:
     void SetDisplayMode(int mode) { m_displayMode = mode; }
     int GetSelectedTerritory() const { return m_selectedTerritory; }
     int GetHoveredTerritory() const { return m_hoveredTerritory; }
+    // As the cursor step sets it (tools and tests).
+    void SetHoveredTerritory(int number) { m_hoveredTerritory = number; }
     int GetDebugTerritory() const { return m_debugTerritory; }
     TSpecificFunctor<CMANGlobeTerritories>* GetDisplayModeCallback(int mode) const;
     // The army manager registers its army-under-cursor holder when it is built.

@@ -6,9 +6,11 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnChangeInterface.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
+#include "Rts/BattleConstants.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Shell/CursorManager.h"
@@ -82,6 +84,14 @@ public:
         m_lit = slot;
     }
     void ClearTurnReports() override { m_lit = -1; }
+    // The end of the player's turn: the tool-tip waits for a new rest.
+    void HideToolTip() override {
+        if (!MANInterfaceManager::IsCreated()) return;
+        if (CToolTipManager* tips = MANInterfaceManager::GetInstancePtr()->GetToolTipManager()) {
+            tips->Reset();
+            tips->Hide();
+        }
+    }
 
 private:
     static CMANTurnChangeInterface* Bar() {
@@ -91,6 +101,17 @@ private:
     int m_lit = -1;
 };
 
+// The tool-tip rows of the battle constants table as the last load left them.
+TToolTipConstants BattleToolTipConstants() {
+    TToolTipConstants constants;
+    constants.backgroundName = RTSConstants::BACKGROUND_NAME;
+    constants.textSize = RTSConstants::TOOL_TIP_TEXT_SIZE;
+    constants.maxTips = RTSConstants::MAX_TIPS;
+    constants.margin = RTSConstants::MARGEN_BACKGROUND;
+    constants.lateralBlur = RTSConstants::LATERALBLURPERCENTAGE;
+    return constants;
+}
+
 CShellInterfaceServices g_services;
 CShellCampaignInterface g_interface;
 
@@ -99,4 +120,5 @@ CShellCampaignInterface g_interface;
 void InstallCampaignInterfaceServices() {
     MANInterfaceServices::Set(&g_services);
     CampaignServices::SetInterface(&g_interface);
+    SetToolTipConstantsSource(&BattleToolTipConstants);
 }

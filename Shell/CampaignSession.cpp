@@ -16,6 +16,7 @@
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Manager/Turn.h"
+#include "Rts/FixedDataTables.h"
 #include "Shell/CampaignAIServices.h"
 #include "Shell/CampaignGlobeServices.h"
 #include "Shell/CampaignInterfaceServices.h"
@@ -82,7 +83,12 @@ public:
         const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
         return state && state->down;
     }
-    void LoadBattleConstants() override { CAdvisorManager::LoadTimings(); }
+    void LoadBattleConstants() override {
+        CAdvisorManager::LoadTimings();
+        // The campaign's tool-tips read their rows of the battle's table too.
+        CRTSConstantsLoader battle;
+        battle.Load();
+    }
     void InterfaceControl() override {
         CMANInformationFilter::GetInstancePtr()->ProcessKeys();
         if (!MANInterfaceManager::IsCreated()) return;

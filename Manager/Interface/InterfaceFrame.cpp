@@ -19,6 +19,7 @@
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/ToolTipManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Negotiation.h"
@@ -78,7 +79,8 @@ CMANBattleManager* BattleManager() { return CMANBattleManager::IsCreated() ? CMA
 // Per frame
 
 void MANInterfaceManager::Update() {
-    // The tool-tip manager comes with the tool-tips.
+    // The tool-tips are stepped once a frame, by FrameStep or TurnRunningStep: a second step here
+    // would measure every rest twice and go on while an army is dragged.
     if (m_active && !m_active->IsVisible()) m_active = nullptr;
     if (Services().IsInterfaceEnabled() && m_screenInterface.IsInitialised()) m_screenInterface.Update();
     if (HasArmyMarkers()) GetArmyMarkers().Update();
@@ -182,7 +184,7 @@ void MANInterfaceManager::Render() {
     }
     m_lastDrawnState = m_active ? m_active->GetState() : uInterface::WINDOW_STATE_OPEN;
     m_input.lastDrawnWindow = m_active;
-    // The tool-tips come with the tool-tip manager.
+    if (m_toolTips) m_toolTips->Render();
     if (!Services().IsNetworkGame() && IsPlayerTurn() && !m_active)
         if (CAdvisor* advisor = FirstAdvisor()) advisor->Render();
     if (video) video->SetZEnable(true);

@@ -14,6 +14,7 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/TurnPassButton.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/ToolTipManager.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Platform/Win32/VirtualKeys.h"
@@ -422,9 +423,10 @@ void MANInterfaceManager::FrameStep() {
         }
         // The units, buildings, spy and players overlays come with their windows' issues.
     }
-    // The tool-tip manager comes with the tool-tips.
+    if (m_toolTips) m_toolTips->Update();
 }
 
 void MANInterfaceManager::TurnRunningStep() {
+    if (m_toolTips) m_toolTips->Update();
     if (m_screenInterface.IsInitialised()) m_screenInterface.GetTurnPassButton().Update();
 }

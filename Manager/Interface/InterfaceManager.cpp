@@ -14,6 +14,8 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/ToolTipManager.h"
+#include "Manager/Interface/TurnPassButton.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
@@ -73,6 +75,8 @@ MANInterfaceManager::MANInterfaceManager() = default;
 // quad go with the campaign interface, and the next one loads them again.
 MANInterfaceManager::~MANInterfaceManager() {
     ReleaseCardPools();
+    // Its quads are clones of the toolkit's master quad, released below.
+    m_toolTips.reset();
     m_keyboardFocus = nullptr;
     m_captured = nullptr;
     m_captureFunctor = nullptr;
@@ -95,6 +99,8 @@ void MANInterfaceManager::Init() {
     std::memcpy(m_blankCaption, "   ", 4);
     std::memcpy(m_alertCaption, "   ", 4);
     CreateCardPools();
+    // Only the campaign's interface mode has the campaign tool-tips.
+    if (C_Config::GetInstancePtr()->INTERFACE_MODE == 0) CreateToolTipManager();
     RegisterWindowVariables();
     if (Services().IsInterfaceEnabled()) {
         GetWindow(kDiplomacyWindow);
@@ -102,6 +108,14 @@ void MANInterfaceManager::Init() {
         m_screenInterface.SetInfoFilterIcon(m_filterButtonPicture);
     }
     m_startTime = Services().GetCampaignClockMs();
+}
+
+void MANInterfaceManager::CreateToolTipManager() {
+    if (!m_toolTips) m_toolTips = std::make_unique<CToolTipManager>();
+}
+
+bool MANInterfaceManager::GetTurnPassToolTip(std::vector<std::string>& lines) {
+    return m_screenInterface.IsInitialised() && m_screenInterface.GetTurnPassButton().GetToolTipText(lines);
 }
 
 bool MANInterfaceManager::IsGameOver() {

@@ -42,6 +42,7 @@ class FichaUnidad;
 class FichaEdificio;
 class CBuildingIcon;
 }  // namespace uInterface
+class CToolTipManager;
 
 class MANInterfaceManager : public CXMLParser {
 public:
@@ -71,7 +72,7 @@ public:
     void Render();
     // The panels', overlays' and held widget's step (the campaign frame, while the turn's flag is set).
     void FrameStep();
-    // While the turn runs: only the turn-pass button takes input (the tool-tips come later).
+    // While the turn runs: only the turn-pass button and the tool-tips take input.
     void TurnRunningStep();
     // The flat interface camera pushed onto the scene manager; RestoreSceneCamera pops it.
     void UpdateFlatCamera();
@@ -283,6 +284,13 @@ public:
     CMANInterfaceFunctions& GetFunctions() { return m_functions; }
     // The campaign clock at Init.
     std::uint32_t GetStartTime() const { return m_startTime; }
+    // --- tool-tips
+    // Made by Init in the campaign's interface mode; null otherwise.
+    CToolTipManager* GetToolTipManager() const { return m_toolTips.get(); }
+    void CreateToolTipManager();
+    // The screen interface's turn-pass button's lines when it is hovered.
+    bool GetTurnPassToolTip(std::vector<std::string>& lines);
+    // --- end tool-tips
 
     // ---- Elements the campaign rules reach through the shell's bridge
     // The army of a unit-list element (-1 none) and the text of a component.
@@ -463,6 +471,7 @@ private:
     std::map<std::string, std::map<std::string, int>> m_elementArmies;
     std::map<std::string, std::map<std::string, std::string>> m_componentTexts;
     std::vector<int> m_alerts;
+    std::unique_ptr<CToolTipManager> m_toolTips;
     int m_selectedTerritory = -1;
     int m_selectedArmy = -1;
     bool m_bombingTarget = false;

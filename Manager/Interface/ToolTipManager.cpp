@@ -1,0 +1,276 @@
+#include "Manager/Interface/ToolTipManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "Comun/Texto.h"
+#include "Config/Config.h"
+#include "Engine/Render/Camera.h"
+#include "Interface3D/FillQuad.h"
+#include "Interface3D/Line.h"
+#include "Interface3D/Text3D.h"
+#include "Interface3D/UICamera.h"
+#include "Interface3D/Window3D.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/InterfaceServices.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANBuildingManager.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
+#include "Manager/Tables/TerritoryData.h"
+#include "Manager/Turn.h"
+
+namespace {
+
+std::string Text(int id) {
+    const CTexto* texts = CTexto::GetInstancePtr();
+    const char* text = texts ? texts->GetText(id) : nullptr;
+    return text ? text : "";
+}
+
+MANInterfaceManager* Manager() { return MANInterfaceManager::IsCreated() ? MANInterfaceManager::GetInstancePtr() : nullptr; }
+
+bool IsPlayerTurn() { return CMANTurn::IsCreated() && CMANTurn::GetInstance()->IsPlayerTurn(); }
+
+vector3<float> UnitOr(const vector3<float>& v) {
+    const float length = v.Length();
+    return length <= 1e-6f ? vector3<float>{0.0f, 0.0f, 1.0f} : v * (1.0f / length);
+}
+
+// A line of the territory tool-tip, unless the list is full.
+void AddBounded(std::vector<std::string>& lines, std::string line, std::size_t limit) {
+    if (lines.size() < limit) lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+CToolTipManager::CToolTipManager() : CZRBaseToolTipManager(kFace) {}
+
+void CToolTipManager::ReadMouse(int* x, int* y, bool* leftPressed) const {
+    const IMANInterfaceServices& input = MANInterfaceServices::Get();
+    *x = input.GetMouseX();
+    *y = input.GetMouseY();
+    *leftPressed = input.IsLeftPressed();
+}
+
+bool CToolTipManager::CollectText(std::vector<std::string>& lines) {
+    lines.clear();
+    m_delayFactor = 1.0f;
+    MANInterfaceManager* manager = Manager();
+    const IMANInterfaceServices& input = MANInterfaceServices::Get();
+    if (manager && manager->HasActiveWindow()) {
+        if (uInterface::Component* widget = manager->GetActiveWindowPtr()->GetComponentAtPoint(input.GetMouseX(), input.GetMouseY())) {
+            const std::vector<std::string>& tip = widget->GetToolTip();
+            lines.insert(lines.end(), tip.begin(), tip.end());
+        }
+        return !lines.empty();
+    }
+    if (!IsPlayerTurn()) return false;
+    // The players panel and the turn report answer first once they are on the screen.
+    bool over = false;
+    if (manager && input.IsInterfaceEnabled() && manager->GetScreenInterface().IsInitialised()) {
+        manager->UpdateFlatCamera();
+        over = manager->GetScreenInterface().GetToolTipText(lines);
+        manager->RestoreSceneCamera();
+    }
+    if (lines.empty() && !over) over = GetSpyActionsText(lines);
+    if (lines.empty() && !over) over = GetUnitsBarText(lines);
+    if (lines.empty() && !over) over = GetBuildingsBarText(lines);
+    if (lines.empty() && !over) over = GetTurnPassText(lines);
+    // Over a part of the screen that has nothing to say, the globe behind it says nothing either.
+    if (lines.empty() && !over && !CollectGlobeText(lines)) {
+        m_visible = false;
+        return false;
+    }
+    if (lines.empty()) m_visible = false;
+    return !lines.empty();
+}
+
+bool CToolTipManager::CollectGlobeText(std::vector<std::string>& lines) {
+    IMANGlobeInput& globe = CampaignServices::GlobeInput();
+    T_Ray ray{};
+    const bool haveRay = globe.GetMouseRay(ray);
+    if (haveRay && CMANBuildingManager::IsCreated()) {
+        const int kind = CMANBuildingManager::GetInstancePtr()->PickCapitalBuilding(globe.GetCameraPosition(), ray);
+        if (kind >= C_MANTerritory::kStartBuildingKinds && kind < C_MANTerritory::kBuildingKinds) {
+            lines.push_back(Text(kMonumentNameBase + kind));
+            return true;
+        }
+    }
+    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->GetArmyToolTip(lines);
+    if (!lines.empty()) return true;
+    const int site = globe.GetRawMaterialUnderCursor();
+    if (site >= 0 && site < TF_MANTerritory::kRawMaterialCount) {
+        lines.push_back(Text(kRawMaterialNameBase + site));
+        lines.push_back(Text(kRawMaterialSiteText));
+        return true;
+    }
+    return GetTerritoryText(lines) && !lines.empty();
+}
+
+bool CToolTipManager::GetSpyActionsText(std::vector<std::string>& lines) {
+    lines.clear();
+    // The spy actions panel answers here once it is on the screen.
+    return false;
+}
+
+bool CToolTipManager::GetUnitsBarText(std::vector<std::string>& lines) {
+    lines.clear();
+    // The army units bar answers here once it is on the screen.
+    return false;
+}
+
+bool CToolTipManager::GetBuildingsBarText(std::vector<std::string>& lines) {
+    lines.clear();
+    // The territory buildings bar answers here once it is on the screen.
+    return false;
+}
+
+bool CToolTipManager::GetTurnPassText(std::vector<std::string>& lines) {
+    lines.clear();
+    MANInterfaceManager* manager = Manager();
+    return manager && manager->GetTurnPassToolTip(lines);
+}
+
+bool CToolTipManager::ShowsDetails(const C_MANTerritory& territory, int player) {
+    if (player < 0) return territory.HasPlayerPresence();
+    const int owner = territory.GetOwner();
+    if (owner == player || territory.HasPlayerPresence()) return true;
+    return CMANFactionManager::IsCreated() && CMANFactionManager::GetInstancePtr()->HasFactionStatus0(owner, player);
+}
+
+std::string CToolTipManager::FormatPopulation(int population) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(1) << static_cast<double>(population / 100) * 0.1;
+    return out.str();
+}
+
+bool CToolTipManager::GetTerritoryText(std::vector<std::string>& lines) {
+    lines.clear();
+    m_delayFactor = 1.0f;
+    if (!CMANGlobeTerritories::IsCreated()) return false;
+    const CMANGlobeTerritories& table = *CMANGlobeTerritories::GetInstancePtr();
+    C_MANTerritory* territory = table.GetTerritPtr(table.GetHoveredTerritory());
+    if (!territory) return false;
+    const TF_MANTerritory* data = territory->GetData();
+    if (!data || territory->IsSeaTerritory()) return true;
+    const std::size_t limit = static_cast<std::size_t>(GetLineCapacity());
+    const CMANFactionManager* factions = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr;
+    const int player = factions ? factions->GetPlayerFactionIndex() : -1;
+    const int owner = territory->GetOwner();
+    const bool details = ShowsDetails(*territory, player);
+
+    std::string name = Text(data->idTxtName);
+    if (details) name += " ( " + FormatPopulation(territory->GetPopulation()) + " ) ";
+    AddBounded(lines, std::move(name), limit);
+    if (details && territory->IsCapitalTerritory()) AddBounded(lines, Text(kCapitalText), limit);
+
+    std::string ownerLine = Text(kNationNameBase + owner);
+    if (owner != player) {
+        std::string relation;
+        if (factions && player >= 0) {
+            if (factions->HasFactionStatus0(owner, player)) relation = Text(10790);
+            else if (factions->HasFactionStatus1(owner, player)) relation = Text(10789);
+            else if (factions->HasFactionStatus3(owner, player)) relation = Text(10788);
+            else if (factions->HasFactionStatus2(owner, player)) relation = Text(10791);
+        }
+        ownerLine += " ( " + relation + " )";
+    }
+    AddBounded(lines, std::move(ownerLine), limit);
+
+    if (details) {
+        const int potential = static_cast<int>(territory->GetArmiesPotencial(true));
+        AddBounded(lines, Text(kArmiesText) + ": " + std::to_string(potential), limit);
+        // A territory in revolt or cut off pays nothing.
+        const float income = territory->IsInsurrection() || territory->IsIsolated() ? 0.0f : territory->GetIncome();
+        const int tax = static_cast<int>(territory->GetTaxRate() * 100.0f);
+        AddBounded(lines,
+                   Text(kIncomeText) + ": " + std::to_string(static_cast<int>(income)) + " ( " + Text(kTaxText) + ": " +
+                       std::to_string(tax) + " % )",
+                   limit);
+        if (C_Config::GetInstancePtr()->USE_OF_AFFINITY)
+            AddBounded(lines, Text(kAffinityText) + ": " + std::to_string(territory->GetOwnerAffinity()) + " %", limit);
+    }
+
+    bool header = false;
+    for (int k = 0; k < TF_MANTerritory::kRawMaterialCount; ++k) {
+        if (data->rawMaterials[k] < 1) continue;
+        if (!header) {
+            AddBounded(lines, Text(kRawMaterialsHeader) + ":", limit);
+            header = true;
+        }
+        AddBounded(lines, "- " + Text(kRawMaterialNameBase + k), limit);
+    }
+    if (player >= 0 && owner == player) AddBounded(lines, "\n" + Text(kOwnTerritoryHint), limit);
+    return true;
+}
+
+void CToolTipManager::Show() {
+    std::vector<std::string> lines;
+    if (!CollectText(lines) || lines.empty()) {
+        m_visible = false;
+        Hide();
+        return;
+    }
+    m_visible = true;
+    FillLines(std::move(lines));
+    float widest = 0.0f, heights = 0.0f;
+    for (int i = 0; i < m_lineCount; ++i) {
+        uInterface::Text3D* text = GetLine(i);
+        widest = std::max(widest, text->GetTextWidth());
+        heights += text->GetTextHeight();
+    }
+    const TToolTipConstants constants = GetToolTipConstants();
+    const float width = (1.0f + constants.lateralBlur) * (constants.margin + widest);
+    const float height = kLinePadding * static_cast<float>(m_lineCount) + heights;
+    m_background->SetScale(height, width);
+
+    C_Camera* camera = uInterface::CurrentCamera();
+    T_Ray ray{};
+    const IMANInterfaceServices& input = MANInterfaceServices::Get();
+    if (!camera || !uInterface::PickRay(input.GetMouseX(), input.GetMouseY(), &ray)) {
+        m_visible = false;
+        return;
+    }
+    // The box lies on its own plane in front of this camera.
+    m_background->UpdatePosition3D();
+    const plane3<float>& plane = m_background->GetPlane();
+    const vector3<float> normal = plane.Normal();
+    const float den = Dot(normal, ray.direction);
+    if (std::fabs(den) <= 0.00001f) {
+        m_visible = false;
+        return;
+    }
+    const float t = -(Dot(normal, ray.origin) + plane.d) / den;
+    if (t < 0.0f) {
+        m_visible = false;
+        return;
+    }
+    const vector3<float> hit = ray.origin + ray.direction * t;
+    const vector3<float> left = UnitOr(uInterface::CameraRight(*camera) * -1.0f);
+    const vector3<float> up = UnitOr(uInterface::CameraDown(*camera) * -1.0f);
+    const vector3<float> corner = hit + left * (0.5f * width) + up * (1.25f * height);
+    m_background->SetPosition3D(corner.x, corner.y, corner.z);
+    const vector3<float> topLeft = m_background->GetPosition3D();
+    const vector3<float> topRight = m_background->GetTopRight();
+    const vector3<float> bottomLeft = m_background->GetBottomLeft();
+    const vector3<float> bottomRight = m_background->GetBottomRight();
+    m_border[0]->SetEndPoints(topLeft, bottomLeft);
+    m_border[1]->SetEndPoints(topLeft, topRight);
+    m_border[2]->SetEndPoints(topRight, bottomRight);
+    m_border[3]->SetEndPoints(bottomRight, bottomLeft);
+    const vector3<float> first =
+        topLeft - up * kLineGap - left * (0.5f * (constants.lateralBlur * widest + constants.margin));
+    const float step = GetLine(0)->GetTextHeight() + kLineGap;
+    for (int i = 0; i < m_lineCount; ++i) {
+        const vector3<float> at = first - up * (static_cast<float>(i) * step);
+        GetLine(i)->SetPosition3D(at.x, at.y, at.z);
+    }
+    Place();
+}
