@@ -22,6 +22,7 @@
 #include "FlagTextures.h"
 #include "WindowTextures.h"
 #include "HudTextures.h"
+#include "MultiplayerTextures.h"
 #include "MenuPictures.h"
 #include "RankBadges.h"
 #include "MenuVideos.h"
@@ -275,6 +276,7 @@ int main(int argc, char** argv) {
   if (!flagtextures::WriteFlagTextures(root)) return 1;
   if (!windowtextures::WriteWindowTextures(root)) return 1;
   if (!hudtextures::WriteHudTextures(root)) return 1;
+  if (!multiplayertextures::WriteMultiplayerTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
   menuMedia.join();
