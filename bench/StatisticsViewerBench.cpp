@@ -7,7 +7,6 @@
 // us and draw_calls are per frame; the ratio counter of the first is its time over the second's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -62,24 +61,6 @@ ChartBench& Bench() {
 
 double g_onChangeNs = 0.0;
 
-template <class Draw>
-void Frames(benchmark::State& state, Draw draw, double* ns) {
-    C_Video& video = C_Video::GetInstance();
-    int calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        video.BeginScene();
-        draw();
-        calls = video.GetDrawCallsThisScene();
-        video.EndScene();
-        video.Present();
-    }
-    *ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-          double(state.iterations());
-    state.counters["draw_calls"] = calls;
-    state.counters["us"] = *ns / 1000.0;
-}
-
 void StatisticsDrawOnChange(benchmark::State& state) {
     if (!Bench().Ready()) {
         state.SkipWithError("no OpenGL device");
@@ -87,7 +68,7 @@ void StatisticsDrawOnChange(benchmark::State& state) {
     }
     ZRStatisticsViewer* viewer = ZRStatisticsViewer::GetInstance();
     viewer->Render();  // the frame the series came in
-    Frames(state, [&] { viewer->RenderIfChanged(); }, &g_onChangeNs);
+    benchsupport::DrawFrames(state, [&] { viewer->RenderIfChanged(); }, &g_onChangeNs);
 }
 
 void StatisticsRedrawEveryFrame(benchmark::State& state) {
@@ -97,7 +78,7 @@ void StatisticsRedrawEveryFrame(benchmark::State& state) {
     }
     ZRStatisticsViewer* viewer = ZRStatisticsViewer::GetInstance();
     double ns = 0.0;
-    Frames(state, [&] { viewer->Render(); }, &ns);
+    benchsupport::DrawFrames(state, [&] { viewer->Render(); }, &ns);
     if (g_onChangeNs > 0.0) state.counters["ratio"] = ns / g_onChangeNs;
 }
 

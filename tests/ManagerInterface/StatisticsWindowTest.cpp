@@ -18,6 +18,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/ScoreManager.h"
+#include "Manager/ScoreWeightsSupport.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "Manager/Tables/TerritColorTables.h"
 
@@ -25,17 +26,7 @@ namespace {
 
 using handlertest::HandlerFixture;
 
-float* Weight(int item) {
-    float* weights[CMANScoreManager::kItems] = {
-        &MANConst::RECORD_VALUE_POTENTIAL,         &MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_TERRAIN,
-        &MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_AIR, &MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_NAVAL,
-        &MANConst::RECORD_VALUE_TOTAL_TERRITORIES, &MANConst::RECORD_VALUE_TERRITORIES_GAINED,
-        &MANConst::RECORD_VALUE_TOTAL_TECHNOLOGIES, &MANConst::RECORD_VALUE_TECHNOLOGIES_GAINED,
-        &MANConst::RECORD_VALUE_MONEY,             &MANConst::RECORD_VALUE_BUILDINGS,
-        &MANConst::RECORD_VALUE_DISTRUST,          &MANConst::RECORD_VALUE_PETROLEUM,
-    };
-    return weights[item];
-}
+using scoretest::Weight;
 
 // Weights 1, 2, 3, ... so each tab's division shows.
 class Weights {
