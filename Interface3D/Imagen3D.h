@@ -49,6 +49,11 @@ public:
     // Nothing for the current name; else loads the texture, renames and rebuilds the material.
     virtual void SetImage(const char* name);
     virtual void LoadImage(const char* name);
+    // Shows a texture made elsewhere (a render target), held counted; the name stays.
+    void ShowTexture(const TRefPtr<CTexture>& texture) {
+        m_texture = texture;
+        SetMaterial(m_texture.Get(), nullptr);
+    }
     // The stored bounds' extent along x (no refresh).
     virtual float GetBoxWidth() const;
     virtual float GetBoxHeight();

@@ -6,10 +6,12 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/MultiplayerPanel.h"
 #include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnChangeInterface.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
+#include "Net/NetControl.h"
 #include "Rts/BattleConstants.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
@@ -112,8 +114,44 @@ TToolTipConstants BattleToolTipConstants() {
     return constants;
 }
 
+// The players panel's view of the network node. The node keeps only its players' names so far:
+// each named player is taken to play the next nation the campaign gives a player, and to be
+// playing.
+class CShellMultiplayerNode final : public IMultiplayerPanelNode {
+public:
+    static constexpr int kTableEntries = 8;
+    static constexpr int kPlaying = 6;
+
+    bool IsNetworkGame() const override { return CampaignServices::Network().IsActive() && Node(); }
+    void Control() override { CNetControl::GetInstancePtr()->Control(); }
+    std::vector<MultiplayerClient> GetClients() const override {
+        std::vector<MultiplayerClient> clients;
+        const CNetNode* node = Node();
+        if (!node) return clients;
+        int nation = 0;
+        for (int entry = 0; entry < kTableEntries; ++entry) {
+            const char* name = node->GetPlayerName(entry);
+            if (!name || !*name) break;
+            while (nation < CMANMultiplayerPanel::kNations && !CampaignServices::Network().IsNationControlledByPlayer(nation))
+                ++nation;
+            clients.push_back({kPlaying, nation < CMANMultiplayerPanel::kNations ? nation++ : -1, 0, name});
+        }
+        return clients;
+    }
+    int GetPauseField() const override {
+        const CNetNode* node = Node();
+        return node ? node->GetTurnCountdown() : -1;
+    }
+    void CreateNewPoll(int kind) override { CNetControl::GetInstancePtr()->CreateNewPoll(kind); }
+    void OpenChat(int target) override { C_Control::GetInstancePtr()->OpenChat(target); }
+
+private:
+    static const CNetNode* Node() { return CNetControl::GetInstancePtr()->GetNetNode(); }
+};
+
 CShellInterfaceServices g_services;
 CShellCampaignInterface g_interface;
+CShellMultiplayerNode g_multiplayerNode;
 
 }  // namespace
 
@@ -121,4 +159,6 @@ void InstallCampaignInterfaceServices() {
     MANInterfaceServices::Set(&g_services);
     CampaignServices::SetInterface(&g_interface);
     SetToolTipConstantsSource(&BattleToolTipConstants);
+
+    MultiplayerPanelNode::Set(&g_multiplayerNode);
 }

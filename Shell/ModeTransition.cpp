@@ -22,6 +22,7 @@
 #include "Manager/BattleManager.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/StatisticsViewer.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Net/NetControl.h"
@@ -297,7 +298,7 @@ void C_Control::ReleaseBattleSingletons() {
 
 void C_Control::ReleaseCampaignInterface() {
     if (ZRStatisticsViewer::IsCreated()) {
-        ZRStatisticsViewer::GetInstancePtr()->ReleaseTexture();
+        ZRStatisticsViewer::GetInstancePtr()->ReleaseResources();
         ZRStatisticsViewer::ReleaseInstance();
     }
     MANInterfaceManager::ReleaseInstance();
@@ -537,7 +538,7 @@ void C_Control::BackToMENUfromMAN(int /*unused*/) {
     ShowMouseCursor(false);
 
     if (ZRStatisticsViewer::IsCreated()) {
-        ZRStatisticsViewer::GetInstancePtr()->ReleaseTexture();
+        ZRStatisticsViewer::GetInstancePtr()->ReleaseResources();
         ZRStatisticsViewer::ReleaseInstance();
     }
     PresentBlack();

@@ -2,6 +2,8 @@
 // no display) behind a window whose back buffer is exactly the frame size.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 
 #include "Engine/Render/Video.h"
@@ -53,6 +55,26 @@ inline bool RecordingVideo(const char* className, int width, int height, HWND* w
     Platform::SetDefaultDeviceBackend(Platform::DeviceBackend::Recording);
     EnumerateAdapters(GetAdapterTable());
     return WindowedVideo(className, width, height, window, video);
+}
+
+// Frames of a drawing between BeginScene and Present: *ns the mean time of a frame, and the
+// counters "us" (the same in microseconds) and "draw_calls" (the device's draws of the last frame).
+template <class Draw>
+void DrawFrames(benchmark::State& state, Draw draw, double* ns) {
+    C_Video& video = C_Video::GetInstance();
+    int calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        video.BeginScene();
+        draw();
+        calls = video.GetDrawCallsThisScene();
+        video.EndScene();
+        video.Present();
+    }
+    *ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+          double(state.iterations());
+    state.counters["draw_calls"] = calls;
+    state.counters["us"] = *ns / 1000.0;
 }
 
 }  // namespace benchsupport

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -89,32 +88,13 @@ WindowBench& Bench() {
 
 double g_referenceNs = 0.0;
 
-// One frame of the drawing; the draw calls of the last frame.
-template <class Draw>
-void Frames(benchmark::State& state, Draw draw, double* ns) {
-    C_Video& video = C_Video::GetInstance();
-    int calls = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        video.BeginScene();
-        draw();
-        calls = video.GetDrawCallsThisScene();
-        video.EndScene();
-        video.Present();
-    }
-    *ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-          double(state.iterations());
-    state.counters["draw_calls"] = calls;
-    state.counters["us"] = *ns / 1000.0;
-}
-
 void WindowRenderQuadReference(benchmark::State& state) {
     WindowBench& b = Bench();
     if (!b.Ready()) {
         state.SkipWithError("no OpenGL device");
         return;
     }
-    Frames(state, [&] { b.Quad().Render(); }, &g_referenceNs);
+    benchsupport::DrawFrames(state, [&] { b.Quad().Render(); }, &g_referenceNs);
 }
 
 void WindowRender(benchmark::State& state) {
@@ -124,7 +104,7 @@ void WindowRender(benchmark::State& state) {
         return;
     }
     double ns = 0.0;
-    Frames(state, [&] { b.Window().RenderWindow(); }, &ns);
+    benchsupport::DrawFrames(state, [&] { b.Window().RenderWindow(); }, &ns);
     if (g_referenceNs > 0.0) state.counters["ratio"] = ns / g_referenceNs;
 }
 

@@ -158,8 +158,9 @@ void MANInterfaceManager::RestoreSceneCamera() {
 }
 
 void MANInterfaceManager::Render() {
-    // The units and buildings bars, the spy panel, the players panel and the turn report come
-    // with their windows' issues.
+    // The units and buildings bars, the spy panel and the turn report come with their windows'
+    // issues.
+    m_multiplayerPanel.Render();
     if (Services().IsInterfaceEnabled() && m_screenInterface.IsInitialised()) {
         UpdateFlatCamera();
         m_screenInterface.Render();

@@ -421,7 +421,8 @@ void MANInterfaceManager::FrameStep() {
             if (m_screenInterface.IsInitialised()) m_screenInterface.ProcessInput();
             ++m_input.screenInputSteps;
         }
-        // The units, buildings, spy and players overlays come with their windows' issues.
+        // The units, buildings and spy overlays come with their windows' issues.
+        m_multiplayerPanel.ProcessInput();
     }
     if (m_toolTips) m_toolTips->Update();
 }

@@ -14,6 +14,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/StatisticsWindow.h"
 #include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnPassButton.h"
 #include "Manager/MANFaction.h"
@@ -343,6 +344,8 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
         FillScienceWindow(window);
     } else if (name == kDiplomacyWindow) {
         if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().FillOfferLists();
+    } else if (name == kStatisticsWindow) {
+        CMANStatisticsWindow::Show();
     }
     // "TerritoryDetails", "SpyTerritoryDetails" and the three ministries are filled by their
     // windows' own code, which comes with those windows.

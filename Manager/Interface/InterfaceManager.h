@@ -30,6 +30,7 @@
 #include "Comun/XMLParser.h"
 #include "Interface3D/InputEvent.h"
 #include "Manager/Interface/InterfaceFunctions.h"
+#include "Manager/Interface/MultiplayerPanel.h"
 #include "Manager/Interface/ScreenInterface.h"
 #include "Platform/Win32/Win32.h"
 
@@ -330,6 +331,16 @@ public:
     // chart; any other component keeps its slots. The type-41 factory runs it on what it builds.
     void BindStatisticsFactionToggle(Component* component);
     // --- end campaign factories
+    // --- players panel
+    // The network campaign's players panel: stepped by FrameStep, drawn first by Render; the
+    // tool-tips ask it for its lines.
+    CMANMultiplayerPanel& GetMultiplayerPanel() { return m_multiplayerPanel; }
+
+private:
+    CMANMultiplayerPanel m_multiplayerPanel;
+
+public:
+    // --- end players panel
     // --- mapmodes
     // The screen interface's map-mode button: picture 0 off, mode + 1 while a map mode shows.
     void SetFilterButtonPicture(int picture);

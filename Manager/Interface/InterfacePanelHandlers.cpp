@@ -8,6 +8,7 @@
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/StatisticsWindow.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
@@ -126,7 +127,6 @@ bool CMANInterfaceFunctions::ShowExternalAffairsMinistry() {
 bool CMANInterfaceFunctions::ShowWarMinistry() { return ShowPanelWindow("WarMinistry", kWarMinistrySound); }
 
 bool CMANInterfaceFunctions::ShowStatisticsWindow() {
-    // The chart itself is the statistics window's own fill.
     return ShowPanelWindow("StatisticsWindow", MANInterfaceManager::kStatisticsSound);
 }
 
@@ -294,7 +294,9 @@ void CMANInterfaceFunctions::OnBDA1Yes(Component* component) { AnswerTerritoryQu
 
 void CMANInterfaceFunctions::OnBDA1No(Component* component) { AnswerTerritoryQuestion(component, false); }
 
-// The curves are the statistics window's own fill; the window is redrawn.
 void CMANInterfaceFunctions::OnStatisticsToggle(Component* component) {
-    if (Window3D* window = WindowOf(component)) window->Invalidate();
+    if (Window3D* window = WindowOf(component)) {
+        CMANStatisticsWindow::RefreshCurves(window);
+        window->Invalidate();
+    }
 }

@@ -115,6 +115,11 @@ inline constexpr std::string_view kTechDetailsElements[] = {"UnitName", "textbox
 inline constexpr std::string_view kRawDetailsElements[] = {"UnitName", "textbox", "RotatingRaw"};
 inline constexpr std::string_view kAttackResolutionElements[] = {"b_yes", "b_no", "b_retreat"};
 inline constexpr std::string_view kBattleStatisticsElements[] = {"BS_ok"};
+inline constexpr std::string_view kStatisticsElements[] = {
+    "GrupoTabsPpal", "TabST1",     "TabST2",     "TabST3",     "TabST4",     "TabST5",     "TabST6",
+    "TabST7",        "TabST8",     "TabST9",     "TabST10",    "STFaction0", "STFaction1", "STFaction2",
+    "STFaction3",    "STFaction4", "STFaction5", "STFaction6", "STAD1",      "STAD2",      "STAD3",
+    "STAD4",         "STAD5",      "STAD6",      "STAD7",      "STAD8"};
 
 // Every window the game opens, with the names it looks up in it.
 inline constexpr WindowElementNames kWindowElementNames[] = {
@@ -140,7 +145,7 @@ inline constexpr WindowElementNames kWindowElementNames[] = {
     {kBorderDecision, kBorderDecisionElements},
     {kDiplomacy, kDiplomacyElements},
     {kMilestoneVideo, kMilestoneVideoElements},
-    {kStatistics, {}},
+    {kStatistics, kStatisticsElements},
     {kTerritoryDetails, {}},
     {kSpyTerritoryDetails, {}},
     {kArmyDetails, kArmyDetailsElements},

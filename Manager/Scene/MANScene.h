@@ -142,12 +142,3 @@ private:
     int m_unitLoads = 0;
 };
 
-// The campaign statistics viewer; its texture is released before it is deleted.
-class ZRStatisticsViewer : public ISingleton<ZRStatisticsViewer> {
-public:
-    void ReleaseTexture() { m_textureHeld = false; }
-    bool HoldsTexture() const { return m_textureHeld; }
-
-private:
-    bool m_textureHeld = true;
-};

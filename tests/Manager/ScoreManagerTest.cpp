@@ -11,6 +11,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/ScoreManager.h"
+#include "ScoreWeightsSupport.h"
 #include "Manager/Tables/ConstantsLoader.h"
 #include "ReferenceArchive.h"
 #include "Serialization/Serialization.h"
@@ -19,17 +20,7 @@
 
 namespace {
 
-float* Weight(int item) {
-    float* weights[CMANScoreManager::kItems] = {
-        &MANConst::RECORD_VALUE_POTENTIAL,         &MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_TERRAIN,
-        &MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_AIR, &MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_NAVAL,
-        &MANConst::RECORD_VALUE_TOTAL_TERRITORIES, &MANConst::RECORD_VALUE_TERRITORIES_GAINED,
-        &MANConst::RECORD_VALUE_TOTAL_TECHNOLOGIES, &MANConst::RECORD_VALUE_TECHNOLOGIES_GAINED,
-        &MANConst::RECORD_VALUE_MONEY,             &MANConst::RECORD_VALUE_BUILDINGS,
-        &MANConst::RECORD_VALUE_DISTRUST,          &MANConst::RECORD_VALUE_PETROLEUM,
-    };
-    return weights[item];
-}
+using scoretest::Weight;
 
 float* EventValue(int kind) {
     float* values[CMANScoreManager::kBattleEventKinds] = {

@@ -22,6 +22,7 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/StatisticsViewer.h"
 #include "Net/NetControl.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Shell/ModeTransition.h"

@@ -127,8 +127,9 @@ inline std::vector<Named> HudPictures() {
   return all;
 }
 
-inline bool WriteHudTextures(const std::filesystem::path& root) {
-  for (const Named& n : HudPictures()) {
+// Writes each picture under its name into the HUD's folder.
+inline bool WriteNamedPictures(const std::filesystem::path& root, const std::vector<Named>& pictures) {
+  for (const Named& n : pictures) {
     const std::filesystem::path path = root / kFolder / n.name;
     if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(n.picture.ToCanvas()))) {
       std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
@@ -137,5 +138,7 @@ inline bool WriteHudTextures(const std::filesystem::path& root) {
   }
   return true;
 }
+
+inline bool WriteHudTextures(const std::filesystem::path& root) { return WriteNamedPictures(root, HudPictures()); }
 
 }  // namespace hudtextures

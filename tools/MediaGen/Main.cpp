@@ -23,6 +23,7 @@
 #include "WindowTextures.h"
 #include "BattlePortraits.h"
 #include "HudTextures.h"
+#include "MultiplayerTextures.h"
 #include "MenuPictures.h"
 #include "RankBadges.h"
 #include "MenuVideos.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
   if (!windowtextures::WriteWindowTextures(root)) return 1;
   if (!battleportraits::WriteBattlePortraits(root)) return 1;
   if (!hudtextures::WriteHudTextures(root)) return 1;
+  if (!multiplayertextures::WriteMultiplayerTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
   menuMedia.join();

@@ -348,7 +348,10 @@ bool EmitElement(EmitState& state, const ElementKind& kind, const std::string& n
     if (kind.positioned) {
         // A part outside the frame would be drawn over the globe and never reached by the mouse.
         constexpr double kSlack = 1e-9;
-        if (at.x < -kSlack || at.y < -kSlack || at.x + w > state.width + kSlack || at.y + h > state.height + kSlack) {
+        // A tab group's size counts its pages' grid steps of 0.2 units.
+        const double step = kind.composed && kind.code == 8 ? 0.2 : 1.0;
+        const double ew = w * step, eh = h * step;
+        if (at.x < -kSlack || at.y < -kSlack || at.x + ew > state.width + kSlack || at.y + eh > state.height + kSlack) {
             *state.error = "(" + Number(at.x) + ", " + Number(at.y) + ") size " + Number(w) + " x " + Number(h) +
                            " lies outside its window of " + Number(state.width) + " x " + Number(state.height) +
                            " units";

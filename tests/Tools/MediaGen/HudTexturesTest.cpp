@@ -137,3 +137,19 @@ TEST(HudTextures, DimNationIconsAreDarkerThanLitOnes) {
         EXPECT_LT(sumDim, sumLit * 0.8) << n;
     }
 }
+
+// The players panel's state badges and corner button: each decodes at 64 x 64 and no two look alike.
+TEST(HudTextures, ThePlayersPanelPicturesAreMadeAndDiffer) {
+    std::set<std::string> seen;
+    for (const char* name : {"Multiplayer_00.dds", "Multiplayer_01.dds", "Multiplayer_02.dds", "Multiplayer_03.dds",
+                             "Multiplayer_05.dds", "Multiplayer_Play.dds", "Multiplayer_Pause.dds",
+                             "Multiplayer_PlayHovered.dds", "Multiplayer_PauseHovered.dds"}) {
+        SCOPED_TRACE(name);
+        std::uint32_t w = 0, h = 0;
+        const std::string px = Pixels(name, &w, &h);
+        ASSERT_FALSE(px.empty());
+        EXPECT_EQ(w, 64u);
+        EXPECT_EQ(h, 64u);
+        EXPECT_TRUE(seen.insert(px).second);
+    }
+}

@@ -138,6 +138,8 @@ TEST(WindowRecipe, MalformedRecipesAreRefusedWithTheirLine) {
         {"window W size=4,4\n  quad q at=1,1\n    image i at=0.5,0 size=1,1\n",
          "test.txt:3: (1.5, 1) size 1 x 1 lies outside its window of 2 x 2 units"},
         {"window W size=4,4\n  quad q\n    text a bogus=1\n", "test.txt:3: a text does not read bogus"},
+        // A tab group is sized in its pages' grid steps of 0.2: 11 steps are 2.2 units.
+        {"window W size=4,4\n  flaps g size=11,5\n", "test.txt:2: (0, 0) size 11 x 5 lies outside its window of 2 x 2 units"},
     };
     for (const auto& c : cases) {
         const WindowGenOutcome out = WindowGenRun(c.text);
@@ -157,4 +159,9 @@ TEST(WindowRecipe, GroupStylesReachOnlyTheTypesThatReadThem) {
     EXPECT_NE(xml.find("name=\"b\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-1\" distanceY=\"1\"/>"), std::string::npos);
     EXPECT_NE(xml.find("name=\"c\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-1\" distanceY=\"1\" color=\"1\"/>"),
               std::string::npos);
+}
+
+TEST(WindowRecipe, ATabGroupFillsItsWindowInGridSteps) {
+    const WindowGenOutcome out = WindowGenRun("window W size=4,4\n  flaps g size=10,10\n    flap t imageflap=0\n");
+    EXPECT_TRUE(out.ok) << out.error;
 }
