@@ -196,6 +196,7 @@ const std::vector<FaceSubstitute>& FaceSubstitutes() {
         {"Impact", {"DejaVu Sans Condensed", "DejaVu Sans"}},
         {"Monotype Corsiva", {"Z003", "URW Chancery L", "DejaVu Serif"}},
         {"Caslon Open Face SSi", {"Linux Libertine O", "Linux Libertine Display O", "DejaVu Serif"}},
+        {"Bookman Old Style", {"URW Bookman", "URW Bookman L", "DejaVu Serif"}},
     };
     return table;
 }

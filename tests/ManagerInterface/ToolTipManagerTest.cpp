@@ -2,6 +2,7 @@
 // interface that keeps the globe under it quiet, the territory), the territory's text with and
 // without details, the bound on its lines, the rest driven by the frame step on a fake clock and
 // the box kept on the screen.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Interface3D/FillQuad.h"
 #include "Interface3D/InterfaceTestSupport.h"
 #include "Interface3D/Text3D.h"
+#include "Interface3D/TextMeasure.h"
 #include "Interface3D/UIObjectManager.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -298,6 +300,51 @@ TEST_F(ToolTipTest, TheBoxStaysOnTheScreenAtTheLeftTopAndRight) {
     }
     EXPECT_EQ(tips.GetLineCount(), 10);
     EXPECT_STREQ(tips.GetLine(0)->GetFontFace(), CToolTipManager::kFace);
+}
+
+TEST_F(ToolTipTest, TheBoxHoldsItsMeasuredLinesOneUnderTheOther) {
+    struct Case {
+        const char* name;
+        int owner;
+        int lines;
+    };
+    // The own territory ends with a two-row line; the enemy's shows no details.
+    const Case cases[] = {{"own", kPlayer, 10}, {"enemy", 5, 6}};
+    CToolTipManager& tips = Tips();
+    CMANFactionManager::GetInstancePtr()->SetRelationState(5, kPlayer, 3);
+    for (const Case& c : cases) {
+        Hover(c.owner);
+        input.x = 512;
+        input.y = 500;
+        tips.Show();
+        ASSERT_TRUE(tips.IsVisible()) << c.name;
+        ASSERT_EQ(tips.GetLineCount(), c.lines) << c.name;
+        const uInterface::FillQuad& box = *tips.GetBackground();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        uInterface::WorldToPixels(*camera, box.GetPosition3D(), &left, &top);
+        uInterface::WorldToPixels(*camera, box.GetBottomRight(), &right, &bottom);
+        int widest = 0, rows = 0, previousBottom = top;
+        for (int i = 0; i < c.lines; ++i) {
+            uInterface::Text3D& line = *tips.GetLine(i);
+            // What the screen font draws the line in, in pixels, as the game measures it.
+            std::int32_t w = 0, h = 0;
+            uInterface::GetTextMeasure().Extent(line.GetText(), line.GetFont(), static_cast<int>(line.GetPixelFontSize()),
+                                                &w, &h);
+            ASSERT_GT(h, 5) << c.name << " line " << i;
+            EXPECT_GT(line.GetTextHeight(), 0.0f) << c.name << " line " << i;
+            int x = 0, y = 0;
+            uInterface::WorldToPixels(*camera, line.GetPosition3D(), &x, &y);
+            EXPECT_GE(y + 1, previousBottom) << c.name << ": line " << i << " overlaps the one above";
+            EXPECT_GE(x, left) << c.name << " line " << i;
+            EXPECT_LE(x + w, right + 1) << c.name << ": line " << i << " sticks out at the right";
+            previousBottom = y + h;
+            widest = std::max(widest, w);
+            rows += h;
+        }
+        EXPECT_LE(previousBottom, bottom + 1) << c.name << ": the last line hangs below the box";
+        EXPECT_GE(right - left + 1, widest) << c.name;
+        EXPECT_GE(bottom - top + 1, rows) << c.name;
+    }
 }
 
 }  // namespace

@@ -23,10 +23,12 @@ TEST(WindowFaces, EachNamedFaceGetsTheFirstInstalledFamilyOfItsTableEntry) {
         const char* face;
         int weight;
     };
-    // Text widgets and tree captions, the title plate (bold), the context menu's options.
+    // Text widgets and tree captions, the title plate (bold), the context menu's options, the
+    // campaign tool-tip.
     for (const Case& c : {Case{"Arial", 400}, Case{"Arial", 700}, Case{"Caslon Open Face SSi", 700},
                           Case{"Monotype Corsiva", 400}, Case{"Tahoma", 400}, Case{"Verdana", 400},
-                          Case{"Times New Roman", 400}, Case{"Impact", 400}}) {
+                          Case{"Times New Roman", 400}, Case{"Impact", 400},
+                          Case{"Bookman Old Style", 400}}) {
         const Platform::FaceSubstitute* entry = Entry(c.face);
         ASSERT_NE(entry, nullptr) << c.face << " has a line in the table";
         ASSERT_FALSE(entry->families.empty());
