@@ -19,6 +19,8 @@
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/NewsQueue.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Negotiation.h"
@@ -105,11 +107,11 @@ void MANInterfaceManager::Update() {
                 if (Component* button = m_active->FindComponent("BS_ok")) CloseFromButton(button);
             }
         }
-        // A news film that has ended (or never started) takes its window away; the news queue,
-        // when it comes, shows the next item from there.
+        // A news film that has ended gives the music and the globe back while its text stays up
+        // for the player to read; closing the window brings the next news.
         if (name == "MilestoneVideo" && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
             auto* video = dynamic_cast<uInterface::VideoItem*>(m_active->FindComponent("Video"));
-            if (!video || !video->IsPlaying()) HideWindow(static_cast<Component*>(m_active));
+            if (!video || !video->IsPlaying()) CMANNewsQueue::GetInstance()->OnVideoClosed();
         }
     }
     if (!Services().IsNetworkGame() && IsPlayerTurn()) {
@@ -156,8 +158,8 @@ void MANInterfaceManager::RestoreSceneCamera() {
 }
 
 void MANInterfaceManager::Render() {
-    // The units and buildings bars, the spy panel, the players panel and the turn report come
-    // with their windows' issues.
+    // The units and buildings bars, the spy panel and the players panel come with their windows'
+    // issues.
     if (Services().IsInterfaceEnabled() && m_screenInterface.IsInitialised()) {
         UpdateFlatCamera();
         m_screenInterface.Render();
@@ -168,6 +170,8 @@ void MANInterfaceManager::Render() {
         video->ClearDepth(0);
         video->SetZEnable(false);
     }
+    // The turn report's icons, under any window.
+    if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->Render();
     if (m_active && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
         if (m_lastDrawnState != uInterface::WINDOW_STATE_OPEN || m_input.lastDrawnWindow != m_active) {
             // The frame under the window, once per opening, before the window is drawn into it.

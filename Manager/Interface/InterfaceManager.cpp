@@ -14,6 +14,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/NewsQueue.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
@@ -262,6 +263,7 @@ void MANInterfaceManager::HideWindow(Component* component) {
             CMANTreatyNegotiation::GetInstance().Reject();
     } else if (NameIs(window, kVideoWindow)) {
         StopWindowVideo(window);
+        CMANNewsQueue::GetInstance()->OnVideoClosed();
         // The video's end may open the statistics: the video goes first so that they stay.
         CloseAndPop(window);
         OnMilestoneVideoClosed();
