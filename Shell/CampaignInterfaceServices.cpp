@@ -7,9 +7,11 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/TurnChangeInterface.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Services/GameTimer.h"
+#include "Shell/CampaignReportServices.h"
 #include "Shell/Control.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
@@ -81,7 +83,12 @@ public:
         bar->SetSlotState(slot, CMANTurnChangeInterface::kActing);
         m_lit = slot;
     }
-    void ClearTurnReports() override { m_lit = -1; }
+    // The player ends the turn: the turn report's icons go with it.
+    void ClearTurnReports() override {
+        m_lit = -1;
+        if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->ClearIcons();
+    }
+    void AddReportMessage(int textId, int nameTextId) override { PostReportAlert(ReportText(textId, nameTextId)); }
 
 private:
     static CMANTurnChangeInterface* Bar() {
