@@ -137,11 +137,12 @@ void CMANTurnReport::CreateIcon(const CMANAlert& entry) {
     m_nextOffset += icon->GetHeight();
     int width = 0, height = 0;
     uInterface::ScreenSize(width, height);
-    if (MANInterfaceManager* manager = Manager()) {
-        const T_Ray ray = manager->GetRayThrough(static_cast<int>(kAnchorX * static_cast<float>(width)), kAnchorY);
-        vector3<float> at;
-        if (IntersectRayPlane(ray, icon->GetPlane(), &at)) icon->SetPosition3D(at.x, at.y, at.z);
-    }
+    // The anchor near the top right corner: the icon falls from there to its place.
+    T_Ray ray{};
+    vector3<float> at;
+    if (uInterface::PickRay(static_cast<int>(kAnchorX * static_cast<float>(width)), kAnchorY, &ray) &&
+        IntersectRayPlane(ray, icon->GetPlane(), &at))
+        icon->SetPosition3D(at.x, at.y, at.z);
     m_icons.push_back(std::move(icon));
 }
 
@@ -246,9 +247,10 @@ void CMANTurnReport::FillTechnologyPage() {
 
 void CMANTurnReport::InputStep() {
     MANInterfaceManager* manager = Manager();
-    if (!manager || manager->HasActiveWindow()) return;
+    if (manager && manager->HasActiveWindow()) return;
     IMANInterfaceServices& input = Services();
-    const T_Ray ray = manager->GetRayThrough(input.GetMouseX(), input.GetMouseY());
+    T_Ray ray{};
+    if (!uInterface::PickRay(input.GetMouseX(), input.GetMouseY(), &ray)) return;
     m_hovered = nullptr;
     for (const auto& icon : m_icons)
         if (icon->HitTest(ray)) m_hovered = icon.get();
@@ -262,7 +264,7 @@ void CMANTurnReport::InputStep() {
 }
 
 void CMANTurnReport::OpenEntry(uInterface::CEventIcon* icon) {
-    MANInterfaceManager* manager = Manager();
+    MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
     const int kind = icon->GetKind();
     const bool page = kind >= kEndTurn && kind <= kEspionage;
     if (page) manager->VisualizeWindow(PageOf(kind), true);

@@ -10,6 +10,7 @@
 #include "Audio/MusicManager.h"
 #include "Comun/Texto.h"
 #include "Interface3D/Text3D.h"
+#include "Interface3D/UIObjectManager.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -138,6 +139,7 @@ TEST_F(NewsWindowTest, OneItemPerClosedWindowOldestFirst) {
 
 TEST_F(NewsWindowTest, NothingOutsideThePlayersTurnUnlessTheGameIsOver) {
     CMANNewsQueue* news = CMANNewsQueue::GetInstance();
+    MANInterfaceManager* ui = MANInterfaceManager::GetInstancePtr();
     CMANTurn::GetInstance()->SetPlayerTurn(false);
     news->AddNews(1, 3, -1);
     news->Update();
@@ -145,7 +147,7 @@ TEST_F(NewsWindowTest, NothingOutsideThePlayersTurnUnlessTheGameIsOver) {
     CMANTurn::GetInstance()->SetPhase(CMANTurn::kPhaseDecided);
     news->Update();
     EXPECT_FALSE(news->HasPending());
-    EXPECT_EQ(MANInterfaceManager::GetInstancePtr()->GetActiveWindow(), "MilestoneVideo");
+    EXPECT_EQ(ui->GetActiveWindow(), "MilestoneVideo");
 }
 
 // ---- The turn report on the recording device
@@ -161,15 +163,21 @@ class TurnReportTest : public screentest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        // The interface quad: one unit right and one unit down from its corner.
+        auto quad = std::make_unique<CDynamicMeshObject>();
+        quad->SetName("plano");
+        quad->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+        uInterface::CUIObjectManager::SetMasterQuad(std::move(quad));
         MANInterfaceServices::Set(&clock);
         LoadTexts("TXT10770 = \"News\"\nTXT10780 = \"Turn\"\nTXT11021 = \"Open\"\nTXT11022 = \"None\"\nTXT11024 = \"Gone\"\n");
-        report = std::make_unique<CMANTurnReport>();
+        report = CMANTurnReport::GetInstance();
     }
     void TearDown() override {
-        report.reset();
+        CMANTurnReport::ReleaseInstance();
         MANInterfaceManager::ReleaseInstance();
         CMANFactionManager::ReleaseInstance();
         CTexto::GetInstancePtr()->Clear();
+        uInterface::CUIObjectManager::Release();
         ScreenTest::TearDown();
     }
     // One frame a step of the clock; the kinds of the icons made.
@@ -192,7 +200,7 @@ protected:
     }
 
     ClockInput clock;
-    std::unique_ptr<CMANTurnReport> report;
+    CMANTurnReport* report = nullptr;
 };
 
 TEST_F(TurnReportTest, AnEmptyTurnShowsOneEndTurnIcon) {
@@ -263,6 +271,43 @@ TEST_F(TurnReportTest, ARightClickThrowsAnIconAwayAndTheOnesAfterItMoveDown) {
     report->ClearIcons();
     EXPECT_TRUE(report->GetIcons().empty());
     EXPECT_FLOAT_EQ(report->GetNextIconOffset(), report->GetColumnStart());
+}
+
+TEST_F(TurnReportTest, ALeftClickOpensThePageAndItsButtonsKeepOrThrowTheIconAway) {
+    testsupport::WriteWindowFile("EndTurn", {testsupport::ButtonElement("UCF_button")});
+    testsupport::WriteWindowFile("CommonNew", {{false, 5, "textbox", 0, ""}});
+    MANInterfaceManager* ui = MANInterfaceManager::GetInstancePtr();
+    report->AddAlert(Alert("read me"));
+    report->StartPresentation();
+    Run(8000, 500);
+    ASSERT_EQ(report->GetIcons().size(), 2u);
+    uInterface::CEventIcon* endTurn = report->GetIcons().front().get();
+    uInterface::CEventIcon* alert = report->GetIcons().back().get();
+
+    AimAtIcon(*alert);
+    clock.pressed = true;
+    report->Update();
+    clock.pressed = false;
+    EXPECT_EQ(ui->GetActiveWindow(), "CommonNew");
+    EXPECT_TRUE(alert->IsSeen());
+    report->FlagSelectedIconSeen();  // "cancelar": the icon stays
+    ui->HideWindow("CommonNew");
+    EXPECT_EQ(report->GetIcons().size(), 2u);
+    report->RemoveSelectedIcon();  // nothing is selected any more
+    EXPECT_EQ(report->GetIcons().size(), 2u);
+
+    AimAtIcon(*endTurn);
+    clock.pressed = true;
+    report->Update();
+    clock.pressed = false;
+    EXPECT_EQ(ui->GetActiveWindow(), "EndTurn");
+    EXPECT_EQ(report->GetSelectedIcon(), endTurn);
+    report->Update();  // no input under an open window
+    EXPECT_EQ(report->GetSelectedIcon(), endTurn);
+    ui->GetFunctions().OnDiscardReportWindow(ui->FindWindow("EndTurn")->FindComponent("UCF_button"));
+    EXPECT_FALSE(ui->HasActiveWindow());
+    ASSERT_EQ(report->GetIcons().size(), 1u);
+    EXPECT_EQ(report->GetIcons().front().get(), alert);
 }
 
 TEST_F(TurnReportTest, TheColumnStartFollowsTheScreensShape) {
