@@ -108,10 +108,16 @@ void MANInterfaceManager::Update() {
             }
         }
         // A news film that has ended gives the music and the globe back while its text stays up
-        // for the player to read; closing the window brings the next news.
+        // for the player to read; closing the window brings the next news. Any other film in the
+        // window (the campaign's start) takes the window away when it ends or never started.
         if (name == "MilestoneVideo" && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
             auto* video = dynamic_cast<uInterface::VideoItem*>(m_active->FindComponent("Video"));
-            if (!video || !video->IsPlaying()) CMANNewsQueue::GetInstance()->OnVideoClosed();
+            if (!video || !video->IsPlaying()) {
+                if (CMANNewsQueue::IsCreated() && CMANNewsQueue::GetInstance()->IsNewsOnShow())
+                    CMANNewsQueue::GetInstance()->OnVideoClosed();
+                else
+                    HideWindow(static_cast<Component*>(m_active));
+            }
         }
     }
     if (!Services().IsNetworkGame() && IsPlayerTurn()) {

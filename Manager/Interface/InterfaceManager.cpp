@@ -263,7 +263,7 @@ void MANInterfaceManager::HideWindow(Component* component) {
             CMANTreatyNegotiation::GetInstance().Reject();
     } else if (NameIs(window, kVideoWindow)) {
         StopWindowVideo(window);
-        CMANNewsQueue::GetInstance()->OnVideoClosed();
+        CMANNewsQueue::GetInstance()->OnWindowClosed();
         // The video's end may open the statistics: the video goes first so that they stay.
         CloseAndPop(window);
         OnMilestoneVideoClosed();
@@ -299,6 +299,7 @@ void MANInterfaceManager::CloseCurrentWindow(bool fromNetwork) {
     }
     if (name == kVideoWindow) {
         StopWindowVideo(window);
+        CMANNewsQueue::GetInstance()->OnWindowClosed();
         if (over && !CampaignServices::Turn().HasPendingNews()) {
             CloseAndPop(window);
             closedHere = true;

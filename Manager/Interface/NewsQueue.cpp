@@ -145,6 +145,7 @@ void CMANNewsQueue::ShowNews(std::int32_t kind, std::int32_t firstKey, std::int3
     }
     if (video) video->PlayOnce(content.video.c_str());
     manager->VisualizeWindow(kWindow, false);
+    m_onShow = true;
     OnVideoStarted();
 }
 

@@ -52,6 +52,12 @@ public:
     bool HasPending() const { return !m_items.empty(); }
     const std::list<TNewsItem>& GetPending() const { return m_items; }
     int GetKindOnShow() const { return m_kindOnShow; }
+    // A news item is in "MilestoneVideo" until its window closes.
+    bool IsNewsOnShow() const { return m_onShow; }
+    void OnWindowClosed() {
+        m_onShow = false;
+        OnVideoClosed();
+    }
 
     // The row of the kind table with the keys filled in; false outside 0..28.
     static bool DescribeNews(int kind, int firstKey, int secondKey, TNewsContent* content);
@@ -59,4 +65,5 @@ public:
 private:
     std::list<TNewsItem> m_items;
     int m_kindOnShow = kNoNews;
+    bool m_onShow = false;
 };

@@ -10,6 +10,7 @@
 #include "Audio/MusicManager.h"
 #include "Comun/Texto.h"
 #include "Interface3D/Text3D.h"
+#include "Interface3D/UIClock.h"
 #include "Interface3D/UIObjectManager.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
@@ -32,6 +33,12 @@ Items Pending(const CMANNewsQueue& news) {
     Items items;
     for (const TNewsItem& item : news.GetPending()) items.emplace_back(item.kind, item.firstKey, item.secondKey);
     return items;
+}
+
+// A second later at each reading, so the windows' animations end in a few frames.
+int SteppingTime() {
+    static int now = 0;
+    return now += 1000;
 }
 
 void LoadTexts(const std::string& table) { CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test"); }
@@ -126,12 +133,21 @@ TEST_F(NewsWindowTest, OneItemPerClosedWindowOldestFirst) {
     EXPECT_EQ(news->GetKindOnShow(), 0);
     news->Update();
     EXPECT_EQ(news->GetPending().size(), 2u);  // held while the news is on screen
+    // The film is over (none plays here): once the window is open the music is back, and the
+    // text stays to be read.
+    uInterface::SetInterfaceClock(&SteppingTime);
+    for (int frame = 0; frame < 50; ++frame) ui->Update();
+    uInterface::SetInterfaceClock(nullptr);
+    EXPECT_TRUE(CMusicManager::GetInstancePtr()->IsEnabled());
+    EXPECT_EQ(ui->GetActiveWindow(), "MilestoneVideo");
+    EXPECT_TRUE(news->IsNewsOnShow());
 
     ui->PressCloseButton("MilestoneVideo");
     EXPECT_TRUE(CMusicManager::GetInstancePtr()->IsEnabled());
     news->Update();
     EXPECT_EQ(news->GetKindOnShow(), 13);
-    ui->PressCloseButton("MilestoneVideo");
+    ui->CloseCurrentWindow(0);  // the close key
+    EXPECT_FALSE(news->IsNewsOnShow());
     news->Update();
     EXPECT_EQ(news->GetKindOnShow(), 26);
     EXPECT_FALSE(news->HasPending());
