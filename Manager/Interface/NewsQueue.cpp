@@ -130,7 +130,6 @@ void CMANNewsQueue::ShowNews(std::int32_t kind, std::int32_t firstKey, std::int3
     m_kindOnShow = kind;
     TNewsContent content;
     if (!DescribeNews(kind, firstKey, secondKey, &content)) return;
-    window->SetTitleText(content.titleTextId);
     if (auto* box = dynamic_cast<uInterface::Text3D*>(window->FindComponent("textbox"))) {
         const std::string body = content.bodyTextId >= 0 ? TextOf(content.bodyTextId) : content.body;
         box->SetTextId(-1);
@@ -143,8 +142,12 @@ void CMANNewsQueue::ShowNews(std::int32_t kind, std::int32_t firstKey, std::int3
             }
         }
     }
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANNewsQueue::ShowNews", "News of kind %d (%d, %d) shown with \"%s\"", kind, firstKey,
+           secondKey, content.video.c_str());
     if (video) video->PlayOnce(content.video.c_str());
     manager->VisualizeWindow(kWindow, false);
+    // The title goes on once the window stands open, where its frame is placed.
+    window->SetTitleText(content.titleTextId);
     m_onShow = true;
     OnVideoStarted();
 }
