@@ -1,6 +1,7 @@
 #include "Interface3D/Title3D.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Comun/Geometry.h"
 #include "Engine/Render/Camera.h"
@@ -49,7 +50,10 @@ void Title3D::BuildPlate() {
     m_pieces.clear();
     Window3D* window = GetWindow();
     if (!window) return;
-    const float span = Distance(window->GetTitleEnd(), window->GetTitleStart());
+    float span = Distance(window->GetTitleEnd(), window->GetTitleStart());
+    // A frame whose nodes are not placed (a hidden window's) gives no span rather than a count
+    // of pieces no memory holds.
+    if (!std::isfinite(span)) span = 0.0f;
     const int captionSlots = static_cast<int>(2.5f * GetCaptionWidth());
     const int captionPieces = 3 + captionSlots;
     const int rest = static_cast<int>(2.5f * span) - captionSlots - 3;

@@ -6,12 +6,16 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/NewsQueue.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Turn.h"
 #include "Shell/ArmyOrderHost.h"
+#include "Shell/CampaignReportServices.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Services/GameTimer.h"
@@ -73,6 +77,12 @@ public:
     void RemoveGlobeMarkers(int armyId) override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->DestroyArmyMarker(armyId);
     }
+    void QueueAlert(int textId, int territoryId) override {
+        const C_MANTerritory* territory = territoryId >= 0 && CMANGlobeTerritories::IsCreated()
+                                              ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(territoryId)
+                                              : nullptr;
+        PostReportAlert(ReportText(textId, territory && territory->GetData() ? territory->GetData()->idTxtName : -1));
+    }
 };
 
 class CShellTurnMarkers final : public ICampaignTurnServices {
@@ -87,6 +97,13 @@ public:
         if (window && MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(window);
     }
     void RequestExit() override { C_Control::GetInstancePtr()->SetExitRequest(); }
+    // The news queue and the turn report of the campaign interface.
+    void PostNews(int kind, int keyA, int keyB) override { CMANNewsQueue::GetInstance()->AddNews(kind, keyA, keyB); }
+    void ClearNews() override { CMANNewsQueue::GetInstance()->Clear(); }
+    bool HasPendingNews() const override { return CMANNewsQueue::IsCreated() && CMANNewsQueue::GetInstance()->HasPending(); }
+    void ShowTurnReport() override { CMANTurnReport::GetInstance()->StartPresentation(); }
+    void ClearTurnReport() override { CMANTurnReport::GetInstance()->Reset(); }
+    void QueueAlert(const std::string& text) override { PostReportAlert(text); }
 };
 
 }  // namespace

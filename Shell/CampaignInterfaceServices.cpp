@@ -9,11 +9,13 @@
 #include "Manager/Interface/MultiplayerPanel.h"
 #include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnChangeInterface.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Net/NetControl.h"
 #include "Rts/BattleConstants.h"
 #include "Services/GameTimer.h"
+#include "Shell/CampaignReportServices.h"
 #include "Shell/Control.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
@@ -85,7 +87,12 @@ public:
         bar->SetSlotState(slot, CMANTurnChangeInterface::kActing);
         m_lit = slot;
     }
-    void ClearTurnReports() override { m_lit = -1; }
+    // The player ends the turn: the turn report's icons go with it.
+    void ClearTurnReports() override {
+        m_lit = -1;
+        if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->ClearIcons();
+    }
+    void AddReportMessage(int textId, int nameTextId) override { PostReportAlert(ReportText(textId, nameTextId)); }
     // The end of the player's turn: the tool-tip waits for a new rest.
     void HideToolTip() override {
         if (!MANInterfaceManager::IsCreated()) return;

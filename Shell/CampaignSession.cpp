@@ -11,6 +11,8 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/NewsQueue.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/Scene/DebugSettings.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Scene/MANScene.h"
@@ -21,6 +23,7 @@
 #include "Shell/CampaignGlobeServices.h"
 #include "Shell/CampaignInterfaceServices.h"
 #include "Shell/CampaignModelHost.h"
+#include "Shell/CampaignReportServices.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/GlobeInput.h"
@@ -136,7 +139,20 @@ public:
     // The player's turn, frame by frame. Nobody plays (every nation is the computer's, outside a
     // network game): the absent player's turn ends in the frame after the one that began it, so
     // the computer's nations play on turn after turn, with or without the window's focus.
+    void ShowNextNews() override { CMANNewsQueue::GetInstance()->Update(); }
+    void ReleaseNewsQueue() override { CMANNewsQueue::ReleaseInstance(); }
+    void ReleaseTurnReport() override {
+        if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->Release();
+        CMANTurnReport::ReleaseInstance();
+    }
+    // The globe counts its frames while a news video holds the screen.
+    void SetGlobeSuspended(bool on) override {
+        if (!CMANScene::IsCreated()) return;
+        if (C_Globe* globe = CMANScene::GetInstancePtr()->GetGlobe()) globe->SetWindowFrameCounter(on ? 1 : 0);
+    }
     void TurnReportStep() override {
+        // The report's icons: their input, the presentation of the turn's entries, their fall.
+        CMANTurnReport::GetInstance()->Update();
         if (CampaignServices::Network().IsActive() || !CMANFactionManager::IsCreated() || !CMANTurn::IsCreated()) return;
         CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
         const CMANTurn* turn = CMANTurn::GetInstance();
@@ -205,6 +221,9 @@ public:
     std::string GetDateText() const override {
         return CMANTurn::IsCreated() ? std::string(CMANTurn::GetInstance()->GetDateText()) : std::string();
     }
+    void AddReportLine(int textId, int firstNameTextId, int secondNameTextId) override {
+        PostReportAlert(ReportText(textId, firstNameTextId, secondNameTextId));
+    }
     void RefreshArmyVisibility() override {
         if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->UpdateArmiesVisibility();
     }
@@ -251,6 +270,7 @@ void InstallCampaignServices() {
     static CShellCampaignDiplomacy diplomacy;
     InstallCampaignSession();
     InstallCampaignAIServices();
+    InstallCampaignReportServices();
     CampaignServices::SetSound(&sound);
     CampaignServices::SetDiplomacy(&diplomacy);
 }

@@ -177,8 +177,14 @@ void CReportList::AddItem(Component* item) {
     if (!item) return;
     if (item->GetParent() != this) item->SetParent(this);
     AddChild(item);
-    item->SetPosition2D(m_position2D.x, m_position2D.y - m_itemHeight * static_cast<float>(m_items.size()));
+    item->SetPosition2D(m_position2D.x, m_position2D.y - GetContentHeight());
     m_items.push_back(item);
+}
+
+bool CReportList::HitTest(const T_Ray& ray) {
+    bool hit = false;
+    for (Component* item : m_items) hit = item->HitTest(ray) || hit;
+    return hit;
 }
 
 void CReportList::ForgetComponent(Component* component) {

@@ -269,22 +269,26 @@ public:
     using CCampaignList::CCampaignList;
 };
 
-// The pages of the turn report: items placed one below the other.
+// The pages of the turn report: rows placed one below the other, all as high as the first.
 class CReportList : public Composed {
 public:
     CReportList(Composed* parent, const char* name, const vector2<float>& position);
     void RemoveAllItems();
     // The item (made a child) goes below the previous ones.
     void AddItem(Component* item);
+    void AddRow(Component* row) { AddItem(row); }
+    void Clear() { RemoveAllItems(); }
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
-    float GetItemHeight() const { return m_itemHeight; }
-    void SetItemHeight(float h) { m_itemHeight = h; }
-    float GetContentHeight() const { return m_itemHeight * static_cast<float>(m_items.size()); }
+    // The first row's height; 0 without rows.
+    float GetItemHeight() const { return m_items.empty() ? 0.0f : m_items.front()->GetHeight(); }
+    float GetContentHeight() const { return GetItemHeight() * static_cast<float>(m_items.size()); }
+    float GetHeight() const override { return GetContentHeight(); }
+    const std::vector<Component*>& GetItems() const { return m_items; }
+    bool HitTest(const T_Ray& ray) override;
     void ForgetComponent(Component* component) override;
 
 private:
     std::vector<Component*> m_items;
-    float m_itemHeight = 0.3f;
 };
 
 }  // namespace uInterface

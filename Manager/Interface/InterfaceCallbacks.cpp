@@ -15,6 +15,7 @@
 #include "Manager/Interface/SavedFileList.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Negotiation.h"
@@ -277,11 +278,12 @@ void CMANInterfaceFunctions::OnBattleYes(Component* component) {
     if (component->IsEnabled()) Manager().SetBattleRequest(true);
 }
 
-// The turn report's icons come with the report windows; the window closes either way.
+// The page closes; its turn report icon stays, seen, or goes.
 void CMANInterfaceFunctions::OnCloseReportWindow(Component* component) {
     if (!component) return;
     ClearPressed(component);
     if (!WindowOf(component)) return;
+    if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->FlagSelectedIconSeen();
     Manager().HideWindow(component);
     component->Invalidate();
 }
@@ -290,6 +292,7 @@ void CMANInterfaceFunctions::OnDiscardReportWindow(Component* component) {
     if (!component) return;
     ClearPressed(component);
     if (!WindowOf(component)) return;
+    if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->RemoveSelectedIcon();
     Manager().HideWindow(component);
     component->Invalidate();
     PlaySound(MANInterfaceManager::kClickSound);

@@ -19,7 +19,9 @@
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/NewsQueue.h"
 #include "Manager/Interface/ToolTipManager.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Negotiation.h"
@@ -107,11 +109,17 @@ void MANInterfaceManager::Update() {
                 if (Component* button = m_active->FindComponent("BS_ok")) CloseFromButton(button);
             }
         }
-        // A news film that has ended (or never started) takes its window away; the news queue,
-        // when it comes, shows the next item from there.
+        // A news film that has ended gives the music and the globe back while its text stays up
+        // for the player to read; closing the window brings the next news. Any other film in the
+        // window (the campaign's start) takes the window away when it ends or never started.
         if (name == "MilestoneVideo" && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
             auto* video = dynamic_cast<uInterface::VideoItem*>(m_active->FindComponent("Video"));
-            if (!video || !video->IsPlaying()) HideWindow(static_cast<Component*>(m_active));
+            if (!video || !video->IsPlaying()) {
+                if (CMANNewsQueue::IsCreated() && CMANNewsQueue::GetInstance()->IsNewsOnShow())
+                    CMANNewsQueue::GetInstance()->OnVideoClosed();
+                else
+                    HideWindow(static_cast<Component*>(m_active));
+            }
         }
     }
     if (!Services().IsNetworkGame() && IsPlayerTurn()) {
@@ -158,8 +166,7 @@ void MANInterfaceManager::RestoreSceneCamera() {
 }
 
 void MANInterfaceManager::Render() {
-    // The units and buildings bars, the spy panel and the turn report come with their windows'
-    // issues.
+    // The units and buildings bars and the spy panel come with their windows' issues.
     m_multiplayerPanel.Render();
     if (Services().IsInterfaceEnabled() && m_screenInterface.IsInitialised()) {
         UpdateFlatCamera();
@@ -171,6 +178,8 @@ void MANInterfaceManager::Render() {
         video->ClearDepth(0);
         video->SetZEnable(false);
     }
+    // The turn report's icons, under any window.
+    if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->Render();
     if (m_active && m_active->GetState() == uInterface::WINDOW_STATE_OPEN) {
         if (m_lastDrawnState != uInterface::WINDOW_STATE_OPEN || m_input.lastDrawnWindow != m_active) {
             // The frame under the window, once per opening, before the window is drawn into it.

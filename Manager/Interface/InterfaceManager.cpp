@@ -14,6 +14,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/NewsQueue.h"
 #include "Manager/Interface/StatisticsWindow.h"
 #include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnPassButton.h"
@@ -277,6 +278,7 @@ void MANInterfaceManager::HideWindow(Component* component) {
             CMANTreatyNegotiation::GetInstance().Reject();
     } else if (NameIs(window, kVideoWindow)) {
         StopWindowVideo(window);
+        CMANNewsQueue::GetInstance()->OnWindowClosed();
         // The video's end may open the statistics: the video goes first so that they stay.
         CloseAndPop(window);
         OnMilestoneVideoClosed();
@@ -312,6 +314,7 @@ void MANInterfaceManager::CloseCurrentWindow(bool fromNetwork) {
     }
     if (name == kVideoWindow) {
         StopWindowVideo(window);
+        CMANNewsQueue::GetInstance()->OnWindowClosed();
         if (over && !CampaignServices::Turn().HasPendingNews()) {
             CloseAndPop(window);
             closedHere = true;

@@ -108,6 +108,14 @@ inline constexpr std::string_view kAirTransportElements[] = {"Air_button_ok"};
 inline constexpr std::string_view kBorderDecisionElements[] = {"BDA1_yes", "BDA1_no"};
 inline constexpr std::string_view kDiplomacyElements[] = {"Video"};
 inline constexpr std::string_view kMilestoneVideoElements[] = {"Video", "textbox"};
+// The turn report's pages.
+inline constexpr std::string_view kReportButtons[] = {"cancelar", "UCF_button"};
+inline constexpr std::string_view kUnitsReportElements[] = {"Scroll1", "ConstructedUnits", "cancelar", "UCF_button"};
+inline constexpr std::string_view kBuildingsReportElements[] = {"Scroll1", "ConstructedBuildings", "cancelar", "UCF_button"};
+inline constexpr std::string_view kConquestReportElements[] = {"Scroll1", "territories", "cancelar", "UCF_button"};
+inline constexpr std::string_view kPopulationReportElements[] = {"Scroll1", "affinities", "cancelar", "UCF_button"};
+inline constexpr std::string_view kSpyReportElements[] = {"Scroll1", "spyActions", "cancelar", "UCF_button"};
+inline constexpr std::string_view kNewTechElements[] = {"NT_techName", "Imagen.dds", "textbox", "cancelar", "UCF_button"};
 inline constexpr std::string_view kArmyDetailsElements[] = {"AIRU_units", "RotatingUnit"};
 inline constexpr std::string_view kUnitDetailsElements[] = {"UnitName", "textbox", "RotatingUnitFinal"};
 inline constexpr std::string_view kBuildingDetailsElements[] = {"UnitName", "textbox", "RotatingBuilding"};
@@ -146,6 +154,13 @@ inline constexpr WindowElementNames kWindowElementNames[] = {
     {kDiplomacy, kDiplomacyElements},
     {kMilestoneVideo, kMilestoneVideoElements},
     {kStatistics, kStatisticsElements},
+    {"EndTurn", kReportButtons},
+    {"UnitConstructionOK", kUnitsReportElements},
+    {"BuildingConstructionOK", kBuildingsReportElements},
+    {"ConquestOK", kConquestReportElements},
+    {"Population", kPopulationReportElements},
+    {"SpyNews", kSpyReportElements},
+    {"NewTech", kNewTechElements},
     {kTerritoryDetails, {}},
     {kSpyTerritoryDetails, {}},
     {kArmyDetails, kArmyDetailsElements},

@@ -1,5 +1,5 @@
 // The one start-up function of the campaign installs every service the game implements and leaves
-// the interface's and the network's at their null defaults; the end of a turn is heard through the
+// the network's at their null defaults; the end of a turn is heard through the
 // sound system, and the turn's date reaches the treaty records.
 #include <gtest/gtest.h>
 
@@ -70,18 +70,18 @@ TEST_F(CampaignServicesInstallTest, TheGamesServicesAreInstalledAndTheLaterOnesS
         {"turn", installed.turn != defaults.turn},
         {"session", installed.session != defaults.session},
         {"interface", installed.interface != defaults.interface},
+        {"reports", installed.reports != defaults.reports},
+        {"territoryEvents", installed.territoryEvents != defaults.territoryEvents},
+        {"research", installed.research != defaults.research},
+        {"espionage", installed.espionage != defaults.espionage},
+        {"alerts", installed.alerts != defaults.alerts},
     };
     for (const auto& [name, installedOwn] : changed) EXPECT_TRUE(installedOwn) << name;
-    // The campaign interface's windows, reports and news, and the network game, own these.
+    // The network game owns these.
     const std::vector<std::pair<const char*, bool>> kept = {
         {"network", installed.network == defaults.network},
-        {"reports", installed.reports == defaults.reports},
-        {"territoryEvents", installed.territoryEvents == defaults.territoryEvents},
-        {"research", installed.research == defaults.research},
         {"orderNetwork", installed.orderNetwork == defaults.orderNetwork},
-        {"espionage", installed.espionage == defaults.espionage},
         {"characters", installed.characters == defaults.characters},
-        {"alerts", installed.alerts == defaults.alerts},
     };
     for (const auto& [name, null] : kept) EXPECT_TRUE(null) << name;
     InstallCampaignServices();

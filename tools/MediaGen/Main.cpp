@@ -27,6 +27,7 @@
 #include "MenuPictures.h"
 #include "RankBadges.h"
 #include "MenuVideos.h"
+#include "NewsMedia.h"
 
 #include <cmath>
 #include <cstdint>
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
   if (!multiplayertextures::WriteMultiplayerTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
+  if (!newsmedia::WriteNewsMedia(root)) return 1;
   menuMedia.join();
   if (!menuMediaWritten) return 1;
   return output.Commit() ? 0 : 1;
