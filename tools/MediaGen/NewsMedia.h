@@ -1,8 +1,8 @@
 // The news and the turn report's pictures: one short clip per news kind (per nation where the
 // game names the nation in the file), painted with the event's name over a sweeping light, and
 // the window textures of the report: the event icons of the column (a plate with the entry's
-// word, in the four looks of an icon, "_d" the seen one), the spy's icon "Unit980" and the
-// rows' territory button "Icon_Territory_Details".
+// word, in the four looks of an icon, "_d" the seen one) and the rows' territory button
+// "Icon_Territory_Details". The spy's icon "Unit980" is the unit cards'.
 #pragma once
 
 #include <cstdio>
@@ -111,21 +111,6 @@ inline Picture EventPlate(const std::string& word, Colour tint, int state) {
   return p;
 }
 
-// The spy: a hat and a coat collar in a dark ring.
-inline Picture SpyIcon(int state) {
-  Picture p(64, 64);
-  p.Shape(C(40, 44, 52), [](float x, float y) { return CircleDist(x, y, 32, 32, 30); });
-  p.Shape(C(20, 20, 24), [](float x, float y) { return BoxDist(x, y, 14, 22, 50, 27, 2); });
-  p.Shape(C(20, 20, 24), [](float x, float y) { return BoxDist(x, y, 22, 10, 42, 24, 4); });
-  p.Shape(C(200, 170, 140), [](float x, float y) { return CircleDist(x, y, 32, 34, 8); });
-  p.Shape(C(70, 60, 50), [](float x, float y) { return TriangleDist(x, y, 12, 62, 52, 62, 32, 40); });
-  Frame(p, 0, 0, 64, 64, 2, kSteelDark);
-  if (state == 1) p.Each([](int, int, float, float, Colour& c) { c = Shade(c, 1.3f); });
-  if (state == 2) p.Each([](int, int, float, float, Colour& c) { c = Shade(c, 0.7f); });
-  if (state == 3) p.Each([](int, int, float, float, Colour& c) { c = Grey(c); });
-  return p;
-}
-
 // The territory button: a small globe with a magnifier's ring.
 inline Picture TerritoryButton(int state) {
   Picture p(32, 32);
@@ -154,7 +139,6 @@ inline std::vector<windowtextures::Named> ReportTextures() {
   std::vector<windowtextures::Named> out;
   for (const Plate& plate : plates)
     windowtextures::States(out, plate.base, [&](int s) { return EventPlate(plate.word, plate.tint, s); });
-  windowtextures::States(out, "Unit980", SpyIcon);
   windowtextures::States(out, "Icon_Territory_Details", TerritoryButton);
   return out;
 }
