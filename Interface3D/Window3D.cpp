@@ -423,6 +423,7 @@ void Window3D::SetDepth(float depth) {
 }
 
 bool Window3D::TryTranslate(const vector3<float>& delta) {
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(delta.z)) return false;
     C_Camera* camera = CurrentCamera();
     if (camera) {
         int w = 0, h = 0;
@@ -669,6 +670,9 @@ void Window3D::KeepOnScreen() {
     C_Camera* camera = CurrentCamera();
     if (!camera) return;
     vector3<float> up = camera->GetUpAxis();
+    // A camera not yet placed has no axes: its up would normalise to NaN and the window would
+    // keep that position for good (and never draw again).
+    if (!(up.Length() > 1e-6f)) return;
     up.Normalize();
     // Bounded besides: a window far above the screen still ends.
     for (int step = 0; step < 100000; ++step) {

@@ -166,6 +166,57 @@ TEST_F(NewsWindowTest, NothingOutsideThePlayersTurnUnlessTheGameIsOver) {
     EXPECT_EQ(ui->GetActiveWindow(), "MilestoneVideo");
 }
 
+// ---- The news window drawn on the recording device
+
+class NewsWindowDrawTest : public screentest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        auto quad = std::make_unique<CDynamicMeshObject>();
+        quad->SetName("plano");
+        quad->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+        uInterface::CUIObjectManager::SetMasterQuad(std::move(quad));
+        testsupport::WriteWindowFile("MilestoneVideo", {testsupport::VideoElement("Video"), {false, 5, "textbox", 0, ""}});
+        LoadTexts("TXT13888 = \"Bankrupt\"\nTXT13889 = \"The treasury is empty.\"\n");
+        CMANTurn::GetInstance()->SetPlayerTurn(true);
+        uInterface::SetInterfaceClock(&SteppingTime);
+    }
+    void TearDown() override {
+        uInterface::SetInterfaceClock(nullptr);
+        CMANNewsQueue::ReleaseInstance();
+        MANInterfaceManager::ReleaseInstance();
+        CTexto::GetInstancePtr()->Clear();
+        if (CMusicManager* music = CMusicManager::GetInstancePtr()) music->Enable();
+        uInterface::CUIObjectManager::Release();
+        ScreenTest::TearDown();
+    }
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) MANInterfaceManager::GetInstancePtr()->Update();
+    }
+    static std::size_t Draws(const Platform::RecordingDevice& rec) {
+        return rec.CountCalls("DrawPrimitive") + rec.CountCalls("DrawIndexedPrimitive") + rec.CountCalls("DrawPrimitiveUP");
+    }
+};
+
+// The news goes on screen the way the campaign frame shows it: queued, taken by the queue's
+// update, opened by the interface's frames, drawn by its render with the film's and text's quads.
+TEST_F(NewsWindowDrawTest, AShownNewsIsDrawnWithItsFilmAndText) {
+    MANInterfaceManager* ui = MANInterfaceManager::GetInstancePtr();
+    CMANNewsQueue::GetInstance()->AddNews(28, -1, -1);
+    CMANNewsQueue::GetInstance()->Update();
+    ASSERT_EQ(ui->GetActiveWindow(), "MilestoneVideo");
+    uInterface::Window3D* window = ui->FindWindow("MilestoneVideo");
+    Frames(50);
+    ASSERT_EQ(window->GetState(), uInterface::WINDOW_STATE_OPEN);
+    int x = 0, y = 0, w = 0, h = 0;
+    window->GetScreenRect(&x, &y, &w, &h);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    Forget();
+    ui->Render();
+    EXPECT_GE(Draws(*Rec()), 2u);
+}
+
 // ---- The turn report on the recording device
 
 struct ClockInput : screentest::FakeInput {
