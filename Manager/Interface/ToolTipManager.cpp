@@ -17,6 +17,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFactionManager.h"
@@ -72,11 +73,15 @@ bool CToolTipManager::CollectText(std::vector<std::string>& lines) {
     }
     if (!IsPlayerTurn()) return false;
     // The players panel and the turn report answer first once they are on the screen.
+    if (manager && manager->GetMultiplayerPanel().GetToolTip(lines) && !lines.empty()) return true;
     bool over = false;
     if (manager && input.IsInterfaceEnabled() && manager->GetScreenInterface().IsInitialised()) {
-        manager->UpdateFlatCamera();
-        over = manager->GetScreenInterface().GetToolTipText(lines);
-        manager->RestoreSceneCamera();
+        if (CMANTurnReport::IsCreated()) CMANTurnReport::GetInstance()->GetToolTip(lines);
+        if (lines.empty()) {
+            manager->UpdateFlatCamera();
+            over = manager->GetScreenInterface().GetToolTipText(lines);
+            manager->RestoreSceneCamera();
+        }
     }
     if (lines.empty() && !over) over = GetSpyActionsText(lines);
     if (lines.empty() && !over) over = GetUnitsBarText(lines);
