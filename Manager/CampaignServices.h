@@ -206,6 +206,33 @@ public:
     virtual void SendRepairUnit(int /*armyId*/, int /*unitIndex*/) {}
     // ID_MAN_UPGRADE_UNIT (army id, unit index in the army, new unit model).
     virtual void SendUpgradeUnit(int /*armyId*/, int /*unitIndex*/, int /*newModel*/) {}
+    // The campaign windows' commands. Callers change the local game first and send only what
+    // succeeded, and only in a network game; the network control fills these, tests record them.
+    // ID_MAN_EXTRACT_UNITS_FROM_ARMY (96): the units leave the army in the order given.
+    virtual void SendExtractUnitsFromArmy(int /*armyId*/, const std::vector<int>& /*unitIds*/) {}
+    // ID_MAN_CANCEL_REPAIR_UNIT (98) and ID_MAN_CANCEL_UPGRADE_UNIT (100).
+    virtual void SendCancelRepairUnit(int /*territoryId*/, int /*armyId*/, int /*unitId*/) {}
+    virtual void SendCancelUpgradeUnit(int /*territoryId*/, int /*armyId*/, int /*unitId*/) {}
+    // ID_MAN_UNLOAD_ARMY (102): territory -1 and army -1 as the message defines them.
+    virtual void SendUnloadArmy(int /*transportId*/, int /*territoryId*/, int /*armyId*/) {}
+    // ID_MAN_SET_RESEARCH_LEVEL_RATE (103).
+    virtual void SendResearchLevelRate(int /*factionId*/, float /*rate*/) {}
+    // ID_MAN_RESEARCH_TECH (104): deleteTech takes the technology out of the queue.
+    virtual void SendResearchTech(int /*factionId*/, int /*technology*/, bool /*deleteTech*/) {}
+    // ID_MAN_AUTOMATIC_TASK (105) and ID_MAN_AUTOMATIC_TERRITORY_TASK (107); autoAction 0
+    // buildings, 1 units, 2 taxes, 3 research (faction only).
+    virtual void SendAutomaticTask(int /*factionId*/, int /*autoAction*/, bool /*activate*/) {}
+    virtual void SendAutomaticTerritoryTask(int /*territoryId*/, int /*autoAction*/, bool /*activate*/) {}
+    // ID_MAN_UPDATE_GLOBAL_TAXES (106) and ID_MAN_UPDATE_TERRITORY_TAXES (108).
+    virtual void SendUpdateGlobalTaxes(int /*factionId*/, float /*value*/) {}
+    virtual void SendUpdateTerritoryTaxes(int /*territoryId*/, float /*value*/) {}
+    // ID_MAN_CLEAN_CONSTRUCTION_LIST (109).
+    virtual void SendCleanConstructionList(int /*territoryId*/, bool /*unitList*/) {}
+    // ID_MAN_DELETE_IN_CONSTRUCTION_LIST (111): 0-based position; the cost is for the log.
+    virtual void SendDeleteInConstructionList(int /*territoryId*/, float /*cost*/, int /*posInList*/, bool /*unitList*/) {}
+    // ID_MAN_DISBAND_UNIT (113) and ID_MAN_MOVE_UNIT_BTW_ARMIES (115).
+    virtual void SendDisbandUnit(int /*armyId*/, int /*unitId*/) {}
+    virtual void SendMoveUnitBetweenArmies(int /*armyIdOrig*/, int /*armyIdDest*/, int /*unitId*/) {}
 };
 // --- end buildings
 // --- heroes
