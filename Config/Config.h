@@ -158,6 +158,7 @@ public:
     bool VER_TRAYECTORIAS = false;
     bool LOAD_ONLY_BRIDGES = false;
     int32_t BATTLE_SEED = 0;  // a battle's seed when its record brings none; 0 draws one
+    int32_t CAMPAIGN_SEED = 0;  // a new or loaded campaign's seed; 0 draws one from the clock
     bool DEBUG_INFLUENCE_MAPS = false;
     bool PATH_INTENSITY_MAP = false;
     bool ACTIVE_TOOL_TIPS = true;

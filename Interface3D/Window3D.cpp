@@ -556,12 +556,17 @@ vector3<float> Window3D::SpreadOnBottomEdge(const char* name) {
     vector3<float> span = b - a;
     const float length = span.Length();
     if (length <= 0.0f) return answer;
-    const float step = length / static_cast<float>(m_children.size() + 1);
+    // Only the bottom buttons share the edge: the window's other children keep their places (a
+    // window with content and a button would otherwise lay every label along its bottom).
+    std::vector<Component*> buttons;
+    for (Component* child : m_children)
+        if (child->GetType() == UI_TYPE_BUTTON3D) buttons.push_back(child);
+    const float step = length / static_cast<float>(buttons.size() + 1);
     span.Normalize();
-    for (std::size_t i = 0; i < m_children.size(); ++i) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
         const vector3<float> p = a + span * (step * static_cast<float>(i + 1));
-        m_children[i]->SetPosition3D(p.x, p.y, p.z);
-        if (name && std::strcmp(m_children[i]->GetName(), name) == 0) answer = p;
+        buttons[i]->SetPosition3D(p.x, p.y, p.z);
+        if (name && std::strcmp(buttons[i]->GetName(), name) == 0) answer = p;
     }
     return answer;
 }

@@ -315,6 +315,8 @@ void CArmyDrop::RunDrop(const std::shared_ptr<CMANArmy>& a) {
         return;
     }
     host.SendMoveArmy(a->GetIdArmy(), cursor, PathSteps(*a));
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANArmyManager::ExecuteArmyOrders", "Army %d of nation %d ordered from territory %d to %d",
+           a->GetIdArmy(), a->GetNation(), a->GetTerritId(), cursor);
     if (cursor != a->GetTerritId() && a->GetNation() == playerNation) {
         host.AdvisorQueue(21021);
         host.AdvisorPush(21042);

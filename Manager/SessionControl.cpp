@@ -146,7 +146,10 @@ void CMANSessionControl::LoadCampaign() {
     m_loadStepCount = 0;
     // Every generator starts from the campaign's seed, so nothing drawn before (menus, an earlier
     // campaign) reaches this one; the seed is logged so that a run can be repeated.
-    m_seed = m_seedRequested ? m_requestedSeed : static_cast<std::uint32_t>(std::time(nullptr)) ^ timeGetTime();
+    const std::int32_t configured = C_Config::GetInstancePtr() ? C_Config::GetInstancePtr()->CAMPAIGN_SEED : 0;
+    m_seed = m_seedRequested ? m_requestedSeed
+             : configured != 0 ? static_cast<std::uint32_t>(configured)
+                               : static_cast<std::uint32_t>(std::time(nullptr)) ^ timeGetTime();
     m_seedRequested = false;
     SeedRandomGenerators(m_seed);
     C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Campaign seed: %u\n", m_seed);

@@ -9,6 +9,12 @@
 #include <sstream>
 
 #include "Engine/Render/Video.h"
+#include "Manager/CampaignServices.h"
+#include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
 #include "Platform/Win32/CodePage.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Services/Log.h"
@@ -18,6 +24,9 @@
 #include "Shell/MainLoop.h"
 
 namespace {
+
+// Campaign territories are numbered from 1.
+constexpr int kLastTerritory = 600;
 
 struct T_KeyName {
     const char* name;
@@ -140,6 +149,18 @@ bool ParseWaitArgument(std::string_view rest, T_ScriptCommand& command, std::str
 
 bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command, std::string& why) {
     const std::string_view x = NextWord(line, at);
+    if (EqualsUpper(x, "TERRITORY") || EqualsUpper(x, "ARMY")) {
+        command.target = EqualsUpper(x, "ARMY") ? E_ScriptTarget::Army : E_ScriptTarget::Territory;
+        const std::string_view id = NextWord(line, at);
+        int value = 0;
+        const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+        if (id.empty() || error != std::errc() || end != id.data() + id.size() || value < 1 || value > kLastTerritory) {
+            why = "a territory id is a number from 1 to " + std::to_string(kLastTerritory);
+            return false;
+        }
+        command.targetId = value;
+        return true;
+    }
     const std::string_view y = NextWord(line, at);
     if (!ParseUnit(x, command.x) || !ParseUnit(y, command.y)) {
         why = "a point is two numbers from 0 to 1";
@@ -287,6 +308,20 @@ public:
         return std::string(NameText(menu->GetCurrentScreen()->GetName()));
     }
     bool SaveScreenshot() override { return C_Video::GetInstancePtr()->SaveScreenshot(kScreenshotPrefix); }
+    bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
+        vector3<float> point{};
+        if (!CampaignPoint(target, id, point)) return false;
+        // The globe is centred on the origin: a point on its far side is hidden.
+        const IMANGlobeInput& globe = CampaignServices::GlobeInput();
+        const vector3<float> toCamera = globe.GetCameraPosition() - point;
+        if (toCamera.x * point.x + toCamera.y * point.y + toCamera.z * point.z <= 0.0f) return false;
+        int width = 0, height = 0;
+        float px = 0.0f, py = 0.0f;
+        if (!GetClientSize(width, height) || !globe.ProjectToScreen(point, px, py)) return false;
+        x = px / static_cast<float>(width);
+        y = py / static_cast<float>(height);
+        return true;
+    }
     void EndRun(int exitCode) override {
         SetExitCode(exitCode);
         C_Control::GetInstancePtr()->SetQuit(true);
@@ -294,6 +329,32 @@ public:
 
 private:
     static HWND Window() { return C_Control::GetInstancePtr()->GetMainWindow(); }
+    // A territory's centre, or the leader of an army in it: the player's first by id, else any.
+    static bool CampaignPoint(E_ScriptTarget target, int id, vector3<float>& point) {
+        if (target == E_ScriptTarget::Territory) {
+            if (!CMANGlobeTerritories::IsCreated()) return false;
+            C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
+            if (territory == nullptr || territory->GetCenter3DLocation() == nullptr) return false;
+            point = *territory->GetCenter3DLocation();
+            return true;
+        }
+        if (!CMANArmyManager::IsCreated()) return false;
+        const CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
+        const int player = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
+        const CMANArmy* found = nullptr;
+        for (int armyId = 0; armyId < CMANArmyManager::kArmySlots; ++armyId) {
+            const CMANArmy* army = armies.ArmyAt(armyId);
+            if (army == nullptr || army->GetTerritId() != id) continue;
+            if (army->GetNation() == player) {
+                found = army;
+                break;
+            }
+            if (found == nullptr) found = army;
+        }
+        if (found == nullptr) return false;
+        point = found->GetLeaderPosition();
+        return true;
+    }
 };
 
 }  // namespace
@@ -540,8 +601,16 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
         Fail(command, "no window to point at");
         return false;
     }
-    pixels.x = std::min<long>(width - 1, std::lround(command.x * static_cast<float>(width)));
-    pixels.y = std::min<long>(height - 1, std::lround(command.y * static_cast<float>(height)));
+    float x = command.x, y = command.y;
+    if (command.target != E_ScriptTarget::Screen) {
+        if (!m_host->Locate(command.target, command.targetId, x, y) || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
+            Fail(command, std::string(command.target == E_ScriptTarget::Army ? "no army in territory " : "territory ") +
+                              std::to_string(command.targetId) + " is not in view");
+            return false;
+        }
+    }
+    pixels.x = std::min<long>(width - 1, std::lround(x * static_cast<float>(width)));
+    pixels.y = std::min<long>(height - 1, std::lround(y * static_cast<float>(height)));
     return true;
 }
 

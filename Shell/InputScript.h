@@ -35,6 +35,13 @@ enum class E_ScriptOp : std::uint8_t {
     Until,   // ends the loop once the log holds its text
 };
 
+// Where a point command aims: fixed screen fractions, or a campaign object found when it runs.
+enum class E_ScriptTarget : std::uint8_t {
+    Screen,
+    Territory,  // the centre of territory N
+    Army,       // the leader of an army standing in territory N (the player's first)
+};
+
 struct T_ScriptCommand {
     E_ScriptOp op = E_ScriptOp::WaitMs;
     int line = 0;        // in the file, from 1
@@ -43,6 +50,8 @@ struct T_ScriptCommand {
     int wheel = 0;       // wheel delta, WHEEL_DELTA a notch
     float x = 0.0f;      // normalised client point, 0..1
     float y = 0.0f;
+    E_ScriptTarget target = E_ScriptTarget::Screen;
+    int targetId = 0;    // territory id of a Territory or Army target
     int timeoutMs = 0;   // waits; "wait ms" its length
     std::string text;    // typed text, screen name, log text
     std::size_t pair = 0;  // Repeat: index of its Until; Until: index of its Repeat
@@ -72,6 +81,9 @@ public:
     // The name of the menu screen on show; empty outside the menus.
     virtual std::string GetScreenName() = 0;
     virtual bool SaveScreenshot() = 0;
+    // The target's place in normalised client fractions, seen now; false when there is no such
+    // object or it is not in view.
+    virtual bool Locate(E_ScriptTarget /*target*/, int /*id*/, float& /*x*/, float& /*y*/) { return false; }
     // Ends the run: the quit flag and the program's exit code.
     virtual void EndRun(int exitCode) = 0;
 };

@@ -202,6 +202,11 @@ bool MANInterfaceManager::VisualizeWindow(const std::string& name, bool pushCurr
     Window3D* window = GetWindow(name);
     if (window) {
         ZR_LOG(LOG_LEVEL_NORMAL, "MANInterfaceManager::VisualizeWindow", "window \"%s\" shown", name.c_str());
+        // A tip about the globe must not stay over the window that opens above it.
+        if (m_toolTips) {
+            m_toolTips->Hide();
+            m_toolTips->Reset();
+        }
         RefreshWindow(window, 0);
         window->Invalidate();
         if (!(m_active && name == m_active->GetName())) window->Open();

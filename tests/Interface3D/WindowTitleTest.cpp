@@ -202,15 +202,22 @@ TEST_F(WindowTitleTest, AButtonLoadsItsThreeLooksWithOrWithoutTheExtension) {
 }
 
 TEST_F(WindowTitleTest, ButtonsAreSpreadEvenlyOnTheBottomEdge) {
-    auto window = MakeWindow(10, 4, -3.0f, 2.0f, 1002);  // no title: the backgrounds are the only children
+    auto window = MakeWindow(10, 4, -3.0f, 2.0f, 1002);  // no title: the backgrounds are its other children
+    // Content placed before the buttons keeps its place: only the buttons share the edge.
+    auto* label = new uInterface::Component(window.get());
+    label->SetPosition3D(1.0f, 2.0f, 3.0f);
     auto* a = new uInterface::Button3D(window.get(), "a", "boton_x", {});
+    auto* b = new uInterface::Button3D(window.get(), "b", "boton_x", {});
     vector3<float> start, end;
     ASSERT_TRUE(window->GetNodePosition(window->GetBottomLeft(), "Ini_Boton", &start));
     ASSERT_TRUE(window->GetNodePosition(window->GetBottomRight(), "Fin_Boton", &end));
-    // Three children (two backgrounds and the button): the button is the third of four steps.
-    const vector3<float> want = start + (end - start) * 0.75f;
-    EXPECT_NEAR(a->GetPosition3D().x, want.x, 1e-3f);
-    EXPECT_NEAR(a->GetPosition3D().y, want.y, 1e-3f);
+    // Two buttons: the thirds of the edge, in the order they were made.
+    for (const auto& [button, share] : {std::pair{a, 1.0f / 3.0f}, std::pair{b, 2.0f / 3.0f}}) {
+        const vector3<float> want = start + (end - start) * share;
+        EXPECT_NEAR(button->GetPosition3D().x, want.x, 1e-3f) << button->GetName();
+        EXPECT_NEAR(button->GetPosition3D().y, want.y, 1e-3f) << button->GetName();
+    }
+    EXPECT_EQ(label->GetPosition3D(), (vector3<float>{1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(window->SpreadOnBottomEdge("nobody"), (vector3<float>{0.0f, 0.0f, 0.0f}));
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRunSupport.h"
@@ -37,6 +38,14 @@ public:
     }
     POINT ToScreen(POINT client) override { return {client.x + 100, client.y + 50}; }
     std::string GetScreenName() override { return screen; }
+    bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
+        located.push_back({target, id});
+        // Territory 7 is in view at (0.25, 0.5), its army a little above; nothing else is.
+        if (id != 7) return false;
+        x = 0.25f;
+        y = target == E_ScriptTarget::Army ? 0.375f : 0.5f;
+        return true;
+    }
     bool SaveScreenshot() override {
         ++shots;
         return shotWorks;
@@ -47,6 +56,7 @@ public:
     }
 
     std::vector<T_Posted> posted;
+    std::vector<std::pair<E_ScriptTarget, int>> located;
     bool held[256] = {};
     int width = 1024, height = 768;
     std::string screen;
@@ -166,6 +176,9 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
         {"press -0.1 0.5", "a point is two numbers from 0 to 1"},
         {"press 0.5 0.5 0.5", "unexpected \"0.5\""},
         {"move half 0.5", "a point is two numbers from 0 to 1"},
+        {"click territory 0", "a territory id is a number from 1 to 600"},
+        {"press army 601", "a territory id is a number from 1 to 600"},
+        {"move army", "a territory id is a number from 1 to 600"},
         {"wheel 0", "\"wheel\" needs a delta"},
         {"wheel up", "\"wheel\" needs a delta"},
         {"wait", "\"wait\" is followed by ms, screen or log"},
@@ -292,6 +305,25 @@ TEST_F(InputScriptTest, AKeyAndAClickStayDownForTheHoldTurnsAtTheirPixels) {
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(host.posted[7].wParam), -240);
     EXPECT_EQ(host.posted[7].wParam & 0xFFFF, MK_RBUTTON);
     EXPECT_EQ(host.posted[7].lParam, MAKELPARAM(1123, 817));
+}
+
+TEST_F(InputScriptTest, APointCanNameATerritoryOrItsArmyFoundWhenTheCommandRuns) {
+    ASSERT_TRUE(script.LoadText("press army 7\nrelease territory 7\nclick territory 8\n", "aim.txt"));
+    script.Start(0);
+    Run(0, 10, 100);
+    ASSERT_TRUE(script.IsDone());
+    EXPECT_TRUE(script.Failed());
+    const std::vector<std::pair<E_ScriptTarget, int>> asked = {
+        {E_ScriptTarget::Army, 7}, {E_ScriptTarget::Territory, 7}, {E_ScriptTarget::Territory, 8}};
+    EXPECT_EQ(host.located, asked);
+    // The army's and the territory's places as pixels; territory 8 is not in view and posts nothing.
+    ASSERT_EQ(host.posted.size(), 4u);
+    EXPECT_EQ(host.posted[1].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(host.posted[1].lParam, MAKELPARAM(256, 288));
+    EXPECT_EQ(host.posted[3].msg, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(host.posted[3].lParam, MAKELPARAM(256, 384));
+    EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
+    EXPECT_NE(LogText().find("territory 8 is not in view"), std::string::npos) << LogText();
 }
 
 TEST_F(InputScriptTest, AWaitForAScreenEndsWhenItShowsAndTheScriptQuitsWithCodeZero) {
