@@ -138,6 +138,7 @@ void FichaUnidad::SetPosition2D(float x, float y) {
     if (!m_icon) return;
     m_icon->SetQuadScale(kIconFactor * m_scale, kIconFactor * m_scale);
     m_icon->SetPosition2D(x, y);
+    m_icon->Update();
     m_position3D = m_icon->GetPosition3D();
     UpdateBoundingBox();
 }

@@ -170,6 +170,8 @@ void CConstructionStrip::Rebuild() {
         icon->Build();
         icon->SetScale(m_scale, m_scale);
         icon->SetPosition2D(origin.x + x, origin.y + y);
+        // The quad follows its position now, so the first pick already finds it.
+        icon->Update();
         icon->UpdateBoundingBox();
         x += icon->GetBoxWidth() + m_gap;
         ++count;

@@ -120,6 +120,7 @@ void CTerritoryIconList::BeginFill() {
 void CTerritoryIconList::Place(CGameElementIcon* icon) {
     AddItem(icon);
     icon->SetPosition2D(m_cursor.x, m_cursor.y);
+    icon->Update();
     icon->UpdateBoundingBox();
     m_cursor.x += icon->GetWidth() + m_gap;
     ++m_count;
@@ -251,6 +252,7 @@ void CEconomyRawList_LOT::Fill(const C_MANTerritory* territory) {
         icon->SetIconTexture(texture);
         AddItem(icon);
         icon->SetPosition2D(x, origin.y);
+        icon->Update();
         x += icon->GetWidth() * 1.1f;
     }
     UpdateBoundingBox();
