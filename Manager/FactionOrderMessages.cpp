@@ -88,6 +88,20 @@ int CMANFactionManager::OrderConstruction(int territoryId, int elementId, bool u
     return result;
 }
 
+bool CMANFactionManager::OrderDeleteConstruction(int territoryId, int position, bool unitList) {
+    CMANFaction* faction = GetFaction(GetPlayerFactionIndex());
+    C_MANTerritory* territory = Territory(territoryId);
+    if (faction == nullptr || territory == nullptr || !territory->AcceptsConstructionFrom(faction->GetNation()))
+        return false;
+    const auto& queue = unitList ? territory->GetUnitQueue() : territory->GetBuildingQueue();
+    if (position < 0 || position >= static_cast<int>(queue.size())) return false;
+    const float cost = queue[static_cast<std::size_t>(position)].m_cost;
+    if (!territory->RemoveFromConstructionList(unitList, position)) return false;
+    if (CampaignServices::Network().IsActive())
+        CampaignServices::OrderNetwork().SendDeleteInConstructionList(territoryId, cost, position, unitList);
+    return true;
+}
+
 bool CMANFactionManager::OrderRepairUnit(int armyId, int unitIndex) {
     CMANFaction* faction = GetFaction(GetPlayerFactionIndex());
     const std::shared_ptr<CMANArmy> army = Army(armyId);

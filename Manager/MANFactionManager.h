@@ -250,6 +250,10 @@ public:
     int OrderConstruction(int territoryId, int elementId, bool unitList);
     bool OrderRepairUnit(int armyId, int unitIndex);
     bool OrderUpgradeUnit(int armyId, int unitIndex, int newModel);
+    // Takes the element at the position out of one of the player's queues, charges or refunds the
+    // new front as the queue's own processing does, then sends the deletion; false when nothing
+    // was removed.
+    bool OrderDeleteConstruction(int territoryId, int position, bool unitList);
     // The handlers of the order messages of a peer: the peer must play the nation that owns the
     // territory or the army, and every id must be in range; false (logged) otherwise.
     bool HandleInsertInConstructionList(std::uint32_t peer, int territoryId, int elementId, bool unitList);

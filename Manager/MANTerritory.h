@@ -254,6 +254,9 @@ public:
     void ArmyConstructionControl(bool advance);
     void CleanBuildingConstructionList();
     void CleanUnitConstructionList();
+    // Erases the element at the position (0 = front) and processes the queue without a turn
+    // passing; false, unchanged, for a position outside the queue.
+    bool RemoveFromConstructionList(bool unit, int position);
     void DestroyBuilding(std::int32_t kind);
     void AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point);
     void UpdateBuildableUnits();

@@ -348,6 +348,20 @@ void C_MANTerritory::CleanUnitConstructionList() {
     ArmyConstructionControl(false);
 }
 
+bool C_MANTerritory::RemoveFromConstructionList(bool unit, int position) {
+    std::deque<ConstructElem>& queue = unit ? m_unitQueue : m_buildingQueue;
+    if (position < 0 || position >= static_cast<int>(queue.size())) {
+        ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::RemoveFromConstructionList", "Posicion %d fuera de la lista (%d)",
+               position, static_cast<int>(queue.size()));
+        return false;
+    }
+    queue.erase(queue.begin() + position);
+    // A paid front that left is refunded; a new front is charged when the credits allow.
+    if (unit) ArmyConstructionControl(false);
+    else ProcessBuildingConstructionList(false);
+    return true;
+}
+
 void C_MANTerritory::DestroyBuilding(std::int32_t kind) {
     if (kind < 0 || kind >= kBuildingKinds) {
         ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::DestroyBuilding", "Tipo de edificio fuera de rango: %d", kind);

@@ -34,24 +34,6 @@ CTechnologyIcon::CTechnologyIcon(Composed* parent, const char* name, float width
     m_type = UI_TYPE_TECHNOLOGYICON;
 }
 
-// ---- Cards
-
-CCampaignCard::CCampaignCard(Composed* parent, const char* name, const vector2<float>& position, float scale)
-    : Composed(parent), m_scale(scale) {
-    SetName(name);
-    m_width = scale;
-    m_height = scale;
-    m_position2D = position;
-}
-
-FichaUnidad::FichaUnidad(Composed* parent, const char* name, int unitType, const vector2<float>& position, float scale)
-    : CCampaignCard(parent, name, position, scale), m_unitType(unitType) {}
-
-FichaEdificio::FichaEdificio(Composed* parent, const char* name, int kind, const vector2<float>& position, float scale)
-    : CCampaignCard(parent, name, position, scale), m_kind(kind) {
-    m_type = UI_TYPE_FICHAEDIFICIO;
-}
-
 // ---- Diplomacy lists
 
 CTradingList::CTradingList(Composed* parent, const char* name, const vector2<float>& position, int /*value*/)
@@ -151,9 +133,6 @@ CCampaignList::CCampaignList(Composed* parent, const char* name, float scale, st
     m_type = type;
     m_height = 0.0f;
 }
-
-ListaFichasEdificios::ListaFichasEdificios(Composed* parent, const char* name, int nation, float scale)
-    : CCampaignList(parent, name, scale, UI_TYPE_LISTAFICHASEDIFICIOS), m_nation(nation) {}
 
 CEconomyRawList::CEconomyRawList(Composed* parent, const char* name, const vector2<float>& position, float value)
     : CCampaignList(parent, name, value, UI_TYPE_ECONOMYRAWLIST) {

@@ -10,6 +10,7 @@
 
 #include "Interface3D/EventAssociatedComponentList.h"
 #include "Interface3D/PulsableIcon.h"
+#include "Manager/Interface/Cards.h"
 #include "Manager/Negotiation.h"
 
 namespace uInterface {
@@ -42,44 +43,6 @@ public:
     CBuildingIcon(Composed* parent, const char* name, int kind, float width, float height);
     ~CBuildingIcon() override;
     static std::string TextureFor(int kind);
-};
-
-// A card: a pressable container at a 2D position and a scale.
-class CCampaignCard : public Composed {
-public:
-    CCampaignCard(Composed* parent, const char* name, const vector2<float>& position, float scale);
-    float GetScale() const { return m_scale; }
-    virtual void Press() { SetPressed(true); }
-    virtual void Release() { SetPressed(false); }
-
-private:
-    float m_scale = 1.0f;
-};
-
-// The card of a unit model (by unit type, the index of the battle table).
-class FichaUnidad : public CCampaignCard {
-public:
-    FichaUnidad(Composed* parent, const char* name, int unitType, const vector2<float>& position, float scale);
-    int GetUnitType() const { return m_unitType; }
-
-private:
-    int m_unitType = -1;
-};
-
-// The card of a building kind: its kind, turns, name and cost.
-class FichaEdificio : public CCampaignCard {
-public:
-    FichaEdificio(Composed* parent, const char* name, int kind, const vector2<float>& position, float scale);
-    int GetKind() const { return m_kind; }
-    int GetTurns() const { return m_turns; }
-    float GetCost() const { return m_cost; }
-    void SetTurns(int turns) { m_turns = turns; }
-    void SetCost(float cost) { m_cost = cost; }
-
-private:
-    int m_kind = -1;
-    int m_turns = 0;
-    float m_cost = 0.0f;
 };
 
 class CTechnologyIcon : public PulsableIcon {
@@ -181,17 +144,6 @@ protected:
     int m_territory = -1;
 };
 
-class ListaFichasEdificios : public CCampaignList {
-public:
-    ListaFichasEdificios(Composed* parent, const char* name, int nation, float scale);
-    int GetNation() const { return m_nation; }
-    // Building cards of the territory: the fill comes with the territory details window.
-    void Fill() override {}
-
-private:
-    int m_nation = -1;
-};
-
 class CUnitFeaturesList_AIRU : public CCampaignList {
 public:
     CUnitFeaturesList_AIRU(Composed* parent, const char* name, float value) : CCampaignList(parent, name, value) {}
@@ -206,24 +158,6 @@ public:
 
 private:
     int m_currentRaw = -1;
-};
-
-class CBuildingIconList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-    int GetCurrentKind() const { return m_currentKind; }
-
-private:
-    int m_currentKind = -1;
-};
-
-class CArmyIconList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-    int GetCurrentKind() const { return m_currentKind; }
-
-private:
-    int m_currentKind = -1;
 };
 
 class CInternalAffairsList : public CCampaignList {
@@ -244,19 +178,6 @@ public:
 class CUpgradeUnitsList_AIRU : public CCampaignList {
 public:
     using CCampaignList::CCampaignList;
-};
-
-// The player's global construction queues (units, buildings).
-class CArmiesGlobalQueue : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-    void Refresh() { Fill(); }
-};
-
-class CBuildingsGlobalQueue : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-    void Refresh() { Fill(); }
 };
 
 class CExternalAgreementList : public CCampaignList {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "Interface3D/Button3D.h"
 #include "Interface3D/FrameQuads.h"
@@ -13,6 +14,8 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/Interface/ArmyUnitList.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
+#include "Manager/Interface/CardLists.h"
+#include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Services/Log.h"
 
@@ -102,10 +105,11 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateCampaignElement(bool 
     const float sizeY = ReadNumber(attributes, "sizeY");
     const vector2<float> distance = ReadDistance(attributes);
     const float scale = ReadNumber(attributes, "scale", "1");
-    const auto commonPlacement = [&](CCampaignList* list) {
+    const auto commonPlacement = [&](auto* list) {
         list->SetLayoutPosition(ReadNumber(attributes, "posX2D"), ReadNumber(attributes, "posY2D"));
         list->SetPosition2D(distance.x, distance.y);
-        list->Fill();
+        // The icon lists and queues are filled by their windows from the campaign.
+        if constexpr (std::is_base_of_v<CCampaignList, std::remove_pointer_t<decltype(list)>>) list->Fill();
         list->UpdatePlacement();
     };
 

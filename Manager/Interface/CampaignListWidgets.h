@@ -8,43 +8,12 @@
 
 #include "Interface3D/EventAssociatedComponentList.h"
 #include "Interface3D/PulsableIcon.h"
+#include "Manager/Interface/CardLists.h"
+#include "Manager/Interface/ConstructionQueue.h"
 
 class CMANFaction;
 
 namespace uInterface {
-
-// The unit cards a territory can build, always of the player's nation.
-class ListaFichas : public CEventAssociatedComponentList {
-public:
-    ListaFichas(Composed* parent, const char* name, int nation, int unitClass, float scale);
-
-    // Places the cards in rows; nothing to place until the cards are filled.
-    virtual void LayoutCards() {}
-    // Adds a card of a unit type (made a child of the list).
-    void AddCard(Component* card, int unitType);
-    // The card under the last pick, or null.
-    Component* GetCardUnderPress() const { return GetSelectedItem(); }
-    // The unit type of a card of this list; -1 for another component.
-    int GetUnitType(const Component* card) const;
-    int GetNation() const { return m_nation; }
-    int GetUnitClass() const { return m_unitClass; }
-
-private:
-    int m_nation;
-    int m_unitClass;
-    std::map<const Component*, int> m_unitTypes;
-};
-
-// A territory's construction queue (or the war ministry's list of queues).
-class ConstructionList : public CEventAssociatedComponentList {
-public:
-    ConstructionList(Composed* parent, const char* name, float scale);
-
-    // Lays the entries out from the relative position; the entries come with the queue fill.
-    virtual void LayoutItems() {}
-    // The position of the picked entry in the list, -1 when none.
-    int GetCurrentPosition() const;
-};
 
 // A technology of the research tree, with its connector lines to the next ones.
 class FichaTecnologia : public PulsableIcon {

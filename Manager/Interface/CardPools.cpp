@@ -50,6 +50,7 @@ void MANInterfaceManager::CreateCardPools() {
         if (record->idnacion != nation && !IsSharedArmyGroup(record->idtipo)) continue;
         auto* card = new (std::nothrow) uInterface::FichaUnidad(nullptr, "unidad", unitType, {0.0f, 0.0f}, 1.0f);
         if (!card) continue;
+        card->BuildIcon();
         card->SetVisible(false);
         m_unitCards[static_cast<std::size_t>(unitType)].reset(card);
     }
@@ -58,6 +59,7 @@ void MANInterfaceManager::CreateCardPools() {
     for (int kind = 0; kind < kBuildingCards; ++kind) {
         auto* card = new (std::nothrow) uInterface::FichaEdificio(nullptr, "edificio", kind, {0.0f, 0.0f}, 1.0f);
         if (!card) continue;
+        card->BuildIcon();
         card->SetVisible(false);
         m_buildingCards[static_cast<std::size_t>(kind)].reset(card);
     }

@@ -8,7 +8,9 @@
 #include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
+#include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
@@ -175,10 +177,47 @@ void CMANInterfaceFunctions::OnLoanOkSide1(Component* /*component*/) {}
 
 // ---- Territory details and war ministry
 
-// The building cards and construction entries belong to the territory details window's lists.
-void CMANInterfaceFunctions::OnBuildingCardEvent(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnBuildingCardRelease(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnConstructionEntryClick(Component* /*component*/) {}
+// A building card pressed: the building is ordered in the shown territory; an order by hand ends
+// the automatic building of the territory and of the faction.
+void CMANInterfaceFunctions::OnBuildingCardEvent(Component* component) {
+    auto* list = dynamic_cast<uInterface::ListaFichasEdificios*>(component);
+    uInterface::FichaUnidad* card = list ? list->GetCardUnderPress() : nullptr;
+    if (!card || !card->IsEnabled() || card->GetElementId() < 0) return;
+    card->SetCardPressed(true);
+    C_MANTerritory* territory = ShownPlayerTerritory();
+    CMANFaction* faction = CommandedViewFaction();
+    if (!territory || !faction) return;
+    if (Factions()->OrderConstruction(territory->GetId(), card->GetElementId(), false) <= 0) return;
+    const bool network = CampaignServices::Network().IsActive();
+    if (territory->IsAutomaticBuildingConstruction()) {
+        territory->SetAutomaticFlags(false, territory->IsAutomaticUnitConstruction(), territory->IsAutomaticTaxesControl());
+        if (network) CampaignServices::OrderNetwork().SendAutomaticTerritoryTask(territory->GetId(), 0, false);
+        faction->DisableAutomaticBuildingConstruction();
+        if (network) CampaignServices::OrderNetwork().SendAutomaticTask(faction->GetNation(), 0, false);
+    }
+    list->ShowForTerritory(territory);
+}
+
+void CMANInterfaceFunctions::OnBuildingCardRelease(Component* component) {
+    auto* list = dynamic_cast<uInterface::ListaFichasEdificios*>(component);
+    uInterface::FichaUnidad* card = list ? list->GetCardUnderPress() : nullptr;
+    if (!card || !card->IsEnabled()) return;
+    card->SetCardPressed(false);
+    RefreshTerritoryDetails();
+}
+
+// A left press on a queued element deletes it: never in a territory watched by a spy only.
+void CMANInterfaceFunctions::OnConstructionEntryClick(Component* component) {
+    auto* strip = dynamic_cast<uInterface::ConstructionList*>(component);
+    if (!strip || strip->GetSelectedIndex() < 0) return;
+    const int id = Manager().GetSelectedTerritory();
+    const C_MANTerritory* territory =
+        CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id) : nullptr;
+    if (territory && territory->HasPlayerPresence()) return;
+    if (!strip->RemoveSelected()) return;
+    strip->Invalidate();
+    RefreshTerritoryDetails();
+}
 
 void CMANInterfaceFunctions::OnAutoTaxesToggle(Component* component) {
     if (!component) return;
@@ -251,11 +290,14 @@ void CMANInterfaceFunctions::OnClearFactionBuildings(Component* component) {
     RefreshElement("WarMinistry", "MW_buildings");
 }
 
+// A left press on an element of a global queue deletes it.
 void CMANInterfaceFunctions::OnRefreshUnitQueueList(Component* component) {
+    if (auto* queue = dynamic_cast<uInterface::CGlobalQueue*>(component)) queue->RemoveSelectedElement();
     if (component) component->Invalidate();
 }
 
 void CMANInterfaceFunctions::OnRefreshBuildingQueueList(Component* component) {
+    if (auto* queue = dynamic_cast<uInterface::CGlobalQueue*>(component)) queue->RemoveSelectedElement();
     if (component) component->Invalidate();
 }
 

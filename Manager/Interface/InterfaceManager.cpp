@@ -1,4 +1,5 @@
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/IconLists.h"
 
 #include <cstring>
 #include <utility>
@@ -354,6 +355,14 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
         if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().FillOfferLists();
     } else if (name == kStatisticsWindow) {
         CMANStatisticsWindow::Show();
+    } else if (name == "WarMinistry") {
+        // The player's queues, one strip per territory.
+        const CMANFaction* faction =
+            CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFaction() : nullptr;
+        if (auto* units = dynamic_cast<uInterface::CArmiesGlobalQueue*>(window->FindComponent("MW_units")))
+            units->SetQueues(uInterface::CGlobalQueue::UnitQueuesOf(faction));
+        if (auto* buildings = dynamic_cast<uInterface::CBuildingsGlobalQueue*>(window->FindComponent("MW_buildings")))
+            buildings->SetQueues(uInterface::CGlobalQueue::BuildingQueuesOf(faction));
     }
     // "TerritoryDetails", "SpyTerritoryDetails" and the three ministries are filled by their
     // windows' own code, which comes with those windows.

@@ -6,9 +6,12 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
 #include "Manager/Interface/HandlerSupport.h"
+#include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/StatisticsWindow.h"
+#include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
@@ -211,9 +214,15 @@ void CMANInterfaceFunctions::ShowRawDetails(Component* component) {
     ShowStacked("RawDetails");
 }
 
-// The army of the clicked icon comes with the territory window's army list; without it there is
-// no army to show.
-void CMANInterfaceFunctions::ShowTerritoryArmyDetails(Component* /*component*/) {}
+// Only the player's own armies open their details.
+void CMANInterfaceFunctions::ShowTerritoryArmyDetails(Component* component) {
+    auto* list = dynamic_cast<uInterface::CArmyIconList*>(component);
+    const std::shared_ptr<CMANArmy> army = list ? list->GetSelectedArmy() : nullptr;
+    CMANFactionManager* factions = Factions();
+    if (!army || !factions || army->GetNation() != factions->GetPlayerFactionIndex() || !CMANArmyManager::IsCreated())
+        return;
+    CMANArmyManager::GetInstancePtr()->ShowArmyDetails(army);
+}
 
 // ---- Small windows and controls
 

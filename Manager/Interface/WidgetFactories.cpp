@@ -157,7 +157,7 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             list->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnUnitCardPressed));
             list->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnUnitCardReleased));
             list->SetEventFunctor(UI_EVENT_RIGHT_UP, MakeFunctor(&m_functions, &CMANInterfaceFunctions::ShowUnitDetails));
-            list->LayoutCards();
+            list->Fill();
             PlaceOnView(list, c);
             return list;
         }
@@ -172,7 +172,8 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
                 list->SetEventFunctor(UI_EVENT_RIGHT_UP, MakeFunctor(&m_functions, &CMANInterfaceFunctions::ShowUnitDetails));
             PlaceOnView(list, c);
             list->SetRelativePosition(Number(a, "posrelX"), Number(a, "posrelY"));
-            list->LayoutItems();
+            // An unbound strip shows its stand-ins until a window binds a queue.
+            list->Rebuild();
             return list;
         }
         case UI_TYPE_BUTTON2D: {

@@ -262,23 +262,24 @@ void MANInterfaceManager::OnAutomaticTaxesBox(Component* component) {
     box->Invalidate();
 }
 
+// A unit card pressed: the unit is ordered in the selected territory (sent in a network game).
 void MANInterfaceManager::OnUnitCardPressed(Component* component) {
     auto* list = dynamic_cast<uInterface::ListaFichas*>(component);
     if (!list) return;
-    Component* card = list->GetCardUnderPress();
-    if (!card || !card->IsEnabled()) return;
-    if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(card)) icon->Press();
-    // Queueing the card's unit in the selected territory (and its network message) comes with
-    // the unit cards of the territory window.
+    uInterface::FichaUnidad* card = list->GetCardUnderPress();
+    if (!card || !card->IsEnabled() || card->GetElementId() < 0) return;
+    card->SetCardPressed(true);
+    if (CMANFactionManager::IsCreated())
+        CMANFactionManager::GetInstancePtr()->OrderConstruction(GetSelectedTerritory(), card->GetElementId(), true);
     list->Invalidate();
 }
 
 void MANInterfaceManager::OnUnitCardReleased(Component* component) {
     auto* list = dynamic_cast<uInterface::ListaFichas*>(component);
     if (!list) return;
-    Component* card = list->GetCardUnderPress();
+    uInterface::FichaUnidad* card = list->GetCardUnderPress();
     if (!card || !card->IsEnabled()) return;
-    if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(card)) icon->Release();
+    card->SetCardPressed(false);
     card->Invalidate();
     if (Window3D* window = FindWindow("TerritoryDetails")) RefreshWindow(window, 0);
 }

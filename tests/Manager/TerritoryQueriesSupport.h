@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
@@ -21,11 +22,13 @@ struct TerritoryQueryTestAccess {
             CMANBuildingManager::GetInstancePtr()->GetBuildingPtr(CMANBuildingManager::kFirstBuildingId + kind);
     }
     static void QueueBuilding(C_MANTerritory& territory, int kind, int turns, int serial) {
-        territory.m_buildingQueue.push_back(Element(kind, turns, serial, false));
+        territory.m_buildingQueue.push_back(Element(kind, turns, serial, false, territory.m_data ? territory.GetId() : 0));
     }
     static void QueueUnit(C_MANTerritory& territory, int model, int turns, int serial) {
-        territory.m_unitQueue.push_back(Element(model, turns, serial, true));
+        territory.m_unitQueue.push_back(Element(model, turns, serial, true, territory.m_data ? territory.GetId() : 0));
     }
+    static std::deque<ConstructElem>& UnitQueue(C_MANTerritory& territory) { return territory.m_unitQueue; }
+    static void SetPaidUnitType(C_MANTerritory& territory, int model) { territory.m_paidUnitType = model; }
     static void SetBuildable(C_MANTerritory& territory, std::vector<std::int32_t> units, std::vector<std::int32_t> kinds) {
         territory.m_buildableUnitTypes = std::move(units);
         territory.m_buildableBuildingKinds = std::move(kinds);
@@ -42,8 +45,10 @@ struct TerritoryQueryTestAccess {
     static void SetIsolatedFlag(C_MANTerritory& territory, bool isolated) { territory.m_isolated = isolated; }
 
 private:
-    static ConstructElem Element(int kind, int turns, int serial, bool unit) {
+    static ConstructElem Element(int kind, int turns, int serial, bool unit, int territoryId) {
         ConstructElem element;
+        element.m_territoryId = territoryId;
+        element.m_name = (unit ? "Unit" : "Building") + std::to_string(kind);
         element.m_kind = kind;
         element.m_turns = turns;
         element.m_orderId = serial;

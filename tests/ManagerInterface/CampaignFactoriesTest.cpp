@@ -10,6 +10,8 @@
 #include "Interface3D/Tree.h"
 #include "Manager/Interface/ArmyUnitList.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
+#include "Manager/Interface/CardLists.h"
+#include "Manager/Interface/IconLists.h"
 #include "TestSupport.h"
 
 namespace {

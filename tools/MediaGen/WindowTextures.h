@@ -268,8 +268,11 @@ inline Picture RawMaterialIcon(int index) {
       for (int i = 0; i < 7; ++i)
         Rivet(p, 14.0f + Random(uint32_t(i), 0, 8u) * 36.0f, 40.0f + Random(uint32_t(i), 1, 8u) * 12.0f, 3.5f, C(230, 140, 70));
       break;
-    default: {  // ingots: iron (0) rusty, silver (2) pale
-      const Colour metal = index == 2 ? C(205, 208, 214) : C(150, 70, 40);
+    default: {  // ingots: iron (0) rusty, silver (2) pale, the later materials each their own hue
+      static const Colour kLater[] = {C(90, 90, 100),  C(200, 170, 60), C(120, 150, 90), C(70, 70, 70),
+                                      C(170, 120, 170), C(110, 140, 190), C(190, 100, 80), C(140, 120, 90),
+                                      C(60, 130, 130), C(210, 210, 150), C(160, 60, 60)};
+      const Colour metal = index == 2 ? C(205, 208, 214) : index >= 5 && index <= 15 ? kLater[index - 5] : C(150, 70, 40);
       for (int i = 0; i < 3; ++i) {
         const float x0 = i == 2 ? 20.0f : 8.0f + 26.0f * i, y0 = i == 2 ? 14.0f : 34.0f;
         p.Shape(Shade(metal, 0.7f), [&](float x, float y) { return BoxDist(x, y, x0, y0 + 4, x0 + 24, y0 + 20, 2); });
@@ -436,6 +439,19 @@ inline void CampaignIcons(std::vector<Named>& out) {
     star.Shape(kBrassDark, [](float x, float y) { return StarDist(x, y, 16, 17, 14); });
     star.Shape(kBrassLight, [](float x, float y) { return StarDist(x, y, 16, 17, 11); });
     out.push_back({"Rango_0001.dds", star});
+    // The army ranks of each faction: one star for the first three levels, two for the higher.
+    for (int f = 0; f < 7; ++f) {
+      char name[32];
+      if (f > 0) {
+        std::snprintf(name, sizeof name, "Rango_%02d01.dds", f);
+        out.push_back({name, star});
+      }
+      Picture twin(32, 32);
+      twin.Shape(kBrassDark, [](float x, float y) { return std::min(StarDist(x, y, 10, 17, 9), StarDist(x, y, 22, 17, 9)); });
+      twin.Shape(kSteelLight, [](float x, float y) { return std::min(StarDist(x, y, 10, 17, 6), StarDist(x, y, 22, 17, 6)); });
+      std::snprintf(name, sizeof name, "Rango_%02d02.dds", f);
+      out.push_back({name, twin});
+    }
   }
 }
 
@@ -639,7 +655,8 @@ inline std::vector<Named> WindowTextures() {
 
   // The image list's default content and the image tab's default caption; the event list's
   // placeholder.
-  for (int i = 0; i <= 4; ++i) {
+  // The raw materials 0..14, and 15 for a material outside the table.
+  for (int i = 0; i <= 15; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "RawMaterial%02d.dds", i);
     out.push_back({name, RawMaterialIcon(i)});

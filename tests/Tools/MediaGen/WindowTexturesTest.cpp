@@ -94,6 +94,18 @@ TEST_F(WindowTextures, EveryNamedPictureExistsUnderItsOwnNameAndDecodes) {
     for (const char* name : {"Vida_Verde.dds", "Vida_Amarillo.dds", "Vida_Rojo.dds", "icon_RepareUnit.dds",
                              "icon_UpgradeUnit.dds", "Rango_0001.dds"})
         names.push_back(name);
+    // The queue's stand-ins and the raw-material pictures, and the army ranks of every faction.
+    for (int i = 0; i <= 15; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "RawMaterial%02d.dds", i);
+        names.push_back(name);
+    }
+    for (int f = 0; f < 7; ++f)
+        for (int level : {1, 2}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Rango_%02d%02d.dds", f, level);
+            names.push_back(name);
+        }
     std::set<std::string> onDisk;
     for (const auto& entry : fs::directory_iterator(kFolder)) onDisk.insert(entry.path().filename().string());
     for (const std::string& name : names) {
