@@ -10,6 +10,7 @@
 
 #include "Interface3D/EventAssociatedComponentList.h"
 #include "Interface3D/PulsableIcon.h"
+#include "Manager/Interface/TechnologyIcon.h"
 #include "Manager/Negotiation.h"
 
 namespace uInterface {
@@ -80,16 +81,6 @@ private:
     int m_kind = -1;
     int m_turns = 0;
     float m_cost = 0.0f;
-};
-
-class CTechnologyIcon : public PulsableIcon {
-public:
-    CTechnologyIcon(Composed* parent, const char* name, float width, float height);
-    int GetTechnology() const { return m_technology; }
-    void SetTechnology(int technology) { m_technology = technology; }
-
-private:
-    int m_technology = -1;
 };
 
 // The clauses of one side of a proposal, one row per clause.

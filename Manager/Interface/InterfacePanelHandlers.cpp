@@ -232,11 +232,6 @@ void CMANInterfaceFunctions::OnScienceCheck(Component* component) {
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
-void CMANInterfaceFunctions::OnTechnologyIconPress(Component* component) {
-    if (!component) return;
-    Manager().OnTechIconPressed(component);
-}
-
 // The selectors' arrows belong to the selection lists; the window is redrawn after the event.
 void CMANInterfaceFunctions::OnSelectorPress(Component* component) {
     if (Window3D* window = WindowOf(component)) window->Invalidate();
