@@ -25,7 +25,7 @@ constexpr int kScienceSound = 286;
 constexpr int kInternalAffairsSound = 287;
 constexpr int kExternalAffairsSound = 288;
 constexpr int kWarMinistrySound = 289;
-constexpr float kScienceScrollLength = 19.0f;
+constexpr float kScienceScrollLength = 13.4f;
 // The list windows' scroll length grows with the square of the list's height.
 constexpr float kListScrollFactor = 0.04f;
 
