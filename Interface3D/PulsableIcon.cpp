@@ -112,6 +112,10 @@ void PulsableIcon::Update() {
         SetLinesColour(0);
         m_hoverShown = 0;
     }
+    FaceCamera();
+}
+
+void PulsableIcon::FaceCamera() {
     UpdatePosition3D();
     C_Camera* camera = CurrentCamera();
     if (m_quad) {

@@ -77,6 +77,8 @@ public:
 
 protected:
     void ShowLook(int look) { SetTexture(GetLookTexture(look)); }
+    // The frame's placement: the 3D position, the quad there facing the camera, the plane.
+    void FaceCamera();
     void SetBase(const char* base);
 
     std::string m_hoverName;

@@ -156,6 +156,14 @@ void CMANFaction::UpdateResearchTurns() {
     for (TechnologyElem& elem : m_researchQueue) elem.turns = elem.pointsLeft / m_researchPointsPerTurn;
 }
 
+std::int32_t CMANFaction::TurnsToResearch(std::int32_t pointsLeft, std::int32_t pointsPerTurn) {
+    if (pointsPerTurn <= 0) return kUnknownTurns;
+    if (pointsLeft <= pointsPerTurn) return 1;
+    // Widened: a cost near the top of the range must not wrap.
+    const std::int64_t turns = (static_cast<std::int64_t>(pointsLeft) + pointsPerTurn - 1) / pointsPerTurn;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(turns, kUnknownTurns));
+}
+
 void CMANFaction::SumResearchTurns() {
     std::int32_t sum = 0;
     for (const TechnologyElem& elem : m_researchQueue) sum += elem.turns;

@@ -545,6 +545,10 @@ public:
     // Owned at once; out of the queue without carry-over. Ids outside 0..40 are refused.
     void GrantTechnology(int technology);
     void UpdateResearchTurns();
+    // The research steps (AdvanceResearch) a head element with these points left takes at the
+    // given points per turn: the step discovers it once the points are spent, so at least 1;
+    // kUnknownTurns without points.
+    static std::int32_t TurnsToResearch(std::int32_t pointsLeft, std::int32_t pointsPerTurn);
     void SumResearchTurns();
     // The next technology of automatic research, or 42.
     int ChooseNextTechnology();

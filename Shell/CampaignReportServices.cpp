@@ -5,7 +5,11 @@
 #include "Comun/Texto.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/NewsQueue.h"
+#include "Manager/Interface/ScienceWindow.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
 #include "Manager/Interface/TurnReport.h"
 
 namespace {
@@ -44,6 +48,15 @@ public:
     void AddDiscovery(int technology) override { Report().AddTechnology(technology); }
     void QueueNews(int kind, int nation, int key) override { News().AddNews(kind, nation, key); }
     void QueueAlert(const std::string& text) override { PostReportAlert(text); }
+    // Only a science window already read is filled: a refresh never loads one.
+    void RefreshScienceWindow(const std::int32_t* states, int count, const std::int32_t* queue, int queueLength,
+                              bool /*autoResearch*/) override {
+        if (!MANInterfaceManager::IsCreated()) return;
+        uInterface::Window3D* window = MANInterfaceManager::GetInstancePtr()->FindWindow(sciencewindow::kWindow);
+        CMANFactionManager* factions = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr;
+        CMANFaction* player = factions ? factions->GetPlayerFaction() : nullptr;
+        if (window) sciencewindow::Fill(window, states, count, queue, queueLength, player ? &player->GetResearchQueue() : nullptr);
+    }
 };
 
 class CShellEspionageReports final : public ICampaignEspionage {

@@ -29,11 +29,6 @@ std::string CBuildingIcon::TextureFor(int kind) {
     return text;
 }
 
-CTechnologyIcon::CTechnologyIcon(Composed* parent, const char* name, float width, float height)
-    : PulsableIcon(parent, name, "", width, height) {
-    m_type = UI_TYPE_TECHNOLOGYICON;
-}
-
 // ---- Diplomacy lists
 
 CTradingList::CTradingList(Composed* parent, const char* name, const vector2<float>& position, int /*value*/)

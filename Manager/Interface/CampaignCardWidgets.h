@@ -11,6 +11,7 @@
 #include "Interface3D/EventAssociatedComponentList.h"
 #include "Interface3D/PulsableIcon.h"
 #include "Manager/Interface/Cards.h"
+#include "Manager/Interface/TechnologyIcon.h"
 #include "Manager/Negotiation.h"
 
 namespace uInterface {
@@ -43,16 +44,6 @@ public:
     CBuildingIcon(Composed* parent, const char* name, int kind, float width, float height);
     ~CBuildingIcon() override;
     static std::string TextureFor(int kind);
-};
-
-class CTechnologyIcon : public PulsableIcon {
-public:
-    CTechnologyIcon(Composed* parent, const char* name, float width, float height);
-    int GetTechnology() const { return m_technology; }
-    void SetTechnology(int technology) { m_technology = technology; }
-
-private:
-    int m_technology = -1;
 };
 
 // The clauses of one side of a proposal, one row per clause.

@@ -4,30 +4,6 @@
 
 namespace uInterface {
 
-FichaTecnologia::FichaTecnologia(Composed* parent, const char* name, float sizeX, float sizeY, int technology)
-    : PulsableIcon(parent, name, "", sizeX, sizeY), m_technology(technology) {
-    m_type = UI_TYPE_FICHATECNOLOGIA;
-}
-
-void FichaTecnologia::AddLine(Component* line) {
-    if (line) m_lines.push_back(line);
-}
-
-TechnologyList::TechnologyList(Composed* parent, const char* name) : CEventAssociatedComponentList(parent, name, 1.0f) {
-    m_type = UI_TYPE_TECHNOLOGYLIST;
-}
-
-void TechnologyList::AddTechnologyIcon(Component* icon, int technology) {
-    if (!icon) return;
-    AddItem(icon);
-    m_technologies[icon] = technology;
-}
-
-int TechnologyList::GetSelectedTechnology() const {
-    const auto it = m_technologies.find(m_selectedItem);
-    return it == m_technologies.end() ? -1 : it->second;
-}
-
 CCampaignFactionList::CCampaignFactionList(Composed* parent, const char* name, CMANFaction* faction, float scale)
     : CEventAssociatedComponentList(parent, name, scale), m_faction(faction) {}
 

@@ -10,51 +10,12 @@
 #include "Interface3D/PulsableIcon.h"
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/ConstructionQueue.h"
+#include "Manager/Interface/TechnologyCard.h"
+#include "Manager/Interface/TechnologyList.h"
 
 class CMANFaction;
 
 namespace uInterface {
-
-// A technology of the research tree, with its connector lines to the next ones.
-class FichaTecnologia : public PulsableIcon {
-public:
-    FichaTecnologia(Composed* parent, const char* name, float sizeX, float sizeY, int technology);
-
-    void SetLineCount(int count) { m_lineCount = count; }
-    int GetLineCount() const { return m_lineCount; }
-    // The line stays its parent's; the card only remembers it.
-    void AddLine(Component* line);
-    const std::vector<Component*>& GetLines() const { return m_lines; }
-    bool IsQueued() const { return m_queued; }
-    void SetQueued(bool on) { m_queued = on; }
-    int GetTechnology() const { return m_technology; }
-    void SetTechnology(int technology) { m_technology = technology; }
-
-private:
-    int m_lineCount = -1;
-    std::vector<Component*> m_lines;
-    bool m_queued = false;
-    int m_technology;
-};
-
-// The research queue shown as icons.
-class TechnologyList : public CEventAssociatedComponentList {
-public:
-    TechnologyList(Composed* parent, const char* name);
-
-    // The faction whose research queue the list shows (null: none).
-    void SetResearchData(CMANFaction* faction) { m_faction = faction; }
-    CMANFaction* GetResearchData() const { return m_faction; }
-    // Makes the icons from the queue; the icons come with the science window's fill.
-    virtual void RebuildIcons() {}
-    void AddTechnologyIcon(Component* icon, int technology);
-    // The technology of the picked icon, -1 when none.
-    int GetSelectedTechnology() const;
-
-private:
-    CMANFaction* m_faction = nullptr;
-    std::map<const Component*, int> m_technologies;
-};
 
 // The lists of the territories, armies and characters windows: bound to a faction.
 class CCampaignFactionList : public CEventAssociatedComponentList {

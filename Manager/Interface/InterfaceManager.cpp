@@ -1,5 +1,6 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/IconLists.h"
+#include "Manager/Interface/ScienceWindow.h"
 
 #include <cstring>
 #include <utility>
@@ -376,6 +377,7 @@ void MANInterfaceManager::FillScienceWindow(Window3D* window) {
     window->SetDepth(window->GetDepth() + 0.5f);
     if (auto* control = dynamic_cast<uInterface::ArrowControl3D*>(window->FindComponent("science_cf")))
         control->SetPercentValue(faction ? faction->GetResearchLevelRate() * 100.0f : 0.0f);
+    if (faction) sciencewindow::Fill(window, *faction);
 }
 
 void MANInterfaceManager::ShowAlertWindow(const std::string& text, bool overCurrent) {

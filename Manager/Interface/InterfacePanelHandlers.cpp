@@ -28,7 +28,7 @@ constexpr int kScienceSound = 286;
 constexpr int kInternalAffairsSound = 287;
 constexpr int kExternalAffairsSound = 288;
 constexpr int kWarMinistrySound = 289;
-constexpr float kScienceScrollLength = 19.0f;
+constexpr float kScienceScrollLength = 13.4f;
 // The list windows' scroll length grows with the square of the list's height.
 constexpr float kListScrollFactor = 0.04f;
 
@@ -239,11 +239,6 @@ void CMANInterfaceFunctions::OnScienceCheck(Component* component) {
         component->SetPressed(true);
     }
     PlaySound(MANInterfaceManager::kClickSound);
-}
-
-void CMANInterfaceFunctions::OnTechnologyIconPress(Component* component) {
-    if (!component) return;
-    Manager().OnTechIconPressed(component);
 }
 
 // The selectors' arrows belong to the selection lists; the window is redrawn after the event.

@@ -201,8 +201,8 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             list->SetEventFunctor(UI_EVENT_MOUSE_MOVE, MakeFunctor(this, &MANInterfaceManager::OnTechIconHover));
             PlaceOnView(list, c);
             list->SetRelativePosition(Number(a, "posrelX"), Number(a, "posrelY"));
-            list->SetResearchData(PlayerFaction());
-            list->RebuildIcons();
+            CMANFaction* faction = PlayerFaction();
+            list->SetResearchData(faction ? &faction->GetResearchQueue() : nullptr);
             return list;
         }
         default:

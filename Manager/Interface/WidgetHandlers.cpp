@@ -17,6 +17,7 @@
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/CampaignListWidgets.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/ScienceWindow.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
@@ -167,10 +168,7 @@ void MANInterfaceManager::OnArrowReleased(Component* component) {
     ApplyArrowValue(control, false);
     if (control->GetName() == std::string("science_cf")) {
         uInterface::Window3D* window = widgethandlers::WindowOf(control);
-        if (auto* queue = dynamic_cast<uInterface::TechnologyList*>(window ? window->FindComponent("Cola Investigacion") : nullptr)) {
-            queue->SetResearchData(widgethandlers::PlayerFaction());
-            queue->RebuildIcons();
-        }
+        sciencewindow::RefreshStrip(window, widgethandlers::PlayerFaction());
     }
     control->Invalidate();
 }
@@ -289,31 +287,6 @@ void MANInterfaceManager::OnExIconPressed(Component* component) {
     if (component) component->Invalidate();
 }
 
-void MANInterfaceManager::OnTechCardPressed(Component* component) {
-    auto* card = dynamic_cast<uInterface::FichaTecnologia*>(component);
-    if (!card) return;
-    CMANFaction* faction = widgethandlers::PlayerFaction();
-    if (!card->IsQueued() && faction) {
-        card->SetQueued(true);
-        CMANFactionManager::GetInstancePtr()->ResearchTechnology(faction->GetNation(), card->GetTechnology());
-        CampaignServices::Research().SendResearchTech(faction->GetNation(), card->GetTechnology(), false);
-    }
-    widgethandlers::PlaySound(widgethandlers::kClickSound);
-}
-
-void MANInterfaceManager::OnTechIconPressed(Component* component) {
-    auto* list = dynamic_cast<uInterface::TechnologyList*>(component);
-    if (!list) return;
-    CMANFaction* faction = widgethandlers::PlayerFaction();
-    const int technology = list->GetSelectedTechnology();
-    if (faction && technology >= 0) {
-        CMANFactionManager::GetInstancePtr()->CancelResearch(faction->GetNation(), technology);
-        CampaignServices::Research().SendResearchTech(faction->GetNation(), technology, true);
-    }
-    list->Invalidate();
-    widgethandlers::PlaySound(widgethandlers::kClickSound);
-}
-
 void MANInterfaceManager::ShowTechnologyName(int technology) {
     if (!m_active || technology < 0) return;
     auto* caption = dynamic_cast<uInterface::Variable<char>*>(m_active->FindComponent("tec_seleccionada"));
@@ -325,10 +298,3 @@ void MANInterfaceManager::ShowTechnologyName(int technology) {
     caption->Bind(m_technologyCaption);
 }
 
-void MANInterfaceManager::OnTechCardHover(Component* component) {
-    if (auto* card = dynamic_cast<uInterface::FichaTecnologia*>(component)) ShowTechnologyName(card->GetTechnology());
-}
-
-void MANInterfaceManager::OnTechIconHover(Component* component) {
-    if (auto* list = dynamic_cast<uInterface::TechnologyList*>(component)) ShowTechnologyName(list->GetSelectedTechnology());
-}

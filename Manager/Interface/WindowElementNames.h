@@ -81,7 +81,15 @@ inline constexpr std::string_view kEconomyElements[] = {
 inline constexpr std::string_view kScienceElements[] = {
     "Cola Investigacion", "science_cf",      "ScienceCheck", "Scroll1",        "TechnologyTreeBackground.dds",
     "tec_seleccionada",   "build_centers",   "investment_turn", "total_time",  "investment_queu",
-    "BC_credits"};
+    "BC_credits",
+    // The tree: an icon for every technology (each lights the icons of what it needs).
+    "Tech_0000.dds", "Tech_0001.dds", "Tech_0002.dds", "Tech_0003.dds", "Tech_0004.dds", "Tech_0005.dds",
+    "Tech_0006.dds", "Tech_0007.dds", "Tech_0008.dds", "Tech_0009.dds", "Tech_0010.dds", "Tech_0011.dds",
+    "Tech_0012.dds", "Tech_0013.dds", "Tech_0014.dds", "Tech_0015.dds", "Tech_0016.dds", "Tech_0017.dds",
+    "Tech_0018.dds", "Tech_0019.dds", "Tech_0020.dds", "Tech_0021.dds", "Tech_0022.dds", "Tech_0023.dds",
+    "Tech_0024.dds", "Tech_0025.dds", "Tech_0026.dds", "Tech_0027.dds", "Tech_0028.dds", "Tech_0029.dds",
+    "Tech_0030.dds", "Tech_0031.dds", "Tech_0032.dds", "Tech_0033.dds", "Tech_0034.dds", "Tech_0035.dds",
+    "Tech_0036.dds", "Tech_0037.dds", "Tech_0038.dds", "Tech_0039.dds", "Tech_0040.dds"};
 inline constexpr std::string_view kInternalAffairsElements[] = {"MIA_listado", "MIA_number", "MIA_population",
                                                                 "MIA_area", "MIA_affinity"};
 inline constexpr std::string_view kExternalAffairsElements[] = {

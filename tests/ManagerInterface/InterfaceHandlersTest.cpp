@@ -72,7 +72,7 @@ TEST_F(InterfaceHandlersTest, TheScienceWindowScrollsTheTreeAndLetsClicksThrough
     auto* bar = AddBar(science, "Scroll1");
     auto* background = AddBox(science, "TechnologyTreeBackground.dds");
     Functions().ShowScienceWindow();
-    EXPECT_FLOAT_EQ(bar->GetContentLength(), 19.0f);
+    EXPECT_FLOAT_EQ(bar->GetContentLength(), 13.4f);
     EXPECT_FALSE(background->AcceptsMouse());
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LoadingPictures.h"
+#include "TechnologyPictures.h"
 #include "WindowPictures.h"
 
 namespace windowtextures {
@@ -331,40 +332,6 @@ inline Picture FrameButton(bool help, bool on) {
   return p;
 }
 
-// A technology card: a blueprint with a symbol of the technology's family and its number.
-inline Picture TechIcon(int tech) {
-  Picture p(64, 64);
-  p.Each([&](int x, int y, float, float, Colour& c) {
-    c = (x % 8 == 0 || y % 8 == 0) ? C(70, 110, 170) : C(34, 64, 120);
-  });
-  const Colour ink = C(235, 240, 250);
-  switch (tech % 5) {
-    case 0:  // a gear
-      p.Shape(ink, [](float x, float y) {
-        const float a = std::atan2(y - 28, x - 32), r = 14 + 3 * (std::sin(a * 8) > 0 ? 1.0f : 0.0f);
-        return std::max(std::hypot(x - 32, y - 28) - r, 5 - std::hypot(x - 32, y - 28));
-      });
-      break;
-    case 1:  // a rising arrow
-      p.Shape(ink, [](float x, float y) {
-        return std::min(SegmentDist(x, y, 14, 42, 44, 16, 3), TriangleDist(x, y, 48, 10, 36, 14, 46, 24));
-      });
-      break;
-    case 2:  // a shell
-      p.Shape(ink, [](float x, float y) { return std::min(BoxDist(x, y, 24, 22, 40, 46, 1), CircleDist(x, y, 32, 22, 8)); });
-      break;
-    case 3:  // a wing
-      p.Shape(ink, [](float x, float y) { return TriangleDist(x, y, 10, 36, 54, 30, 30, 16); });
-      break;
-    default:  // an atom-like ring and core
-      p.Shape(ink, [](float x, float y) { return std::fabs(CircleDist(x, y, 32, 28, 14)) - 2; });
-      p.Shape(ink, [](float x, float y) { return CircleDist(x, y, 32, 28, 5); });
-  }
-  Number(p, tech, C(255, 220, 120), 60, 48, 12);
-  Frame(p, 0, 0, 64, 64, 2, C(200, 210, 230));
-  return p;
-}
-
 // A building of the campaign: its silhouette differs by kind, its number in the corner.
 inline Picture BuildingKindIcon(int kind) {
   if (kind == 0) return BuildingIcon();
@@ -395,10 +362,21 @@ inline Picture LifeBar(Colour c) {
 // The campaign windows' icons: technologies, buildings, life bars, repair, upgrade and rank (the
 // unit cards are drawn from the unit models by zrhab-unitcards).
 inline void CampaignIcons(std::vector<Named>& out) {
-  for (int t = 0; t <= 40; ++t) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Tech_%04d.dds", t);
-    out.push_back({name, TechIcon(t)});
+  // The science tree's icons in their looks, overlays and bars.
+  std::vector<technologypictures::Named> tech;
+  technologypictures::TechnologyTextures(tech);
+  for (auto& t : tech) out.push_back({t.name, std::move(t.picture)});
+  // The technology cards' looks: available "_b", queued "_c", being researched "_r".
+  for (int r = 1; r <= 2; ++r) {
+    const Colour tint[3] = {C(255, 255, 255), C(250, 200, 90), C(110, 190, 255)};
+    const char* const suffix[3] = {"_b", "_c", "_r"};
+    for (int s = 0; s < 3; ++s) {
+      Picture p = RawMaterialIcon(r);
+      p.Each([&](int, int, float, float, Colour& c) {
+        c = {c.r * tint[s].r / 255.0f, c.g * tint[s].g / 255.0f, c.b * tint[s].b / 255.0f, c.a};
+      });
+      out.push_back({"RawMaterial0" + std::to_string(r) + suffix[s] + ".dds", p});
+    }
   }
   // The campaign's building icons, kinds 0..29, in the four looks of an icon (the card pools
   // make one of each kind).
