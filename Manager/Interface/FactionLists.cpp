@@ -47,7 +47,17 @@ std::string TextOf(int id) {
     return text ? text : "";
 }
 
-std::string TerritoryName(int territoryId) { return TextOf(territoryId + kTerritoryNameBase); }
+// The name text the world gives the territory; id + 99 for a record that names none.
+std::string TerritoryNameOf(const C_MANTerritory& territory) {
+    const TF_MANTerritory* data = territory.GetData();
+    return TextOf(data && data->idTxtName >= 0 ? data->idTxtName : territory.GetId() + kTerritoryNameBase);
+}
+
+std::string TerritoryName(int territoryId) {
+    const C_MANTerritory* territory =
+        CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(territoryId) : nullptr;
+    return territory ? TerritoryNameOf(*territory) : TextOf(territoryId + kTerritoryNameBase);
+}
 
 std::string Printed(const char* format, double value) {
     char text[64];
@@ -209,7 +219,7 @@ void CListOfTerritsArmies_Element::SetData(C_MANTerritory* territory) {
     m_height = kIconLine;
     if (!territory) return;
     const float x = m_position2D.x, y = m_position2D.y;
-    AddNameText("LOT_territName", TerritoryName(territory->GetId()), x + 0.2f, y - 0.225f);
+    AddNameText("LOT_territName", TerritoryNameOf(*territory), x + 0.2f, y - 0.225f);
     Component* armies = listrowparts::CreateTerritoryArmyIcons(this, "LOT_milistaun", *territory, x + 4.125f,
                                                                y - 0.025f, 0.6f);
     Component* queue = listrowparts::CreateUnitQueue(this, "LOT_UC_milistauni", *territory, x + 9.675f, y - 0.025f, 0.6f);
@@ -233,7 +243,7 @@ void CListOfTerritsBuildings_Element::SetData(C_MANTerritory* territory) {
     m_height = kIconLine;
     if (!territory) return;
     const float x = m_position2D.x, y = m_position2D.y;
-    AddNameText("LOT_territName", TerritoryName(territory->GetId()), x + 0.2f, y - 0.225f);
+    AddNameText("LOT_territName", TerritoryNameOf(*territory), x + 0.2f, y - 0.225f);
     Component* buildings = listrowparts::CreateTerritoryBuildingIcons(this, "LOT_milistaed", *territory, x + 4.3f,
                                                                       y - 0.025f, 0.6f);
     Component* queue = listrowparts::CreateBuildingQueue(this, "LOT_UC_milistaed", *territory, x + 9.9f, y - 0.025f, 0.6f);
@@ -257,7 +267,7 @@ void CListOfTerritsGD_Element::SetData(C_MANTerritory* territory) {
     if (!territory) return;
     const float x = m_position2D.x, y = m_position2D.y;
     const float line = y - 0.09f;
-    AddNameText("LOT_territName", TerritoryName(territory->GetId()), x + 0.2f, line);
+    AddNameText("LOT_territName", TerritoryNameOf(*territory), x + 0.2f, line);
     AddNumberText("LOT_population", FormatWithThousands(static_cast<long long>(territory->GetPopulation()) * 1000),
                   x + 5.5f, line);
     const int affinity = territory->GetOwnerAffinity();
