@@ -169,7 +169,7 @@ void CFactionListRow::SetBandParity(int parity) {
     m_band->SetScale(m_height, kBandWidth);
     m_band->SetDepth(m_depth + 0.5f);
     m_band->SetPosition2D(m_position2D.x, m_position2D.y);
-    m_band->UpdateBoundingBox();
+    m_band->Update();
 }
 
 Text3D* CFactionListRow::AddText(const char* name, const std::string& text, std::uint32_t colour,
@@ -187,7 +187,11 @@ Text3D* CFactionListRow::AddNumberText(const char* name, const std::string& text
     return AddText(name, text, kNumberColour, TEXT_JUSTIFY_RIGHT, x, y);
 }
 
-void CFactionListRow::SettleChildren() { Composed::SetDepth(m_depth + 0.5f); }
+void CFactionListRow::SettleChildren() {
+    Composed::SetDepth(m_depth + 0.5f);
+    // Icons place their quads on update: picked before the first frame, they must stand already.
+    for (Component* child : m_children) child->Update();
+}
 
 bool CFactionListRow::HitTest(const T_Ray& ray) {
     if (!m_band) return false;
@@ -492,6 +496,7 @@ void CCampaignFactionList::EndFill(bool trimLastGap, const char* backgroundName)
     if (m_parent) m_background->SetDepth(m_parent->GetDepth() + 0.5f);
     const vector2<float> at = model->GetPosition2D();
     m_background->SetPosition2D(at.x, at.y);
+    m_background->Update();
 }
 
 bool CCampaignFactionList::HitTest(const T_Ray& ray) {
