@@ -207,6 +207,19 @@ void CFactionListRow::UpdateBoundingBox() {
 
 // ---- Territory rows
 
+void CFactionListRow::BuildIconsAndQueue(C_MANTerritory* territory, const RowPart& icons, const RowPart& queue) {
+    SetRelativePosition(0.0f, 0.0f);
+    CreateBand();
+    m_height = kIconLine;
+    if (!territory) return;
+    const float x = m_position2D.x, y = m_position2D.y;
+    AddNameText("LOT_territName", TerritoryNameOf(*territory), x + 0.2f, y - 0.225f);
+    Component* left = icons.make(this, icons.name, *territory, x + icons.x, y - 0.025f, 0.6f);
+    Component* right = queue.make(this, queue.name, *territory, x + queue.x, y - 0.025f, 0.6f);
+    m_height = std::max({HeightOf(left), HeightOf(right), kIconLine});
+    SettleChildren();
+}
+
 CListOfTerritsArmies_Element::CListOfTerritsArmies_Element(Composed* parent)
     : CFactionListRow(parent, "ListOfTerrits_Armies_Element") {}
 
@@ -217,18 +230,9 @@ void CListOfTerritsArmies_Element::ClearItems() {
 
 void CListOfTerritsArmies_Element::SetData(C_MANTerritory* territory) {
     ClearItems();
-    SetRelativePosition(0.0f, 0.0f);
-    CreateBand();
     m_territory = territory;
-    m_height = kIconLine;
-    if (!territory) return;
-    const float x = m_position2D.x, y = m_position2D.y;
-    AddNameText("LOT_territName", TerritoryNameOf(*territory), x + 0.2f, y - 0.225f);
-    Component* armies = listrowparts::CreateTerritoryArmyIcons(this, "LOT_milistaun", *territory, x + 4.125f,
-                                                               y - 0.025f, 0.6f);
-    Component* queue = listrowparts::CreateUnitQueue(this, "LOT_UC_milistauni", *territory, x + 9.675f, y - 0.025f, 0.6f);
-    m_height = std::max({HeightOf(armies), HeightOf(queue), kIconLine});
-    SettleChildren();
+    BuildIconsAndQueue(territory, {"LOT_milistaun", 4.125f, &listrowparts::CreateTerritoryArmyIcons},
+                       {"LOT_UC_milistauni", 9.675f, &listrowparts::CreateUnitQueue});
 }
 
 CListOfTerritsBuildings_Element::CListOfTerritsBuildings_Element(Composed* parent)
@@ -241,18 +245,9 @@ void CListOfTerritsBuildings_Element::ClearItems() {
 
 void CListOfTerritsBuildings_Element::SetData(C_MANTerritory* territory) {
     ClearItems();
-    SetRelativePosition(0.0f, 0.0f);
-    CreateBand();
     m_territory = territory;
-    m_height = kIconLine;
-    if (!territory) return;
-    const float x = m_position2D.x, y = m_position2D.y;
-    AddNameText("LOT_territName", TerritoryNameOf(*territory), x + 0.2f, y - 0.225f);
-    Component* buildings = listrowparts::CreateTerritoryBuildingIcons(this, "LOT_milistaed", *territory, x + 4.3f,
-                                                                      y - 0.025f, 0.6f);
-    Component* queue = listrowparts::CreateBuildingQueue(this, "LOT_UC_milistaed", *territory, x + 9.9f, y - 0.025f, 0.6f);
-    m_height = std::max({HeightOf(buildings), HeightOf(queue), kIconLine});
-    SettleChildren();
+    BuildIconsAndQueue(territory, {"LOT_milistaed", 4.3f, &listrowparts::CreateTerritoryBuildingIcons},
+                       {"LOT_UC_milistaed", 9.9f, &listrowparts::CreateBuildingQueue});
 }
 
 CListOfTerritsGD_Element::CListOfTerritsGD_Element(Composed* parent)
@@ -568,15 +563,7 @@ CListOfTerritsGD::CListOfTerritsGD(Composed* parent, const char* name, const vec
     : CTerritoryFactionList(parent, name, position, value) {}
 
 void CListOfTerritsGD::Fill(const std::vector<C_MANTerritory*>& territories) {
-    BeginFill();
-    for (C_MANTerritory* territory : territories) {
-        if (!territory) continue;
-        auto* row = new CListOfTerritsGD_Element(this);
-        PlaceRow(row);
-        row->SetData(territory);
-        EndRow(row);
-    }
-    EndFill(true, "ListofTerritoriesGeneralData");
+    FillRows<CListOfTerritsGD_Element>(territories, true, "ListofTerritoriesGeneralData");
 }
 
 CListOfTerritsArmies::CListOfTerritsArmies(Composed* parent, const char* name, const vector2<float>& position,
@@ -584,15 +571,7 @@ CListOfTerritsArmies::CListOfTerritsArmies(Composed* parent, const char* name, c
     : CTerritoryFactionList(parent, name, position, value) {}
 
 void CListOfTerritsArmies::Fill(const std::vector<C_MANTerritory*>& territories) {
-    BeginFill();
-    for (C_MANTerritory* territory : territories) {
-        if (!territory) continue;
-        auto* row = new CListOfTerritsArmies_Element(this);
-        PlaceRow(row);
-        row->SetData(territory);
-        EndRow(row);
-    }
-    EndFill(false, "ListofTerritoriesArmies");
+    FillRows<CListOfTerritsArmies_Element>(territories, false, "ListofTerritoriesArmies");
 }
 
 CListOfTerritsBuildings::CListOfTerritsBuildings(Composed* parent, const char* name, const vector2<float>& position,
@@ -600,15 +579,7 @@ CListOfTerritsBuildings::CListOfTerritsBuildings(Composed* parent, const char* n
     : CTerritoryFactionList(parent, name, position, value) {}
 
 void CListOfTerritsBuildings::Fill(const std::vector<C_MANTerritory*>& territories) {
-    BeginFill();
-    for (C_MANTerritory* territory : territories) {
-        if (!territory) continue;
-        auto* row = new CListOfTerritsBuildings_Element(this);
-        PlaceRow(row);
-        row->SetData(territory);
-        EndRow(row);
-    }
-    EndFill(true, "ListofTerritoriesBuildings");
+    FillRows<CListOfTerritsBuildings_Element>(territories, true, "ListofTerritoriesBuildings");
 }
 
 // ---- Army list

@@ -59,6 +59,13 @@ protected:
                     float y);
     // The children take the row's place in depth after they were made.
     void SettleChildren();
+    // A territory row of a name, an icon list and a queue, as high as the higher of the two.
+    struct RowPart {
+        const char* name;
+        float x;
+        Component* (*make)(Composed* row, const char* name, C_MANTerritory& territory, float x, float y, float value);
+    };
+    void BuildIconsAndQueue(C_MANTerritory* territory, const RowPart& icons, const RowPart& queue);
 
     Imagen3D* m_band = nullptr;
     std::string m_bandTexture;
@@ -205,6 +212,20 @@ public:
     void OnClick(Component* component);
     // The territory of the hovered row, or null.
     C_MANTerritory* GetHoveredTerritory() const;
+
+protected:
+    template <class Row>
+    void FillRows(const std::vector<C_MANTerritory*>& territories, bool trimLastGap, const char* backgroundName) {
+        BeginFill();
+        for (C_MANTerritory* territory : territories) {
+            if (!territory) continue;
+            auto* row = new Row(this);
+            PlaceRow(row);
+            row->SetData(territory);
+            EndRow(row);
+        }
+        EndFill(trimLastGap, backgroundName);
+    }
 };
 
 class CListOfTerritsGD : public CTerritoryFactionList {

@@ -257,8 +257,9 @@ TEST_F(FactionListsTest, UnitIconsWrapByEightOnLandAndTenAtSeaAndRanksFollowTheL
         EXPECT_EQ(static_cast<int>(row->GetUnitIcons().size()), c.units);
         ASSERT_EQ(static_cast<int>(row->GetRankIcons().size()), c.ranks);
         // More than two badges zig-zag: the even ones stand higher.
-        if (c.ranks > 2)
+        if (c.ranks > 2) {
             EXPECT_FLOAT_EQ(row->GetRankIcons()[0]->GetPosition2D().y, row->GetRankIcons()[1]->GetPosition2D().y + 0.2f);
+        }
         holder->RemoveChild(list);
     }
 }
