@@ -5,6 +5,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
+#include "Manager/Interface/FactionLists.h"
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -45,8 +46,8 @@ struct ListPair {
     const char* list;
 };
 
-// Sets each list's scroll bar to 0.04 H^2 of the list's height, then shows the window. The rows
-// themselves come from the lists' own fills, which run as the lists are refreshed.
+// Fills each list again from the player's faction, sets its scroll bar to 0.04 H^2 of the list's
+// height, then shows the window.
 bool ShowListWindow(const char* name, const ListPair (&pairs)[3]) {
     MANInterfaceManager& manager = Manager();
     if (Window3D* window = manager.GetWindow(name)) {
@@ -54,8 +55,13 @@ bool ShowListWindow(const char* name, const ListPair (&pairs)[3]) {
             Component* list = window->FindComponent(pair.list);
             auto* bar = dynamic_cast<uInterface::ScrollBar3D*>(window->FindComponent(pair.scrollBar));
             if (!list || !bar) continue;
+            float height = list->GetHeight();
+            if (auto* rows = dynamic_cast<uInterface::CCampaignFactionList*>(list)) {
+                rows->SetFaction(PlayerFaction());
+                rows->Refill();
+                height = rows->GetScrollHeight();
+            }
             list->Invalidate();
-            const float height = list->GetHeight();
             bar->SetContentSize(kListScrollFactor * height * height);
         }
     }

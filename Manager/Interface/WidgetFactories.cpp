@@ -234,23 +234,24 @@ void MANInterfaceManager::CreateScrolledList(Component* component) {
     CMANFaction* faction = widgetfactories::PlayerFaction();
     for (const Row& row : kRows) {
         if (name != row.bar) continue;
+        // Left of the bar, beside whose view the rows stand.
+        const vector2<float> at = bar->GetPosition2D();
+        const vector2<float> position{at.x - CCampaignFactionList::kScrollBarOffset, at.y};
         CCampaignFactionList* list = nullptr;
         switch (row.kind) {
-            case 0: list = new CListOfTerritsGD(bar, row.list, faction, 1.0f); break;
-            case 1: list = new CListOfTerritsArmies(bar, row.list, faction, 1.0f); break;
-            case 2: list = new CListOfTerritsBuildings(bar, row.list, faction, 1.0f); break;
+            case 0: list = new CListOfTerritsGD(bar, row.list, position, 1.0f); break;
+            case 1: list = new CListOfTerritsArmies(bar, row.list, position, 1.0f); break;
+            case 2: list = new CListOfTerritsBuildings(bar, row.list, position, 1.0f); break;
             case 3: {
-                auto* armies = new CListOfArmiesTerrestres(bar, row.list, faction, 1.0f);
+                list = new CListOfArmiesTerrestres(bar, row.list, position, 1.0f);
                 if (std::string(row.list) == "ListOfArmies_Terrestres")
-                    armies->SetEventFunctor(UI_EVENT_RIGHT_UP,
-                                            MakeFunctor(armies, &CListOfArmiesTerrestres::OnRowSecondaryRelease));
-                list = armies;
+                    list->SetEventFunctor(UI_EVENT_RIGHT_UP, MakeFunctor(&m_functions, &CMANInterfaceFunctions::ShowUnitDetails));
                 break;
             }
-            default: list = new CListOfCharacters(bar, row.list, faction, 1.0f); break;
+            default: list = new CListOfCharacters(bar, row.list, position, 1.0f); break;
         }
         list->SetFaction(faction);
-        list->UpdatePlacement();
+        list->Refill();
         return;
     }
 }

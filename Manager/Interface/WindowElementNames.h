@@ -104,12 +104,15 @@ inline constexpr std::string_view kWarMinistryElements[] = {
     "Scroll_units",  "Scroll_buildings", "MW_potential",  "MW_nunits",         "MW_armycost", "MW_generals",
     "MW_heroes",     "MW_infantries",    "MW_vehicles",   "MW_aircrafts",      "MW_ships",    "MW_nbuildings",
     "MW_buildingcost"};
-inline constexpr std::string_view kListOfTerritoriesElements[] = {"Scroll_LOT_GD", "Scroll_LOT_Armies",
-                                                                  "Scroll_LOT_Buildings"};
+// The lists copy their background quads from the components named after them.
+inline constexpr std::string_view kListOfTerritoriesElements[] = {
+    "Scroll_LOT_GD", "Scroll_LOT_Armies", "Scroll_LOT_Buildings", "ListofTerritoriesGeneralData",
+    "ListofTerritoriesArmies", "ListofTerritoriesBuildings"};
 inline constexpr std::string_view kListOfArmiesElements[] = {"Scroll_LOA_Terrestres", "Scroll_LOA_Aereas",
-                                                             "Scroll_LOA_Navales"};
+                                                             "Scroll_LOA_Navales", "ListofArmiesArmy_AirForce",
+                                                             "ListofArmiesNavy"};
 inline constexpr std::string_view kListOfCharactersElements[] = {"Scroll_LOC_Generals", "Scroll_LOC_Heroes",
-                                                                 "Scroll_LOC_Spies"};
+                                                                 "Scroll_LOC_Spies", "ListofCharacters"};
 inline constexpr std::string_view kMergeElements[] = {"Army1", "Army2"};
 inline constexpr std::string_view kNavalTransportElements[] = {"Naval_button_ok"};
 inline constexpr std::string_view kAirTransportElements[] = {"Air_button_ok"};

@@ -20,6 +20,7 @@
 #include "PauseBoxTextures.h"
 #include "UnitMarkTextures.h"
 #include "FlagTextures.h"
+#include "ListTextures.h"
 #include "WindowTextures.h"
 #include "BattlePortraits.h"
 #include "HudTextures.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
   if (!unitmarktextures::WriteUnitMarkTextures(root)) return 1;
   if (!flagtextures::WriteFlagTextures(root)) return 1;
   if (!windowtextures::WriteWindowTextures(root)) return 1;
+  if (!listtextures::WriteListTextures(root)) return 1;
   if (!battleportraits::WriteBattlePortraits(root)) return 1;
   if (!hudtextures::WriteHudTextures(root)) return 1;
   if (!multiplayertextures::WriteMultiplayerTextures(root)) return 1;

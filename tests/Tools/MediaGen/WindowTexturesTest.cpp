@@ -167,3 +167,19 @@ TEST_F(WindowTextures, StampsAreClearAroundTheirMarkAndWatermarksFaint) {
     }
     EXPECT_NE(Bytes("sello_0.dds"), Bytes("sello_1.dds"));
 }
+
+TEST_F(WindowTextures, TheListsBandsIconsAndNationRanksExist) {
+    for (const char* name : {"ListaBandaClara.dds", "ListaBandaOscura.dds", "Icon_Revolt.dds",
+                             "icon_TerritoryUnitConstruction.dds", "icon_TerritoryBuildingConstruction.dds",
+                             "icon_SupplyStatus_ISO.dds", "ListofTerritoriesGeneralData.dds", "ListofCharacters.dds"}) {
+        Platform::ImageData image;
+        EXPECT_TRUE(Decode(name, &image)) << name;
+    }
+    EXPECT_NE(Bytes("ListaBandaClara.dds"), Bytes("ListaBandaOscura.dds"));
+    const fs::path ranks = fs::path(ZRHAB_GAME_DIR) / "MAN" / "Textures" / "Interface" / "Game Interface";
+    for (const char* nation : {"GER", "JP", "ITA", "USA", "UK", "CCCP", "FR"})
+        for (const char* kind : {"01", "02"}) {
+            const std::string name = std::string("Rango_") + nation + kind + ".dds";
+            EXPECT_FALSE(testsupport::ReadFile(ranks / name).empty()) << name;
+        }
+}
