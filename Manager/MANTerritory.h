@@ -255,6 +255,8 @@ public:
     void CleanBuildingConstructionList();
     void CleanUnitConstructionList();
     void DestroyBuilding(std::int32_t kind);
+    // Takes one element out of a queue without reprocessing it (the caller does); false outside it.
+    bool RemoveQueuedElement(bool unitList, std::int32_t position);
     void AddCapitalBuilding(CMANBuilding* building, const vector3<float>& point);
     void UpdateBuildableUnits();
     void UpdateBuildableBuildings();

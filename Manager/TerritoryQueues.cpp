@@ -348,6 +348,13 @@ void C_MANTerritory::CleanUnitConstructionList() {
     ArmyConstructionControl(false);
 }
 
+bool C_MANTerritory::RemoveQueuedElement(bool unitList, std::int32_t position) {
+    std::deque<ConstructElem>& queue = unitList ? m_unitQueue : m_buildingQueue;
+    if (position < 0 || static_cast<std::size_t>(position) >= queue.size()) return false;
+    queue.erase(queue.begin() + position);
+    return true;
+}
+
 void C_MANTerritory::DestroyBuilding(std::int32_t kind) {
     if (kind < 0 || kind >= kBuildingKinds) {
         ZR_LOG(LOG_LEVEL_ERROR, "C_MANTerritory::DestroyBuilding", "Tipo de edificio fuera de rango: %d", kind);

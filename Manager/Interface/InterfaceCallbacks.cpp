@@ -13,6 +13,7 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/SavedFileList.h"
+#include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Interface/TurnReport.h"
@@ -48,21 +49,6 @@ void ReleaseLook(Component* component) {
 
 void ClearPressed(Component* component) {
     if (component->IsPressed()) component->SetPressed(false);
-}
-
-// The territory the territory details window shows, when the local player owns it.
-C_MANTerritory* ShownPlayerTerritory() {
-    const int id = Manager().GetSelectedTerritory();
-    if (id < 1 || id > CMANGlobeTerritories::kTerritoryCount || !CMANGlobeTerritories::IsCreated()) return nullptr;
-    C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
-    CMANFactionManager* factions = Factions();
-    if (!territory || !factions || territory->GetOwner() != factions->GetPlayerFactionIndex()) return nullptr;
-    return territory;
-}
-
-void RefreshTerritoryDetails() {
-    MANInterfaceManager& manager = Manager();
-    if (Window3D* window = manager.FindWindow("TerritoryDetails")) manager.RefreshWindow(window, 1);
 }
 
 void RefreshElement(const char* window, const char* element) {
@@ -175,23 +161,33 @@ void CMANInterfaceFunctions::OnLoanOkSide1(Component* /*component*/) {}
 
 // ---- Territory details and war ministry
 
-// The building cards and construction entries belong to the territory details window's lists.
-void CMANInterfaceFunctions::OnBuildingCardEvent(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnBuildingCardRelease(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnConstructionEntryClick(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnBuildingCardEvent(Component* component) {
+    CMANTerritoryDetailsWindow::ManageBuildingConstructionIcons(component);
+}
+
+void CMANInterfaceFunctions::OnBuildingCardRelease(Component* component) {
+    CMANTerritoryDetailsWindow::ReleaseBuildingCard(component);
+}
+
+void CMANInterfaceFunctions::OnConstructionEntryClick(Component* component) {
+    CMANTerritoryDetailsWindow::RemoveConstructionElement(component);
+}
 
 void CMANInterfaceFunctions::OnAutoTaxesToggle(Component* component) {
     if (!component) return;
+    CMANTerritoryDetailsWindow::ToggleAutomaticTaxes(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
 void CMANInterfaceFunctions::OnAutoBuildingsToggle(Component* component) {
     if (!component) return;
+    CMANTerritoryDetailsWindow::ToggleAutomaticBuildings(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
 void CMANInterfaceFunctions::OnAutoUnitsToggle(Component* component) {
     if (!component) return;
+    CMANTerritoryDetailsWindow::ToggleAutomaticUnits(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
@@ -221,16 +217,12 @@ void CMANInterfaceFunctions::OnFactionAutoUnitsToggle(Component* component) {
 
 void CMANInterfaceFunctions::OnClearUnitQueue(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (C_MANTerritory* territory = ShownPlayerTerritory()) territory->CleanUnitConstructionList();
-    RefreshTerritoryDetails();
+    CMANTerritoryDetailsWindow::ClearUnitConstructionList(component);
 }
 
 void CMANInterfaceFunctions::OnClearBuildingQueue(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (C_MANTerritory* territory = ShownPlayerTerritory()) territory->CleanBuildingConstructionList();
-    RefreshTerritoryDetails();
+    CMANTerritoryDetailsWindow::ClearBuildingConstructionList(component);
 }
 
 void CMANInterfaceFunctions::OnClearFactionUnits(Component* component) {

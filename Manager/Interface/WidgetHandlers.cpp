@@ -16,6 +16,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/CampaignListWidgets.h"
+#include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
@@ -213,8 +214,9 @@ void MANInterfaceManager::ApplyArrowValue(Component* component, bool pressed) {
             faction->SetResearchLevelRate(rate);
             CampaignServices::Research().SendResearchLevelRate(faction->GetNation(), rate);
         }
+    } else if (name == "TF_taxes") {
+        CMANTerritoryDetailsWindow::OnTaxRateChanged(control);
     }
-    // "TF_taxes" belongs to the territory window, which comes with its own code.
 }
 
 void MANInterfaceManager::OnScrollBarPress(Component* component) {
@@ -268,8 +270,7 @@ void MANInterfaceManager::OnUnitCardPressed(Component* component) {
     Component* card = list->GetCardUnderPress();
     if (!card || !card->IsEnabled()) return;
     if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(card)) icon->Press();
-    // Queueing the card's unit in the selected territory (and its network message) comes with
-    // the unit cards of the territory window.
+    CMANTerritoryDetailsWindow::OrderUnitFromCard(list);
     list->Invalidate();
 }
 
