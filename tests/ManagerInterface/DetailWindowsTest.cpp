@@ -359,3 +359,42 @@ TEST_F(UnitsBarTest, TheBuildingsBarShowsKindsBelowSixteenOfThePlayersTerritory)
 }
 
 }  // namespace
+
+// ---- The window file without the building cards
+
+#include "WindowFileSupport.h"
+
+namespace {
+
+class TerritoryWindowFileTest : public windowfiletest::WindowFileTest {
+protected:
+    void TearDown() override {
+        CMANTerritoryDetailsWindow::Reset();
+        windowfiletest::WindowFileTest::TearDown();
+    }
+    QueryWorld world;
+};
+
+TEST_F(TerritoryWindowFileTest, AWindowWithoutBuildingCardsIsReadAgainOnlyOnce) {
+    C_MANTerritory& own = world.Territory(6, windowfiletest::kPlayerNation);
+    WriteWindow("TerritoryDetails", Window("TerritoryDetails") + Composed(8, "GrupoTabsPpal", 1) + Composed(7, "TabBC", 0));
+    uInterface::Window3D* first = Load("TerritoryDetails");
+    ASSERT_NE(first, nullptr);
+    CMANGlobeTerritories::GetInstancePtr()->SelectTerritory(6);
+    CMANTerritoryDetailsWindow::SetCurrentTerritory(&own);
+    const std::size_t loads = services.cursors.size();
+    CMANTerritoryDetailsWindow::Refresh(first);
+    // Read once more (the loading cursor and back).
+    EXPECT_EQ(services.cursors.size(), loads + 2);
+    EXPECT_EQ(CMANTerritoryDetailsWindow::GetCurrentTerritory(), &own);
+    uInterface::Window3D* rebuilt = ui->FindWindow("TerritoryDetails");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(ui->GetActiveWindow(), "TerritoryDetails");
+    // The file still lacks them: the window stays as it is from now on.
+    CMANTerritoryDetailsWindow::Refresh(rebuilt);
+    EXPECT_EQ(ui->FindWindow("TerritoryDetails"), rebuilt);
+    EXPECT_EQ(services.cursors.size(), loads + 2);
+    EXPECT_EQ(ui->GetRegistry().size(), 1u);
+}
+
+}  // namespace
