@@ -33,6 +33,7 @@ public:
     bool IsLeftPressed() const override { return Primary().pressed; }
     bool IsLeftReleased() const override { return Primary().released; }
     bool IsRightReleased() const override { return GetMouseState().buttons[MOUSE_SLOT_SECONDARY].released; }
+    bool IsRightPressed() const override { return GetMouseState().buttons[MOUSE_SLOT_SECONDARY].pressed; }
     bool AreMouseButtonsSwapped() const override { return C_Config::GetInstancePtr()->SWITCH_MOUSE_BUTTONS; }
 
     std::uint32_t GetCampaignClockMs() const override {

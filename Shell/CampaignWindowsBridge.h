@@ -23,6 +23,7 @@ public:
     void ShowAlertWindow(int textId) override { m_interface.ShowAlertWindow(textId); }
     void OnTerritorySelected(int territoryId) override { m_interface.OnSelectedTerritory(territoryId); }
     void OnArmySelected(int armyId) override { m_interface.OnSelectedArmy(armyId); }
+    void ShowRawMaterialDetails(int material) override { m_interface.ShowRawMaterialDetails(material); }
     bool GetBombingTargetFlag() const override { return m_interface.GetBombingTargetFlag(); }
     void SetBombingTargetFlag(bool on) override { m_interface.SetBombingTargetFlag(on); }
 

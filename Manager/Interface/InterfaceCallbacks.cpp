@@ -15,6 +15,7 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/SavedFileList.h"
+#include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Interface/TurnReport.h"
@@ -50,21 +51,6 @@ void ReleaseLook(Component* component) {
 
 void ClearPressed(Component* component) {
     if (component->IsPressed()) component->SetPressed(false);
-}
-
-// The territory the territory details window shows, when the local player owns it.
-C_MANTerritory* ShownPlayerTerritory() {
-    const int id = Manager().GetSelectedTerritory();
-    if (id < 1 || id > CMANGlobeTerritories::kTerritoryCount || !CMANGlobeTerritories::IsCreated()) return nullptr;
-    C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
-    CMANFactionManager* factions = Factions();
-    if (!territory || !factions || territory->GetOwner() != factions->GetPlayerFactionIndex()) return nullptr;
-    return territory;
-}
-
-void RefreshTerritoryDetails() {
-    MANInterfaceManager& manager = Manager();
-    if (Window3D* window = manager.FindWindow("TerritoryDetails")) manager.RefreshWindow(window, 1);
 }
 
 void RefreshElement(const char* window, const char* element) {
@@ -221,16 +207,19 @@ void CMANInterfaceFunctions::OnConstructionEntryClick(Component* component) {
 
 void CMANInterfaceFunctions::OnAutoTaxesToggle(Component* component) {
     if (!component) return;
+    CMANTerritoryDetailsWindow::ToggleAutomaticTaxes(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
 void CMANInterfaceFunctions::OnAutoBuildingsToggle(Component* component) {
     if (!component) return;
+    CMANTerritoryDetailsWindow::ToggleAutomaticBuildings(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
 void CMANInterfaceFunctions::OnAutoUnitsToggle(Component* component) {
     if (!component) return;
+    CMANTerritoryDetailsWindow::ToggleAutomaticUnits(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
@@ -260,16 +249,12 @@ void CMANInterfaceFunctions::OnFactionAutoUnitsToggle(Component* component) {
 
 void CMANInterfaceFunctions::OnClearUnitQueue(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (C_MANTerritory* territory = ShownPlayerTerritory()) territory->CleanUnitConstructionList();
-    RefreshTerritoryDetails();
+    CMANTerritoryDetailsWindow::ClearUnitConstructionList(component);
 }
 
 void CMANInterfaceFunctions::OnClearBuildingQueue(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (C_MANTerritory* territory = ShownPlayerTerritory()) territory->CleanBuildingConstructionList();
-    RefreshTerritoryDetails();
+    CMANTerritoryDetailsWindow::ClearBuildingConstructionList(component);
 }
 
 void CMANInterfaceFunctions::OnClearFactionUnits(Component* component) {

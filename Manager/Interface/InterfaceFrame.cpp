@@ -166,7 +166,8 @@ void MANInterfaceManager::RestoreSceneCamera() {
 }
 
 void MANInterfaceManager::Render() {
-    // The units and buildings bars and the spy panel come with their windows' issues.
+    // The spy panel comes with its window's issue.
+    RenderBars();
     m_multiplayerPanel.Render();
     if (Services().IsInterfaceEnabled() && m_screenInterface.IsInitialised()) {
         UpdateFlatCamera();

@@ -421,7 +421,8 @@ void MANInterfaceManager::FrameStep() {
             if (m_screenInterface.IsInitialised()) m_screenInterface.ProcessInput();
             ++m_input.screenInputSteps;
         }
-        // The units, buildings and spy overlays come with their windows' issues.
+        // The spy overlay comes with its window's issue.
+        BarsMouseStep();
         m_multiplayerPanel.ProcessInput();
     }
     if (m_toolTips) m_toolTips->Update();

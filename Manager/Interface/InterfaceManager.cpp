@@ -14,12 +14,15 @@
 #include "Interface3D/Window3D.h"
 #include "Interface3D/WindowSkin.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/DetailWindows.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/NewsQueue.h"
 #include "Manager/Interface/StatisticsWindow.h"
+#include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnPassButton.h"
+#include "Manager/Interface/UnitsBar.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
@@ -78,6 +81,10 @@ MANInterfaceManager::MANInterfaceManager() = default;
 // The overlays, the pools and the windows go first; the windows' shared skin and the interface
 // quad go with the campaign interface, and the next one loads them again.
 MANInterfaceManager::~MANInterfaceManager() {
+    // The territory window's territory and the pending subjects point into this campaign.
+    ResetDetailWindowsState();
+    m_unitsBar.reset();
+    m_buildingsBar.reset();
     ReleaseCardPools();
     // Its quads are clones of the toolkit's master quad, released below.
     m_toolTips.reset();
@@ -103,6 +110,7 @@ void MANInterfaceManager::Init() {
     std::memcpy(m_blankCaption, "   ", 4);
     std::memcpy(m_alertCaption, "   ", 4);
     CreateCardPools();
+    CreateBars();
     // Only the campaign's interface mode has the campaign tool-tips.
     if (C_Config::GetInstancePtr()->INTERFACE_MODE == 0) CreateToolTipManager();
     RegisterWindowVariables();
@@ -364,10 +372,10 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
             units->SetQueues(uInterface::CGlobalQueue::UnitQueuesOf(faction));
         if (auto* buildings = dynamic_cast<uInterface::CBuildingsGlobalQueue*>(window->FindComponent("MW_buildings")))
             buildings->SetQueues(uInterface::CGlobalQueue::BuildingQueuesOf(faction));
+    } else if (name == "TerritoryDetails" || name == "SpyTerritoryDetails") {
+        CMANTerritoryDetailsWindow::Show(window, argument != 0);
     }
-    // "TerritoryDetails", "SpyTerritoryDetails" and the three ministries are filled by their
-    // windows' own code, which comes with those windows.
-    (void)argument;
+    // The three ministries are filled by their windows' own code, which comes with those windows.
 }
 
 void MANInterfaceManager::FillScienceWindow(Window3D* window) {

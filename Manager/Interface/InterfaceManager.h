@@ -44,6 +44,10 @@ class FichaEdificio;
 class CBuildingIcon;
 }  // namespace uInterface
 class CToolTipManager;
+class CMANUnitsBar;
+class CMANBuildingsBar;
+class CMANArmy;
+class C_MANTerritory;
 
 class MANInterfaceManager : public CXMLParser {
 public:
@@ -292,6 +296,28 @@ public:
     // The screen interface's turn-pass button's lines when it is hovered.
     bool GetTurnPassToolTip(std::vector<std::string>& lines);
     // --- end tool-tips
+    // --- bars (UnitsBar.cpp): the army units bar and the territory buildings bar over the globe,
+    // made by Init; null before.
+    void CreateBars();
+    CMANUnitsBar* GetUnitsBar() const { return m_unitsBar.get(); }
+    CMANBuildingsBar* GetBuildingsBar() const { return m_buildingsBar.get(); }
+    void ShowArmyInUnitsBar(std::shared_ptr<CMANArmy> army);
+    bool GetUnitsBarToolTip(std::string& text) const;
+    void ShowTerritoryInBuildingsBar(C_MANTerritory* territory);
+    bool GetBuildingsBarToolTip(std::string& text) const;
+    bool IsMouseOverBars() const;
+    // The bars' part of the frame: drawn (the buildings bar only while no army shows) and stepped.
+    void RenderBars();
+    void BarsMouseStep();
+    // The raw-material window for a site the globe's double click picked.
+    void ShowRawMaterialDetails(int material);
+
+private:
+    std::unique_ptr<CMANUnitsBar> m_unitsBar;
+    std::unique_ptr<CMANBuildingsBar> m_buildingsBar;
+
+public:
+    // --- end bars
 
     // ---- Elements the campaign rules reach through the shell's bridge
     // The army of a unit-list element (-1 none) and the text of a component.
@@ -302,8 +328,9 @@ public:
     // Alert text ids shown, in order.
     const std::vector<int>& GetAlerts() const { return m_alerts; }
     // Selection notices: territory and army ids, -1 for none.
-    void OnSelectedTerritory(int territoryId) { m_selectedTerritory = territoryId; }
-    void OnSelectedArmy(int armyId) { m_selectedArmy = armyId; }
+    // The buildings bar and the units bar follow them.
+    void OnSelectedTerritory(int territoryId);
+    void OnSelectedArmy(int armyId);
     int GetSelectedTerritory() const { return m_selectedTerritory; }
     int GetSelectedArmy() const { return m_selectedArmy; }
     // The bombing-target flag a drag sets.
@@ -370,6 +397,8 @@ public:
     void ShowTechnologyName(int technology);
     // The record the handlers read, as the input routing sets it before a handler runs.
     void SetLastInputEvent(const InterfaceInputEvent& event) { m_lastEvent = event; }
+    // One more manual tax change (economy and territory windows); the count so far.
+    int CountTaxChange() { return ++m_taxChanges; }
 
 private:
     // Replaces a registered window of the name by the one being built, in its place in load order.

@@ -4,6 +4,7 @@
 #include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/DetailWindows.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
 #include "Manager/Interface/FactionLists.h"
 #include "Manager/Interface/HandlerSupport.h"
@@ -197,27 +198,29 @@ void CMANInterfaceFunctions::OnListOfCharactersButton(Component* component) {
     ShowListOfCharacters();
 }
 
-// ---- Detail windows: shown over the current window, whose place they keep on the stack. Their
-// contents are the detail windows' own fills.
+// ---- Detail windows: shown over the current window, whose place they keep on the stack.
 
 void CMANInterfaceFunctions::ShowBuildingDetails(Component* component) {
     if (!component) return;
     ShowStacked("BuildingDetails");
+    CMANBuildingDetailsWindow::Show(component);
 }
 
 void CMANInterfaceFunctions::ShowTechDetails(Component* component) {
     if (!component) return;
     ShowStacked("TechDetails");
+    CMANTechDetailsWindow::Show(component);
 }
 
+// The unit and raw-material windows show themselves once they know their subject.
 void CMANInterfaceFunctions::ShowUnitDetails(Component* component) {
     if (!component) return;
-    ShowStacked("UnitDetails");
+    CMANUnitDetailsWindow::Show(component);
 }
 
 void CMANInterfaceFunctions::ShowRawDetails(Component* component) {
     if (!component) return;
-    ShowStacked("RawDetails");
+    CMANRawDetailsWindow::Show(component);
 }
 
 // Only the player's own armies open their details.

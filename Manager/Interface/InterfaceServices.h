@@ -20,6 +20,8 @@ public:
     virtual bool IsLeftReleased() const { return false; }
     // The right button went up this frame after a press.
     virtual bool IsRightReleased() const { return false; }
+    // The right button went down this frame.
+    virtual bool IsRightPressed() const { return false; }
     // The last cursor position the window procedure recorded from a mouse move, in pixels.
     virtual int GetLastCursorX() const { return GetMouseX(); }
     virtual int GetLastCursorY() const { return GetMouseY(); }

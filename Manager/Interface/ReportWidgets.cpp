@@ -10,6 +10,7 @@
 #include "Interface3D/Text3D.h"
 #include "Interface3D/Variable.h"
 #include "Interface3D/Window3D.h"
+#include "Manager/Interface/DetailWindows.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/MANArmy.h"
@@ -315,7 +316,8 @@ void CUnitConstructedInfo::PressIcon(Component* icon) {
 void CUnitConstructedInfo::OpenUnitDetails(Component* icon) {
     if (auto* pressed = dynamic_cast<PulsableIcon*>(icon)) pressed->Release();
     if (Manager().GetActiveWindow() == "UnitDetails") return;
-    Manager().VisualizeWindow("UnitDetails", 1);
+    CMANUnitDetailsWindow::SetPendingUnit(m_unitIndex);
+    CMANUnitDetailsWindow::Show(nullptr);
 }
 
 void CUnitConstructedInfo::OpenTerritoryDetails(Component* button) { ShowTerritory(GetTerritoryId(), button, "TerritoryDetails"); }
@@ -323,6 +325,8 @@ void CUnitConstructedInfo::OpenTerritoryDetails(Component* button) { ShowTerrito
 void CBuildingConstructedInfo::OpenBuildingDetails(Component* icon) {
     if (auto* pressed = dynamic_cast<PulsableIcon*>(icon)) pressed->Release();
     Manager().VisualizeWindow("BuildingDetails", 0);
+    CMANBuildingDetailsWindow::SetPendingBuilding(m_unitIndex);
+    CMANBuildingDetailsWindow::Show(nullptr);
 }
 
 // ---- Event icons

@@ -126,14 +126,20 @@ bool CToolTipManager::GetSpyActionsText(std::vector<std::string>& lines) {
 
 bool CToolTipManager::GetUnitsBarText(std::vector<std::string>& lines) {
     lines.clear();
-    // The army units bar answers here once it is on the screen.
-    return false;
+    MANInterfaceManager* manager = Manager();
+    std::string text;
+    if (!manager || !manager->GetUnitsBarToolTip(text)) return false;
+    lines.push_back(text);
+    return true;
 }
 
 bool CToolTipManager::GetBuildingsBarText(std::vector<std::string>& lines) {
     lines.clear();
-    // The territory buildings bar answers here once it is on the screen.
-    return false;
+    MANInterfaceManager* manager = Manager();
+    std::string text;
+    if (!manager || !manager->GetBuildingsBarToolTip(text)) return false;
+    lines.push_back(text);
+    return true;
 }
 
 bool CToolTipManager::GetTurnPassText(std::vector<std::string>& lines) {

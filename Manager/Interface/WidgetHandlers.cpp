@@ -16,6 +16,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/CampaignListWidgets.h"
+#include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/ScienceWindow.h"
 #include "Manager/MANFaction.h"
@@ -211,8 +212,9 @@ void MANInterfaceManager::ApplyArrowValue(Component* component, bool pressed) {
             faction->SetResearchLevelRate(rate);
             CampaignServices::Research().SendResearchLevelRate(faction->GetNation(), rate);
         }
+    } else if (name == "TF_taxes") {
+        CMANTerritoryDetailsWindow::OnTaxRateChanged(control);
     }
-    // "TF_taxes" belongs to the territory window, which comes with its own code.
 }
 
 void MANInterfaceManager::OnScrollBarPress(Component* component) {

@@ -129,6 +129,19 @@ inline constexpr std::string_view kSpyReportElements[] = {"Scroll1", "spyActions
 inline constexpr std::string_view kNewTechElements[] = {"NT_techName", "Imagen.dds", "textbox", "cancelar", "UCF_button"};
 inline constexpr std::string_view kArmyDetailsElements[] = {"AIRU_units", "RotatingUnit"};
 inline constexpr std::string_view kUnitDetailsElements[] = {"UnitName", "textbox", "RotatingUnitFinal"};
+inline constexpr std::string_view kTerritoryDetailsElements[] = {
+    "TD_ListaTerrit", "GrupoTabsPpal",       "TabT",           "TabBC",          "TabUC",
+    "TF_Area",        "TF_Orografia",        "TF_Population",  "TF_wealthpop",   "TD_affinity",
+    "TF_incomes",     "TF_oil",              "TF_taxes",       "TF_Tax",         "TF_taxesbox",
+    "TF_RawList",     "TD_buildings",        "Scroll_TD_Buildings", "TD_armies", "Scroll_TD_Armies",
+    "TD_milistaun",   "TD_scroll_edificios", "TD_milistaed",   "TD_scroll_unidades", "milistaedificios",
+    "BC_milistaed",   "BC_scroll_edificios", "TD_buildingcb",  "UC_milistaun",   "UC_scroll_unidades",
+    "UC_unitscb",     "GrupoTabs2",          "Tab0",           "Tab9",           "milistafichas",
+    "TD_clearArmies", "UC_clearArmies",      "TD_clearbuildings", "BC_clearbuildings"};
+inline constexpr std::string_view kSpyTerritoryDetailsElements[] = {
+    "TF_Area",    "TF_Orografia", "TF_Population", "TF_wealthpop", "TD_affinity",      "TF_incomes",
+    "TF_oil",     "TF_taxes",     "TF_Tax",        "TF_RawList",   "TD_buildings",     "Scroll_TD_Buildings",
+    "TD_armies",  "Scroll_TD_Armies"};
 inline constexpr std::string_view kBuildingDetailsElements[] = {"UnitName", "textbox", "RotatingBuilding"};
 inline constexpr std::string_view kTechDetailsElements[] = {"UnitName", "textbox", "TechImage"};
 inline constexpr std::string_view kRawDetailsElements[] = {"UnitName", "textbox", "RotatingRaw"};
@@ -172,8 +185,8 @@ inline constexpr WindowElementNames kWindowElementNames[] = {
     {"Population", kPopulationReportElements},
     {"SpyNews", kSpyReportElements},
     {"NewTech", kNewTechElements},
-    {kTerritoryDetails, {}},
-    {kSpyTerritoryDetails, {}},
+    {kTerritoryDetails, kTerritoryDetailsElements},
+    {kSpyTerritoryDetails, kSpyTerritoryDetailsElements},
     {kArmyDetails, kArmyDetailsElements},
     {kUnitDetails, kUnitDetailsElements},
     {kBuildingDetails, kBuildingDetailsElements},

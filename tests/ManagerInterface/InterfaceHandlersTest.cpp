@@ -2,6 +2,8 @@
 // windows' buttons and the campaign menu's exit and save.
 #include <gtest/gtest.h>
 
+#include "Manager/Interface/TerritoryDetailsWindow.h"
+
 #include <string>
 
 #include "Comun/Texto.h"
@@ -264,10 +266,11 @@ TEST_F(InterfaceHandlersTest, ClearingAQueueTouchesOnlyATerritoryThePlayerOwns) 
     TerritoryQueryTestAccess::QueueUnit(own, 3, 2, 1);
     TerritoryQueryTestAccess::QueueUnit(foreign, 3, 2, 2);
     auto* button = AddIcon(AddWindow("TerritoryDetails"), "TD_clearArmies");
-    Manager().OnSelectedTerritory(6);
+    // The territory window's territory is the one cleared.
+    CMANTerritoryDetailsWindow::SetCurrentTerritory(&foreign);
     Functions().OnClearUnitQueue(button);
     EXPECT_EQ(foreign.GetUnitQueue().size(), 1u);
-    Manager().OnSelectedTerritory(5);
+    CMANTerritoryDetailsWindow::SetCurrentTerritory(&own);
     Functions().OnClearUnitQueue(button);
     EXPECT_TRUE(own.GetUnitQueue().empty());
 }
