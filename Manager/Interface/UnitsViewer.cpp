@@ -130,6 +130,7 @@ void ZRUnitsViewer::Release() {
     m_group = -1;
     m_animationRate = 0.0f;
     m_handItem = 0;
+    m_drawnFrames = 0;
 }
 
 void ZRUnitsViewer::CreateTarget() {

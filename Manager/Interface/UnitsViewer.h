@@ -89,7 +89,7 @@ public:
     int GetAnimation() const { return m_animation; }
     float GetAnimationRate() const { return m_animationRate; }
     int GetAnimationStart() const { return m_animationStart; }
-    // Renders that drew the model (not the first-frame clears).
+    // Renders since the last load that drew the model (not the first-frame clear).
     int GetDrawnFrames() const { return m_drawnFrames; }
 
     // ---- The parts of a render, apart from the device
