@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +19,17 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Render/Program.h"
+#include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/LightSlots.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/ModelWriter.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/Interface/UnitsViewer.h"
+#include "Services/Log.h"
 #include "TestSupport.h"
 
 namespace {
@@ -42,8 +48,8 @@ std::string BoxModel(float width, float height, float depth) {
     auto face = [&](V a, V b, V c, V e) {
         const auto base = static_cast<std::uint16_t>(vertices.size());
         vertices.insert(vertices.end(), {a, b, c, e});
-        indices.insert(indices.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
-                                       std::uint16_t(base + 2), std::uint16_t(base + 3)});
+        indices.insert(indices.end(), {base, std::uint16_t(base + 2), std::uint16_t(base + 1), base,
+                                       std::uint16_t(base + 3), std::uint16_t(base + 2)});
     };
     face({-w, 0, d, 0, 0, 1, 0, 1}, {-w, height, d, 0, 0, 1, 0, 0}, {w, height, d, 0, 0, 1, 1, 0}, {w, 0, d, 0, 0, 1, 1, 1});
     face({w, 0, -d, 0, 0, -1, 0, 1}, {w, height, -d, 0, 0, -1, 0, 0}, {-w, height, -d, 0, 0, -1, 1, 0}, {-w, 0, -d, 0, 0, -1, 1, 1});
@@ -308,6 +314,128 @@ TEST_F(UnitsViewerTest, NothingToShowDrawsNothing) {
     EXPECT_EQ(viewer->GetModelInstance(), -1);
     viewer->Render(nullptr, 0);
     EXPECT_EQ(Rec()->CountCalls("SetRenderTarget"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// On Mesa: a building box (one plain texture) turned by the viewer into its own target and read
+// back. The clear around it stays transparent black, the model covers the middle, lit faces are the
+// texture's colour scaled by the light, and the picture is left-right symmetric at time 0 (the eye on
+// +z straight in front of the box). Skipped where no OpenGL device can be made.
+class UnitsViewerPixelTest : public videotest::GLVideoTest {
+protected:
+    void SetUp() override {
+        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
+        GLVideoTest::SetUp();
+        C_Log::GetInstancePtr()->SetMessageBoxes(false);
+    }
+    void TearDown() override {
+        ZRUnitsViewer::DestroyInstance();
+        SetupModelShaders(nullptr, 0, 0, nullptr);
+        if (m_system) {
+            delete GetSceneManager()->GetLightSlots();
+            GetSceneManager()->SetLightSlots(nullptr);
+            ReleaseKorvexSystem();
+        }
+        CPixelShader::Reset();
+        CVertexShader::Reset();
+        T_PassSet::ForgetLastApplied();
+        GLVideoTest::TearDown();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+    }
+    bool Start() {
+        if (!OpenGL(true, 64, 64)) return false;
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        testsupport::CopyShippedPrograms(m_dir.Path());
+        const std::filesystem::path textures = m_dir.Path() / "MAN/Textures/Buildings";
+        std::filesystem::create_directories(textures);
+        testsupport::WriteFile(textures / "box.tga", meshtest::TwoColumnTga(0xFFC08040u, 0xFFC08040u, 24));
+        const std::filesystem::path models = m_dir.Path() / "MAN/Models/Buildings";
+        std::filesystem::create_directories(models);
+        testsupport::WriteFile(models / "building0260.E3D", BoxModel(8.0f, 4.0f, 6.0f));
+        ClearLoosePathCache();
+        auto* resources = new CResourceManager();
+        resources->SetModelReader(std::make_unique<CSceneModelReader>());
+        // The colour pass draws with the depth surface bound last, the shadow map's on this back
+        // end: it must be at least the target's size, as the game's is.
+        resources->CreateShadowMapResources(1024);
+        auto* scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
+        InitKorvexSystem(resources, scene, new CObjectFactory());
+        scene->SetLightSlots(new SceneLightSlots());
+        scene->GetLightSlots()->SetAmbient({0.3f, 0.3f, 0.3f}, 1);
+        const vector3<float> eye{0.0f, 0.0f, -50.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+        scene->PushCamera(new C_Camera(&eye, &target, &up, 1.0f, 1.0f, 1000.0f));
+        m_system = true;
+        return true;
+    }
+    // The viewer's target read back, ARGB words, top row first.
+    std::vector<DWORD> ReadTarget() const {
+        std::vector<DWORD> pixels;
+        TRefPtr<CTexture> texture = ZRUnitsViewer::GetInstance()->GetTexture();
+        IDirect3DDevice9* device = video->GetDevice();
+        IDirect3DSurface9* surface = nullptr;
+        IDirect3DSurface9* system = nullptr;
+        if (!texture || FAILED(texture->GetD3DTexture()->GetSurfaceLevel(0, &surface))) return pixels;
+        constexpr UINT kSide = ZRUnitsViewer::kSide;
+        if (SUCCEEDED(device->CreateOffscreenPlainSurface(kSide, kSide, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &system, nullptr)) &&
+            SUCCEEDED(device->GetRenderTargetData(surface, system))) {
+            D3DLOCKED_RECT locked{};
+            if (SUCCEEDED(system->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+                pixels.resize(std::size_t(kSide) * kSide);
+                for (UINT y = 0; y < kSide; ++y)
+                    std::memcpy(&pixels[std::size_t(y) * kSide], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch,
+                                kSide * 4);
+                system->UnlockRect();
+            }
+        }
+        if (system) system->Release();
+        surface->Release();
+        return pixels;
+    }
+
+    testsupport::ScopedTempDir m_dir;
+    bool m_system = false;
+};
+
+TEST_F(UnitsViewerPixelTest, TheBuildingStandsLitInTheMiddleOfAClearTarget) {
+    if (!Start()) GTEST_SKIP() << "no OpenGL device";
+    ZRUnitsViewer* viewer = ZRUnitsViewer::GetInstance();
+    viewer->SetBuilding(260);
+    ASSERT_GE(viewer->GetModelInstance(), 0);
+    viewer->Render(nullptr, 0);
+    std::vector<DWORD> first = ReadTarget();
+    ASSERT_EQ(first.size(), std::size_t(ZRUnitsViewer::kSide) * ZRUnitsViewer::kSide);
+    for (DWORD p : first) ASSERT_EQ(p, 0u) << "the first frame only clears";
+
+    viewer->Render(nullptr, 0);
+    const std::vector<DWORD> pixels = ReadTarget();
+    constexpr int kSide = ZRUnitsViewer::kSide;
+    auto at = [&](int x, int y) { return pixels[std::size_t(y) * kSide + std::size_t(x)]; };
+    // Corners: the transparent clear.
+    for (int x : {2, kSide - 3})
+        for (int y : {2, kSide - 3}) EXPECT_EQ(at(x, y), 0u) << x << "," << y;
+    // The middle: the box, opaque, its colour the texture's tinted by light (red above green above blue).
+    int covered = 0, mismatched = 0;
+    for (int y = 0; y < kSide; y += 4)
+        for (int x = 0; x < kSide; x += 4) {
+            const DWORD p = at(x, y);
+            if ((p & 0xFFFFFFu) == 0) continue;
+            ++covered;
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            if (!(r >= g && g >= b)) ++mismatched;
+            // Mirror across the middle column: the eye is straight in front at time 0, only the
+            // light (40 degrees to one side) differs, so coverage is symmetric.
+            if ((at(kSide - 1 - x, y) & 0xFFFFFFu) == 0) ++mismatched;
+        }
+    EXPECT_GT(covered, (kSide / 4) * (kSide / 4) / 10) << "the box covers a good part of the picture";
+    EXPECT_LE(mismatched, covered / 50 + 4);
+    const DWORD middle = at(kSide / 2, kSide / 2);
+    EXPECT_NE(middle & 0xFFFFFFu, 0u);
+    EXPECT_GT((middle >> 16) & 0xFF, 0x30u);
 }
 
 }  // namespace
