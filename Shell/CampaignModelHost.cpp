@@ -16,6 +16,7 @@
 #include "Manager/MANArmy.h"
 #include "Manager/MANUnit.h"
 #include "Manager/UnitKinds.h"
+#include "Rts/InfantryAnimations.h"
 #include "Shell/UnitPackScope.h"
 
 namespace {
@@ -261,6 +262,10 @@ public:
             skeleton->PlayAnimation(animation, static_cast<std::uint32_t>(first < 0 ? 0 : first), second);
     }
     int GetClockMs() const override { return static_cast<int>(CMANArmy::GetCampaignClock()); }
+    // The weapon figure of the unit's entry in the infantry table (0: none).
+    int GetHandItem(int category, int index) const override {
+        return GetInfantryModelProfile(category, index).weaponModel;
+    }
 
 private:
     // The draw list the soldiers are registered with (the scene's flags (1, 1)).

@@ -23,6 +23,7 @@
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/StatisticsViewer.h"
+#include "Manager/Interface/UnitsViewer.h"
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Net/NetControl.h"
@@ -301,6 +302,8 @@ void C_Control::ReleaseCampaignInterface() {
         ZRStatisticsViewer::GetInstancePtr()->ReleaseResources();
         ZRStatisticsViewer::ReleaseInstance();
     }
+    // The turning model's instances go before the resource wrapper drops its objects.
+    ZRUnitsViewer::DestroyInstance();
     MANInterfaceManager::ReleaseInstance();
     CompactHeap();
 }
@@ -541,6 +544,8 @@ void C_Control::BackToMENUfromMAN(int /*unused*/) {
         ZRStatisticsViewer::GetInstancePtr()->ReleaseResources();
         ZRStatisticsViewer::ReleaseInstance();
     }
+    // The turning model's instances go before the resource wrapper drops its objects.
+    ZRUnitsViewer::DestroyInstance();
     PresentBlack();
     StopMusicAndSounds();
 

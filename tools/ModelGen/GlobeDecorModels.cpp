@@ -54,8 +54,10 @@ std::uint32_t Next(std::uint32_t& seed) {
     return (seed >> 16) & 0x7FFF;
 }
 
+}  // namespace
+
 // Two colours mixed by a blotchy grain: value noise on an 8-texel lattice plus fine speckle.
-Canvas Grain(Rgb a, Rgb b, std::uint32_t seed, float speckle) {
+Canvas DecorGrain(Rgb a, Rgb b, std::uint32_t seed, float speckle) {
     Canvas canvas(kTextureSize, kTextureSize);
     float lattice[9][9];
     for (auto& row : lattice)
@@ -75,6 +77,10 @@ Canvas Grain(Rgb a, Rgb b, std::uint32_t seed, float speckle) {
     }
     return canvas;
 }
+
+namespace {
+
+Canvas Grain(Rgb a, Rgb b, std::uint32_t seed, float speckle) { return DecorGrain(a, b, seed, speckle); }
 
 // A soft round glow: white, alpha falling from the centre to nothing at the rim.
 Canvas Glow() {
@@ -120,7 +126,9 @@ struct Piece {
     int sides = 10;
 };
 
-TRefPtr<C_Mesh> ShapeMesh(const modelgen::Geometry& g, const std::string& texture, Vec3* lo, Vec3* hi) {
+}  // namespace
+
+TRefPtr<C_Mesh> DecorShapeMesh(const modelgen::Geometry& g, const std::string& texture, Vec3* lo, Vec3* hi) {
     std::vector<std::uint8_t> data;
     for (const modelgen::Vertex& v : g.vertices) {
         PutFloats(data, {v.position[0], v.position[1], v.position[2], v.normal[0], v.normal[1], v.normal[2], v.u, v.v,
@@ -136,6 +144,12 @@ TRefPtr<C_Mesh> ShapeMesh(const modelgen::Geometry& g, const std::string& textur
     mesh->SetIndices(std::vector<std::uint16_t>(g.indices.begin(), g.indices.end()));
     mesh->SetMaterialDesc(Material(texture, false));
     return mesh;
+}
+
+namespace {
+
+TRefPtr<C_Mesh> ShapeMesh(const modelgen::Geometry& g, const std::string& texture, Vec3* lo, Vec3* hi) {
+    return DecorShapeMesh(g, texture, lo, hi);
 }
 
 struct RawMaterial {

@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "  recipe names go to their own paths. A bad recipe is reported as file:line: message and nothing\n"
     "  is written; the exit code is then 1.\n"
     "  --globe   also writes the campaign globe's own models and pictures (surface, water, clouds,\n"
-    "            rim glow, moon, markers, sky, map modes, the minor nations' flags NationFlag08..45,\n"
+    "            rim glow, moon, markers, sky, map modes, the campaign buildings MAN/Models/Buildings/\n"
+    "            building0250..0279.E3D, the minor nations' flags NationFlag08..45,\n"
     "            the flat flags of every nation MAN/Textures/Interface/Screen Interface/Window/\n"
     "            Flag000..046.dds);\n"
     "  --interface also writes the campaign windows' models (MAN/Models/Interface/Screen Interface/\n"
@@ -411,6 +412,7 @@ Node LowerDetailNode(const Node& node, int level) { return LowerDetail(node, lev
 bool WriteGlobeModelFiles(const std::filesystem::path& root);     // GlobeModelGen.cpp
 bool WriteGlobeSkyModelFiles(const std::filesystem::path& root);  // GlobeAtmosModels.cpp
 bool GlobeDecorWriteModels(const std::filesystem::path& root);    // GlobeDecorModels.cpp
+bool BuildingWriteModels(const std::filesystem::path& root);      // BuildingModels.cpp
 bool WriteMapModePictures(const std::string& outputRoot);         // MapModes.cpp
 // The campaign globe's own models and pictures, which no recipe describes (the flat flags take the
 // colours of the flag recipes among recipes).
@@ -420,6 +422,8 @@ static bool WriteGlobeFiles(const std::filesystem::path& root, const std::vector
     // The globe's clouds, rim glow and moon with their pictures (GlobeAtmosModels.cpp).
     if (!WriteGlobeSkyModelFiles(root)) return false;
     if (!GlobeDecorWriteModels(root)) return false;
+    // The campaign's buildings, which the detail windows turn and the cards show.
+    if (!BuildingWriteModels(root)) return false;
     if (!modelgen::WriteSceneSky(root)) return false;
     if (!WriteMinorNationFlags(root)) return false;
     if (!modelgen::WriteFlagPictures(root, recipes)) return false;
