@@ -680,11 +680,36 @@ void Window3D::KeepOnScreen() {
     if (!(up.Length() > 1e-6f)) return;
     up.Normalize();
     // Bounded besides: a window far above the screen still ends.
+    int top = 0;
     for (int step = 0; step < 100000; ++step) {
-        int px = 0, py = 0;
-        WorldToPixels(*camera, m_position3D, &px, &py);
-        if (py >= 0) return;
+        int px = 0;
+        WorldToPixels(*camera, m_position3D, &px, &top);
+        if (top >= 0) break;
         if (!TryTranslate(up * -0.25f)) return;
+    }
+    // A window reaching below the screen (its bottom buttons with it) rises while its top stays
+    // on: at a small resolution a tall window's buttons stay within reach.
+    int width = 0, height = 0;
+    ScreenSize(width, height);
+    const float stepPixels = [&] {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        WorldToPixels(*camera, m_position3D, &x0, &y0);
+        WorldToPixels(*camera, m_position3D + up * 0.25f, &x1, &y1);
+        return static_cast<float>(y0 - y1);
+    }();
+    if (!(stepPixels > 0.0f) || !m_bottomLeft.object) return;
+    for (int step = 0; step < 1000; ++step) {
+        m_bottomLeft.object->UpdateBounds();
+        int bottom = 0;
+        for (const auto& corner : m_bottomLeft.object->GetWorldBBox().corner) {
+            int cx = 0, cy = 0;
+            WorldToPixels(*camera, corner, &cx, &cy);
+            bottom = std::max(bottom, cy);
+        }
+        int px = 0;
+        WorldToPixels(*camera, m_position3D, &px, &top);
+        if (bottom <= height || static_cast<float>(top) - stepPixels < 0.0f) return;
+        if (!TryTranslate(up * 0.25f)) return;
     }
 }
 

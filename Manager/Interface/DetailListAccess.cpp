@@ -5,6 +5,7 @@
 
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/CampaignListWidgets.h"
+#include "Manager/Interface/IconLists.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
 
@@ -35,8 +36,8 @@ int PickedUnitCard(Component* list) {
 }
 
 uInterface::FichaEdificio* PickedBuildingCard(Component* list) {
-    auto* cards = dynamic_cast<uInterface::CEventAssociatedComponentList*>(list);
-    return cards ? dynamic_cast<uInterface::FichaEdificio*>(cards->GetSelectedItem()) : nullptr;
+    auto* cards = dynamic_cast<uInterface::CCardList*>(list);
+    return cards ? dynamic_cast<uInterface::FichaEdificio*>(cards->GetCardUnderPress()) : nullptr;
 }
 
 int PickedQueuePosition(Component* list) {
@@ -54,7 +55,7 @@ int PickedQueueElement(Component* list, const C_MANTerritory* territory) {
 
 int PickedBuildingIcon(Component* list) {
     const auto* icons = dynamic_cast<const uInterface::CBuildingIconList*>(list);
-    return icons ? icons->GetCurrentKind() : -1;
+    return icons ? icons->GetSelectedKind() : -1;
 }
 
 int PickedRawMaterial(Component* list) {
@@ -94,8 +95,7 @@ float ShowTerritoryInList(Component* list, C_MANTerritory* territory) {
 void ShowBuildingCards(Component* list, C_MANTerritory* territory) {
     auto* cards = dynamic_cast<uInterface::ListaFichasEdificios*>(list);
     if (!cards || !territory) return;
-    cards->SetTerritory(territory->GetId());
-    cards->Fill();
+    cards->ShowForTerritory(territory);
 }
 
 void EnableUnitCards(Component* list, const std::vector<int>& buildable) {

@@ -163,46 +163,16 @@ void CMANInterfaceFunctions::OnLoanOkSide1(Component* /*component*/) {}
 
 // ---- Territory details and war ministry
 
-// A building card pressed: the building is ordered in the shown territory; an order by hand ends
-// the automatic building of the territory and of the faction.
 void CMANInterfaceFunctions::OnBuildingCardEvent(Component* component) {
-    auto* list = dynamic_cast<uInterface::ListaFichasEdificios*>(component);
-    uInterface::FichaUnidad* card = list ? list->GetCardUnderPress() : nullptr;
-    if (!card || !card->IsEnabled() || card->GetElementId() < 0) return;
-    card->SetCardPressed(true);
-    C_MANTerritory* territory = ShownPlayerTerritory();
-    CMANFaction* faction = CommandedViewFaction();
-    if (!territory || !faction) return;
-    if (Factions()->OrderConstruction(territory->GetId(), card->GetElementId(), false) <= 0) return;
-    const bool network = CampaignServices::Network().IsActive();
-    if (territory->IsAutomaticBuildingConstruction()) {
-        territory->SetAutomaticFlags(false, territory->IsAutomaticUnitConstruction(), territory->IsAutomaticTaxesControl());
-        if (network) CampaignServices::OrderNetwork().SendAutomaticTerritoryTask(territory->GetId(), 0, false);
-        faction->DisableAutomaticBuildingConstruction();
-        if (network) CampaignServices::OrderNetwork().SendAutomaticTask(faction->GetNation(), 0, false);
-    }
-    list->ShowForTerritory(territory);
+    CMANTerritoryDetailsWindow::ManageBuildingConstructionIcons(component);
 }
 
 void CMANInterfaceFunctions::OnBuildingCardRelease(Component* component) {
-    auto* list = dynamic_cast<uInterface::ListaFichasEdificios*>(component);
-    uInterface::FichaUnidad* card = list ? list->GetCardUnderPress() : nullptr;
-    if (!card || !card->IsEnabled()) return;
-    card->SetCardPressed(false);
-    RefreshTerritoryDetails();
+    CMANTerritoryDetailsWindow::ReleaseBuildingCard(component);
 }
 
-// A left press on a queued element deletes it: never in a territory watched by a spy only.
 void CMANInterfaceFunctions::OnConstructionEntryClick(Component* component) {
-    auto* strip = dynamic_cast<uInterface::ConstructionList*>(component);
-    if (!strip || strip->GetSelectedIndex() < 0) return;
-    const int id = Manager().GetSelectedTerritory();
-    const C_MANTerritory* territory =
-        CMANGlobeTerritories::IsCreated() ? CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id) : nullptr;
-    if (territory && territory->HasPlayerPresence()) return;
-    if (!strip->RemoveSelected()) return;
-    strip->Invalidate();
-    RefreshTerritoryDetails();
+    CMANTerritoryDetailsWindow::RemoveConstructionElement(component);
 }
 
 void CMANInterfaceFunctions::OnAutoTaxesToggle(Component* component) {

@@ -4,6 +4,7 @@
 
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/CampaignListWidgets.h"
+#include "Manager/Interface/IconLists.h"
 #include "Manager/MANTerritory.h"
 
 namespace listrowparts {
@@ -11,13 +12,6 @@ namespace listrowparts {
 namespace {
 
 using namespace uInterface;
-
-// A unit type's icon that keeps the army it stands for as its element id.
-class CListArmyIcon : public CGameElementIcon {
-public:
-    CListArmyIcon(Composed* parent, const char* name, int unitType, int armyId, float width, float height)
-        : CGameElementIcon(parent, name, armyId, width, height, UnitIconTexture(unitType)) {}
-};
 
 template <class W>
 W* Placed(W* widget, float x, float y) {
@@ -35,44 +29,41 @@ std::string UnitIconTexture(int unitType) {
 
 Component* CreateTerritoryArmyIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                     float value) {
-    auto* list = new CArmyIconList(row, name, value);
-    list->SetTerritory(territory.GetId());
-    list->Fill();
+    auto* list = new CArmyIconList_LOT(row, name, value);
+    list->SetTerritory(&territory);
     return Placed(list, x, y);
 }
 
-Component* CreateUnitQueue(Composed* row, const char* name, C_MANTerritory& /*territory*/, float x, float y,
+Component* CreateUnitQueue(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                            float value) {
-    auto* queue = new ConstructionList(row, name, value);
-    queue->LayoutItems();
+    auto* queue = new ConstructionUnitList_LOT(row, name, value);
+    queue->SetConstructionQueue(&territory.GetUnitQueue());
     return Placed(queue, x, y);
 }
 
 Component* CreateTerritoryBuildingIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                         float value) {
-    auto* list = new CBuildingIconList(row, name, value);
-    list->SetTerritory(territory.GetId());
-    list->Fill();
+    auto* list = new CBuildingIconList_LOT(row, name, value);
+    list->SetTerritory(&territory);
     return Placed(list, x, y);
 }
 
-Component* CreateBuildingQueue(Composed* row, const char* name, C_MANTerritory& /*territory*/, float x, float y,
+Component* CreateBuildingQueue(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                float value) {
-    auto* queue = new ConstructionList(row, name, value);
-    queue->LayoutItems();
+    auto* queue = new ConstructionList_LOT(row, name, value);
+    queue->SetConstructionQueue(&territory.GetBuildingQueue());
     return Placed(queue, x, y);
 }
 
 Component* CreateTerritoryRawList(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                   float value) {
-    auto* list = new CEconomyRawList(row, name, vector2<float>{x, y}, value);
-    list->SetTerritory(territory.GetId());
-    list->Refresh();
+    auto* list = new CEconomyRawList_LOT(row, name, value, vector2<float>{x, y});
+    list->Fill(&territory);
     return Placed(list, x, y);
 }
 
 Component* CreateArmyIcon(Composed* row, const char* name, int unitType, int armyId, float width, float height) {
-    return new CListArmyIcon(row, name, unitType, armyId, width, height);
+    return new CArmyIcon(row, name, unitType, armyId, width, height);
 }
 
 }  // namespace listrowparts

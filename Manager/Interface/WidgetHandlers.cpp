@@ -269,8 +269,7 @@ void MANInterfaceManager::OnUnitCardPressed(Component* component) {
     uInterface::FichaUnidad* card = list->GetCardUnderPress();
     if (!card || !card->IsEnabled() || card->GetElementId() < 0) return;
     card->SetCardPressed(true);
-    if (CMANFactionManager::IsCreated())
-        CMANFactionManager::GetInstancePtr()->OrderConstruction(GetSelectedTerritory(), card->GetElementId(), true);
+    CMANTerritoryDetailsWindow::OrderUnitFromCard(list);
     list->Invalidate();
 }
 

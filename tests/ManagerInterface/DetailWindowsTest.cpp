@@ -55,7 +55,7 @@ struct PickedBuildingCards : uInterface::ListaFichasEdificios {
 };
 struct PickedStrip : uInterface::ConstructionList {
     using ConstructionList::ConstructionList;
-    void Pick(Component* item) { m_selectedItem = item; }
+    void Pick(int index) { m_selected = m_icons.at(static_cast<std::size_t>(index)); }
 };
 
 class DetailWindowsTest : public HandlerFixture {
@@ -197,10 +197,8 @@ TEST_F(DetailWindowsTest, ARemovalWhileThePresenceFlagIsSetIsRefused) {
     TerritoryQueryTestAccess::QueueUnit(own, 11, 3, 2);
     Window3D* window = AddWindow("TerritoryDetails");
     auto* strip = new PickedStrip(window, "TD_milistaun", 1.0f);
-    strip->AddItem(AddIcon(strip, "a"));
-    Component* second = AddIcon(strip, "b");
-    strip->AddItem(second);
-    strip->Pick(second);
+    strip->SetConstructionQueue(&own.GetUnitQueue());
+    strip->Pick(1);
     CMANTerritoryDetailsWindow::SetCurrentTerritory(&own);
 
     own.UpdatePlayerPresence(true);

@@ -21,7 +21,7 @@ namespace {
 
 using namespace uInterface;
 
-constexpr int kPlayer = 0;
+constexpr int kListPlayer = 0;
 constexpr int kLandModel = 10, kGeneralModel = 11, kSpyModel = 38, kShipModel = 50;
 
 struct RecordingArmyWindows : handlertest::RecordingWindows {
@@ -38,8 +38,8 @@ protected:
         CampaignServices::SetWindows(&armyWindows);
         const std::string table = "TXT98 = \",\"\nTXT1900 = \"Germany\"\nTXT5001 = \"Brandenburg\"\nTXT5002 = \"Saxony\"\n";
         CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test");
-        MakeFactions({kPlayer, 1}, kPlayer);
-        faction = CMANFactionManager::GetInstancePtr()->GetFaction(kPlayer);
+        MakeFactions({kListPlayer, 1}, kListPlayer);
+        faction = CMANFactionManager::GetInstancePtr()->GetFaction(kListPlayer);
         QueryWorld::UnitRecord(kLandModel, 0, 0);
         QueryWorld::UnitRecord(kGeneralModel, 0, 11);
         QueryWorld::UnitRecord(kSpyModel, 0, 38);
@@ -53,13 +53,13 @@ protected:
     }
 
     C_MANTerritory& OwnTerritory(int id) {
-        C_MANTerritory& territory = world.Territory(id, kPlayer);
+        C_MANTerritory& territory = world.Territory(id, kListPlayer);
         territory.GetData()->idTxtName = 5000 + id;
         faction->AddTerritory(&territory);
         return territory;
     }
     std::shared_ptr<CMANArmy> OwnArmy(EMANArmyKind kind, std::vector<int> models, float experience = 0.0f) {
-        auto army = CMANArmyManager::GetInstancePtr()->CreateArmy(kPlayer, 1, static_cast<int>(models.size()),
+        auto army = CMANArmyManager::GetInstancePtr()->CreateArmy(kListPlayer, 1, static_cast<int>(models.size()),
                                                                   models.data(), nullptr, kind);
         for (const auto& unit : army->GetUnits()) unit->SetExperience(experience);
         army->UpdateRank();

@@ -114,11 +114,41 @@ constexpr const char* kMenuLoad = "click 0.385 0.413\n";
 constexpr const char* kMenuSave = "click 0.385 0.488\n";
 constexpr const char* kWindowButton = "click 0.283 0.70\n";  // "Save" or "Load", where each window has it
 
-TEST(CampaignHudRoadRunTest, TheCampaignMenuSavesTheCampaignAndLoadsItBack) {
+// The answer "resolve automatically" in the attack window, where its button lies.
+constexpr const char* kResolveAutomatically = "click 0.42 0.667\n";
+// The statistics window's button in the middle of its bottom edge.
+constexpr const char* kStatisticsOk = "click 0.5 0.95\n";
+
+TEST(CampaignHudRoadRunTest, ThePlayersBattleIsResolvedAndTheCampaignMenuSavesAndLoadsTheCampaign) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
+    // The German army of the border territory 153 is dragged into French 151 (at war from the
+    // start), then turns end until a battle of the player's asks what to do; it is resolved
+    // automatically and its statistics closed. Then the campaign is saved and loaded back.
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
-                               "after 1500 key ESCAPE\n"
+                               "after 2000 wheel -120\n"
+                               "after 800 wheel -120\n"
+                               "after 800 wheel -120\n"
+                               "after 2500 click army 153\n"
+                               "after 1000 press army 153\n"
+                               "after 100 move army 153\n"
+                               "after 150 move territory 152\n"
+                               "after 150 move territory 151\n"
+                               "after 150 move territory 151\n"
+                               "after 300 release territory 151\n"
+                               "wait log \"ordered from territory 153 to 151\" 10000\n"
+                               "after 1500 " + kEndTurn +
+                               "wait log \"The player ends turn 0\" 20000\n"
+                               "after 1000 " + kTurnPass + "after 700 " + kTurnPass +
+                               "repeat\n"
+                               "wait log \"begins (\" 400000\n"
+                               "after 2500 " + kEndTurn +
+                               "until log AttackResolution 1500000\n"
+                               "after 2500 " + kResolveAutomatically +
+                               "wait log BattleStatistics 120000\n"
+                               "after 2500 " + kStatisticsOk +
+                               "wait log \"begins (\" 600000\n"
+                               "after 2500 key ESCAPE\n"
                                "wait log MenuPrincipal 20000\n"
                                "after 1500 " + kMenuSave +
                                "wait log MenuSaveWindow 10000\n"
@@ -132,11 +162,19 @@ TEST(CampaignHudRoadRunTest, TheCampaignMenuSavesTheCampaignAndLoadsItBack) {
                                "wait log \"LoadGame : Loaded\" 180000\n"
                                "after 3000 quit\n";
     testsupport::WriteFile("menu.txt", script);
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "600000"},
-                                                            {"INPUT_SCRIPT", "\"menu.txt\""}}));
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "2400000"},
+                                                            {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"menu.txt\""}}));
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_EQ(code, 0) << Tail(log);
+    EXPECT_NE(log.find("Campaign seed: 1939"), std::string::npos);
+    // The player's battle: asked, resolved automatically, its statistics shown and closed.
+    const std::size_t asked = log.find("window \"AttackResolution");
+    ASSERT_NE(asked, std::string::npos) << Tail(log);
+    const std::size_t statistics = log.find("window \"BattleStatistics", asked);
+    ASSERT_NE(statistics, std::string::npos) << Tail(log);
+    // Closing it let the turns go on: the player's next turn began.
+    EXPECT_NE(log.find("begins (", statistics), std::string::npos) << Tail(log);
     EXPECT_NE(log.find("window \"MenuSaveWindow\" shown"), std::string::npos) << Tail(log);
     EXPECT_NE(log.find("Saved \"SaveGames\\Campaign\""), std::string::npos) << Tail(log);
     EXPECT_TRUE(std::filesystem::exists("SaveGames/Campaign.sav"));
