@@ -192,11 +192,6 @@ private:
     int m_nation = -1;
 };
 
-class CUnitFeaturesList_AIRU : public CCampaignList {
-public:
-    CUnitFeaturesList_AIRU(Composed* parent, const char* name, float value) : CCampaignList(parent, name, value) {}
-};
-
 class CEconomyRawList : public CCampaignList {
 public:
     CEconomyRawList(Composed* parent, const char* name, const vector2<float>& position, float value);
@@ -227,21 +222,6 @@ private:
 };
 
 class CInternalAffairsList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CArmyUnitList_AIRU : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CTransportedUnitsList_AIRU : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CUpgradeUnitsList_AIRU : public CCampaignList {
 public:
     using CCampaignList::CCampaignList;
 };

@@ -8,7 +8,9 @@
 #include "Interface3D/FrameQuads.h"
 #include "Interface3D/Line.h"
 #include "Interface3D/Tree.h"
+#include "Manager/Interface/ArmyDetailsList.h"
 #include "Manager/Interface/ArmyUnitList.h"
+#include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "TestSupport.h"
 

@@ -436,6 +436,14 @@ inline void CampaignIcons(std::vector<Named>& out) {
     star.Shape(kBrassDark, [](float x, float y) { return StarDist(x, y, 16, 17, 14); });
     star.Shape(kBrassLight, [](float x, float y) { return StarDist(x, y, 16, 17, 11); });
     out.push_back({"Rango_0001.dds", star});
+    // From the fourth rank on the army's nation shows its own insignia: the star over a bar.
+    Picture senior = star;
+    senior.Shape(kBrassLight, [](float x, float y) { return SegmentDist(x, y, 6, 29, 26, 29, 2.0f); });
+    for (int nation = 0; nation <= 46; ++nation) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Rango_%02d02.dds", nation);
+      out.push_back({name, senior});
+    }
   }
 }
 
