@@ -221,11 +221,6 @@ private:
     int m_currentKind = -1;
 };
 
-class CInternalAffairsList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
 // The player's global construction queues (units, buildings).
 class CArmiesGlobalQueue : public CCampaignList {
 public:

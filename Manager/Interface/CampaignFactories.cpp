@@ -15,6 +15,7 @@
 #include "Manager/Interface/ArmyUnitList.h"
 #include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
+#include "Manager/Interface/InternalAffairsList.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Services/Log.h"
 

@@ -14,6 +14,7 @@
 #include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/InternalAffairsList.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANUnit.h"
@@ -575,6 +576,36 @@ TEST_F(ArmyDetailsTest, TheValueTableShowsTheUnitOrTheComparisonWithATarget) {
     features->Fill(nullptr, -1);
     EXPECT_FALSE(features->GetValue(1)->IsVisible());
     EXPECT_FALSE(features->GetTitle(0)->IsVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The internal-affairs rows
+
+TEST_F(ArmyWindowsTest, InternalAffairsRowsShowAffinityRevoltAndAlternatingBands) {
+    const int affinities[] = {0, 1, -5};
+    for (int i = 0; i < 3; ++i) {
+        C_MANTerritory& territory = world.Territory(10 + i, kNation);
+        TerritoryQueryTestAccess::SetOwnerAffinity(territory, affinities[i]);
+        faction->AddTerritory(&territory);
+    }
+    auto* list = new uInterface::CInternalAffairsList(window.get(), "MIA_listado", 1.0f);
+    list->SetPosition2D(0.0f, 0.0f);
+    list->Fill();
+    const auto& rows = list->GetRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0]->GetRevoltIcon(), nullptr);
+    EXPECT_EQ(rows[1]->GetRevoltIcon(), nullptr);
+    EXPECT_NE(rows[2]->GetRevoltIcon(), nullptr);
+    EXPECT_EQ(rows[0]->GetAffinityLine()->GetText(), "0%");
+    EXPECT_EQ(rows[2]->GetAffinityLine()->GetText(), "-5%");
+    EXPECT_EQ(rows[2]->GetAffinityLine()->GetColour(), uInterface::CInternalAffairComponent::kNegativeColour);
+    EXPECT_EQ(rows[1]->GetAffinityLine()->GetColour(), uInterface::CInternalAffairComponent::kColour);
+    EXPECT_STREQ(rows[0]->GetBand()->GetName(), "ListaBandaOscura");
+    EXPECT_STREQ(rows[1]->GetBand()->GetName(), "ListaBandaClara");
+    EXPECT_NEAR(rows[1]->GetPosition2D().y, -0.55f, 1e-5f);
+    EXPECT_NEAR(list->GetListHeight(), 3 * 0.55f - 0.05f, 1e-5f);
+    list->Fill();  // rebuilt from scratch
+    EXPECT_EQ(list->GetRows().size(), 3u);
 }
 
 // ---------------------------------------------------------------------------------------------

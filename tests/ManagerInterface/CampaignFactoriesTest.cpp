@@ -12,6 +12,7 @@
 #include "Manager/Interface/ArmyUnitList.h"
 #include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
+#include "Manager/Interface/InternalAffairsList.h"
 #include "TestSupport.h"
 
 namespace {
