@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/Geometry.h"
 #include "Comun/Functors.h"
 #include "Config/Config.h"
 #include "Interface3D/UICamera.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Comun/Functors.h"
 #include "Comun/Geometry.h"

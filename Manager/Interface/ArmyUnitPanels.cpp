@@ -136,12 +136,8 @@ CUnitFeaturesList_AIRU::CUnitFeaturesList_AIRU(Composed* parent, const char* nam
     m_height = 1.0f;
 }
 
-CUnitFeaturesList_AIRU::~CUnitFeaturesList_AIRU() {
-    for (std::size_t i = 0; i < m_titles.size(); ++i) {
-        if (m_titles[i]) RemoveChild(m_titles[i]);
-        if (m_values[i]) RemoveChild(m_values[i]);
-    }
-}
+// The texts are children: the container deletes them.
+CUnitFeaturesList_AIRU::~CUnitFeaturesList_AIRU() = default;
 
 void CUnitFeaturesList_AIRU::HideAll() {
     for (std::size_t i = 0; i < m_titles.size(); ++i) {

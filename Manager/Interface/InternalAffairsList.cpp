@@ -56,7 +56,11 @@ void CInternalAffairComponent::SetBand(bool light) {
 CInternalAffairsList::CInternalAffairsList(Composed* parent, const char* name, float scale)
     : CCampaignList(parent, name, scale) {}
 
-CInternalAffairsList::~CInternalAffairsList() { DropRows(); }
+// The rows and the background are children: the container deletes them.
+CInternalAffairsList::~CInternalAffairsList() {
+    m_rows.clear();
+    m_background = nullptr;
+}
 
 void CInternalAffairsList::ForgetComponent(Component* component) {
     std::erase(m_rows, component);

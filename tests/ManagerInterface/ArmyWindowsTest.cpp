@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CampaignWidgetTestSupport.h"
+#include "CampaignWindowFiles.h"
 #include "CommandRecorder.h"
 #include "Config/Config.h"
 #include "Interface3D/Text3D.h"
@@ -301,6 +302,25 @@ TEST_F(MergeWindowTest, IconsDroppedBackOnTheirOwnListStayAndSelectionsResetOnRe
     left->SetArmy(source);
     EXPECT_TRUE(left->GetSelection().empty());
     EXPECT_TRUE(recorder.Ids().empty());
+}
+
+TEST_F(MergeWindowTest, TheMergeWindowsListsAreBoundToTheArmiesByName) {
+    testsupport::WriteWindowFile("merge", {{true, 36, "Army1", 0, "scale=\"1\""}, {true, 36, "Army2", 0, "scale=\"1\""}});
+    auto first = MakeArmy({kRifles, kRifles}, EMANArmyKind::Land, land);
+    auto second = MakeArmy({kTank}, EMANArmyKind::Land, land);
+    manager->SetElementArmy("merge", "Army1", first->GetIdArmy());
+    manager->SetElementArmy("merge", "Army2", second->GetIdArmy());
+    uInterface::Window3D* merge = manager->FindWindow("merge");
+    ASSERT_NE(merge, nullptr);
+    auto* one = dynamic_cast<CDraggableArmyUnitList*>(merge->FindComponent("Army1"));
+    auto* two = dynamic_cast<CDraggableArmyUnitList*>(merge->FindComponent("Army2"));
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->GetArmy(), first);
+    EXPECT_EQ(one->GetItems().size(), 2u);
+    EXPECT_EQ(two->GetItems().size(), 1u);
+    manager->SetElementArmy("merge", "Army2", -1);  // no such army: emptied
+    EXPECT_TRUE(two->GetItems().empty());
 }
 
 // ---------------------------------------------------------------------------------------------
