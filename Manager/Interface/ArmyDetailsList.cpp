@@ -158,15 +158,7 @@ std::vector<std::string> CArmyUnit_AIRU::BuildMissingRequirementLines(const CMAN
 }
 
 bool CArmyUnit_AIRU::CompareForDisplay(const CArmyUnit_AIRU* a, const CArmyUnit_AIRU* b) {
-    const CMANBaseUnit* ua = a ? a->GetUnit() : nullptr;
-    const CMANBaseUnit* ub = b ? b->GetUnit() : nullptr;
-    if (!ua || !ub) return ua != nullptr && ub == nullptr;
-    const bool generalA = armywindows::UnitClass(*ua) == 11, generalB = armywindows::UnitClass(*ub) == 11;
-    if (generalA != generalB) return generalA;
-    const int rankA = armywindows::RankOf(ua->GetExperience()), rankB = armywindows::RankOf(ub->GetExperience());
-    if (rankA != rankB) return rankA > rankB;
-    if (ua->GetPotencial() != ub->GetPotencial()) return ua->GetPotencial() > ub->GetPotencial();
-    return armywindows::UnitTypeId(*ua) < armywindows::UnitTypeId(*ub);
+    return armywindows::DisplaysBefore(a ? a->GetUnit() : nullptr, b ? b->GetUnit() : nullptr);
 }
 
 // ---- The unit row
@@ -256,14 +248,7 @@ void CArmyUnitList_AIRU::Layout() {
 void CArmyUnitList_AIRU::UpdateBoundingBox() {
     CDraggableItemList::UpdateBoundingBox();
     if (m_items.empty()) return;
-    const T_BBox8& box = m_items.front()->GetBoundingBox();
-    float corners[24];
-    for (int i = 0; i < 8; ++i) {
-        corners[i * 3] = box.corner[i].x;
-        corners[i * 3 + 1] = box.corner[i].y;
-        corners[i * 3 + 2] = box.corner[i].z;
-    }
-    SetBoundingBox(corners);
+    armywindows::SetBox(*this, m_items.front()->GetBoundingBox());
 }
 
 Component* CArmyUnitList_AIRU::GetComponentAtRay(const T_Ray& ray) {

@@ -23,19 +23,6 @@ namespace {
 
 constexpr int kUnitNameText = 1000;
 
-// Generals first, then the higher rank, then the higher potential; the unit type keeps equal
-// units in one order from fill to fill.
-bool DisplaysBefore(const CMANBaseUnit* a, const CMANBaseUnit* b) {
-    if (!a || !b) return a != nullptr && b == nullptr;
-    const bool generalA = armywindows::UnitClass(*a) == 11, generalB = armywindows::UnitClass(*b) == 11;
-    if (generalA != generalB) return generalA;
-    const int rankA = armywindows::RankOf(a->GetExperience()), rankB = armywindows::RankOf(b->GetExperience());
-    if (rankA != rankB) return rankA > rankB;
-    const float potentialA = a->GetPotencial(), potentialB = b->GetPotencial();
-    if (potentialA != potentialB) return potentialA > potentialB;
-    return armywindows::UnitTypeId(*a) < armywindows::UnitTypeId(*b);
-}
-
 CMANBaseUnit* UnitOf(const CDraggableItem* item) {
     const auto* icon = dynamic_cast<const CDraggableArmyUnit*>(item);
     return icon ? icon->GetUnit() : nullptr;
@@ -208,7 +195,7 @@ void CDraggableArmyUnitList::Layout() {
     // A copy sorted stably: the army's own order is never touched.
     std::vector<CDraggableItem*> sorted = m_items;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const CDraggableItem* a, const CDraggableItem* b) { return DisplaysBefore(UnitOf(a), UnitOf(b)); });
+                     [](const CDraggableItem* a, const CDraggableItem* b) { return armywindows::DisplaysBefore(UnitOf(a), UnitOf(b)); });
     m_items = std::move(sorted);
     if (m_items.empty()) return;
     const vector2<float> origin = GetPosition2D();
@@ -237,13 +224,7 @@ void CDraggableArmyUnitList::UpdateBoundingBox() {
         if (i == 0 || i == 1 || i == 4 || i == 5) box.corner[i] += across * 4.5f;
         if (i >= 4) box.corner[i] += down * 4.5f;
     }
-    float corners[24];
-    for (int i = 0; i < 8; ++i) {
-        corners[i * 3] = box.corner[i].x;
-        corners[i * 3 + 1] = box.corner[i].y;
-        corners[i * 3 + 2] = box.corner[i].z;
-    }
-    SetBoundingBox(corners);
+    armywindows::SetBox(*this, box);
 }
 
 void CDraggableArmyUnitList::ReceiveItems(std::vector<CDraggableItem*> items) {

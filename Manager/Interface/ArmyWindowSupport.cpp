@@ -61,6 +61,27 @@ int UnitTypeId(const CMANBaseUnit& unit) { return unit.GetUnitId(); }
 
 int UnitClass(const CMANBaseUnit& unit) { return unit.GetUnitType(); }
 
+bool DisplaysBefore(const CMANBaseUnit* a, const CMANBaseUnit* b) {
+    if (!a || !b) return a != nullptr && b == nullptr;
+    const bool generalA = UnitClass(*a) == 11, generalB = UnitClass(*b) == 11;
+    if (generalA != generalB) return generalA;
+    const int rankA = RankOf(a->GetExperience()), rankB = RankOf(b->GetExperience());
+    if (rankA != rankB) return rankA > rankB;
+    const float potentialA = a->GetPotencial(), potentialB = b->GetPotencial();
+    if (potentialA != potentialB) return potentialA > potentialB;
+    return UnitTypeId(*a) < UnitTypeId(*b);
+}
+
+void SetBox(uInterface::Component& widget, const T_BBox8& box) {
+    float corners[24];
+    for (int i = 0; i < 8; ++i) {
+        corners[i * 3] = box.corner[i].x;
+        corners[i * 3 + 1] = box.corner[i].y;
+        corners[i * 3 + 2] = box.corner[i].z;
+    }
+    widget.SetBoundingBox(corners);
+}
+
 ICampaignOrderNetwork* Sender() {
     return CampaignServices::Network().IsActive() ? &CampaignServices::OrderNetwork() : nullptr;
 }

@@ -33,5 +33,10 @@ int UnitClass(const CMANBaseUnit& unit);
 ICampaignOrderNetwork* Sender();
 // Whole hundreds of the experience.
 inline int RankOf(float experience) { return static_cast<int>(experience * 0.01f); }
+// The units' display order: generals first, then the higher rank, then the higher potential; the
+// unit type keeps equal units in one order from fill to fill. A null unit goes last.
+bool DisplaysBefore(const CMANBaseUnit* a, const CMANBaseUnit* b);
+// The widget's box becomes the given one.
+void SetBox(uInterface::Component& widget, const T_BBox8& box);
 
 }  // namespace armywindows

@@ -43,7 +43,7 @@ constexpr int kFighter = 307;   // air class, type 27
 constexpr int kSpy = 308;       // type 38
 constexpr int kHero = 309;      // type 39
 constexpr int kBomb = 310;      // class 3, type 40
-constexpr int kTroopship = 311; // naval transport, type 33
+constexpr int kTroopship = 311; // naval transport, type 37
 
 struct FakeMouse : IMANInterfaceServices {
     int GetMouseX() const override { return x; }
@@ -77,7 +77,7 @@ protected:
         Record(kSpy, 0, 38, 100);
         Record(kHero, 0, 39, 100);
         Record(kBomb, 3, 40, 100);
-        Record(kTroopship, 4, 33, 900, 2);
+        Record(kTroopship, 4, 37, 900, 2);
         faction = CMANFactionManager::GetInstancePtr()->CreateFaction(kNation);
         faction->SetLocalPlayer(true);
     }
@@ -587,11 +587,13 @@ TEST_F(ArmyDetailsTest, TheValueTableShowsTheUnitOrTheComparisonWithATarget) {
     EXPECT_TRUE(features->GetValue(8)->IsVisible());
     EXPECT_TRUE(features->GetValue(9) == nullptr || !features->GetValue(9)->IsVisible());
     EXPECT_EQ(features->GetValue(1)->GetText(), "400");
-    EXPECT_EQ(features->GetValue(1)->GetColour(), uInterface::CUnitFeaturesList_AIRU::kNeutralColour);
+    // The text keeps the colour's three channels.
+    auto rgb = [](std::uint32_t colour) { return colour & 0x00FFFFFFu; };
+    EXPECT_EQ(features->GetValue(1)->GetColour(), rgb(uInterface::CUnitFeaturesList_AIRU::kNeutralColour));
     features->Fill(unit, kAmphibious);
     EXPECT_EQ(features->GetValue(1)->GetText(), "500");
-    EXPECT_EQ(features->GetValue(1)->GetColour(), uInterface::CUnitFeaturesList_AIRU::kHigherColour);
-    EXPECT_EQ(features->GetValue(4)->GetColour(), uInterface::CUnitFeaturesList_AIRU::kLowerColour);
+    EXPECT_EQ(features->GetValue(1)->GetColour(), rgb(uInterface::CUnitFeaturesList_AIRU::kHigherColour));
+    EXPECT_EQ(features->GetValue(4)->GetColour(), rgb(uInterface::CUnitFeaturesList_AIRU::kLowerColour));
     EXPECT_FALSE(features->GetValue(8)->IsVisible());
     features->Fill(nullptr, -1);
     EXPECT_FALSE(features->GetValue(1)->IsVisible());
