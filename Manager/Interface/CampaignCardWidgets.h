@@ -137,8 +137,8 @@ public:
         std::string caption;
         int id = -1;
     };
-    static constexpr const char* kPreviousArrow = "ISL_Previous";
-    static constexpr const char* kNextArrow = "ISL_Next";
+    static constexpr const char* kPreviousArrow = "Control Izda";
+    static constexpr const char* kNextArrow = "Control Dcha";
 
     ItemSelectionList(Composed* parent, const char* name, const vector2<float>& position, float scale);
     void SetItems(std::vector<Item> items);

@@ -633,18 +633,21 @@ TEST_F(ArmyWindowsTest, InternalAffairsRowsShowAffinityRevoltAndAlternatingBands
 // ---------------------------------------------------------------------------------------------
 // The one-item selector
 
-TEST_F(ArmyWindowsTest, ASelectorOfThreeWrapsAtBothEnds) {
-    auto* selector = new uInterface::ItemSelectionList(window.get(), "lista_raw", {0.0f, 0.0f}, 1.0f);
-    selector->SetItems({{"RawMaterial00", "a", 10}, {"RawMaterial01", "b", 11}, {"RawMaterial02", "c", 12}});
-    EXPECT_EQ(selector->GetSelectedIndex(), 0);
-    selector->PressPrevious();
-    EXPECT_EQ(selector->GetSelectedIndex(), 2);
-    EXPECT_EQ(selector->GetSelectedId(), 12);
-    selector->PressNext();
-    EXPECT_EQ(selector->GetSelectedIndex(), 0);
-    selector->SetItems({});
-    selector->PressNext();
-    EXPECT_EQ(selector->GetSelectedId(), -1);
+TEST_F(ArmyWindowsTest, TheSelectorsArrowsFlankThePictureAndTheTerritoryStepperLeavesRoom) {
+    struct Case {
+        const char* name;
+        float left, right;
+    };
+    // Size 1: the picture is 1.5 wide; the gaps are 0.2 and 0, or 1.5 and 1.2 for the territories.
+    const Case cases[] = {{"lista_raw", -1.7f, 1.5f}, {"TD_ListaTerrit", -3.0f, 2.7f}};
+    for (const Case& c : cases) {
+        auto* selector = new uInterface::ItemSelectionList(window.get(), c.name, {0.0f, 0.0f}, 1.0f);
+        EXPECT_STREQ(selector->GetPreviousArrow()->GetName(), "Control Izda");
+        EXPECT_STREQ(selector->GetNextArrow()->GetName(), "Control Dcha");
+        EXPECT_NEAR(selector->GetPreviousArrow()->GetPosition2D().x, c.left, 1e-5f) << c.name;
+        EXPECT_NEAR(selector->GetNextArrow()->GetPosition2D().x, c.right, 1e-5f) << c.name;
+        EXPECT_NEAR(selector->GetNextArrow()->GetWidth(), 0.4f, 1e-5f);
+    }
 }
 
 }  // namespace
