@@ -576,6 +576,67 @@ TEST_F(ArmyDetailsTest, ANavalCarrierWithOneCoastUnloadsAtOnceAndTheWindowCloses
     EXPECT_NE(window->GetState(), uInterface::WINDOW_STATE_OPEN);
 }
 
+TEST_F(ArmyDetailsTest, ALandCarrierUnloadsHereAndSendsTheUnloadAfterIt) {
+    CCommandRecorder recorder;
+    auto transport = MakeArmy({kTransport}, EMANArmyKind::Land, land);
+    auto passengers = MakeArmy({kRifles, kRifles});
+    CMANBaseUnit* carrier = transport->GetUnit(0);
+    ASSERT_TRUE(carrier->AddTransportedArmy(passengers, false));
+    passengers->SetTransported();
+    units->SetArmy(transport);
+    ASSERT_EQ(carried->GetItems().size(), 2u);
+    manager->GetFunctions().OnUnloadArmy(Control("ExtractTransportedUnitButton"));
+    EXPECT_FALSE(carrier->HasTransportedArmies());
+    EXPECT_TRUE(carried->GetItems().empty());  // rebuilt
+    EXPECT_FALSE(Control("ExtractTransportedUnitButton")->IsVisible());
+    ASSERT_EQ(recorder.Ids(), (std::vector<int>{CCommandRecorder::kUnloadArmy}));
+    auto& message = recorder.Messages()[0];
+    EXPECT_EQ(message.NextInt(), transport->GetIdArmy());
+    EXPECT_EQ(message.NextInt(), land->GetId());
+    EXPECT_EQ(message.NextInt(), passengers->GetIdArmy());
+}
+
+TEST_F(ArmyDetailsTest, CancellingARepairRefundsAndSendsTheTerritory) {
+    CCommandRecorder recorder;
+    TerritoryQueryTestAccess::SetBuildable(*land, {kRifles}, {});
+    auto army = MakeArmy({kRifles}, EMANArmyKind::Land, land);
+    army->GetUnit(0)->SetPotencial(200.0f);
+    army->GetUnit(0)->SetLife(40.0f);
+    SetCredits(1000.0f);
+    units->SetArmy(army);
+    EXPECT_TRUE(Control("ButtonRepair")->IsVisible());
+    manager->GetFunctions().OnRepairUnit(Control("ButtonRepair"));
+    EXPECT_EQ(army->GetUnit(0)->GetServiceState(), CMANBaseUnit::SERVICE_REPAIR);
+    EXPECT_TRUE(Control("ButtonCancelRepair")->IsVisible());
+    EXPECT_FALSE(Control("ButtonRepair")->IsVisible());
+    manager->GetFunctions().OnCancelRepair(Control("ButtonCancelRepair"));
+    EXPECT_EQ(army->GetUnit(0)->GetServiceState(), CMANBaseUnit::SERVICE_NONE);
+    EXPECT_FLOAT_EQ(faction->GetCredits(), 1000.0f);
+    ASSERT_EQ(recorder.Ids(), (std::vector<int>{CCommandRecorder::kRepairUnit, CCommandRecorder::kCancelRepair}));
+    auto& cancel = recorder.Messages()[1];
+    EXPECT_EQ(cancel.NextInt(), land->GetId());
+    EXPECT_EQ(cancel.NextInt(), army->GetIdArmy());
+    EXPECT_EQ(cancel.NextInt(), 0);
+    // Nothing in repair any more: a second cancel sends nothing.
+    units->CancelRepairSelectedUnit();
+    EXPECT_EQ(recorder.Ids().size(), 2u);
+}
+
+TEST_F(ArmyDetailsTest, TheToolTipListsWhatThePlayerLacksByGroup) {
+    TF_MANUnit* record = CMANUnitDataManager::GetInstancePtr()->GetUnitData(kTank);
+    record->requirements.technologies[3] = true;
+    record->requirements.buildings[7] = true;
+    auto army = MakeArmy({kTank}, EMANArmyKind::Land, land);
+    const std::vector<std::string> lines = CArmyUnit_AIRU::BuildMissingRequirementLines(*army->GetUnit(0), army.get());
+    // The heading, then the buildings' title and line, then the technologies' title and line.
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("##3d9eff", 0), 0u) << line;
+    EXPECT_EQ(lines[2].rfind("##3d9eff  - ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("##3d9eff  - ", 0), 0u);
+    record->requirements = {};
+    EXPECT_TRUE(CArmyUnit_AIRU::BuildMissingRequirementLines(*army->GetUnit(0), army.get()).empty());
+}
+
 TEST_F(ArmyDetailsTest, TheValueTableShowsTheUnitOrTheComparisonWithATarget) {
     CFixedDataManager::GetInstancePtr()->GetUnitData(kTank)->blindaje = 30.0f;
     CFixedDataManager::GetInstancePtr()->GetUnitData(kAmphibious)->blindaje = 20.0f;
