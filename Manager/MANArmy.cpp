@@ -920,6 +920,23 @@ bool CMANArmy::MoveAllUnitsTo(CMANArmy& target) {
     return m_units.empty();
 }
 
+bool CMANArmy::MoveUnitTo(CMANBaseUnit* unit, CMANArmy& target) {
+    if (&target == this || !unit || !target.CanAddUnit()) return false;
+    const auto found =
+        std::find_if(m_units.begin(), m_units.end(), [unit](const auto& held) { return held.get() == unit; });
+    if (found == m_units.end()) return false;
+    const std::ptrdiff_t place = found - m_units.begin();
+    std::unique_ptr<CMANBaseUnit> released;
+    if (!RemoveUnit(unit, true, false, &released) || !released) return false;
+    if (!target.AddUnit(released)) {
+        m_units.insert(m_units.begin() + place, std::move(released));
+        RefreshLeaderUnit(true);
+        return false;
+    }
+    ReassignWorkshopEntries(unit, target);
+    return true;
+}
+
 std::vector<std::unique_ptr<CMANBaseUnit>> CMANArmy::TakeUnits(const std::vector<CMANBaseUnit*>& units) {
     std::vector<std::unique_ptr<CMANBaseUnit>> taken;
     if (units.empty() || m_units.size() <= 1) return taken;

@@ -268,6 +268,9 @@ public:
     enum EMergeCheck { MERGE_OK, MERGE_SELF, MERGE_NATION, MERGE_KIND, MERGE_AIR_MIX, MERGE_TOO_MANY };
     EMergeCheck CanMergeInto(const CMANArmy& target) const;
     bool MoveAllUnitsTo(CMANArmy& target);
+    // One unit over to the target's end, its workshop entries with it; false (nothing changed)
+    // for the army itself, a unit it does not hold or a target that refuses it (full).
+    bool MoveUnitTo(CMANBaseUnit* unit, CMANArmy& target);
     // Splitting: takes the listed units out (kept alive, hidden), in list order. Refused (empty,
     // nothing changed) for an army of one unit, an empty list, a unit the army does not hold or a
     // unit listed twice. An army left without units is the caller's to delete.

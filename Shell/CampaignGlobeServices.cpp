@@ -70,6 +70,12 @@ public:
         const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);
         return state && state->down;
     }
+    // The merge window opens with both armies' units.
+    void ShowMergeWindow(int sourceId, int targetId) override {
+        if (!CMANArmyManager::IsCreated()) return;
+        CMANArmyManager* manager = CMANArmyManager::GetInstancePtr();
+        manager->ShowMergeWindow(manager->GetArmy(sourceId), manager->GetArmy(targetId));
+    }
 };
 
 class CShellAirNavalMarkers final : public ICampaignAirNaval {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Interface3D/UICamera.h"
 
@@ -71,10 +72,14 @@ ItemSelectionList::ItemSelectionList(Composed* parent, const char* name, const v
     SetName(name);
     m_type = UI_TYPE_ITEMSELECTIONLIST;
     m_position2D = position;
-    m_previous = new PulsableIcon(this, kPreviousArrow, "Flecha_Izquierda", 0.3f * scale, 0.3f * scale);
-    m_next = new PulsableIcon(this, kNextArrow, "Flecha_Derecha", 0.3f * scale, 0.3f * scale);
-    m_previous->SetPosition2D(position.x, position.y);
-    m_next->SetPosition2D(position.x + 1.5f * scale, position.y);
+    // The arrows on both sides of the entry's picture (1.5 x the size); the territory stepper
+    // leaves room for its name between them.
+    const bool territories = std::strcmp(GetName(), "TD_ListaTerrit") == 0;
+    const float picture = 1.5f * scale;
+    m_previous = new PulsableIcon(this, kPreviousArrow, kPreviousArrow, 0.4f * scale, 0.4f * scale);
+    m_next = new PulsableIcon(this, kNextArrow, kNextArrow, 0.4f * scale, 0.4f * scale);
+    m_previous->SetPosition2D(position.x - (picture + (territories ? 1.5f : 0.2f)), position.y);
+    m_next->SetPosition2D(position.x + picture + (territories ? 1.2f : 0.0f), position.y);
 }
 
 void ItemSelectionList::SetItems(std::vector<Item> items) {

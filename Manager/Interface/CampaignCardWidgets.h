@@ -91,8 +91,8 @@ public:
         std::string caption;
         int id = -1;
     };
-    static constexpr const char* kPreviousArrow = "ISL_Previous";
-    static constexpr const char* kNextArrow = "ISL_Next";
+    static constexpr const char* kPreviousArrow = "Control Izda";
+    static constexpr const char* kNextArrow = "Control Dcha";
 
     ItemSelectionList(Composed* parent, const char* name, const vector2<float>& position, float scale);
     void SetItems(std::vector<Item> items);
@@ -135,10 +135,6 @@ protected:
     int m_territory = -1;
 };
 
-class CUnitFeaturesList_AIRU : public CCampaignList {
-public:
-    CUnitFeaturesList_AIRU(Composed* parent, const char* name, float value) : CCampaignList(parent, name, value) {}
-};
 
 class CEconomyRawList : public CCampaignList {
 public:
@@ -151,25 +147,6 @@ private:
     int m_currentRaw = -1;
 };
 
-class CInternalAffairsList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CArmyUnitList_AIRU : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CTransportedUnitsList_AIRU : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CUpgradeUnitsList_AIRU : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
 
 class CExternalAgreementList : public CCampaignList {
 public:

@@ -12,10 +12,13 @@
 #include "Interface3D/PulsableIcon.h"
 #include "Interface3D/Tree.h"
 #include "Interface3D/Window3D.h"
+#include "Manager/Interface/ArmyDetailsList.h"
 #include "Manager/Interface/ArmyUnitList.h"
+#include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/IconLists.h"
+#include "Manager/Interface/InternalAffairsList.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Services/Log.h"
 
@@ -252,7 +255,7 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateCampaignElement(bool 
         return list;
     }
     if (name == "AIRU_units" || name == "TransportedUnitsList" || name == "UpgradeUnitsList") {
-        CCampaignList* list = nullptr;
+        Composed* list = nullptr;
         if (name == "AIRU_units") list = new CArmyUnitList_AIRU(parent, n, scale);
         else if (name == "TransportedUnitsList") list = new CTransportedUnitsList_AIRU(parent, n, scale);
         else list = new CUpgradeUnitsList_AIRU(parent, n, scale);

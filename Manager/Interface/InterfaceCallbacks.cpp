@@ -9,6 +9,8 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/CardLists.h"
+#include "Manager/Interface/ArmyDetailsList.h"
+#include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/HandlerSupport.h"
@@ -58,18 +60,17 @@ void RefreshElement(const char* window, const char* element) {
         if (Component* c = w->FindComponent(element)) c->Invalidate();
 }
 
-// The unit command buttons: the look back, then the sibling list's command. The lists' commands
-// belong to the army lists themselves; the list is found and redrawn.
-void UnitListCommand(Component* button, const char* list) {
+// The unit command buttons: the look back, then the command of the list of that name in the
+// button's window.
+template <class List>
+void UnitListCommand(Component* button, const char* list, void (List::*command)()) {
     if (!button) return;
     ReleaseLook(button);
-    uInterface::Composed* parent = button->GetParent();
-    if (!parent) return;
-    for (Component* child : parent->GetChildren())
-        if (child && std::strcmp(child->GetName(), list) == 0) {
-            child->Invalidate();
-            return;
-        }
+    Window3D* window = WindowOf(button);
+    auto* target = window ? dynamic_cast<List*>(window->FindComponent(list)) : nullptr;
+    if (!target) return;
+    (target->*command)();
+    target->Invalidate();
 }
 
 bool OffersEmpty() {
@@ -258,14 +259,30 @@ void CMANInterfaceFunctions::OnRefreshBuildingQueueList(Component* component) {
 
 // ---- Unit command buttons
 
-void CMANInterfaceFunctions::OnRepairUnit(Component* component) { UnitListCommand(component, "AIRU_units"); }
-void CMANInterfaceFunctions::OnCancelRepair(Component* component) { UnitListCommand(component, "AIRU_units"); }
-void CMANInterfaceFunctions::OnRepairAll(Component* component) { UnitListCommand(component, "AIRU_units"); }
-void CMANInterfaceFunctions::OnExtractUnit(Component* component) { UnitListCommand(component, "AIRU_units"); }
-void CMANInterfaceFunctions::OnDisbandUnit(Component* component) { UnitListCommand(component, "AIRU_units"); }
-void CMANInterfaceFunctions::OnUpgradeUnit(Component* component) { UnitListCommand(component, "UpgradeUnitsList"); }
-void CMANInterfaceFunctions::OnCancelUpgrade(Component* component) { UnitListCommand(component, "UpgradeUnitsList"); }
-void CMANInterfaceFunctions::OnUnloadArmy(Component* component) { UnitListCommand(component, "TransportedUnitsList"); }
+void CMANInterfaceFunctions::OnRepairUnit(Component* component) {
+    UnitListCommand(component, "AIRU_units", &uInterface::CArmyUnitList_AIRU::RepairSelectedUnit);
+}
+void CMANInterfaceFunctions::OnCancelRepair(Component* component) {
+    UnitListCommand(component, "AIRU_units", &uInterface::CArmyUnitList_AIRU::CancelRepairSelectedUnit);
+}
+void CMANInterfaceFunctions::OnRepairAll(Component* component) {
+    UnitListCommand(component, "AIRU_units", &uInterface::CArmyUnitList_AIRU::RepairAllUnits);
+}
+void CMANInterfaceFunctions::OnExtractUnit(Component* component) {
+    UnitListCommand(component, "AIRU_units", &uInterface::CArmyUnitList_AIRU::ExtractSelectedUnit);
+}
+void CMANInterfaceFunctions::OnDisbandUnit(Component* component) {
+    UnitListCommand(component, "AIRU_units", &uInterface::CArmyUnitList_AIRU::DisbandSelectedUnit);
+}
+void CMANInterfaceFunctions::OnUpgradeUnit(Component* component) {
+    UnitListCommand(component, "UpgradeUnitsList", &uInterface::CUpgradeUnitsList_AIRU::UpgradeSelectedUnit);
+}
+void CMANInterfaceFunctions::OnCancelUpgrade(Component* component) {
+    UnitListCommand(component, "UpgradeUnitsList", &uInterface::CUpgradeUnitsList_AIRU::CancelUpgradeSelectedUnit);
+}
+void CMANInterfaceFunctions::OnUnloadArmy(Component* component) {
+    UnitListCommand(component, "TransportedUnitsList", &uInterface::CTransportedUnitsList_AIRU::UnloadFirstArmy);
+}
 
 // ---- Battle, report and close buttons
 

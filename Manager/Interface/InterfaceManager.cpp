@@ -15,6 +15,8 @@
 #include "Interface3D/WindowSkin.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/DetailWindows.h"
+#include "Manager/Interface/ArmyDetailsList.h"
+#include "Manager/Interface/ArmyUnitList.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/NewsQueue.h"
@@ -23,6 +25,7 @@
 #include "Manager/Interface/ToolTipManager.h"
 #include "Manager/Interface/TurnPassButton.h"
 #include "Manager/Interface/UnitsBar.h"
+#include "Manager/MANArmyManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
@@ -561,6 +564,13 @@ void MANInterfaceManager::OnFinalStatisticsClosed() {
 
 void MANInterfaceManager::SetElementArmy(const std::string& window, const std::string& element, int armyId) {
     m_elementArmies[window][element] = armyId;
+    // The army lists are rebuilt for the army (an unknown id empties them).
+    Window3D* frame = GetWindow(window);
+    uInterface::Component* list = frame ? frame->FindComponent(element.c_str()) : nullptr;
+    if (!list) return;
+    std::shared_ptr<CMANArmy> army = CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr()->GetArmy(armyId) : nullptr;
+    if (auto* merge = dynamic_cast<uInterface::CDraggableArmyUnitList*>(list)) merge->SetArmy(std::move(army));
+    else if (auto* details = dynamic_cast<uInterface::CArmyUnitList_AIRU*>(list)) details->SetArmy(army);
 }
 
 int MANInterfaceManager::GetElementArmy(const std::string& window, const std::string& element) const {

@@ -127,7 +127,12 @@ inline constexpr std::string_view kConquestReportElements[] = {"Scroll1", "terri
 inline constexpr std::string_view kPopulationReportElements[] = {"Scroll1", "affinities", "cancelar", "UCF_button"};
 inline constexpr std::string_view kSpyReportElements[] = {"Scroll1", "spyActions", "cancelar", "UCF_button"};
 inline constexpr std::string_view kNewTechElements[] = {"NT_techName", "Imagen.dds", "textbox", "cancelar", "UCF_button"};
-inline constexpr std::string_view kArmyDetailsElements[] = {"AIRU_units", "RotatingUnit"};
+inline constexpr std::string_view kArmyDetailsElements[] = {
+    "AIRU_units",         "RotatingUnit",        "UnitName",           "quadfeatures",
+    "UpgradeUnitsList",   "TransportedUnitsList", "Texto_CostRepair",  "Texto_CostRepairAll",
+    "Texto_CostUpgrade",  "ButtonRepair",        "ButtonCancelRepair", "ButtonRepairAll",
+    "ButtonUpgrade",      "ButtonCancelUpgrade", "ExtractUnitButton",  "ExtractTransportedUnitButton",
+    "Disband_Unit"};
 inline constexpr std::string_view kUnitDetailsElements[] = {"UnitName", "textbox", "RotatingUnitFinal"};
 inline constexpr std::string_view kTerritoryDetailsElements[] = {
     "TD_ListaTerrit", "GrupoTabsPpal",       "TabT",           "TabBC",          "TabUC",

@@ -8,10 +8,13 @@
 #include "Interface3D/FrameQuads.h"
 #include "Interface3D/Line.h"
 #include "Interface3D/Tree.h"
+#include "Manager/Interface/ArmyDetailsList.h"
 #include "Manager/Interface/ArmyUnitList.h"
+#include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/IconLists.h"
+#include "Manager/Interface/InternalAffairsList.h"
 #include "TestSupport.h"
 
 namespace {
@@ -20,6 +23,7 @@ using namespace campaignwidgets;
 using uInterface::Component;
 using F = CMANInterfaceFunctions;
 
+// A null handler: the widget binds a functor of its own to the slot.
 struct SlotBinding {
     int kind;
     Handler handler;
@@ -44,7 +48,9 @@ protected:
             const SlotBinding* expected = nullptr;
             for (const SlotBinding& s : slots)
                 if (s.kind == kind) expected = &s;
-            if (expected)
+            if (expected && !expected->handler)
+                EXPECT_NE(widget->GetEventFunctor(kind), nullptr) << label << " kind " << kind;
+            else if (expected)
                 EXPECT_TRUE(HoldsHandler(widget, kind, *manager, expected->handler)) << label << " kind " << kind;
             else
                 EXPECT_EQ(widget->GetEventFunctor(kind), nullptr) << label << " kind " << kind;
@@ -77,9 +83,9 @@ TEST_F(CampaignFactoriesTest, EachComposedCodeMakesItsWidgetWithItsHandlers) {
         {36, "spyActions", Is<CReportList>(), {}},
         {36, "Army1", Is<CDraggableArmyUnitList>(), {}},
         {36, "Army2", Is<CDraggableArmyUnitList>(), {}},
-        {36, "AIRU_units", Is<CArmyUnitList_AIRU>(), {{4, &F::ShowUnitDetails}}},
+        {36, "AIRU_units", Is<CArmyUnitList_AIRU>(), {{1, nullptr}, {5, nullptr}, {4, &F::ShowUnitDetails}}},
         {36, "TransportedUnitsList", Is<CTransportedUnitsList_AIRU>(), {{4, &F::ShowUnitDetails}}},
-        {36, "UpgradeUnitsList", Is<CUpgradeUnitsList_AIRU>(), {{4, &F::ShowUnitDetails}}},
+        {36, "UpgradeUnitsList", Is<CUpgradeUnitsList_AIRU>(), {{0, nullptr}, {1, nullptr}, {4, &F::ShowUnitDetails}}},
         {36, "MW_units", Is<CArmiesGlobalQueue>(), {{1, &F::OnRefreshUnitQueueList}, {4, &F::ShowUnitDetails}}},
         {36, "MW_buildings", Is<CBuildingsGlobalQueue>(),
          {{1, &F::OnRefreshBuildingQueueList}, {4, &F::ShowBuildingDetails}}},

@@ -430,6 +430,14 @@ inline void CampaignIcons(std::vector<Named>& out) {
       std::snprintf(name, sizeof name, "Rango_%02d02.dds", f);
       out.push_back({name, twin});
     }
+    // The other nations' senior rank: the star over a bar.
+    Picture senior = star;
+    senior.Shape(kBrassLight, [](float x, float y) { return SegmentDist(x, y, 6, 29, 26, 29, 2.0f); });
+    for (int nation = 7; nation <= 46; ++nation) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Rango_%02d02.dds", nation);
+      out.push_back({name, senior});
+    }
   }
 }
 
