@@ -20,6 +20,7 @@
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/Interface/ConstructionQueue.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/TerritoryData.h"
@@ -425,6 +426,15 @@ void CMANTerritoryDetailsWindow::ReleaseBuildingCard(Component* list) {
 
 void CMANTerritoryDetailsWindow::RemoveConstructionElement(Component* list) {
     C_MANTerritory* territory = g_current;
+    // A strip outside the territory window (the war ministry's) knows its territory from the
+    // element picked.
+    if (!territory) {
+        const auto* strip = dynamic_cast<const uInterface::ConstructionList*>(list);
+        const auto* queue = strip ? strip->GetConstructionQueue() : nullptr;
+        const int picked = strip ? strip->GetSelectedIndex() : -1;
+        if (queue && picked >= 0 && static_cast<std::size_t>(picked) < queue->size() && CMANGlobeTerritories::IsCreated())
+            territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr((*queue)[static_cast<std::size_t>(picked)].m_territoryId);
+    }
     if (!list || !IsPlayers(territory) || territory->HasPlayerPresence()) return;
     const bool unitList = NameIs(list, "UC_milistaun") || NameIs(list, "TD_milistaun");
     const int position = detaillists::PickedQueuePosition(list);

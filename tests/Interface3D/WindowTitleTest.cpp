@@ -205,7 +205,8 @@ TEST_F(WindowTitleTest, ButtonsAreSpreadEvenlyOnTheBottomEdge) {
     auto window = MakeWindow(10, 4, -3.0f, 2.0f, 1002);  // no title: the backgrounds are its other children
     // Content placed before the buttons keeps its place: only the buttons share the edge.
     auto* label = new uInterface::Component(window.get());
-    label->SetPosition3D(1.0f, 2.0f, 3.0f);
+    label->SetPosition2D(1.0f, -2.0f);
+    const vector3<float> placed = label->GetPosition3D();
     auto* a = new uInterface::Button3D(window.get(), "a", "boton_x", {});
     auto* b = new uInterface::Button3D(window.get(), "b", "boton_x", {});
     vector3<float> start, end;
@@ -217,7 +218,7 @@ TEST_F(WindowTitleTest, ButtonsAreSpreadEvenlyOnTheBottomEdge) {
         EXPECT_NEAR(button->GetPosition3D().x, want.x, 1e-3f) << button->GetName();
         EXPECT_NEAR(button->GetPosition3D().y, want.y, 1e-3f) << button->GetName();
     }
-    EXPECT_EQ(label->GetPosition3D(), (vector3<float>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(label->GetPosition3D(), placed);
     EXPECT_EQ(window->SpreadOnBottomEdge("nobody"), (vector3<float>{0.0f, 0.0f, 0.0f}));
 }
 

@@ -175,6 +175,7 @@ TEST_F(DetailWindowsTest, ABuildingOrderSwitchesTheAutomaticBuildingsOffForTerri
     Window3D* window = AddWindow("TerritoryDetails");
     auto* cards = new PickedBuildingCards(window, "milistaedificios", 0, 1.0f);
     auto* card = new uInterface::FichaEdificio(cards, "edificio", 4, {0.0f, 0.0f}, 1.0f);
+    card->BuildIcon();  // as the card pools make them
     cards->AddItem(card);
     cards->Pick(card);
     CMANTerritoryDetailsWindow::SetCurrentTerritory(&own);

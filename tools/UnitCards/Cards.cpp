@@ -105,6 +105,28 @@ Picture HighlightCard(const Picture& composed) {
     return p;
 }
 
+Picture PressedCard(const Picture& composed) {
+    Picture p = composed;
+    for (Colour& c : p.px) c = Clamped(Shade(c, 0.7f));
+    Frame(p, 0, 0, kCardSide, kCardSide, 2, kGoldRim);
+    return p;
+}
+
+Picture DisabledCard(const Picture& composed) {
+    Picture p = NormalCard(composed);
+    for (Colour& c : p.px) {
+        const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        c = Clamped({grey * 0.55f, grey * 0.55f, grey * 0.55f, c.a});
+    }
+    return p;
+}
+
+std::string CardName(int model, const char* suffix) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Unit%03d_%s.dds", model, suffix);
+    return name;
+}
+
 std::string CardName(int model, bool highlight) {
     char name[32];
     std::snprintf(name, sizeof name, "Unit%03d%s.dds", model, highlight ? "_b" : "");

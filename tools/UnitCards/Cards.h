@@ -42,8 +42,14 @@ Picture NormalCard(const Picture& composed);
 // The highlight: brighter, with the gold rim.
 Picture HighlightCard(const Picture& composed);
 
+// The pressed look (darker, gold rim) and the disabled one (grey and dim) the campaign's cards use.
+Picture PressedCard(const Picture& composed);
+Picture DisabledCard(const Picture& composed);
+
 // "Unit%03d.dds" and "Unit%03d_b.dds".
 std::string CardName(int model, bool highlight);
+// "Unit%03d_<suffix>.dds".
+std::string CardName(int model, const char* suffix);
 // The card as uncompressed A8R8G8B8 DDS, written through a temporary name; false when it cannot be.
 bool WriteCard(const std::filesystem::path& path, const Picture& card);
 

@@ -67,6 +67,8 @@ struct WorkFolder {
 bool WriteBoth(const fs::path& folder, int model, const unitcards::Picture& composed) {
     bool ok = unitcards::WriteCard(folder / unitcards::CardName(model, false), unitcards::NormalCard(composed));
     ok = unitcards::WriteCard(folder / unitcards::CardName(model, true), unitcards::HighlightCard(composed)) && ok;
+    ok = unitcards::WriteCard(folder / unitcards::CardName(model, "c"), unitcards::PressedCard(composed)) && ok;
+    ok = unitcards::WriteCard(folder / unitcards::CardName(model, "d"), unitcards::DisabledCard(composed)) && ok;
     if (!ok) std::fprintf(stderr, "%s: cannot write the cards of unit %d in %s\n", kProgram, model, folder.string().c_str());
     return ok;
 }
