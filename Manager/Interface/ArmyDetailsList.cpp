@@ -26,11 +26,11 @@ namespace uInterface {
 
 using armywindows::FindNear;
 using armywindows::ShowControl;
+using armywindows::kCostLabelText;
+using armywindows::kUnitNameText;
 
 namespace {
 
-constexpr int kUnitNameText = 1000;
-constexpr int kCostLabelText = 11100;
 constexpr const char* kRequirementPrefix = "##3d9eff";
 constexpr const char* kWindowFolder = "MAN\\Textures\\Interface\\Screen Interface\\Window\\";
 

@@ -22,11 +22,11 @@ namespace uInterface {
 
 using armywindows::FindNear;
 using armywindows::ShowControl;
+using armywindows::kCostLabelText;
+using armywindows::kUnitNameText;
 
 namespace {
 
-constexpr int kUnitNameText = 1000;
-constexpr int kCostLabelText = 11100;
 
 const TF_RTSUnit* BattleRecord(int index) {
     return index >= 0 ? CFixedDataManager::GetInstancePtr()->GetUnitData(index) : nullptr;

@@ -13,6 +13,10 @@ class CMANBaseUnit;
 
 namespace armywindows {
 
+// The unit names (1000 + unit type) and the cost label of the army windows.
+constexpr int kUnitNameText = 1000;
+constexpr int kCostLabelText = 11100;
+
 std::string TextOf(int id);
 // "unit%03d" / "Unit%03d" of the unit type.
 std::string UnitTexture(const char* format, int unitType);
