@@ -24,6 +24,7 @@
 #include "Shell/CampaignInterfaceServices.h"
 #include "Shell/CampaignModelHost.h"
 #include "Shell/CampaignReportServices.h"
+#include "Manager/Interface/CampaignWindowsBridge.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
 #include "Shell/GlobeInput.h"
@@ -178,30 +179,6 @@ private:
     int m_absentPlayerTurn = -1;
 };
 
-// The campaign windows the session opens and tests, by name.
-class CShellCampaignWindows final : public IMANCampaignWindows {
-public:
-    static constexpr const char* kInGameMenu = "MenuPrincipal";
-    bool HasActiveWindow() const override {
-        return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->HasActiveWindow();
-    }
-    // A window or the head-up display under the mouse keeps clicks off the globe.
-    bool IsBusy() const override { return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->IsBusy(); }
-    void VisualizeWindow(const std::string& name, int mode) override {
-        MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr();
-        const bool shown = manager && manager->VisualizeWindow(name, mode);
-        // Without its window file the menu key still takes the player back to the main menu.
-        if (!shown && name == kInGameMenu) C_Control::GetInstancePtr()->SetExitRequest();
-    }
-    void SetWindowText(const std::string& window, const std::string& component, const std::string& text) override {
-        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr())
-            manager->SetComponentText(window, component, text);
-    }
-    void ShowAlertWindow(int textId) override {
-        if (MANInterfaceManager* manager = MANInterfaceManager::GetInstancePtr()) manager->ShowAlertWindow(textId);
-    }
-};
-
 // Music through the music manager, 2D effects through the sound system, each when the
 // configuration has it on.
 class CShellCampaignSound final : public ICampaignSound {
@@ -251,7 +228,7 @@ private:
 
 void InstallCampaignSession() {
     static CShellCampaignSession session;
-    static CShellCampaignWindows windows;
+    static CCampaignWindowsBridge windows;
     // The debug keys' polls go to the network control of the running network game.
     static CNetDebugPolls polls;
     InstallCampaignGlobeServices();

@@ -216,12 +216,12 @@ bool ParseLine(std::string_view line, T_ScriptCommand& command, std::string& why
         exact = false;
     } else if (EqualsUpper(word, "MOVE") || EqualsUpper(word, "PRESS") || EqualsUpper(word, "RELEASE") ||
                EqualsUpper(word, "CLICK") || EqualsUpper(word, "RPRESS") || EqualsUpper(word, "RRELEASE") ||
-               EqualsUpper(word, "RCLICK")) {
+               EqualsUpper(word, "RCLICK") || EqualsUpper(word, "DCLICK")) {
         const std::pair<const char*, E_ScriptOp> ops[] = {
             {"MOVE", E_ScriptOp::Move},           {"PRESS", E_ScriptOp::Press},
             {"RELEASE", E_ScriptOp::Release},     {"CLICK", E_ScriptOp::Click},
             {"RPRESS", E_ScriptOp::RightPress},   {"RRELEASE", E_ScriptOp::RightRelease},
-            {"RCLICK", E_ScriptOp::RightClick},
+            {"RCLICK", E_ScriptOp::RightClick},   {"DCLICK", E_ScriptOp::DoubleClick},
         };
         for (const auto& [name, op] : ops)
             if (EqualsUpper(word, name)) command.op = op;
@@ -684,6 +684,20 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
             PostButton(left ? WM_LBUTTONUP : WM_RBUTTONUP, m_pointer);
             return true;
         }
+        case E_ScriptOp::DoubleClick:
+            // Both presses in one turn: a frame apart they could miss the double-click time at a
+            // low frame rate.
+            if (m_heldTurns == 0) {
+                POINT pixels{};
+                if (!PointToPixels(command, pixels)) return false;
+                PostMove(pixels);
+                PostButton(WM_LBUTTONDOWN, pixels);
+                PostButton(WM_LBUTTONUP, pixels);
+                PostButton(WM_LBUTTONDOWN, pixels);
+            }
+            if (m_heldTurns++ < kHoldTurns) return false;
+            PostButton(WM_LBUTTONUP, m_pointer);
+            return true;
         case E_ScriptOp::Wheel: {
             const POINT screen = m_host->ToScreen(m_pointer);
             const WPARAM wParam = m_buttons | (static_cast<WPARAM>(Word(command.wheel)) << 16);

@@ -22,6 +22,7 @@ enum class E_ScriptOp : std::uint8_t {
     Press,
     Release,
     Click,
+    DoubleClick,  // two left presses in one frame turn, the second held
     RightPress,
     RightRelease,
     RightClick,

@@ -7,7 +7,7 @@
 #include "Manager/TerritoryQueriesSupport.h"
 #include "Manager/Turn.h"
 #include "Manager/PresentationTestSupport.h"
-#include "Shell/CampaignWindowsBridge.h"
+#include "Manager/Interface/CampaignWindowsBridge.h"
 #include "CampaignWindowFiles.h"
 
 namespace {

@@ -126,6 +126,7 @@ TEST(InputScriptGrammar, GoodLinesGiveTheirCommands) {
         {"rpress 0.1 0.2", E_ScriptOp::RightPress, 0, 0, 0.1f, 0.2f, 0, "", 0},
         {"rrelease 0.1 0.2", E_ScriptOp::RightRelease, 0, 0, 0.1f, 0.2f, 0, "", 0},
         {"after 50 rclick 0.3 0.7", E_ScriptOp::RightClick, 50, 0, 0.3f, 0.7f, 0, "", 0},
+        {"DClick 0.25 0.75", E_ScriptOp::DoubleClick, 0, 0, 0.25f, 0.75f, 0, "", 0},
         {"wheel -120", E_ScriptOp::Wheel, 0, 0, 0, 0, 0, "", -120},
         {"wait ms 500", E_ScriptOp::WaitMs, 0, 0, 0, 0, 500, "", 0},
         {"wait 200", E_ScriptOp::WaitMs, 0, 0, 0, 0, 200, "", 0},
@@ -305,6 +306,22 @@ TEST_F(InputScriptTest, AKeyAndAClickStayDownForTheHoldTurnsAtTheirPixels) {
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(host.posted[7].wParam), -240);
     EXPECT_EQ(host.posted[7].wParam & 0xFFFF, MK_RBUTTON);
     EXPECT_EQ(host.posted[7].lParam, MAKELPARAM(1123, 817));
+}
+
+TEST_F(InputScriptTest, ADoubleClickPressesTwiceInOneTurnAndReleasesAfterTheHoldTurns) {
+    ASSERT_TRUE(script.LoadText("dclick 0.5 0.25\n", "double.txt"));
+    script.Start(0);
+    Run(0, 100, 20);
+    ASSERT_TRUE(script.IsDone());
+    std::vector<UINT> messages;
+    for (const T_Posted& p : host.posted) messages.push_back(p.msg);
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
+    ASSERT_EQ(messages, expected);
+    // However slow the frame turns, both presses share a turn: the game's double-click time holds.
+    EXPECT_EQ(host.posted[1].at, host.posted[3].at);
+    EXPECT_EQ(host.posted[4].at - host.posted[3].at, CInputScript::kHoldTurns * 100);
+    for (const T_Posted& p : host.posted) EXPECT_EQ(p.lParam, MAKELPARAM(512, 192));
+    EXPECT_FALSE(host.held[VK_LBUTTON]);
 }
 
 TEST_F(InputScriptTest, APointCanNameATerritoryOrItsArmyFoundWhenTheCommandRuns) {
