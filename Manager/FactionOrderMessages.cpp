@@ -83,7 +83,10 @@ int CMANFactionManager::OrderConstruction(int territoryId, int elementId, bool u
     if (!territory->AcceptsConstructionFrom(faction->GetNation())) return 0;
     const std::size_t before = QueueLength(*territory, unitList);
     const int result = unitList ? faction->BuildUnit(elementId, territory) : faction->BuildBuilding(elementId, territory);
-    if (QueueLength(*territory, unitList) > before && CampaignServices::Network().IsActive())
+    if (QueueLength(*territory, unitList) <= before) return result;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::OrderConstruction", "The player queued %s %d in territory %d",
+           unitList ? "unit" : "building kind", elementId, territoryId);
+    if (CampaignServices::Network().IsActive())
         CampaignServices::OrderNetwork().SendInsertInConstructionList(territoryId, elementId, unitList);
     return result;
 }
@@ -107,6 +110,9 @@ bool CMANFactionManager::OrderRepairUnit(int armyId, int unitIndex) {
     const std::shared_ptr<CMANArmy> army = Army(armyId);
     if (faction == nullptr || !army) return false;
     const bool done = faction->RepairUnit(army, UnitOf(*army, unitIndex));
+    if (done)
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::OrderRepairUnit", "The player repairs unit %d of army %d", unitIndex,
+               armyId);
     if (done && CampaignServices::Network().IsActive()) CampaignServices::OrderNetwork().SendRepairUnit(armyId, unitIndex);
     return done;
 }
@@ -116,6 +122,9 @@ bool CMANFactionManager::OrderUpgradeUnit(int armyId, int unitIndex, int newMode
     const std::shared_ptr<CMANArmy> army = Army(armyId);
     if (faction == nullptr || !army) return false;
     const bool done = faction->UpgradeUnit(army, UnitOf(*army, unitIndex), newModel);
+    if (done)
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::OrderUpgradeUnit", "The player upgrades unit %d of army %d to model %d",
+               unitIndex, armyId, newModel);
     if (done && CampaignServices::Network().IsActive())
         CampaignServices::OrderNetwork().SendUpgradeUnit(armyId, unitIndex, newModel);
     return done;

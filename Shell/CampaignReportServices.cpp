@@ -11,6 +11,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Interface/TurnReport.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -38,8 +39,16 @@ public:
         if (suffixTextId != -1) text += "  " + TextOf(suffixTextId);
         Report().AddPopulationEvent(territoryId, text);
     }
-    void ReportFinishedBuilding(int territoryId, int kind) override { Report().AddBuiltBuilding(kind, territoryId); }
-    void ReportFinishedUnit(int unitId, int territoryId) override { Report().AddBuiltUnit(unitId, territoryId); }
+    // The log line lets a scripted run wait for what the player had built.
+    void ReportFinishedBuilding(int territoryId, int kind) override {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CShellTerritoryEvents", "The player's territory %d finished building kind %d", territoryId,
+               kind);
+        Report().AddBuiltBuilding(kind, territoryId);
+    }
+    void ReportFinishedUnit(int unitId, int territoryId) override {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CShellTerritoryEvents", "The player's territory %d finished unit %d", territoryId, unitId);
+        Report().AddBuiltUnit(unitId, territoryId);
+    }
     void RaiseAlert(int textId, int nameTextId) override { PostReportAlert(ReportText(textId, nameTextId)); }
 };
 
