@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPlayer = 1;
+constexpr int kAdvisedPlayer = 1;
 
 struct PointingShell : handlertest::RecordingShell {
     int GetMouseX() const override { return x; }
@@ -24,10 +24,10 @@ protected:
     void SetUp() override {
         HandlerFixture::SetUp();
         MANInterfaceServices::Set(&pointer);
-        MakeFactions({kPlayer}, kPlayer);
+        MakeFactions({kAdvisedPlayer}, kAdvisedPlayer);
         CMANTurn::GetInstancePtr()->SetPlayerTurn(true);
         Manager().CreateBars();
-        army = world.Army(kPlayer, 10.0f, EMANArmyKind::Land, 3, 0);
+        army = world.Army(kAdvisedPlayer, 10.0f, EMANArmyKind::Land, 3, 0);
     }
     void TearDown() override {
         MANInterfaceServices::Set(&shell);
@@ -64,7 +64,7 @@ TEST_F(AdvisorFrameTest, TheAdvisorWaitsWhileAWindowOrABarHasTheMouse) {
     };
     for (const Case& c : cases) {
         // A new advisor's first message is due at once.
-        CAdvisorManager::GetInstance().Init(kPlayer, 0);
+        CAdvisorManager::GetInstance().Init(kAdvisedPlayer, 0);
         advisor = CAdvisorManager::GetInstance().GetAdvisor(0);
         ASSERT_NE(advisor, nullptr);
         pointer.network = c.network;

@@ -9,23 +9,24 @@
 
 namespace {
 
-constexpr int kNation = 1;
-constexpr int kTerritory = 5;
+constexpr int kCardNation = 1;
+constexpr int kCardTerritory = 5;
 
 class CardTurnsTest : public handlertest::HandlerFixture {
 protected:
     void SetUp() override {
         HandlerFixture::SetUp();
-        MakeFactions({kNation}, kNation);
-        CMANFactionManager::GetInstancePtr()->GetFaction(kNation)->AddCredits(100000.0f);
-        land = &world.Territory(kTerritory, kNation);
-        for (int i = 0; i < 4; ++i)
+        MakeFactions({kCardNation}, kCardNation);
+        CMANFactionManager::GetInstancePtr()->GetFaction(kCardNation)->AddCredits(100000.0f);
+        land = &world.Territory(kCardTerritory, kCardNation);
+        // Every finished unit may stand as an army of its own, on a square of its own.
+        for (int i = 0; i < 16; ++i)
             land->GetData()->squares.emplace_back(vector3<float>{1.0f, 0.02f * static_cast<float>(i), 0.0f}, false);
     }
     static void Model(int model, int unitClass, int cost) {
         QueryWorld::UnitRecord(model, unitClass, 0);
         TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->GetUnitData(model);
-        record->idnacion = kNation;
+        record->idnacion = kCardNation;
         record->value = cost;
         record->valueEighth = cost / 8;
         CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(model);
@@ -47,7 +48,7 @@ TEST_F(CardTurnsTest, TheQueueTakesTheTurnsTheCardShows) {
         card.BuildIcon();
         ASSERT_EQ(card.GetTurns(), c.turns) << c.cost;
 
-        CMANFactionManager::GetInstancePtr()->OrderConstruction(kTerritory, model, true);
+        CMANFactionManager::GetInstancePtr()->OrderConstruction(kCardTerritory, model, true);
         ASSERT_EQ(land->GetUnitQueue().size(), 1u) << c.cost;
         EXPECT_EQ(land->GetUnitQueue().front().m_turns, card.GetTurns()) << c.cost;
         EXPECT_EQ(land->GetTurnsToBuildUnits(), card.GetTurns()) << c.cost;
