@@ -165,7 +165,7 @@ void CAdvisor::Update(bool force) {
     bool start = false;
     switch (m_state) {
         case STATE_SHOWING:
-            if (m_mouseOver) break;
+            if (m_mouseOver || m_interfaceBusy) break;
             if (Elapsed(m_shownAt) >= m_timeToMinimize) {
                 m_queue->SetCurrentMessage(NoMessage());
                 SetText("");
@@ -173,7 +173,8 @@ void CAdvisor::Update(bool force) {
             }
             break;
         case STATE_MINIMISED:
-            start = force || m_queue->HasPendingEvents() || Elapsed(m_shownAt) >= m_adviceInterval;
+            // A message would show behind the window or the bar the player is busy with.
+            start = force || (!m_interfaceBusy && (m_queue->HasPendingEvents() || Elapsed(m_shownAt) >= m_adviceInterval));
             break;
         case STATE_OFF:
             start = force;

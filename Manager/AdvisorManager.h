@@ -188,6 +188,9 @@ public:
     CAdvisorButton* GetButton(int button) const;
     CAdvisorTextBox* GetTextBox() const { return m_textBox.get(); }
     bool IsMouseOver() const { return m_mouseOver; }
+    // A window or a bar has the player's eye: no new message starts and a shown one stays.
+    void SetInterfaceBusy(bool busy) { m_interfaceBusy = busy; }
+    bool IsInterfaceBusy() const { return m_interfaceBusy; }
     std::int32_t GetClockContext() const { return m_clockContext; }
     void SetClockContext(std::int32_t context) { m_clockContext = context; }
     std::uint32_t GetShownAt() const { return m_shownAt; }
@@ -227,6 +230,7 @@ private:
     std::int32_t m_mood = 0;
     float m_scrollBarWidth = 0.0f;
     bool m_mouseOver = false;
+    bool m_interfaceBusy = false;
 };
 
 // What the advisor reads of the world around it: the clock, the screen, the mouse and the sound.

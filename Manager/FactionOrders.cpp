@@ -39,16 +39,11 @@ const TF_MANBuilding* BuildingRecord(int kind) {
     return CMANBuildingManager::GetInstancePtr()->GetBuildingFixedData(kind);
 }
 
-// The unit tables carry no construction time, so it follows the unit class: infantry one turn,
-// vehicles and aircraft two, ships three.
+// The class of the unit's cost, as the unit cards show it: the queue must take the turns the
+// card promised.
 int UnitConstructionTurns(int unitModel) {
     const TF_RTSUnit* record = BattleRecord(unitModel);
-    if (record == nullptr) return 1;
-    switch (record->idclase) {
-        case 0: return 1;
-        case 4: return 3;
-        default: return 2;
-    }
+    return record ? CFixedDataUnitLoader::ValueClass(record->value) : 1;
 }
 
 bool IsNeverUpgraded(int unitType) {

@@ -123,8 +123,10 @@ void MANInterfaceManager::Update() {
         }
     }
     if (!Services().IsNetworkGame() && IsPlayerTurn()) {
-        // The advisor learns of the open window through its own input step.
-        if (CAdvisor* advisor = FirstAdvisor()) advisor->Update();
+        if (CAdvisor* advisor = FirstAdvisor()) {
+            advisor->SetInterfaceBusy(IsMouseOverBars() || m_active != nullptr);
+            advisor->Update();
+        }
     }
 }
 

@@ -128,6 +128,24 @@ TEST_F(AdvisorTest, AMessageMinimisesAfterItsTimeUnlessThePointerRestsOnTheAdvis
     EXPECT_EQ(advisor.GetVisibleButtons(), (std::vector<int>{1, 3}));
 }
 
+TEST_F(AdvisorTest, WhileTheInterfaceIsBusyNoMessageStartsAndAShownOneStays) {
+    CAdvisor& advisor = Start();
+    advisor.SetInterfaceBusy(true);
+    advisor.AddMessage(21029, 1, 0, 1);
+    Advance(advisor, 500000);
+    EXPECT_EQ(advisor.GetState(), CAdvisor::STATE_MINIMISED);
+    // The help button still asks for the next message.
+    advisor.OnButton(CAdvisor::BUTTON_HELP);
+    Advance(advisor, 250);
+    ASSERT_EQ(advisor.GetState(), CAdvisor::STATE_SHOWING);
+    EXPECT_EQ(advisor.GetQueue().GetCurrentMessage().textId, 21029);
+    Advance(advisor, 100000);
+    EXPECT_EQ(advisor.GetState(), CAdvisor::STATE_SHOWING);
+    advisor.SetInterfaceBusy(false);
+    Advance(advisor, 0);
+    EXPECT_EQ(advisor.GetState(), CAdvisor::STATE_MINIMISED);
+}
+
 TEST_F(AdvisorTest, AnEventPostedWhileAHintShowsReplacesItAfterTheTransition) {
     CAdvisor& advisor = Start();
     advisor.Update(false);

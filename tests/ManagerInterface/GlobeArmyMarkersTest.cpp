@@ -18,7 +18,7 @@
 namespace {
 
 using Kind = EMANArmyKind;
-constexpr int kPlayer = 3;
+constexpr int kMarkersPlayer = 3;
 constexpr int kEnemy = 4;
 constexpr float kRadius = 12.68f;
 
@@ -39,13 +39,13 @@ protected:
     // along the equator; 9 is nation 4's, closed to the player.
     void SetUp() override {
         C_Config::GetInstancePtr()->FOG_OF_WAR = false;
-        factions->CreateFaction(kPlayer)->SetLocalPlayer(true);
-        factions->SetPlayerFactionIndex(kPlayer);
+        factions->CreateFaction(kMarkersPlayer)->SetLocalPlayer(true);
+        factions->SetPlayerFactionIndex(kMarkersPlayer);
         factions->CreateFaction(kEnemy);
-        factions->SetRelationState(kPlayer, kEnemy, 3);
-        factions->SetRelationState(kEnemy, kPlayer, 3);
-        factions->SetTreaty(kPlayer, kEnemy, false);
-        for (int id = 1; id <= 6; ++id) Land(id, kPlayer);
+        factions->SetRelationState(kMarkersPlayer, kEnemy, 3);
+        factions->SetRelationState(kEnemy, kMarkersPlayer, 3);
+        factions->SetTreaty(kMarkersPlayer, kEnemy, false);
+        for (int id = 1; id <= 6; ++id) Land(id, kMarkersPlayer);
         Land(9, kEnemy);
         markers.Init();
     }
@@ -97,7 +97,7 @@ TEST_F(GlobeArmyMarkersTest, RecordsFollowTheUnitCountAndPipsStack) {
     };
     for (const Case c : {Case{0, false}, Case{1, true}, Case{16, true}}) {
         SCOPED_TRACE(c.units);
-        auto army = ArmyOf(kPlayer, c.units);
+        auto army = ArmyOf(kMarkersPlayer, c.units);
         ASSERT_TRUE(army);
         markers.CreateArmyMarker(army);
         markers.Update();  // the frame pass creates missing records too, never for an empty army
@@ -137,7 +137,7 @@ TEST_F(GlobeArmyMarkersTest, InsigniaByLevelAndNation) {
     const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {3, 3, 0}, {4, 3, 1}, {5, 3, 2}, {9, 3, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        auto army = ArmyOf(kPlayer, 2);
+        auto army = ArmyOf(kMarkersPlayer, 2);
         army->GetRankRef() = c.level;
         markers.CreateArmyMarker(army);
         markers.Update();
@@ -184,10 +184,10 @@ TEST_F(GlobeArmyMarkersTest, RouteMarkersOnlyForThePlayersArmies) {
         std::size_t markers;
     };
     const Case cases[] = {
-        {"player", kPlayer, Kind::Land, true, 4},
+        {"player", kMarkersPlayer, Kind::Land, true, 4},
         {"enemy", kEnemy, Kind::Land, true, 0},
-        {"bomber", kPlayer, Kind::Bomb, true, 1},
-        {"no queued destination", kPlayer, Kind::Land, false, 0},
+        {"bomber", kMarkersPlayer, Kind::Bomb, true, 1},
+        {"no queued destination", kMarkersPlayer, Kind::Land, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +204,7 @@ TEST_F(GlobeArmyMarkersTest, RouteMarkersOnlyForThePlayersArmies) {
 }
 
 TEST_F(GlobeArmyMarkersTest, RouteLegsAreNumberedAndColouredByOpenness) {
-    auto army = ArmyOf(kPlayer, 1);
+    auto army = ArmyOf(kMarkersPlayer, 1);
     markers.CreateArmyMarker(army);
     GivePath(*army, {2, 9, 4});
     markers.CreatePathMarkers(army, false);
@@ -224,7 +224,7 @@ TEST_F(GlobeArmyMarkersTest, RouteLegsAreNumberedAndColouredByOpenness) {
     EXPECT_NEAR((arrows[2]->GetMiddle() - middle).Length(), 0.0f, 1e-4f);
 
     // Passage granted: the recolouring follows.
-    factions->SetTreaty(kPlayer, kEnemy, true);
+    factions->SetTreaty(kMarkersPlayer, kEnemy, true);
     markers.RecolourPathMarkers();
     EXPECT_EQ(arrows[1]->GetColour(), CMANArrows3D::kBlue);
 }
@@ -232,7 +232,7 @@ TEST_F(GlobeArmyMarkersTest, RouteLegsAreNumberedAndColouredByOpenness) {
 TEST_F(GlobeArmyMarkersTest, PathOfOneEntryEndsAtTheModel) {
     for (bool startAtModel : {false, true}) {
         SCOPED_TRACE(startAtModel);
-        auto army = ArmyOf(kPlayer, 1);
+        auto army = ArmyOf(kMarkersPlayer, 1);
         army->SetModelPosition(CentreOf(1) * 1.01f, true);
         army->SetRestPosition(CentreOf(3));
         markers.CreateArmyMarker(army);
@@ -247,7 +247,7 @@ TEST_F(GlobeArmyMarkersTest, PathOfOneEntryEndsAtTheModel) {
 }
 
 TEST_F(GlobeArmyMarkersTest, TurnAdvanceHidesTheOldLegAndCountsDown) {
-    auto army = ArmyOf(kPlayer, 1);
+    auto army = ArmyOf(kMarkersPlayer, 1);
     markers.CreateArmyMarker(army);
     GivePath(*army, {2, 3, 4, 5});
     markers.CreatePathMarkers(army, true);
@@ -295,7 +295,7 @@ TEST_F(GlobeArmyMarkersTest, AirLegWithoutLandingStopsTheRoute) {
             CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id)->SetBuildingSlot(11, nullptr);
         for (int id : c.airfields)
             CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id)->SetBuildingSlot(11, airfield);
-        auto army = ArmyOf(kPlayer, 1, Kind::Air, 27);
+        auto army = ArmyOf(kMarkersPlayer, 1, Kind::Air, 27);
         ASSERT_EQ(army->GetMovesPerTurn(), 2);
         markers.CreateArmyMarker(army);
         GivePath(*army, {2, 3, 4, 5, 6});
@@ -327,7 +327,7 @@ TEST_F(GlobeArmyMarkersTest, ShadowsAndTheSelectedArmy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        auto army = ArmyOf(kPlayer, 1, c.kind, c.model);
+        auto army = ArmyOf(kMarkersPlayer, 1, c.kind, c.model);
         markers.CreateArmyMarker(army);
         markers.Update();
         services.models.draws.clear();
@@ -359,8 +359,8 @@ TEST_F(GlobeArmyMarkersTest, ShadowsAndTheSelectedArmy) {
 }
 
 TEST_F(GlobeArmyMarkersTest, MergeRingPostsTheAdviceEveryFrame) {
-    auto own = ArmyOf(kPlayer, 1);
-    auto other = ArmyOf(kPlayer, 1);
+    auto own = ArmyOf(kMarkersPlayer, 1);
+    auto other = ArmyOf(kMarkersPlayer, 1);
     auto enemy = ArmyOf(kEnemy, 1);
     markers.Update();
     armies->SelectArmy(own);
@@ -377,7 +377,7 @@ TEST_F(GlobeArmyMarkersTest, MergeRingPostsTheAdviceEveryFrame) {
 }
 
 TEST_F(GlobeArmyMarkersTest, ShownArmyWithoutRecordIsLoggedAndGetsOneNextFrame) {
-    auto army = ArmyOf(kPlayer, 2);
+    auto army = ArmyOf(kMarkersPlayer, 2);
     markers.Render();
     EXPECT_EQ(markers.GetMissingRecordLogs(), 1);
     markers.Update();
@@ -399,16 +399,16 @@ TEST_F(GlobeArmyMarkersTest, EntryArrowsPulse) {
         EXPECT_NEAR(CMANEntryArrows::PulseAlpha(c.t), c.alpha, 1e-6f) << c.t;
 
     // The fleet's sea 22 touches sea 20 (the player's) and sea 21 (the enemy's).
-    world.Territory(20, kPlayer, true, {22});
+    world.Territory(20, kMarkersPlayer, true, {22});
     world.Territory(21, kEnemy, true, {22});
-    C_MANTerritory& home = world.Territory(22, kPlayer, true, {20, 21});
+    C_MANTerritory& home = world.Territory(22, kMarkersPlayer, true, {20, 21});
     CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(20)->SetCenter3DLocation({0.0f, kRadius, 0.0f});
     CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(21)->SetCenter3DLocation({0.0f, -kRadius, 0.0f});
-    auto fleet = ArmyOf(kPlayer, 1, Kind::Naval);
+    auto fleet = ArmyOf(kMarkersPlayer, 1, Kind::Naval);
     ASSERT_TRUE(fleet && fleet->IsNavalArmy());
     fleet->UpdateLandNeighbours(&home);
     ASSERT_EQ(fleet->GetLandNeighbours(), (std::vector<std::int32_t>{20, 21}));
-    auto land = ArmyOf(kPlayer, 1);
+    auto land = ArmyOf(kMarkersPlayer, 1);
     services.input.gameMs = 10000;
     // Only a fleet builds the fan.
     markers.ShowEntryArrows(true, land, nullptr);
@@ -468,8 +468,8 @@ TEST_F(GlobeArmyMarkersTest, PassesSetAndRestoreTheirStates) {
     RecordingStates states;
     CMANGlobeArmyMarkers::SetRenderStates(&states);
     markers.SetShadowsEnabled(true);
-    auto own = ArmyOf(kPlayer, 1);
-    ArmyOf(kPlayer, 1);
+    auto own = ArmyOf(kMarkersPlayer, 1);
+    ArmyOf(kMarkersPlayer, 1);
     markers.Update();
     armies->SelectArmy(own);
     services.input.deviceColour[0] = 0.6f;
@@ -486,7 +486,7 @@ TEST_F(GlobeArmyMarkersTest, PassesSetAndRestoreTheirStates) {
 }
 
 TEST_F(GlobeArmyMarkersTest, EntryPointsByArmyId) {
-    auto army = ArmyOf(kPlayer, 2);
+    auto army = ArmyOf(kMarkersPlayer, 2);
     markers.CreateArmyMarker(army->GetIdArmy());
     ASSERT_NE(markers.GetMarker(army->GetIdArmy()), nullptr);
     GivePath(*army, {2, 3});
@@ -512,7 +512,7 @@ TEST_F(GlobeArmyMarkersTest, EntryPointsByArmyId) {
 }
 
 TEST_F(GlobeArmyMarkersTest, ReleaseLeavesNoInstance) {
-    auto army = ArmyOf(kPlayer, 3);
+    auto army = ArmyOf(kMarkersPlayer, 3);
     markers.CreateArmyMarker(army);
     GivePath(*army, {2, 3});
     markers.CreatePathMarkers(army, true);

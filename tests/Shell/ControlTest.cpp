@@ -147,9 +147,11 @@ TEST_F(ControlTest, ResetInstallsTheDefaultKeyTable) {
         int action;
         int key;
     };
-    const Case cases[] = {{0, 38},   {7, 68},   {11, 34},  {18, 56},  {19, 165}, {31, 112}, {41, -1},
-                          {45, -1},  {53, 13},  {89, 27},  {96, -1},  {100, 40}, {107, 48}, {108, -1},
-                          {112, -1}, {116, 114}, {128, 82}, {131, 80}, {138, 118}, {139, 120}, {141, 122}};
+    // 57 to 60 are the modifiers: Control (the campaign's multi-select key), left and right Alt, Shift.
+    const Case cases[] = {{0, 38},   {7, 68},    {11, 34},  {18, 56},  {19, 165},  {31, 112},  {41, -1},
+                          {45, -1},  {53, 13},   {57, 17},  {58, 164}, {59, 165},  {60, 16},   {89, 27},
+                          {96, -1},  {100, 40},  {107, 48}, {108, -1}, {112, -1},  {116, 114}, {128, 82},
+                          {131, 80}, {138, 118}, {139, 120}, {141, 122}};
     for (const Case& c : cases) EXPECT_EQ(keys[static_cast<std::size_t>(c.action)], c.key) << c.action;
     ASSERT_EQ(control.GetActionStates().size(), 142u);
     EXPECT_EQ(control.GetActionStates()[0].heldTime, -1);

@@ -86,6 +86,12 @@ inline std::vector<Named> ListTextures() {
                    p.Shape(C(120, 20, 20), [](float x, float y) { return SegmentDist(x, y, 16, 11, 16, 19, 1.5f); });
                    p.Shape(C(120, 20, 20), [](float x, float y) { return CircleDist(x, y, 16, 22.5f, 1.5f); });
                  })});
+  // The territory selector's entry: a stretch of land with a marker flag on it.
+  out.push_back({kTextureFolder, "Territorio.dds", Badge(kBrassDark, kParchment, [](Picture& p) {
+                   p.Shape(C(110, 140, 70), [](float x, float y) { return BoxDist(x, y, 5, 17, 27, 26, 4); });
+                   p.Shape(kSteelDark, [](float x, float y) { return SegmentDist(x, y, 14, 6, 14, 20, 1.0f); });
+                   p.Shape(C(170, 30, 30), [](float x, float y) { return TriangleDist(x, y, 15, 6, 15, 13, 23, 9.5f); });
+                 })});
   static const char* const kNations[7] = {"GER", "JP", "ITA", "USA", "UK", "CCCP", "FR"};
   for (int n = 0; n < 7; ++n)
     for (int kind = 1; kind <= 2; ++kind) {

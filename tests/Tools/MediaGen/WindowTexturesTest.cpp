@@ -171,7 +171,8 @@ TEST_F(WindowTextures, StampsAreClearAroundTheirMarkAndWatermarksFaint) {
 TEST_F(WindowTextures, TheListsBandsIconsAndNationRanksExist) {
     for (const char* name : {"ListaBandaClara.dds", "ListaBandaOscura.dds", "Icon_Revolt.dds",
                              "icon_TerritoryUnitConstruction.dds", "icon_TerritoryBuildingConstruction.dds",
-                             "icon_SupplyStatus_ISO.dds", "ListofTerritoriesGeneralData.dds", "ListofCharacters.dds"}) {
+                             "icon_SupplyStatus_ISO.dds", "ListofTerritoriesGeneralData.dds", "ListofCharacters.dds",
+                             "Territorio.dds"}) {
         Platform::ImageData image;
         EXPECT_TRUE(Decode(name, &image)) << name;
     }
