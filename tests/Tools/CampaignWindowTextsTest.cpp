@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
+const fs::path kTextsGameFolder = fs::path(ZRHAB_BINARY_DIR) / "game";
 const fs::path kRecipes = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Windows";
 
 bool IsManagementWindow(const std::string& name) {
@@ -68,7 +68,7 @@ std::set<int> CodeTextIds() {
 }
 
 TEST(CampaignWindowTexts, EveryTextTheManagementWindowsShowIsInThePackedTable) {
-    const fs::path pack = kGame / "data_files" / "flagani.dat";
+    const fs::path pack = kTextsGameFolder / "data_files" / "flagani.dat";
     std::vector<T_PackEntry> entries;
     std::string error;
     ASSERT_TRUE(ListPack(pack.c_str(), nullptr, nullptr, &entries, &error)) << error;

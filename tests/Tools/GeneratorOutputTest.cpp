@@ -68,7 +68,7 @@ tooltest::T_ToolResult RunGenerator(const T_Generator& generator, const std::str
     return tooltest::RunToolProgram(generator.program, args);
 }
 
-std::map<std::string, std::string> FilesBelow(const fs::path& root) {
+std::map<std::string, std::string> OutputFilesBelow(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (!entry.is_directory()) files[fs::relative(entry.path(), root).generic_string()] = ReadFile(entry.path());
@@ -94,7 +94,7 @@ TEST(GeneratorOutput, AnExistingFileIsKeptUnlessForced) {
         WriteFile("tree.txt", kTreeRecipe);
         const auto first = RunGenerator(generator, "out", false);
         ASSERT_EQ(first.exitCode, 0) << first.err;
-        const auto made = FilesBelow("out");
+        const auto made = OutputFilesBelow("out");
         ASSERT_GE(made.size(), 2u);
         EXPECT_NE(first.out.find(": out: " + std::to_string(made.size()) + " written, 0 replaced, 0 unchanged, 0 kept"),
                   std::string::npos)
@@ -124,7 +124,7 @@ TEST(GeneratorOutput, AnExistingFileIsKeptUnlessForced) {
                   std::string::npos)
             << forced.out;
         // Back to what it made, and nothing of its own work left behind.
-        EXPECT_TRUE(FilesBelow("out") == made);
+        EXPECT_TRUE(OutputFilesBelow("out") == made);
     }
 }
 
@@ -158,7 +158,7 @@ TEST(GeneratorOutput, ModelGenWritesTheGlobeOnlyWhenAsked) {
         SCOPED_TRACE(out);
         const auto r = tooltest::RunToolProgram(ZRHAB_MODELGEN, c.args);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const auto files = FilesBelow(out);
+        const auto files = OutputFilesBelow(out);
         EXPECT_EQ(files.count("Test/Box.e3d"), c.box ? 1u : 0u);
         EXPECT_EQ(files.count("Test/Paint.tga"), c.box ? 1u : 0u);
         for (const char* globe : {"MAN/Models/Globe/Globe.e3d", "MAN/Textures/Ground/Water.dds"})
@@ -186,7 +186,7 @@ TEST(GeneratorOutput, StagingFoldersOfEndedRunsAreRemovedAndNeverPlaced) {
         WriteFile("box.txt", kRecipe);
         WriteFile("tree.txt", kTreeRecipe);
         ASSERT_EQ(RunGenerator(generator, "clean", false).exitCode, 0);
-        const auto made = FilesBelow("clean");
+        const auto made = OutputFilesBelow("clean");
 
         const std::string own = std::string(".") + generator.tool + "-stage-";
         struct Folder {
@@ -224,6 +224,6 @@ TEST(GeneratorOutput, StagingFoldersOfEndedRunsAreRemovedAndNeverPlaced) {
             << run.out;
         std::map<std::string, std::string> expected = made;
         expected.insert(left.begin(), left.end());
-        EXPECT_TRUE(FilesBelow("out") == expected);
+        EXPECT_TRUE(OutputFilesBelow("out") == expected);
     }
 }
