@@ -29,7 +29,9 @@
 #include "RankBadges.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
+#include "LeaderVideos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -230,6 +232,11 @@ int main(int argc, char** argv) {
   const char* audioCodec = avcodec_find_encoder_by_name("libvorbis") ? "libvorbis" : "pcm_s16le";
   bool menuMediaWritten = false;
   std::jthread menuMedia([&] { menuMediaWritten = WriteMenuMedia(root, audioCodec); });
+  // The diplomacy window's 232 leader clips, on the threads the machine spares.
+  bool leaderVideosWritten = false;
+  std::jthread leaderVideos([&] {
+    leaderVideosWritten = leadervideos::WriteLeaderVideos(root, std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1u);
+  });
   for (const Media& m : kMedia) {
     VideoWriterParams p;
     p.width = m.width;
@@ -286,6 +293,7 @@ int main(int argc, char** argv) {
   if (!rankbadges::WriteRankBadges(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
   menuMedia.join();
-  if (!menuMediaWritten) return 1;
+  leaderVideos.join();
+  if (!menuMediaWritten || !leaderVideosWritten) return 1;
   return output.Commit() ? 0 : 1;
 }
