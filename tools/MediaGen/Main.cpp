@@ -206,7 +206,8 @@ bool WriteMenuMedia(const std::filesystem::path& root, const char* audioCodec) {
 
 const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
-    "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
+    "Writes the sample videos (the diplomacy window's leader clips among them), music tracks, loading\n"
+    "pictures, the renderer's default textures and the\n"
     "water's bump layers, the grass atlases, the cloud pictures, the flare sprites and the weather strips\n"
     "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
