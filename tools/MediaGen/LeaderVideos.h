@@ -54,7 +54,7 @@ inline std::vector<LeaderClip> LeaderClips() {
   std::vector<LeaderClip> clips;
   for (int nation = 0; nation < kNations; ++nation) {
     for (int level = 0; level <= 4; ++level)
-      for (const auto [phase, variant] : {std::pair{kIdle, 0}, {kGesture, 0}, {kGesture, 1}, {kAccept, 0}, {kReject, 0}})
+      for (const auto& [phase, variant] : {std::pair{kIdle, 0}, {kGesture, 0}, {kGesture, 1}, {kAccept, 0}, {kReject, 0}})
         clips.push_back({ClipName(nation, level, phase, variant), nation, level, phase, variant});
     for (int variant = 0; variant <= 7; ++variant)
       clips.push_back({ClipName(nation, 0, kMoodChange, variant), nation, 0, kMoodChange, variant});
