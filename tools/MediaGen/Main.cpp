@@ -29,7 +29,9 @@
 #include "RankBadges.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
+#include "LeaderVideos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -204,7 +206,8 @@ bool WriteMenuMedia(const std::filesystem::path& root, const char* audioCodec) {
 
 const char kUsage[] =
     "usage: zrhab-mediagen [--force] FOLDER\n"
-    "Writes the sample videos, music tracks, loading pictures, the renderer's default textures and the\n"
+    "Writes the sample videos (the diplomacy window's leader clips among them), music tracks, loading\n"
+    "pictures, the renderer's default textures and the\n"
     "water's bump layers, the grass atlases, the cloud pictures, the flare sprites and the weather strips\n"
     "below FOLDER (Videos/, Sounds/Music/, LoadScr/, KorvexSys/, RTS/Textures/Misc/Misc/, RTS/Textures/Misc/Water/,\n"
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
@@ -230,6 +233,11 @@ int main(int argc, char** argv) {
   const char* audioCodec = avcodec_find_encoder_by_name("libvorbis") ? "libvorbis" : "pcm_s16le";
   bool menuMediaWritten = false;
   std::jthread menuMedia([&] { menuMediaWritten = WriteMenuMedia(root, audioCodec); });
+  // The diplomacy window's 232 leader clips, on the threads the machine spares.
+  bool leaderVideosWritten = false;
+  std::jthread leaderVideos([&] {
+    leaderVideosWritten = leadervideos::WriteLeaderVideos(root, std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1u);
+  });
   for (const Media& m : kMedia) {
     VideoWriterParams p;
     p.width = m.width;
@@ -286,6 +294,7 @@ int main(int argc, char** argv) {
   if (!rankbadges::WriteRankBadges(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
   menuMedia.join();
-  if (!menuMediaWritten) return 1;
+  leaderVideos.join();
+  if (!menuMediaWritten || !leaderVideosWritten) return 1;
   return output.Commit() ? 0 : 1;
 }
