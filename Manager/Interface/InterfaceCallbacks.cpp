@@ -16,6 +16,7 @@
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/MinistryWindows.h"
 #include "Manager/Interface/SavedFileList.h"
 #include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/MANFaction.h"
@@ -196,25 +197,13 @@ void CMANInterfaceFunctions::OnAutoUnitsToggle(Component* component) {
 
 void CMANInterfaceFunctions::OnFactionAutoBuildingsToggle(Component* component) {
     if (!component) return;
-    if (CMANFaction* faction = CommandedViewFaction()) {
-        if (faction->GetAutoBuildings())
-            faction->DisableAutomaticBuildingConstruction();
-        else
-            faction->EnableAutomaticBuildingConstruction();
-        component->SetPressed(faction->GetAutoBuildings());
-    }
+    CMANWarMinistryWindow::ToggleAutomaticBuildings(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
 void CMANInterfaceFunctions::OnFactionAutoUnitsToggle(Component* component) {
     if (!component) return;
-    if (CMANFaction* faction = CommandedViewFaction()) {
-        if (faction->GetAutoArmies())
-            faction->DisableAutomaticUnitConstruction();
-        else
-            faction->EnableAutomaticUnitConstruction();
-        component->SetPressed(faction->GetAutoArmies());
-    }
+    CMANWarMinistryWindow::ToggleAutomaticUnits(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
@@ -230,20 +219,12 @@ void CMANInterfaceFunctions::OnClearBuildingQueue(Component* component) {
 
 void CMANInterfaceFunctions::OnClearFactionUnits(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (CMANFaction* faction = CommandedViewFaction())
-        for (C_MANTerritory* territory : faction->GetTerritories())
-            if (territory) territory->CleanUnitConstructionList();
-    RefreshElement("WarMinistry", "MW_units");
+    CMANWarMinistryWindow::ClearUnits(component);
 }
 
 void CMANInterfaceFunctions::OnClearFactionBuildings(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (CMANFaction* faction = CommandedViewFaction())
-        for (C_MANTerritory* territory : faction->GetTerritories())
-            if (territory) territory->CleanBuildingConstructionList();
-    RefreshElement("WarMinistry", "MW_buildings");
+    CMANWarMinistryWindow::ClearBuildings(component);
 }
 
 // A left press on an element of a global queue deletes it.
