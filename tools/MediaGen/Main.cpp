@@ -29,6 +29,7 @@
 #include "RankBadges.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
+#include "MinistryPictures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -285,6 +286,7 @@ int main(int argc, char** argv) {
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
+  if (!ministrypictures::WriteMinistryPictures(root)) return 1;
   menuMedia.join();
   if (!menuMediaWritten) return 1;
   return output.Commit() ? 0 : 1;
