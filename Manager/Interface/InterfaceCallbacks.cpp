@@ -40,25 +40,12 @@ constexpr int kExitQuestionText = 14105;
 constexpr int kSaveNameText = 10553;
 constexpr int kDeleteFailedText = 11613;
 
-// The viewed faction when the local player plays it: a spectator commands nothing.
-CMANFaction* CommandedViewFaction() {
-    CMANFactionManager* factions = Factions();
-    if (!factions) return nullptr;
-    CMANFaction* faction = factions->GetFaction(factions->GetViewFactionIndex());
-    return faction && faction == factions->GetPlayerFaction() ? faction : nullptr;
-}
-
 void ReleaseLook(Component* component) {
     if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(component)) icon->Release();
 }
 
 void ClearPressed(Component* component) {
     if (component->IsPressed()) component->SetPressed(false);
-}
-
-void RefreshElement(const char* window, const char* element) {
-    if (Window3D* w = Manager().FindWindow(window))
-        if (Component* c = w->FindComponent(element)) c->Invalidate();
 }
 
 // The unit command buttons: the look back, then the command of the list of that name in the

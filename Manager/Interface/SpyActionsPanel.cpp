@@ -186,14 +186,14 @@ void CMANSpyActionsPanel::PlaceSubList() {
     if (m_subList == kNoSubList) return;
     const C_Sprite2D& anchor = m_actions[static_cast<std::size_t>(m_subList)];
     float x = anchor.GetX() + anchor.GetFractionWidth();
-    for (C_Sprite2D& entry : m_entries) {
-        entry.SetPosition(x, anchor.GetY());
-        x += entry.GetFractionWidth();
+    for (const auto& entry : m_entries) {
+        entry->SetPosition(x, anchor.GetY());
+        x += entry->GetFractionWidth();
     }
 }
 
 void CMANSpyActionsPanel::ClearSubList() {
-    for (C_Sprite2D& entry : m_entries) entry.Release();
+    for (const auto& entry : m_entries) entry->Release();
     m_entries.clear();
     m_targets.clear();
     m_subList = kNoSubList;
@@ -216,17 +216,17 @@ void CMANSpyActionsPanel::BuildSubList(int kind) {
         for (std::size_t k = 0; k < buildings.size(); ++k) {
             const int buildingKind = static_cast<int>(k);
             // Headquarters and capital monuments cannot be sabotaged.
-            if (!buildings[k] || buildingKind >= CMANBuildingManager::kFirstHeadquartersKind) continue;
+            if (!buildings[k] || buildingKind >= CMANBuilding::kFirstHeadquartersKind) continue;
             targets.emplace_back(buildingKind, m_buildingIcons[k < m_buildingIcons.size() ? k : 0]);
         }
     } else {
         return;
     }
     m_subList = kind;
-    m_entries.resize(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        InitQuad(m_entries[i], "tecn", targets[i].second, 0.0f, 1.0f);
-        m_targets.push_back(targets[i].first);
+    for (const auto& [target, icon] : targets) {
+        m_entries.push_back(std::make_unique<C_Sprite2D>());
+        InitQuad(*m_entries.back(), "tecn", icon, 0.0f, 1.0f);
+        m_targets.push_back(target);
     }
     PlaceSubList();
 }
@@ -265,12 +265,12 @@ bool CMANSpyActionsPanel::OnMouse() {
     }
     m_hoveredEntry = -1;
     for (std::size_t e = 0; e < m_entries.size(); ++e) {
-        if (MouseOver(m_entries[e])) {
-            m_entries[e].SetDiffuse(kHoverTint);
+        if (MouseOver(*m_entries[e])) {
+            m_entries[e]->SetDiffuse(kHoverTint);
             m_actions[static_cast<std::size_t>(m_subList)].SetDiffuse(kHoverTint);
             m_hoveredEntry = static_cast<int>(e);
         } else {
-            m_entries[e].SetDiffuse(kTint);
+            m_entries[e]->SetDiffuse(kTint);
         }
     }
     const IMANInterfaceServices& input = MANInterfaceServices::Get();
@@ -366,6 +366,6 @@ bool CMANSpyActionsPanel::GetToolTip(std::string& text) {
 void CMANSpyActionsPanel::Render() {
     if (!m_open) return;
     for (C_Sprite2D& quad : m_actions) quad.Render();
-    for (C_Sprite2D& entry : m_entries) entry.Render();
+    for (const auto& entry : m_entries) entry->Render();
     if (C_Video* video = C_Video::PeekInstance(); video && video->IsCreated()) video->ResetRenderStates();
 }

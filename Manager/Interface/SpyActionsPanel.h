@@ -54,7 +54,7 @@ public:
     int GetSubList() const { return m_subList; }
     const std::vector<int>& GetSubListTargets() const { return m_targets; }
     const C_Sprite2D& GetActionQuad(int action) const { return m_actions[static_cast<std::size_t>(action)]; }
-    const std::vector<C_Sprite2D>& GetSubListQuads() const { return m_entries; }
+    const std::vector<std::unique_ptr<C_Sprite2D>>& GetSubListQuads() const { return m_entries; }
 
 private:
     std::shared_ptr<CMANSpyArmy> Spy() const;
@@ -76,6 +76,6 @@ private:
     std::array<TRefPtr<CTexture>, kTechnologies> m_technologyIcons;
     std::array<TRefPtr<CTexture>, kSabotageKinds> m_buildingIcons;
     std::array<C_Sprite2D, kActions> m_actions;
-    std::vector<C_Sprite2D> m_entries;
+    std::vector<std::unique_ptr<C_Sprite2D>> m_entries;
     std::vector<int> m_targets;
 };

@@ -57,6 +57,7 @@ private:
 class CExternalAgreementList : public CCampaignList {
 public:
     using CCampaignList::CCampaignList;
+    using CCampaignList::Fill;
     ~CExternalAgreementList() override;
     // The treaties of the pair, or of a with each other playable nation when a equals b.
     void Fill(int a, int b);
@@ -106,6 +107,7 @@ class CExternalNeutralNationsList : public CCampaignList {
 public:
     static constexpr float kCardGap = 0.05f;
     using CCampaignList::CCampaignList;
+    using CCampaignList::Fill;
     ~CExternalNeutralNationsList() override;
     void Fill(int pickedNation);
     // first card's height x (cards + 1); 0 without cards.

@@ -2,6 +2,9 @@
 // campaign built in code; commands go to recorders.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "Interface3D/CheckBox3D.h"
 #include "Interface3D/Text3D.h"
 #include "Manager/ArmyMovementSupport.h"
+#include "Platform/D3D9/D3DX.h"
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/MinistryWindows.h"
 #include "Manager/Interface/SpyActionsPanel.h"
@@ -203,6 +207,30 @@ TEST_F(MinistryTest, ArrowColoursFollowTheFocusRelations) {
     EXPECT_EQ(ministry::ArrowPicture(kPlayer, kPlayer), 0);
     EXPECT_EQ(ministry::ArrowPicture(0, kPlayer), kPlayer);
     EXPECT_EQ(ministry::ArrowPicture(5, kPlayer), 5);
+}
+
+TEST(ArrowProgramTest, TheArrowProgramNamesItsSevenColoursAtTenToSixteen) {
+    std::ifstream file(std::string(ZRHAB_SOURCE_DIR) + "/data/Shaders/Arrows_HLSL.pso", std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size() % 4, 0u);
+    std::vector<DWORD> code(bytes.size() / 4);
+    std::memcpy(code.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(code[0], D3DXSHADER_BLOB_MAGIC);
+    EXPECT_EQ(code[1], static_cast<DWORD>(D3DXSHADER_KIND_PIXEL));
+    ID3DXConstantTable* table = nullptr;
+    ASSERT_EQ(D3DXGetShaderConstantTable(code.data(), &table), D3D_OK);
+    for (int slot = 0; slot < 7; ++slot) {
+        const std::string name = "ArrowColour" + std::to_string(slot);
+        D3DXHANDLE handle = table->GetConstantByName(nullptr, name.c_str());
+        ASSERT_NE(handle, nullptr) << name;
+        D3DXCONSTANT_DESC desc{};
+        UINT count = 1;
+        ASSERT_EQ(table->GetConstantDesc(handle, &desc, &count), D3D_OK);
+        EXPECT_EQ(desc.RegisterSet, D3DXRS_FLOAT4);
+        EXPECT_EQ(desc.RegisterIndex, static_cast<UINT>(ministry::kFirstArrowRegister + slot));
+    }
+    table->Release();
 }
 
 TEST_F(MinistryTest, ShowingTheMinistryDisablesADefeatedNationsButtonAndFillsTheLists) {
