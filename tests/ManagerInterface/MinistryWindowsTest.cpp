@@ -27,7 +27,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/MANGlobeTerritories.h"
 
-namespace {
+namespace ministrytest {
 
 using handlertest::HandlerFixture;
 using uInterface::Text3D;
@@ -408,4 +408,4 @@ TEST_F(SpyPanelTest, AnOrderIsSetOnTheSpySentAndClosesThePanel) {
     EXPECT_EQ(host.orders.size(), 2u);
 }
 
-}  // namespace
+}  // namespace ministrytest
