@@ -335,6 +335,7 @@ protected:
     std::shared_ptr<CMANArmy> SpyIn(C_MANTerritory& territory) {
         auto spy = world.Army(kPlayer, 1.0f, EMANArmyKind::Spy);
         territory.AddArmy(spy);
+        spy->SetTerritId(territory.GetId());
         return spy;
     }
     SpyHost host;
