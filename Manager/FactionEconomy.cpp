@@ -298,7 +298,13 @@ void CMANFaction::RefreshTurnState(bool campaignStart, bool advanceResearch) {
     TakeTurnSnapshot(campaignStart);
     if (advanceResearch) AdvanceResearch();
     RebuildPlaces();
+    RefreshTerritoryTotals();
+    UpdateAverageTaxRate();
+    RefreshActionState();
+}
 
+void CMANFaction::RefreshTerritoryTotals() {
+    MANFactionData& d = m_data;
     std::int32_t fixedSum = 0;
     float affinity = 0.0f;
     for (const C_MANTerritory* territory : m_territories) {
@@ -309,8 +315,6 @@ void CMANFaction::RefreshTurnState(bool campaignStart, bool advanceResearch) {
     d.population = C_MANTerritory::SumPopulations(m_territories);
     // No territory: the means are 0, not a division by zero.
     d.averageAffinity = m_territories.empty() ? 0.0f : affinity / static_cast<float>(m_territories.size());
-    UpdateAverageTaxRate();
-    RefreshActionState();
 }
 
 void CMANFaction::RefreshAfterLoad() {

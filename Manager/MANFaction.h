@@ -305,6 +305,8 @@ public:
     void ClearTurnFields();
     // ARGB of the mean affinity: blue 200 when negative, else black.
     std::uint32_t GetAverageAffinityColor() const;
+    // Area, population and mean owner affinity of the territories, into the faction's data.
+    void RefreshTerritoryTotals();
     float GetAverageTaxRate() const { return m_averageTaxRate; }
     // Mean of the owned territories' tax rates; unchanged without territories.
     void RefreshAverageTaxRate();

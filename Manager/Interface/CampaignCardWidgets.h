@@ -148,15 +148,7 @@ private:
 };
 
 
-class CExternalAgreementList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
-
-class CExternalNeutralNationsList : public CCampaignList {
-public:
-    using CCampaignList::CCampaignList;
-};
+// The external affairs lists live in TreatyLists.h.
 
 // The pages of the turn report: rows placed one below the other, all as high as the first.
 class CReportList : public Composed {

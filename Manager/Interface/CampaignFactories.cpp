@@ -20,6 +20,7 @@
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/InternalAffairsList.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/TreatyLists.h"
 #include "Services/Log.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr const char* kPrefix = "VorodanBut";
-int g_selectedNation = -1;
 
 int PlayerNation() {
     return CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : 0;
@@ -59,22 +58,4 @@ void CMANExternalAffairsWindow::SetHeroButton(uInterface::Component* button) {
         icon->SetTextureName("VorodanBut000");
     }
     if (!NationHasTerritory(RepresentedNation(number, player))) icon->Disable();
-}
-
-void CMANExternalAffairsWindow::SelectNation(int nation) { g_selectedNation = nation; }
-
-int CMANExternalAffairsWindow::GetSelectedNation() { return g_selectedNation; }
-
-// The relation arrows, trust and affinity figures and the nation names belong to the ministry
-// window's fill, which comes with that window; here the window is only refreshed in place.
-void CMANExternalAffairsWindow::DrawRelationArrows(uInterface::Window3D* window, int /*nation*/) {
-    if (window) window->Invalidate();
-}
-
-void CMANExternalAffairsWindow::FillTrustAndAffinity(uInterface::Window3D* window, int /*nation*/) {
-    if (window) window->Invalidate();
-}
-
-void CMANExternalAffairsWindow::FillNames(uInterface::Window3D* window) {
-    if (window) window->Invalidate();
 }

@@ -26,7 +26,9 @@ public:
     // button whose nation holds no territory.
     static void SetHeroButton(uInterface::Component* button);
 
-    // The nation the ministry shows (-1 before any choice).
+    // The ministry's fill when it is shown (MinistryWindows.cpp); other windows are left alone.
+    static void Show(uInterface::Window3D* window);
+    // The nation the ministry shows (-1 before any choice); the lists are filled for it.
     static void SelectNation(int nation);
     static int GetSelectedNation();
     static void DrawRelationArrows(uInterface::Window3D* window, int nation);

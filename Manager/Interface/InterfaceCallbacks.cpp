@@ -16,6 +16,7 @@
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/MinistryWindows.h"
 #include "Manager/Interface/SavedFileList.h"
 #include "Manager/Interface/TerritoryDetailsWindow.h"
 #include "Manager/MANFaction.h"
@@ -39,25 +40,12 @@ constexpr int kExitQuestionText = 14105;
 constexpr int kSaveNameText = 10553;
 constexpr int kDeleteFailedText = 11613;
 
-// The viewed faction when the local player plays it: a spectator commands nothing.
-CMANFaction* CommandedViewFaction() {
-    CMANFactionManager* factions = Factions();
-    if (!factions) return nullptr;
-    CMANFaction* faction = factions->GetFaction(factions->GetViewFactionIndex());
-    return faction && faction == factions->GetPlayerFaction() ? faction : nullptr;
-}
-
 void ReleaseLook(Component* component) {
     if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(component)) icon->Release();
 }
 
 void ClearPressed(Component* component) {
     if (component->IsPressed()) component->SetPressed(false);
-}
-
-void RefreshElement(const char* window, const char* element) {
-    if (Window3D* w = Manager().FindWindow(window))
-        if (Component* c = w->FindComponent(element)) c->Invalidate();
 }
 
 // The unit command buttons: the look back, then the command of the list of that name in the
@@ -196,25 +184,13 @@ void CMANInterfaceFunctions::OnAutoUnitsToggle(Component* component) {
 
 void CMANInterfaceFunctions::OnFactionAutoBuildingsToggle(Component* component) {
     if (!component) return;
-    if (CMANFaction* faction = CommandedViewFaction()) {
-        if (faction->GetAutoBuildings())
-            faction->DisableAutomaticBuildingConstruction();
-        else
-            faction->EnableAutomaticBuildingConstruction();
-        component->SetPressed(faction->GetAutoBuildings());
-    }
+    CMANWarMinistryWindow::ToggleAutomaticBuildings(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
 void CMANInterfaceFunctions::OnFactionAutoUnitsToggle(Component* component) {
     if (!component) return;
-    if (CMANFaction* faction = CommandedViewFaction()) {
-        if (faction->GetAutoArmies())
-            faction->DisableAutomaticUnitConstruction();
-        else
-            faction->EnableAutomaticUnitConstruction();
-        component->SetPressed(faction->GetAutoArmies());
-    }
+    CMANWarMinistryWindow::ToggleAutomaticUnits(component);
     PlaySound(MANInterfaceManager::kClickSound);
 }
 
@@ -230,20 +206,12 @@ void CMANInterfaceFunctions::OnClearBuildingQueue(Component* component) {
 
 void CMANInterfaceFunctions::OnClearFactionUnits(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (CMANFaction* faction = CommandedViewFaction())
-        for (C_MANTerritory* territory : faction->GetTerritories())
-            if (territory) territory->CleanUnitConstructionList();
-    RefreshElement("WarMinistry", "MW_units");
+    CMANWarMinistryWindow::ClearUnits(component);
 }
 
 void CMANInterfaceFunctions::OnClearFactionBuildings(Component* component) {
     if (!component) return;
-    ReleaseLook(component);
-    if (CMANFaction* faction = CommandedViewFaction())
-        for (C_MANTerritory* territory : faction->GetTerritories())
-            if (territory) territory->CleanBuildingConstructionList();
-    RefreshElement("WarMinistry", "MW_buildings");
+    CMANWarMinistryWindow::ClearBuildings(component);
 }
 
 // A left press on an element of a global queue deletes it.

@@ -18,6 +18,7 @@
 #include "Manager/BattleManager.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/SpyActionsPanel.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/NewsQueue.h"
 #include "Manager/Interface/ToolTipManager.h"
@@ -168,8 +169,8 @@ void MANInterfaceManager::RestoreSceneCamera() {
 }
 
 void MANInterfaceManager::Render() {
-    // The spy panel comes with its window's issue.
     RenderBars();
+    if (m_spyActions) m_spyActions->Render();
     m_multiplayerPanel.Render();
     if (Services().IsInterfaceEnabled() && m_screenInterface.IsInitialised()) {
         UpdateFlatCamera();

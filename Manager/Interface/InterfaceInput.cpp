@@ -12,6 +12,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/SpyActionsPanel.h"
 #include "Manager/Interface/TurnPassButton.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/ToolTipManager.h"
@@ -421,8 +422,8 @@ void MANInterfaceManager::FrameStep() {
             if (m_screenInterface.IsInitialised()) m_screenInterface.ProcessInput();
             ++m_input.screenInputSteps;
         }
-        // The spy overlay comes with its window's issue.
         BarsMouseStep();
+        if (m_spyActions) m_spyActions->OnMouse();
         m_multiplayerPanel.ProcessInput();
     }
     if (m_toolTips) m_toolTips->Update();

@@ -1,4 +1,6 @@
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/MinistryWindows.h"
+#include "Manager/Interface/SpyActionsPanel.h"
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/ScienceWindow.h"
 
@@ -86,6 +88,8 @@ MANInterfaceManager::MANInterfaceManager() = default;
 MANInterfaceManager::~MANInterfaceManager() {
     // The territory window's territory and the pending subjects point into this campaign.
     ResetDetailWindowsState();
+    ministry::Reset();
+    m_spyActions.reset();
     m_unitsBar.reset();
     m_buildingsBar.reset();
     ReleaseCardPools();
@@ -114,6 +118,7 @@ void MANInterfaceManager::Init() {
     std::memcpy(m_alertCaption, "   ", 4);
     CreateCardPools();
     CreateBars();
+    if (!m_spyActions) m_spyActions = std::make_unique<CMANSpyActionsPanel>();
     // Only the campaign's interface mode has the campaign tool-tips.
     if (C_Config::GetInstancePtr()->INTERFACE_MODE == 0) CreateToolTipManager();
     RegisterWindowVariables();
@@ -368,17 +373,14 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
     } else if (name == kStatisticsWindow) {
         CMANStatisticsWindow::Show();
     } else if (name == "WarMinistry") {
-        // The player's queues, one strip per territory.
-        const CMANFaction* faction =
-            CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFaction() : nullptr;
-        if (auto* units = dynamic_cast<uInterface::CArmiesGlobalQueue*>(window->FindComponent("MW_units")))
-            units->SetQueues(uInterface::CGlobalQueue::UnitQueuesOf(faction));
-        if (auto* buildings = dynamic_cast<uInterface::CBuildingsGlobalQueue*>(window->FindComponent("MW_buildings")))
-            buildings->SetQueues(uInterface::CGlobalQueue::BuildingQueuesOf(faction));
+        CMANWarMinistryWindow::Show(window);
+    } else if (name == "InternalAffairsMinistry") {
+        CMANInternalAffairsWindow::Show(window);
+    } else if (name == "ExternalAffairsMinistry") {
+        CMANExternalAffairsWindow::Show(window);
     } else if (name == "TerritoryDetails" || name == "SpyTerritoryDetails") {
         CMANTerritoryDetailsWindow::Show(window, argument != 0);
     }
-    // The three ministries are filled by their windows' own code, which comes with those windows.
 }
 
 void MANInterfaceManager::FillScienceWindow(Window3D* window) {

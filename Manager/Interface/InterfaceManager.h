@@ -368,6 +368,15 @@ private:
 
 public:
     // --- end players panel
+    // --- spy actions (SpyActionsPanel.cpp): the spy army's order icons over the globe, made by
+    // Init, opened by the army selection, stepped by FrameStep after the bars, drawn after them.
+    class CMANSpyActionsPanel* GetSpyActionsPanel() const { return m_spyActions.get(); }
+
+private:
+    std::unique_ptr<class CMANSpyActionsPanel> m_spyActions;
+
+public:
+    // --- end spy actions
     // --- mapmodes
     // The screen interface's map-mode button: picture 0 off, mode + 1 while a map mode shows.
     void SetFilterButtonPicture(int picture);

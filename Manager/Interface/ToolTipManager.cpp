@@ -16,6 +16,7 @@
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/SpyActionsPanel.h"
 #include "Manager/Interface/InterfaceServices.h"
 #include "Manager/Interface/TurnReport.h"
 #include "Manager/MANArmyManager.h"
@@ -120,8 +121,12 @@ bool CToolTipManager::CollectGlobeText(std::vector<std::string>& lines) {
 
 bool CToolTipManager::GetSpyActionsText(std::vector<std::string>& lines) {
     lines.clear();
-    // The spy actions panel answers here once it is on the screen.
-    return false;
+    MANInterfaceManager* manager = Manager();
+    CMANSpyActionsPanel* panel = manager ? manager->GetSpyActionsPanel() : nullptr;
+    std::string text;
+    if (!panel || !panel->GetToolTip(text)) return false;
+    lines.push_back(text);
+    return true;
 }
 
 bool CToolTipManager::GetUnitsBarText(std::vector<std::string>& lines) {

@@ -11,6 +11,7 @@
 #include "Manager/Interface/DetailWindows.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/InterfaceServices.h"
+#include "Manager/Interface/SpyActionsPanel.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANGlobeTerritories.h"
@@ -463,6 +464,13 @@ void MANInterfaceManager::OnSelectedArmy(int armyId) {
     std::shared_ptr<CMANArmy> army;
     if (armyId >= 0 && CMANArmyManager::IsCreated()) army = CMANArmyManager::GetInstancePtr()->GetArmy(armyId);
     ShowArmyInUnitsBar(army);
+    // Only the player's own spies take orders from the panel.
+    const CMANFactionManager* factions = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr() : nullptr;
+    if (!m_spyActions) return;
+    if (army && factions && army->GetNation() == factions->GetPlayerFactionIndex())
+        m_spyActions->Open(army);
+    else
+        m_spyActions->Close();
 }
 
 void MANInterfaceManager::ShowRawMaterialDetails(int material) {

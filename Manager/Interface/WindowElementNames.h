@@ -90,7 +90,7 @@ inline constexpr std::string_view kScienceElements[] = {
     "Tech_0024.dds", "Tech_0025.dds", "Tech_0026.dds", "Tech_0027.dds", "Tech_0028.dds", "Tech_0029.dds",
     "Tech_0030.dds", "Tech_0031.dds", "Tech_0032.dds", "Tech_0033.dds", "Tech_0034.dds", "Tech_0035.dds",
     "Tech_0036.dds", "Tech_0037.dds", "Tech_0038.dds", "Tech_0039.dds", "Tech_0040.dds"};
-inline constexpr std::string_view kInternalAffairsElements[] = {"MIA_listado", "MIA_number", "MIA_population",
+inline constexpr std::string_view kInternalAffairsElements[] = {"MIA_listado", "Scroll1", "MIA_number", "MIA_population",
                                                                 "MIA_area", "MIA_affinity"};
 inline constexpr std::string_view kExternalAffairsElements[] = {
     "VorodanBut000", "VorodanBut001", "VorodanBut002", "VorodanBut003", "VorodanBut004", "VorodanBut005",

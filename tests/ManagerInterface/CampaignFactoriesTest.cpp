@@ -15,6 +15,7 @@
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/InternalAffairsList.h"
+#include "Manager/Interface/TreatyLists.h"
 #include "TestSupport.h"
 
 namespace {

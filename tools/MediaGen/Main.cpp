@@ -30,6 +30,7 @@
 #include "MenuVideos.h"
 #include "NewsMedia.h"
 #include "LeaderVideos.h"
+#include "MinistryPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,6 +294,7 @@ int main(int argc, char** argv) {
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
+  if (!ministrypictures::WriteMinistryPictures(root)) return 1;
   menuMedia.join();
   leaderVideos.join();
   if (!menuMediaWritten || !leaderVideosWritten) return 1;
