@@ -447,18 +447,20 @@ void CMANTreatyOffers::OnTreeClick(Component* component) {
 int CMANTreatyOffers::OnOfferListClicked(CTradingList* list, int screenX, int screenY) {
     if (!list) return CTradingList::kNoItem;
     const int kind = list->RemoveItemAt(screenX, screenY);
-    if (kind == CTradingList::kNoItem) return kind;
-    Window3D* window = interfacehandlers::WindowOf(list);
-    if (window) {
-        const char* otherName = std::strcmp(list->GetName(), kPlayerList) == 0 ? kCounterpartList : kPlayerList;
-        auto* other = dynamic_cast<CTradingList*>(window->FindComponent(otherName));
-        // A cancelation of the right of passage stands in both lists when the player asked for
-        // it; taking it out of one takes the pair, so that it is never carried out twice or alone.
-        const bool paired = kind == RIGHT_PASS_CANCELATION && other && OfferContains(other->GetClauses(), kind, -1);
-        if (other && (IsBilateralKind(kind) || paired)) other->RemoveItemOfKind(kind);
-        UpdateStatus(window, true);
-    }
+    if (kind != CTradingList::kNoItem) OnOfferRemoved(list, kind);
     return kind;
+}
+
+void CMANTreatyOffers::OnOfferRemoved(CTradingList* list, int kind) {
+    Window3D* window = interfacehandlers::WindowOf(list);
+    if (!window) return;
+    const char* otherName = std::strcmp(list->GetName(), kPlayerList) == 0 ? kCounterpartList : kPlayerList;
+    auto* other = dynamic_cast<CTradingList*>(window->FindComponent(otherName));
+    // A cancelation of the right of passage stands in both lists when the player asked for it;
+    // taking it out of one takes the pair, so that it is never carried out twice or alone.
+    const bool paired = kind == RIGHT_PASS_CANCELATION && other && OfferContains(other->GetClauses(), kind, -1);
+    if (other && (IsBilateralKind(kind) || paired)) other->RemoveItemOfKind(kind);
+    UpdateStatus(window, true);
 }
 
 // ---- Offers

@@ -84,6 +84,9 @@ public:
     // A click on an offer line at the screen point takes the line out; a kind that binds both
     // sides also leaves the other list. Answers the kind removed (25 for none).
     static int OnOfferListClicked(uInterface::CTradingList* list, int screenX, int screenY);
+    // After a line of the kind left the list: the other list's first clause of a kind that binds
+    // both sides goes too, and the window's status follows.
+    static void OnOfferRemoved(uInterface::CTradingList* list, int kind);
 
     // Both lists of the "diplomacia" window are empty (or it has none).
     static bool AreOffersEmpty();
