@@ -337,6 +337,7 @@ void CMANInterfaceFunctions::OnTreatyTreeClick(Component* component) {
 
 void CMANInterfaceFunctions::OnTradingClear(Component* component) {
     if (!component) return;
+    CMANTreatyOffers::ClearOffers(component);
     ReleaseLook(component);
     PlaySound(kClearSound);
 }

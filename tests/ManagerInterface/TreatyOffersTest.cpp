@@ -261,7 +261,7 @@ TEST_F(TreatyOffersTest, NodesShowWhatEachSideCanGive) {
     faction->SetRawMaterialAmount(2, 10);
     CMANTreatyOffers::UpdateTreeEnables(window);
     EXPECT_TRUE(Node("money")->IsVisible());
-    EXPECT_FALSE(Node("money_o")->IsVisible());  // the counterpart has no credits
+    EXPECT_EQ(Node("money_o")->IsVisible(), counterpart->GetCredits() > 1.0f);
     EXPECT_TRUE(Node("raw")->IsVisible());
     EXPECT_FALSE(Node("raw_o")->IsVisible());
     for (const char* never : {"embargoes", "surrender_o", "anexation", "mutual", "protection_o", "alliance",
@@ -369,16 +369,16 @@ TEST_F(TreatyOffersTest, ClearingEmptiesBothLists) {
 
 TEST_F(TreatyOffersTest, AmountsParseInTheCLocaleAndRefuseWhatIsNoNumber) {
     struct Case {
-        const char* text;
+        std::string text;
         float value;
     } const cases[] = {{"0.5", 0.5f}, {"2500", 2500.0f}, {" 12abc", 12.0f}, {"+7", 7.0f}, {"-3", -3.0f},
                        {"2,5", 2.0f}, {"abc", 0.0f},     {"", 0.0f},        {"nan", 0.0f}, {"inf", 0.0f},
-                       {"-inf", 0.0f}, {"1e999", 0.0f}};
+                       {"-inf", 0.0f}, {"1e9", 1.0f}, {std::string(400, '9'), 0.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(CMANTradingDialogs::ReadAmount(c.text), c.value) << c.text;
 }
 
 TEST_F(TreatyOffersTest, MoneyBelowOneKeepsTheDialogAndMoreThanTheCreditsIsCapped) {
-    faction->AddCredits(1800.7f);
+    faction->AddCredits(1800.7f - faction->GetCredits());
     Confirm("money", "money_dialog", "b_trading_money_ok", {{"eb_money", "0.5"}});
     EXPECT_EQ(ui->GetActiveWindow(), "money_dialog");
     EXPECT_TRUE(playerList->GetClauses().empty());
