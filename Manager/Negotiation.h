@@ -13,11 +13,13 @@
 class CMANFaction;
 
 // One item of a proposal: its kind (0..23), the id it names (raw material, technology or
-// territory; -1 for none) and its amount.
+// territory; -1 for none), its amount, a credit's interest in percent and its turns (-1: none).
 struct TreatyClause {
     std::int32_t kind = 0;
     std::int32_t id = -1;
     float amount = 0.0f;
+    float interest = 0.0f;
+    std::int32_t turns = -1;
 };
 
 // What a transfer object moves: an amount and the direction (0: from the first faction to the

@@ -30,41 +30,6 @@ std::string CBuildingIcon::TextureFor(int kind) {
     return text;
 }
 
-// ---- Diplomacy lists
-
-CTradingList::CTradingList(Composed* parent, const char* name, const vector2<float>& position, int /*value*/)
-    : Composed(parent) {
-    SetName(name);
-    m_type = UI_TYPE_TRADINGLIST;
-    m_position2D = position;
-}
-
-void CTradingList::AddClause(const TreatyClause& clause) {
-    // The row's caption comes with the diplomacy window's texts; the height already counts it.
-    m_clauses.push_back(clause);
-    m_height = kRowHeight * static_cast<float>(m_clauses.size());
-}
-
-void CTradingList::ClearClauses() {
-    m_clauses.clear();
-    for (Component* child : m_children) ForgetComponent(child);
-    DeleteChildren();
-    m_height = 0.0f;
-}
-
-CTreatyList::CTreatyList(Composed* parent, const char* name, const vector2<float>& position, int /*value*/)
-    : Composed(parent) {
-    SetName(name);
-    m_type = UI_TYPE_TREATYLIST;
-    m_position2D = position;
-}
-
-void CTreatyList::AddTreatyRow(int item, int playerNation, int counterpart, int duration, float amount, int kind,
-                               int turns) {
-    m_rows.push_back({item, playerNation, counterpart, duration, amount, kind, turns});
-    m_height = GetContentHeight();
-}
-
 // ---- Item selection
 
 ItemSelectionList::ItemSelectionList(Composed* parent, const char* name, const vector2<float>& position, float scale)
@@ -118,9 +83,10 @@ void ItemSelectionList::Release() {
     if (m_next) m_next->Release();
 }
 
-void ItemSelectionList::RemoveOffered(const CTradingList& list) {
+void ItemSelectionList::RemoveOffered(const CTradingList& list, int kind) {
     for (const TreatyClause& clause : list.GetClauses()) {
         if (clause.kind != 4 && clause.kind != 5 && clause.kind != 11) continue;
+        if (kind >= 0 && clause.kind != kind) continue;
         std::erase_if(m_items, [&](const Item& item) { return item.id == clause.id; });
     }
     if (m_index >= static_cast<int>(m_items.size())) m_index = 0;

@@ -12,6 +12,7 @@
 #include "Interface3D/PulsableIcon.h"
 #include "Manager/Interface/Cards.h"
 #include "Manager/Interface/TechnologyIcon.h"
+#include "Manager/Interface/TradingLists.h"
 #include "Manager/Negotiation.h"
 
 namespace uInterface {
@@ -46,43 +47,6 @@ public:
     static std::string TextureFor(int kind);
 };
 
-// The clauses of one side of a proposal, one row per clause.
-class CTradingList : public Composed {
-public:
-    CTradingList(Composed* parent, const char* name, const vector2<float>& position, int value);
-    void AddClause(const TreatyClause& clause);
-    void ClearClauses();
-    void ClearContents() override { ClearClauses(); }
-    const std::vector<TreatyClause>& GetClauses() const { return m_clauses; }
-    static constexpr float kRowHeight = 0.3f;
-
-private:
-    std::vector<TreatyClause> m_clauses;
-};
-
-// The treaties in force, one row each.
-class CTreatyList : public Composed {
-public:
-    struct Row {
-        int item = 0;
-        int playerNation = -1;
-        int counterpart = -1;
-        int duration = 0;
-        float amount = 0.0f;
-        int kind = 0;
-        int turns = 0;
-    };
-    CTreatyList(Composed* parent, const char* name, const vector2<float>& position, int value);
-    void AddTreatyRow(int item, int playerNation, int counterpart, int duration, float amount, int kind, int turns);
-    const std::vector<Row>& GetRows() const { return m_rows; }
-    float GetContentHeight() const { return kRowHeight * static_cast<float>(m_rows.size()); }
-    void ClearContents() override { m_rows.clear(); }
-    static constexpr float kRowHeight = 0.3f;
-
-private:
-    std::vector<Row> m_rows;
-};
-
 // One item among many, stepped with a previous and a next arrow.
 class ItemSelectionList : public Composed {
 public:
@@ -105,8 +69,9 @@ public:
     int GetSelectedIndex() const { return m_index; }
     // -1 while the list is empty.
     int GetSelectedId() const;
-    // Drops every item whose id is the index of a clause of kind 4, 5 or 11 of the list.
-    void RemoveOffered(const CTradingList& list);
+    // Drops every item whose id is the index of a clause of kind 4, 5 or 11 of the list; with a
+    // kind, only the clauses of that kind count.
+    void RemoveOffered(const CTradingList& list, int kind = -1);
     PulsableIcon* GetPreviousArrow() const { return m_previous; }
     PulsableIcon* GetNextArrow() const { return m_next; }
     float GetScale() const { return m_scale; }

@@ -24,6 +24,9 @@
 #include "Manager/Interface/TurnReport.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/Interface/TradingDialogs.h"
+#include "Manager/Interface/TradingLists.h"
+#include "Manager/Interface/TreatyOffers.h"
 #include "Manager/Negotiation.h"
 #include "Manager/SavedGames.h"
 #include "Services/Log.h"
@@ -144,11 +147,11 @@ void CMANInterfaceFunctions::OnTradingGive(Component* component) {
 
 void CMANInterfaceFunctions::OnTradingNewPropose(Component* component) { ReleaseLook(component); }
 
-// The credit and loan dialogs come with the trading dialogs.
-void CMANInterfaceFunctions::OnCreditOkSide0(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnCreditOkSide1(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnLoanOkSide0(Component* /*component*/) {}
-void CMANInterfaceFunctions::OnLoanOkSide1(Component* /*component*/) {}
+// The credit and loan dialogs: the player's dialog gives side 0's clause, the counterpart's side 1's.
+void CMANInterfaceFunctions::OnCreditOkSide0(Component* component) { CMANTradingDialogs::OnConfirm(component); }
+void CMANInterfaceFunctions::OnCreditOkSide1(Component* component) { CMANTradingDialogs::OnConfirm(component); }
+void CMANInterfaceFunctions::OnLoanOkSide0(Component* component) { CMANTradingDialogs::OnConfirm(component); }
+void CMANInterfaceFunctions::OnLoanOkSide1(Component* component) { CMANTradingDialogs::OnConfirm(component); }
 
 // ---- Territory details and war ministry
 
@@ -289,15 +292,20 @@ void CMANInterfaceFunctions::OnCloseButton(Component* component) {
 // ---- Diplomacy window: the offer lists, trees and amount dialogs come with the trading window
 
 void CMANInterfaceFunctions::OnTradingListClick(Component* component) {
+    auto* list = dynamic_cast<uInterface::CTradingList*>(component);
+    if (list) CMANTreatyOffers::OnOfferListClicked(list, Manager().GetLastInputEvent().mouseX, Manager().GetLastInputEvent().mouseY);
     if (Window3D* window = WindowOf(component)) window->Invalidate();
 }
 
 void CMANInterfaceFunctions::OnTreatyTreeClick(Component* component) {
-    if (component) component->Invalidate();
+    if (!component) return;
+    CMANTreatyOffers::OnTreeClick(component);
+    component->Invalidate();
 }
 
 void CMANInterfaceFunctions::OnTradingClear(Component* component) {
     if (!component) return;
+    CMANTreatyOffers::ClearOffers(component);
     ReleaseLook(component);
     PlaySound(kClearSound);
 }
@@ -315,7 +323,7 @@ void CMANInterfaceFunctions::OnTradingReject(Component* component) {
     ReleaseLook(component);
 }
 
-void CMANInterfaceFunctions::OnTradingItemConfirm(Component* /*component*/) {}
+void CMANInterfaceFunctions::OnTradingItemConfirm(Component* component) { CMANTradingDialogs::OnConfirm(component); }
 
 // ---- Nation buttons
 

@@ -30,6 +30,7 @@
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/Interface/TreatyOffers.h"
 #include "Manager/Negotiation.h"
 #include "Manager/Turn.h"
 #include "Services/Log.h"
@@ -370,6 +371,8 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
         FillScienceWindow(window);
     } else if (name == kDiplomacyWindow) {
         if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().FillOfferLists();
+        // The nodes follow the offers whatever a dialog left shown or hidden.
+        CMANTreatyOffers::UpdateStatus(window, true);
     } else if (name == kStatisticsWindow) {
         CMANStatisticsWindow::Show();
     } else if (name == "WarMinistry") {
