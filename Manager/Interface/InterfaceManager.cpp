@@ -26,6 +26,7 @@
 #include "Manager/Interface/TurnPassButton.h"
 #include "Manager/Interface/UnitsBar.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/Interface/UnitsViewerSeams.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
@@ -101,6 +102,8 @@ MANInterfaceManager::~MANInterfaceManager() {
     m_functorStore.clear();
     uInterface::CWindowSkin::Release();
     uInterface::CUIObjectManager::Release();
+    // After the windows: the army window's unit list releases the model on its way out.
+    RemoveUnitsViewerSeams();
 }
 
 void MANInterfaceManager::Init() {
@@ -114,6 +117,8 @@ void MANInterfaceManager::Init() {
     std::memcpy(m_alertCaption, "   ", 4);
     CreateCardPools();
     CreateBars();
+    // The detail windows and the army window show the turning model.
+    InstallUnitsViewerSeams();
     // Only the campaign's interface mode has the campaign tool-tips.
     if (C_Config::GetInstancePtr()->INTERFACE_MODE == 0) CreateToolTipManager();
     RegisterWindowVariables();

@@ -107,6 +107,8 @@ ZRUnitsViewer* ZRUnitsViewer::GetInstance() {
     return g_viewer;
 }
 
+bool ZRUnitsViewer::IsCreated() { return g_viewer != nullptr; }
+
 void ZRUnitsViewer::DestroyInstance() {
     delete g_viewer;
     g_viewer = nullptr;
