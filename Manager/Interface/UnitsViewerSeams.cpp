@@ -20,7 +20,7 @@ void ShowPictureOn(uInterface::Component* target) {
     auto* image = dynamic_cast<uInterface::Imagen3D*>(target);
     if (!image || !ZRUnitsViewer::IsCreated()) return;
     const TRefPtr<CTexture> picture = ZRUnitsViewer::GetInstance()->GetTexture();
-    if (picture) image->SetMaterial(picture.Get(), nullptr);
+    if (picture) image->ShowTexture(picture);
 }
 
 }  // namespace
