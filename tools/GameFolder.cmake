@@ -316,7 +316,8 @@ list(APPEND game_outputs ${ZR_GENERATED_DIR}/unitmodels.stamp)
 
 # The unit purchase cards ("Unit%03d.dds" and the highlight "_b"), drawn by the game's renderer on
 # the surfaceless device from the unit models above as generated (before placing), for the rows of
-# the same unit table, with the renderer's programs of data/; placed loose in the windows' folder.
+# the same unit table, and the campaign building icons ("Building%03d") from the building models of
+# the models above, with the renderer's programs of data/; placed loose in the windows' folder.
 file(GLOB_RECURSE unit_card_programs CONFIGURE_DEPENDS ${ZR_DATA_DIR}/KorvexSys/Shaders/* ${ZR_DATA_DIR}/Shaders/*)
 # Built with the sanitizers, the software GL driver's compiled shaders keep two small blocks past
 # the drawing tool's exit (no frame of ours allocates them); the build does not stop on that.
@@ -326,11 +327,11 @@ if(ZRHAB_SANITIZE)
 endif()
 add_custom_command(OUTPUT ${ZR_GENERATED_DIR}/unitcards.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZR_GENERATED_DIR}/unitcards
-  COMMAND ${unit_cards_run} $<TARGET_FILE:zrhab-unitcards> --force ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
+  COMMAND ${unit_cards_run} $<TARGET_FILE:zrhab-unitcards> --force --buildings ${ZR_GENERATED_DIR}/models ${ZR_GENERATED_DIR}/unitcards ${ZR_GENERATED_DIR}/unitmodels ${ZR_DATA_DIR} ${ZR_UNIT_TABLES}
   COMMAND ${CMAKE_COMMAND} -DGENERATOR=unitcards -DTREE=${ZR_GENERATED_DIR}/unitcards -DRULES=${ZR_PACK_RULES}
           -DGAME_DIR=${ZR_GAME_DIR} -DSTAGE_DIR=${ZR_PACK_STAGE} -P ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ZR_GENERATED_DIR}/unitcards.stamp
-  DEPENDS zrhab-unitcards ${ZR_GENERATED_DIR}/unitmodels.stamp ${ZR_GENERATED_DIR}/world.stamp
+  DEPENDS zrhab-unitcards ${ZR_GENERATED_DIR}/unitmodels.stamp ${ZR_GENERATED_DIR}/models.stamp ${ZR_GENERATED_DIR}/world.stamp
           ${ZR_DATA_DIR}/Tables/Units/Units.xml ${unit_card_programs} ${ZR_PACK_RULES}
           ${PROJECT_SOURCE_DIR}/tools/PlaceGenerated.cmake ${PROJECT_SOURCE_DIR}/tools/PackRules.cmake
           ${PROJECT_SOURCE_DIR}/tools/RemoveFromGameFolder.cmake

@@ -83,7 +83,7 @@ void ShowTurningModel(Window3D* window, const char* targetName) {
         if (Component* element = viewer.CreateRotatingElement(window, target)) element->SetName(kRotatingElement);
     }
     const TRefPtr<CTexture> picture = viewer.GetTexture();
-    if (picture) target->SetMaterial(picture.Get(), nullptr);
+    if (picture) target->ShowTexture(picture);
 }
 
 // Unit kind, name and description of a unit of an army.

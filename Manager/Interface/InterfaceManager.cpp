@@ -28,6 +28,7 @@
 #include "Manager/Interface/TurnPassButton.h"
 #include "Manager/Interface/UnitsBar.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/Interface/UnitsViewerSeams.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Interface/TreatyOffers.h"
@@ -106,6 +107,8 @@ MANInterfaceManager::~MANInterfaceManager() {
     m_functorStore.clear();
     uInterface::CWindowSkin::Release();
     uInterface::CUIObjectManager::Release();
+    // After the windows: the army window's unit list releases the model on its way out.
+    RemoveUnitsViewerSeams();
 }
 
 void MANInterfaceManager::Init() {
@@ -120,6 +123,8 @@ void MANInterfaceManager::Init() {
     CreateCardPools();
     CreateBars();
     if (!m_spyActions) m_spyActions = std::make_unique<CMANSpyActionsPanel>();
+    // The detail windows and the army window show the turning model.
+    InstallUnitsViewerSeams();
     // Only the campaign's interface mode has the campaign tool-tips.
     if (C_Config::GetInstancePtr()->INTERFACE_MODE == 0) CreateToolTipManager();
     RegisterWindowVariables();

@@ -96,6 +96,30 @@ struct SavedLight {
     vector3<float> ambient, direction, diffuse, second;
 };
 
+// The lit programs of normal-mapped meshes drop every pixel whose eye distance lies outside the
+// depth window of c31 (the shadow slice being drawn); the viewer's model is one slice from the eye
+// outwards. The register is put back as it was.
+class DepthWindowScope {
+public:
+    static constexpr UINT kRegister = 31;
+    explicit DepthWindowScope(C_Video& video) : m_video(video) {
+        IDirect3DDevice9* device = video.GetDevice();
+        m_saved = device && SUCCEEDED(device->GetPixelShaderConstantF(kRegister, m_previous, 1));
+        const float window[4] = {-10.0f, 10000.0f, 0.0f, 0.0f};
+        video.SetPixelShaderConstantF(kRegister, window, 1);
+    }
+    ~DepthWindowScope() {
+        if (m_saved) m_video.SetPixelShaderConstantF(kRegister, m_previous, 1);
+    }
+    DepthWindowScope(const DepthWindowScope&) = delete;
+    DepthWindowScope& operator=(const DepthWindowScope&) = delete;
+
+private:
+    C_Video& m_video;
+    float m_previous[4] = {};
+    bool m_saved = false;
+};
+
 }  // namespace
 
 ZRUnitsViewer::ZRUnitsViewer() = default;
@@ -106,6 +130,8 @@ ZRUnitsViewer* ZRUnitsViewer::GetInstance() {
     if (!g_viewer) g_viewer = new ZRUnitsViewer();
     return g_viewer;
 }
+
+bool ZRUnitsViewer::IsCreated() { return g_viewer != nullptr; }
 
 void ZRUnitsViewer::DestroyInstance() {
     delete g_viewer;
@@ -420,6 +446,7 @@ void ZRUnitsViewer::Render(const std::int32_t* /*rectangle*/, std::uint32_t time
 
     SceneLightSlots* slots = scene->GetLightSlots();
     const SavedLight saved(slots);
+    const DepthWindowScope depthWindow(video);
     if (slots) {
         slots->m_currentSlot = kLightSlot;
         slots->SetLightDirection(light, kLightSlot, false);
@@ -450,6 +477,7 @@ void ZRUnitsViewer::Render(const std::int32_t* /*rectangle*/, std::uint32_t time
 
     if (m_target->SetAsRenderTarget(nullptr)) {
         video.Clear(kColourClear);
+
         auto* camera = new C_Camera(*scene->GetCamera());
         camera->SetPosition(&orbit.eye);
         camera->SetTarget(&orbit.target);

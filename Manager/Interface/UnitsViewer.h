@@ -61,6 +61,7 @@ public:
     static ZRUnitsViewer* GetInstance();
     // Releases and deletes the viewer (program exit, tests).
     static void DestroyInstance();
+    static bool IsCreated();
 
     // A unit by its model number, the nation of its army or faction, whether its class is
     // infantry and its type code. The same number already shown as a unit loads nothing.

@@ -4,9 +4,11 @@
 // later ones that draw, with the scene's camera stack, render target and light 1 as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "Manager/Interface/UnitsViewer.h"
 #include "Services/Log.h"
 #include "TestSupport.h"
+#include "ProcessSupport.h"
 
 namespace {
 
@@ -436,6 +439,94 @@ TEST_F(UnitsViewerPixelTest, TheBuildingStandsLitInTheMiddleOfAClearTarget) {
     const DWORD middle = at(kSide / 2, kSide / 2);
     EXPECT_NE(middle & 0xFFFFFFu, 0u);
     EXPECT_GT((middle >> 16) & 0xFF, 0x30u);
+}
+
+}  // namespace
+
+namespace {
+
+// The model tool's own tank and building, generated into the test's folder and loaded through the
+// viewer as the game loads them: each turns in the middle of its picture, covering a fair part of it
+// but not all, and a quarter turn later its silhouette is another.
+class UnitsViewerModelsTest : public UnitsViewerPixelTest {
+protected:
+    static constexpr int kSide = ZRUnitsViewer::kSide;
+    static constexpr int kTank = 5;
+    static constexpr int kTankType = 23;
+    static constexpr int kBuilding = 253;
+
+    // The tool's models of a one-row unit table and the campaign's buildings; the reason when not.
+    std::string Generate() const {
+        {
+            std::ofstream table("units.xml", std::ios::binary);
+            table << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Units>\n\t<unit_fixed_data idunit=\"" << kTank
+                  << "\" idnacion=\"0\" idclase=\"1\" idtipo=\"" << kTankType << "\"/>\n</Units>\n";
+        }
+        const std::string recipes = (std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models").string();
+        if (testsupport::RunProgram({ZRHAB_MODELGEN, "--units", ".", recipes, "units.xml"}, "units.out", "units.err") != 0)
+            return "the unit models: " + testsupport::ReadFile("units.err");
+        if (testsupport::RunProgram({ZRHAB_MODELGEN, "--globe", "globe"}, "globe.out", "globe.err") != 0)
+            return "the building models: " + testsupport::ReadFile("globe.err");
+        std::error_code ec;
+        for (const char* folder : {"MAN/Models/Buildings", "MAN/Textures/Buildings"}) {
+            std::filesystem::create_directories(folder, ec);
+            std::filesystem::copy(std::filesystem::path("globe") / folder, folder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec) return std::string("cannot copy ") + folder;
+        }
+        ClearLoosePathCache();
+        return {};
+    }
+
+    // The covered pixels (not the clear) of the viewer's picture at the time, as a mask.
+    std::vector<bool> Silhouette(std::uint32_t timeMs) {
+        ZRUnitsViewer::GetInstance()->Render(nullptr, timeMs);
+        const std::vector<DWORD> pixels = ReadTarget();
+        std::vector<bool> mask(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) mask[i] = (pixels[i] & 0xFFFFFFu) != 0;
+        return mask;
+    }
+};
+
+TEST_F(UnitsViewerModelsTest, TheToolsTankAndBuildingTurnInTheMiddleOfThePicture) {
+    if (!Start()) GTEST_SKIP() << "no OpenGL device";
+    const std::string why = Generate();
+    ASSERT_TRUE(why.empty()) << why;
+    struct Case {
+        const char* name;
+        bool building;
+    };
+    for (const Case& c : {Case{"tank", false}, Case{"building", true}}) {
+        SCOPED_TRACE(c.name);
+        ZRUnitsViewer* viewer = ZRUnitsViewer::GetInstance();
+        viewer->Release();
+        if (c.building) viewer->SetBuilding(kBuilding);
+        else viewer->SetUnit(kTank, 0, false, kTankType);
+        ASSERT_GE(viewer->GetModelInstance(), 0);
+        viewer->Render(nullptr, 0);
+        const std::vector<bool> front = Silhouette(0);
+        // A quarter turn: two thirds of a radian a second.
+        const std::vector<bool> side = Silhouette(2356);
+        ASSERT_EQ(front.size(), std::size_t(kSide) * kSide);
+        std::size_t covered = 0, changed = 0;
+        int x0 = kSide, x1 = -1, y0 = kSide, y1 = -1;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const std::size_t i = std::size_t(y) * kSide + std::size_t(x);
+                changed += front[i] != side[i];
+                if (!front[i]) continue;
+                ++covered;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        const std::size_t all = front.size();
+        EXPECT_GT(covered, all / 20) << "the model covers a fair part of the picture";
+        EXPECT_LT(covered, all * 9 / 10) << "and is seen whole, from outside";
+        EXPECT_LT(x0, kSide / 2);
+        EXPECT_GT(x1, kSide / 2);
+        EXPECT_LT(y0, kSide / 2);
+        EXPECT_GT(y1, kSide / 2);
+        EXPECT_GT(changed, covered / 20) << "the picture turns with the clock";
+    }
 }
 
 }  // namespace

@@ -300,16 +300,6 @@ inline Picture PageBackground(bool buildings) {
   return p;
 }
 
-// A building placeholder icon: a house on a panel.
-inline Picture BuildingIcon() {
-  Picture p = Panel(64, 64, 310u, kPanel, 2.0f);
-  p.Shape(C(200, 190, 170), [&](float x, float y) { return BoxDist(x, y, 16, 30, 48, 54); });
-  p.Shape(C(150, 50, 40), [&](float x, float y) { return TriangleDist(x, y, 10, 32, 54, 32, 32, 12); });
-  p.Shape(C(70, 50, 30), [&](float x, float y) { return BoxDist(x, y, 28, 40, 36, 54); });
-  Frame(p, 0, 0, 64, 64, 2, kSteelDark);
-  return p;
-}
-
 // The help and close buttons of a window's frame: round steel buttons with "?" or "X"; "on" is
 // the look under the mouse.
 inline Picture FrameButton(bool help, bool on) {
@@ -332,25 +322,6 @@ inline Picture FrameButton(bool help, bool on) {
   return p;
 }
 
-// A building of the campaign: its silhouette differs by kind, its number in the corner.
-inline Picture BuildingKindIcon(int kind) {
-  if (kind == 0) return BuildingIcon();
-  Picture p = Panel(64, 64, 320u + uint32_t(kind), kPanel, 2.0f);
-  const float width = 24.0f + float(kind % 4) * 6.0f, height = 16.0f + float(kind % 3) * 8.0f;
-  const float x0 = 32 - width / 2, x1 = 32 + width / 2, ground = 56;
-  const Colour wall = kind % 2 ? C(190, 180, 160) : C(160, 120, 100);
-  p.Shape(wall, [&](float x, float y) { return BoxDist(x, y, x0, ground - height, x1, ground); });
-  if (kind % 3 == 0)  // a factory's chimney
-    p.Shape(C(90, 80, 76), [&](float x, float y) { return BoxDist(x, y, x1 - 8, ground - height - 14, x1 - 3, ground - height + 1); });
-  else  // a roof
-    p.Shape(C(140, 50, 40), [&](float x, float y) { return TriangleDist(x, y, x0 - 4, ground - height, x1 + 4, ground - height, 32, ground - height - 12); });
-  for (float wx = x0 + 4; wx + 4 < x1; wx += 8)
-    p.Shape(C(60, 70, 90), [&](float x, float y) { return BoxDist(x, y, wx, ground - height + 4, wx + 4, ground - height + 9); });
-  Number(p, kind, C(255, 240, 200), 60, 4, 10);
-  Frame(p, 0, 0, 64, 64, 2, kSteelDark);
-  return p;
-}
-
 // A life bar in its colour with a light along its top.
 inline Picture LifeBar(Colour c) {
   Picture p(64, 16);
@@ -359,8 +330,8 @@ inline Picture LifeBar(Colour c) {
   return p;
 }
 
-// The campaign windows' icons: technologies, buildings, life bars, repair, upgrade and rank (the
-// unit cards are drawn from the unit models by zrhab-unitcards).
+// The campaign windows' icons: technologies, life bars, repair, upgrade and rank (the unit cards
+// and the building icons are drawn from their models by zrhab-unitcards).
 inline void CampaignIcons(std::vector<Named>& out) {
   // The science tree's icons in their looks, overlays and bars.
   std::vector<technologypictures::Named> tech;
@@ -377,23 +348,6 @@ inline void CampaignIcons(std::vector<Named>& out) {
       });
       out.push_back({"RawMaterial0" + std::to_string(r) + suffix[s] + ".dds", p});
     }
-  }
-  // The campaign's building icons, kinds 0..29, in the four looks of an icon (the card pools
-  // make one of each kind).
-  for (int b = 0; b <= 29; ++b) {
-    char base[32];
-    std::snprintf(base, sizeof base, "Building%03d", b);
-    States(out, base, [b](int state) {
-      Picture p = BuildingKindIcon(b);
-      if (state == 1) p.Each([](int, int, float, float, Colour& c) { c = Shade(c, 1.2f); });
-      if (state == 2) p.Each([](int, int, float, float, Colour& c) { c = Shade(c, 0.75f); });
-      if (state == 3)
-        p.Each([](int, int, float, float, Colour& c) {
-          const float grey = (c.r + c.g + c.b) / 3.0f;
-          c = {grey, grey, grey, c.a};
-        });
-      return p;
-    });
   }
   out.push_back({"Vida_Verde.dds", LifeBar(C(60, 170, 60))});
   out.push_back({"Vida_Amarillo.dds", LifeBar(C(220, 190, 40))});

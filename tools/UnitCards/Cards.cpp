@@ -83,6 +83,11 @@ Picture FallbackCard(int unitClass) {
                              BoxDist(x, y, 24, 28, 40, 38, 1), BoxDist(x, y, 30, 18, 34, 28)});
         });
         break;
+    case kBuildingSilhouette:  // a house under its roof
+        p.Shape(ink, [](float x, float y) {
+            return std::min(BoxDist(x, y, 14, 32, 50, 54), TriangleDist(x, y, 8, 32, 56, 32, 32, 12));
+        });
+        break;
     default:  // a crate
         p.Shape(ink, [](float x, float y) { return BoxDist(x, y, 18, 22, 46, 50, 2); });
         break;
@@ -124,6 +129,12 @@ Picture DisabledCard(const Picture& composed) {
 std::string CardName(int model, const char* suffix) {
     char name[40];
     std::snprintf(name, sizeof name, "Unit%03d_%s.dds", model, suffix);
+    return name;
+}
+
+std::string BuildingCardName(int kind, const char* suffix) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Building%03d%s%s.dds", kind, *suffix ? "_" : "", suffix);
     return name;
 }
 

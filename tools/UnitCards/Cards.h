@@ -35,7 +35,9 @@ Picture CardPanel();
 // The render (kRenderSide squared, 0xAARRGGBB words, top row first) laid on the panel; false, with
 // nothing changed, when the render is of another size or shows no model at all.
 bool ComposeCard(const std::vector<std::uint32_t>& render, Picture* card);
-// The silhouette of the unit class (0 infantry .. 4 naval; anything else a crate) on the panel.
+// The silhouette of the unit class (0 infantry .. 4 naval, kBuildingSilhouette a building; anything
+// else a crate) on the panel.
+constexpr int kBuildingSilhouette = 5;
 Picture FallbackCard(int unitClass);
 // The plain card from the composed picture: its frame drawn.
 Picture NormalCard(const Picture& composed);
@@ -50,6 +52,8 @@ Picture DisabledCard(const Picture& composed);
 std::string CardName(int model, bool highlight);
 // "Unit%03d_<suffix>.dds".
 std::string CardName(int model, const char* suffix);
+// The campaign building icons: "Building%03d.dds" for an empty suffix, else "Building%03d_<suffix>.dds".
+std::string BuildingCardName(int kind, const char* suffix);
 // The card as uncompressed A8R8G8B8 DDS, written through a temporary name; false when it cannot be.
 bool WriteCard(const std::filesystem::path& path, const Picture& card);
 

@@ -1,7 +1,8 @@
 // zrhab-unitcards: the unit purchase cards, "Unit%03d.dds" and its highlight "Unit%03d_b.dds", for
-// every model of the battle unit table, drawn from the model itself by the game's renderer on the
-// surfaceless device. A model that cannot be read or drawn gets its class's silhouette and a line;
-// no single model fails the run.
+// every model of the battle unit table, and with --buildings the campaign building icons
+// "Building%03d.dds" of kinds 0..29 from the building models 250..279, each drawn from the model
+// itself by the game's renderer on the surfaceless device. A model that cannot be read or drawn gets
+// its class's silhouette and a line; no single model fails the run.
 #include <unistd.h>
 
 #include <chrono>
@@ -26,28 +27,37 @@ namespace {
 
 constexpr const char* kProgram = "zrhab-unitcards";
 constexpr const char* kUsage =
-    "usage: zrhab-unitcards [--force] OUTPUT_FOLDER MODELS_FOLDER PROGRAMS_FOLDER TABLE...\n"
+    "usage: zrhab-unitcards [--force] [--buildings BUILDINGS_FOLDER] OUTPUT_FOLDER MODELS_FOLDER\n"
+    "                       PROGRAMS_FOLDER TABLE...\n"
     "  draws the card of every unit of the first TABLE that exists from its model\n"
     "  MODELS_FOLDER/RTS/Models/Units/unit%04d.e3d (textures in RTS/Textures/Units), with the\n"
     "  renderer's programs of PROGRAMS_FOLDER/KorvexSys and PROGRAMS_FOLDER/Shaders, into\n"
-    "  OUTPUT_FOLDER/MAN/Textures/Interface/Screen Interface/Window/Unit%03d.dds and Unit%03d_b.dds;\n"
+    "  OUTPUT_FOLDER/MAN/Textures/Interface/Screen Interface/Window/Unit%03d.dds and Unit%03d_b.dds\n"
+    "  (with the pressed \"_c\" and disabled \"_d\" looks); with --buildings also the building icons\n"
+    "  Building000..029 (and their \"_b\", \"_c\", \"_d\") from\n"
+    "  BUILDINGS_FOLDER/MAN/Models/Buildings/building0250..0279.E3D (textures in MAN/Textures/Buildings);\n"
     "  an existing card is replaced only with --force\n";
 constexpr const char* kCardFolder = "MAN/Textures/Interface/Screen Interface/Window";
 constexpr const char* kUnitTextures = "RTS\\Textures\\Units\\";
+constexpr const char* kBuildingTextures = "MAN\\Textures\\Buildings\\";
+// The campaign's building kinds and the model number of the first.
+constexpr int kBuildingKinds = 30;
+constexpr int kFirstBuildingModel = 250;
 
 // A folder of its own to run in: the renderer reads game paths from the working directory, so the
 // models' tree and the programs are linked in under their game names.
 struct WorkFolder {
     fs::path path;
-    bool Make(const fs::path& models, const fs::path& programs) {
+    bool Make(const fs::path& models, const fs::path& programs, const fs::path& buildings) {
         std::string pattern = (fs::temp_directory_path() / "zrhab-unitcards-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return false;
         path = pattern;
         std::error_code ec;
         const std::pair<fs::path, const char*> links[] = {
-            {models / "RTS", "RTS"}, {programs / "KorvexSys", "KorvexSys"}, {programs / "Shaders", "Shaders"}};
+            {models / "RTS", "RTS"}, {programs / "KorvexSys", "KorvexSys"}, {programs / "Shaders", "Shaders"},
+            {buildings / "MAN", "MAN"}};
         for (const auto& [target, name] : links) {
-            if (!fs::exists(target, ec)) continue;
+            if (target.parent_path().empty() || !fs::exists(target, ec)) continue;
             fs::create_directory_symlink(fs::absolute(target, ec), path / name, ec);
             if (ec) return false;
         }
@@ -64,6 +74,29 @@ struct WorkFolder {
     }
 };
 
+// The model drawn and laid on the card, or why not.
+bool DrawCard(unitcards::CCardRenderer& renderer, bool device, const char* path, const char* textures,
+              std::vector<std::uint32_t>* pixels, unitcards::Picture* composed, std::string* why) {
+    if (!LoosePathExists(path)) {
+        *why = "there is no model file";
+    } else if (!device) {
+        *why = "there is no device";
+    } else if (renderer.Render(path, textures, pixels, why)) {
+        if (unitcards::ComposeCard(*pixels, composed)) return true;
+        *why = "the model shows nothing";
+    }
+    return false;
+}
+
+bool WriteBuildingIcons(const fs::path& folder, int kind, const unitcards::Picture& composed) {
+    bool ok = unitcards::WriteCard(folder / unitcards::BuildingCardName(kind, ""), unitcards::NormalCard(composed));
+    ok = unitcards::WriteCard(folder / unitcards::BuildingCardName(kind, "b"), unitcards::HighlightCard(composed)) && ok;
+    ok = unitcards::WriteCard(folder / unitcards::BuildingCardName(kind, "c"), unitcards::PressedCard(composed)) && ok;
+    ok = unitcards::WriteCard(folder / unitcards::BuildingCardName(kind, "d"), unitcards::DisabledCard(composed)) && ok;
+    if (!ok) std::fprintf(stderr, "%s: cannot write the icons of building %d in %s\n", kProgram, kind, folder.string().c_str());
+    return ok;
+}
+
 bool WriteBoth(const fs::path& folder, int model, const unitcards::Picture& composed) {
     bool ok = unitcards::WriteCard(folder / unitcards::CardName(model, false), unitcards::NormalCard(composed));
     ok = unitcards::WriteCard(folder / unitcards::CardName(model, true), unitcards::HighlightCard(composed)) && ok;
@@ -77,6 +110,18 @@ bool WriteBoth(const fs::path& folder, int model, const unitcards::Picture& comp
 
 int main(int argc, char** argv) {
     const bool force = toolcli::TakeForce(&argc, argv);
+    // --buildings FOLDER, anywhere before "--".
+    fs::path buildings;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--") break;
+        if (std::string(argv[i]) != "--buildings") continue;
+        if (i + 1 >= argc) return toolcli::BadUsage(kProgram, "--buildings takes a folder", kUsage);
+        std::error_code ec;
+        buildings = fs::absolute(argv[i + 1], ec);
+        for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
     std::vector<std::string> args;
     if (const int code = toolcli::CollectPlainArguments(argc, argv, 1, kProgram, kUsage, &args); code != toolcli::kGoOn)
         return code;
@@ -105,7 +150,7 @@ int main(int argc, char** argv) {
     }
 
     WorkFolder work;
-    if (!work.Make(models, programs)) {
+    if (!work.Make(models, programs, buildings)) {
         std::fprintf(stderr, "%s: cannot make the working folder\n", kProgram);
         return toolcli::kExitFailed;
     }
@@ -131,16 +176,7 @@ int main(int argc, char** argv) {
             std::snprintf(path, sizeof path, "RTS\\Models\\Units\\unit%04d.e3d", model);
             std::string why;
             unitcards::Picture composed(unitcards::kCardSide, unitcards::kCardSide);
-            bool rendered = false;
-            if (!LoosePathExists(path)) {
-                why = "there is no model file";
-            } else if (!device) {
-                why = "there is no device";
-            } else if (renderer.Render(path, kUnitTextures, &pixels, &why)) {
-                rendered = unitcards::ComposeCard(pixels, &composed);
-                if (!rendered) why = "the model shows nothing";
-            }
-            if (!rendered) {
+            if (!DrawCard(renderer, device, path, kUnitTextures, &pixels, &composed, &why)) {
                 std::printf("%s: unit %d: %s; its card is the class silhouette\n", kProgram, model, why.c_str());
                 composed = unitcards::FallbackCard(unitClass);
                 ++fallbacks;
@@ -148,6 +184,20 @@ int main(int argc, char** argv) {
                 ++drawn;
             }
             failed += !WriteBoth(cards, model, composed);
+        }
+        for (int kind = 0; !buildings.empty() && kind < kBuildingKinds; ++kind) {
+            char path[64];
+            std::snprintf(path, sizeof path, "MAN\\Models\\Buildings\\building%04d.E3D", kFirstBuildingModel + kind);
+            std::string why;
+            unitcards::Picture composed(unitcards::kCardSide, unitcards::kCardSide);
+            if (!DrawCard(renderer, device, path, kBuildingTextures, &pixels, &composed, &why)) {
+                std::printf("%s: building %d: %s; its icon is the building silhouette\n", kProgram, kind, why.c_str());
+                composed = unitcards::FallbackCard(unitcards::kBuildingSilhouette);
+                ++fallbacks;
+            } else {
+                ++drawn;
+            }
+            failed += !WriteBuildingIcons(cards, kind, composed);
         }
         // Card 0 is what a window shows for a unit with no card of its own.
         if (!classes.count(0)) failed += !WriteBoth(cards, 0, unitcards::FallbackCard(1));

@@ -56,7 +56,7 @@ const std::vector<std::string> kNamed = {
     "Color_Codo_Abajo_Izq.dds",
     // the tree's signs; list defaults and placeholders
     "mas.dds", "menos.dds", "RawMaterial00.dds", "RawMaterial01.dds", "RawMaterial02.dds", "RawMaterial03.dds",
-    "RawMaterial04.dds", "Building000.dds"};
+    "RawMaterial04.dds"};
 
 // Icons with the four looks of a pulsable icon.
 const std::vector<std::string> kIcons = {"Bintizq", "Bintcen", "Bintdch", "menu_contextual", "TreeButton",
@@ -79,16 +79,11 @@ TEST_F(WindowTextures, EveryNamedPictureExistsUnderItsOwnNameAndDecodes) {
         names.push_back("sello_" + std::to_string(f) + ".dds");
         names.push_back("MarcaAgua_" + std::to_string(f) + ".dds");
     }
-    // The campaign windows' icons: technologies 0..40, buildings 0..15, the life bars, repair,
-    // upgrade and rank.
+    // The campaign windows' icons: technologies 0..40, the life bars, repair, upgrade and rank (the
+    // building icons are drawn from their models by the unit cards' tool).
     for (int t = 0; t <= 40; ++t) {
         char name[32];
         std::snprintf(name, sizeof name, "Tech_%04d.dds", t);
-        names.push_back(name);
-    }
-    for (int b = 0; b <= 15; ++b) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Building%03d.dds", b);
         names.push_back(name);
     }
     for (const char* name : {"Vida_Verde.dds", "Vida_Amarillo.dds", "Vida_Rojo.dds", "icon_RepareUnit.dds",

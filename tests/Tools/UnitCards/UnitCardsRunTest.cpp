@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Image/ImageFile.h"
@@ -72,6 +73,20 @@ bool Near(const Colour& a, const Colour& b, float tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+// In the card's middle 32 x 32 pixels: how many differ from the bare panel and how many from the
+// silhouette a card falls back to.
+std::pair<int, int> CentreAgainst(const std::vector<Colour>& card, const std::vector<Colour>& panel,
+                                  const std::vector<Colour>& silhouette) {
+    int standing = 0, unlikeSilhouette = 0;
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x) {
+            const std::size_t i = std::size_t(y) * kCardSide + std::size_t(x);
+            standing += !Near(card[i], panel[i], 12.0f);
+            unlikeSilhouette += !Near(card[i], silhouette[i], 12.0f);
+        }
+    return {standing, unlikeSilhouette};
+}
+
 // The tool's run in a folder of its own, made once for the suite: the models, a table with a row
 // the models lack, and the cards.
 class UnitCardsRun : public ::testing::Test {
@@ -126,14 +141,7 @@ TEST_F(UnitCardsRun, TheDrawnModelsStandOutOfThePanelInTheCentre) {
     for (const auto& [model, unitClass] : std::map<int, int>{{kTank, 1}, {kRifleman, 0}}) {
         const std::vector<Colour> card = ReadCard(CardPath("out", model, false));
         ASSERT_FALSE(card.empty()) << model;
-        const std::vector<Colour> silhouette = FallbackCard(unitClass).px;
-        int standing = 0, unlikeSilhouette = 0;
-        for (int y = 16; y < 48; ++y)
-            for (int x = 16; x < 48; ++x) {
-                const std::size_t i = std::size_t(y) * kCardSide + std::size_t(x);
-                standing += !Near(card[i], panel[i], 12.0f);
-                unlikeSilhouette += !Near(card[i], silhouette[i], 12.0f);
-            }
+        const auto [standing, unlikeSilhouette] = CentreAgainst(card, panel, FallbackCard(unitClass).px);
         EXPECT_GT(standing, 32 * 32 / 6) << model << "\n" << s_run.out;
         EXPECT_GT(unlikeSilhouette, 32 * 32 / 10) << model;
         // The highlight is the same picture, brighter.
@@ -207,6 +215,45 @@ TEST_F(UnitCardsRun, BadInputIsReportedAndNeverACrash) {
     EXPECT_EQ(tooltest::RunToolProgram(ZRHAB_UNITCARDS, {"bad"}).exitCode, 2);
     EXPECT_EQ(tooltest::RunToolProgram(ZRHAB_UNITCARDS, {"--frobnicate", "a", "b", "c", "d"}).exitCode, 2);
     fs::remove_all("bad");
+}
+
+}  // namespace unitcardsruntest
+
+namespace unitcardsruntest {
+
+fs::path IconPath(const std::string& out, int kind, const char* suffix) {
+    return fs::path(out) / "MAN" / "Textures" / "Interface" / "Screen Interface" / "Window" / BuildingCardName(kind, suffix);
+}
+
+// With --buildings the campaign building icons of kinds 0..29 come from the building models the
+// model tool makes, in the four looks; a kind whose model is missing gets the building silhouette,
+// and a run without the option writes none.
+TEST_F(UnitCardsRun, TheBuildingIconsAreDrawnFromTheBuildingModels) {
+    constexpr int kDrawn = 3, kMissing = 7;
+    const tooltest::T_ToolResult globe = tooltest::RunToolProgram(ZRHAB_MODELGEN, {"--globe", "globe"});
+    ASSERT_EQ(globe.exitCode, 0) << globe.err;
+    fs::remove(fs::path("globe") / "MAN" / "Models" / "Buildings" / "building0257.E3D");
+    const tooltest::T_ToolResult run = tooltest::RunToolProgram(
+        ZRHAB_UNITCARDS, {"--buildings", "globe", "icons", "models", (kSource / "data").string(), "cards.xml"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (int kind = 0; kind < 30; ++kind)
+        for (const char* suffix : {"", "b", "c", "d"})
+            EXPECT_EQ(ReadCard(IconPath("icons", kind, suffix)).size(), std::size_t(kCardSide) * kCardSide)
+                << BuildingCardName(kind, suffix);
+    EXPECT_FALSE(fs::exists(IconPath("out", 0, ""))) << "no icons without --buildings";
+    EXPECT_NE(run.out.find("building " + std::to_string(kMissing)), std::string::npos) << run.out;
+    ASSERT_TRUE(WriteCard("expected.dds", NormalCard(FallbackCard(kBuildingSilhouette))));
+    EXPECT_EQ(testsupport::ReadFile(IconPath("icons", kMissing, "")), testsupport::ReadFile("expected.dds"));
+    fs::remove("expected.dds");
+    if (HasDevice()) {
+        const std::vector<Colour> icon = ReadCard(IconPath("icons", kDrawn, ""));
+        ASSERT_FALSE(icon.empty());
+        const auto [standing, unlikeSilhouette] = CentreAgainst(icon, CardPanel().px, FallbackCard(kBuildingSilhouette).px);
+        EXPECT_GT(standing, 32 * 32 / 6) << run.out;
+        EXPECT_GT(unlikeSilhouette, 32 * 32 / 10);
+    }
+    fs::remove_all("icons");
+    fs::remove_all("globe");
 }
 
 }  // namespace unitcardsruntest
