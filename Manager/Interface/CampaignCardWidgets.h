@@ -54,6 +54,8 @@ public:
     void ClearClauses();
     void ClearContents() override { ClearClauses(); }
     const std::vector<TreatyClause>& GetClauses() const { return m_clauses; }
+    // The vector the negotiation record works on while the list is bound to it.
+    std::vector<TreatyClause>* GetClauseVector() { return &m_clauses; }
     static constexpr float kRowHeight = 0.3f;
 
 private:

@@ -96,6 +96,8 @@ MANInterfaceManager::~MANInterfaceManager() {
     m_captureFunctor = nullptr;
     m_active = nullptr;
     m_windowStack.clear();
+    // The negotiation's window, video and offer lists go with the windows.
+    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().ReleaseWindow();
     m_registry.clear();
     if (m_screenInterface.IsInitialised()) m_screenInterface.Release();
     m_functorStore.clear();
@@ -119,6 +121,7 @@ void MANInterfaceManager::Init() {
     RegisterWindowVariables();
     if (Services().IsInterfaceEnabled()) {
         GetWindow(kDiplomacyWindow);
+        CMANTreatyNegotiation::GetInstance().Init();
         if (!m_screenInterface.IsInitialised()) m_screenInterface.Init(kScreenModel, kScreenTextures);
         m_screenInterface.SetInfoFilterIcon(m_filterButtonPicture);
     }
@@ -170,6 +173,7 @@ MANInterfaceManager::Window3D* MANInterfaceManager::FindActiveWindow() const {
 void MANInterfaceManager::DestroyWindowByName(const std::string& name) {
     for (auto it = m_registry.begin(); it != m_registry.end(); ++it) {
         if (name != (*it)->GetName()) continue;
+        if (name == kDiplomacyWindow && CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().ForgetWindow();
         ForgetComponent(it->get());
         std::erase(m_windowStack, it->get());
         if (m_building == it->get()) m_building = nullptr;
@@ -345,7 +349,10 @@ void MANInterfaceManager::CloseCurrentWindow(bool fromNetwork) {
         if (HasArmyMarkers()) GetArmyMarkers().RecolourPathMarkers();
     }
     if (closedHere) return;
-    if (name == kDiplomacyWindow && CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Reject();
+    if (name == kDiplomacyWindow && CMANTreatyNegotiation::IsCreated()) {
+        CMANTreatyNegotiation::GetInstance().Reject();
+        CMANTreatyNegotiation::GetInstance().ResetOffers(true);
+    }
     CloseAndPop(window);
 }
 
@@ -364,7 +371,7 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
     } else if (name == "Science") {
         FillScienceWindow(window);
     } else if (name == kDiplomacyWindow) {
-        if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().FillOfferLists();
+        if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().UpdateStatus(window, true);
     } else if (name == kStatisticsWindow) {
         CMANStatisticsWindow::Show();
     } else if (name == "WarMinistry") {
