@@ -171,6 +171,13 @@ public:
 // What the treaty rules and the negotiation record tell the campaign's other parts: the date text
 // of new records, report-window lines, the army visibility refresh, the diplomacy window's widgets
 // and the continuation of a network negotiation. The null default does nothing.
+struct TreatyClause;
+class CMANTreatyNegotiation;
+namespace uInterface {
+class Window3D;
+class VideoItem;
+}  // namespace uInterface
+
 class ICampaignDiplomacy {
 public:
     virtual ~ICampaignDiplomacy() = default;
@@ -180,12 +187,8 @@ public:
     virtual void AddReportLine(int /*textId*/, int /*firstNameTextId*/, int /*secondNameTextId*/) {}
     // The army visibility on the globe after a change of relations.
     virtual void RefreshArmyVisibility() {}
-    // The statesman video of the diplomacy window starts again.
-    virtual void RestartStatesmanVideo() {}
     // The text of the window's "frase_zr" widget; false when the window has none.
     virtual bool SetStatesmanPhrase(const std::string& /*text*/) { return false; }
-    // The offer lists and trees of the window, the player's side given by the direction.
-    virtual void FillOfferLists(int /*direction*/) {}
     // A checked network negotiation continues in the diplomacy window.
     virtual void ContinueNegotiation(int /*petitioner*/, int /*demanded*/, int /*decisionType*/) {}
     // The window shows another faction's proposal to the local player; false when no window can.
@@ -194,6 +197,39 @@ public:
     virtual void CloseProposal() {}
     // The active campaign window is the negotiation screen or one of its trading dialogs.
     virtual bool IsNegotiationWindowActive() const { return false; }
+    // --- negotiation window (Manager/Interface/DiplomacyWindow.cpp fills these)
+    // The "diplomacia" window and its "Video" element; null without them.
+    virtual uInterface::Window3D* FindNegotiationWindow() { return nullptr; }
+    virtual uInterface::VideoItem* FindLeaderVideo(uInterface::Window3D* /*window*/) { return nullptr; }
+    // Shows "diplomacia" as the active window; false when it cannot.
+    virtual bool VisualizeNegotiationWindow() { return false; }
+    virtual bool IsNegotiationWindowVisible(uInterface::Window3D* /*window*/) const { return false; }
+    // Empties the offer list widget ("lista_player" or "lista_IA") and gives its clause vector;
+    // null without the widget.
+    virtual std::vector<TreatyClause>* ClearOfferList(uInterface::Window3D* /*window*/, bool /*playerList*/) { return nullptr; }
+    // Appends a clause with its row; false without the widget.
+    virtual bool AddOfferClause(uInterface::Window3D* /*window*/, bool /*playerList*/, const TreatyClause& /*clause*/) { return false; }
+    // The names, flags, emblems, resource texts and answer buttons of the negotiation.
+    virtual void RefreshNegotiationWindow(const CMANTreatyNegotiation& /*negotiation*/) {}
+    // The treaties in force, the status line, the buttons and the resource texts.
+    virtual void UpdateNegotiationStatus(const CMANTreatyNegotiation& /*negotiation*/, uInterface::Window3D* /*window*/,
+                                         bool /*enableButtons*/) {}
+    // The offer editing's node rules on the two trees.
+    virtual void UpdateTreeEnables(uInterface::Window3D* /*window*/) {}
+    virtual void ApplyClauseRules() {}
+    virtual void HideUnilateralNodes() {}
+    // The leader video: a clip from "Videos\", played looped or once.
+    virtual void PlayLeaderVideo(uInterface::VideoItem* /*video*/, const std::string& /*file*/, bool /*loop*/) {}
+    virtual void StopLeaderVideo(uInterface::VideoItem* /*video*/) {}
+    // The loop finishes its current pass and ends.
+    virtual void EndLeaderVideoLoop(uInterface::VideoItem* /*video*/) {}
+    virtual bool IsLeaderVideoPlaying(uInterface::VideoItem* /*video*/) const { return false; }
+    // The network node's proposals left this turn and its diplomacy permission (a network game
+    // fills them), and the notice that the player opened the window.
+    virtual int GetProposalAllowance() const { return 1; }
+    virtual bool IsDiplomacyPermitted() const { return true; }
+    virtual void SendOpenedDiplomaticWindow(int /*side0Nation*/, int /*side1Nation*/) {}
+    // --- end negotiation window
 };
 // --- end diplomacy
 // --- buildings: the order messages a player's construction, repair and upgrade orders send

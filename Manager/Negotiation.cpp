@@ -1,11 +1,15 @@
 #include "Manager/Negotiation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "Manager/AIWorldState.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Comun/Texto.h"
 #include "Services/Log.h"
 
 namespace {
@@ -42,6 +46,11 @@ std::vector<AI::TreatyClause> ToAIClauses(const std::vector<TreatyClause>& claus
     return out;
 }
 
+std::string TextOf(int id) {
+    const char* text = CTexto::GetInstancePtr()->GetText(id);
+    return text ? text : "";
+}
+
 AI::CMANAITreatyManager* TreatyAIOf(const CMANFaction* faction) {
     return faction ? AI::CMANWorldState::Get().GetFactionTreatyManager(faction->GetNation()) : nullptr;
 }
@@ -60,72 +69,280 @@ void CampaignServices::SetDiplomacy(ICampaignDiplomacy* service) { g_diplomacy =
 
 // ---- The record
 
-CMANTreatyNegotiation::CMANTreatyNegotiation() { Reset(); }
+CMANTreatyNegotiation::CMANTreatyNegotiation() {
+    OwnOffers();
+    Reset();
+}
+
+void CMANTreatyNegotiation::OwnOffers() {
+    m_ownSide0Offer.clear();
+    m_ownSide1Offer.clear();
+    m_side0Offer = &m_ownSide0Offer;
+    m_side1Offer = &m_ownSide1Offer;
+}
 
 void CMANTreatyNegotiation::Reset() {
-    m_factionA = nullptr;
-    m_factionB = nullptr;
-    m_window = nullptr;
-    m_videoStart = 0;
+    m_side0 = nullptr;
+    m_side1 = nullptr;
+    m_loopStart = 0;
     m_openedHere = false;
     m_proposalShown = false;
-    m_offers.clear();
-    m_demands.clear();
+    m_side0Money = 0;
+    m_side1Money = 0;
+    OwnOffers();
+}
+
+void CMANTreatyNegotiation::Init() {
+    // The clause executors are the treaty execution's; a kind without one executes nothing.
+    for (ClauseExecutor& executor : m_executors) executor = nullptr;
+    BindWindow();
+    m_playerIsSide0 = true;
+}
+
+void CMANTreatyNegotiation::ForgetWindow() {
+    // The list widgets go with their window: the offers are kept on the record's own lists.
+    std::vector<TreatyClause> side0 = *m_side0Offer;
+    std::vector<TreatyClause> side1 = *m_side1Offer;
+    OwnOffers();
+    m_ownSide0Offer = std::move(side0);
+    m_ownSide1Offer = std::move(side1);
+    m_window = nullptr;
+    m_video = nullptr;
+    m_loopPlaying = false;
+}
+
+void CMANTreatyNegotiation::ReleaseWindow() {
+    ForgetWindow();
+    m_side0 = nullptr;
+    m_side1 = nullptr;
+    m_proposalShown = false;
+    OwnOffers();
+}
+
+void CMANTreatyNegotiation::BindWindow() {
+    ICampaignDiplomacy& diplomacy = CampaignServices::Diplomacy();
+    m_window = diplomacy.FindNegotiationWindow();
+    m_video = m_window ? diplomacy.FindLeaderVideo(m_window) : nullptr;
+}
+
+std::uint32_t CMANTreatyNegotiation::Now() const {
+    return static_cast<std::uint32_t>(CampaignServices::Presentation().GetClockMs());
+}
+
+CMANTreatyNegotiation::ClauseExecutor CMANTreatyNegotiation::GetExecutor(int kind) const {
+    return kind >= 0 && kind < kClauseKinds ? m_executors[kind] : nullptr;
+}
+
+void CMANTreatyNegotiation::SetExecutor(int kind, ClauseExecutor executor) {
+    if (kind >= 0 && kind < kClauseKinds) m_executors[kind] = executor;
 }
 
 void CMANTreatyNegotiation::SetFactions(CMANFaction* first, CMANFaction* second, std::uint8_t direction) {
-    m_factionA = first;
-    m_factionB = second;
-    m_direction = direction;
+    m_side0 = first;
+    m_side1 = second;
+    m_playerIsSide0 = direction == 0;
 }
 
-void CMANTreatyNegotiation::UpdateStatesmanVideo() {
-    if (!m_videoActive || m_videoState != 0) return;
-    const std::uint64_t now = CampaignServices::Presentation().GetClockMs();
+CMANFaction* CMANTreatyNegotiation::GetPlayer() const {
+    if (CMANFactionManager::IsCreated())
+        if (CMANFaction* player = CMANFactionManager::GetInstancePtr()->GetPlayerFaction()) return player;
+    return m_playerIsSide0 ? m_side0 : m_side1;
+}
+
+int CMANTreatyNegotiation::GetCounterpartLevel() const {
+    const CMANFaction* counterpart = GetCounterpart();
+    const CMANFaction* player = GetPlayer();
+    if (!counterpart || !player) return CMANFaction::kNoRelation;
+    return counterpart->GetRelationState(player->GetNation());
+}
+
+int CMANTreatyNegotiation::GetPlayerStatus() const {
+    const CMANFaction* counterpart = GetCounterpart();
+    const CMANFaction* player = GetPlayer();
+    if (!counterpart || !player) return CMANFaction::kNoRelation;
+    return player->GetFactionStatus(counterpart->GetNation());
+}
+
+int CMANTreatyNegotiation::GetPlayerAttitude() const {
+    const CMANFaction* counterpart = GetCounterpart();
+    const CMANFaction* player = GetPlayer();
+    if (!counterpart || !player) return 0;
+    return player->GetAttitudeTowards(counterpart->GetNation());
+}
+
+// ---- The window
+
+bool CMANTreatyNegotiation::OpenNegotiation(CMANFaction* side0, CMANFaction* side1) {
+    const char* source = "CMANTreatyNegotiation::OpenNegotiation";
+    if (!side0 || !side1 || side0 == side1) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Negociacion sin dos bandos distintos");
+        return false;
+    }
+    ICampaignDiplomacy& diplomacy = CampaignServices::Diplomacy();
+    const bool network = CampaignServices::Network().IsActive();
+    if (network && diplomacy.GetProposalAllowance() == 0) {
+        CampaignServices::Windows().ShowAlertWindow(kNoAllowanceText);
+        return false;
+    }
+    if (network && !diplomacy.IsDiplomacyPermitted()) {
+        CampaignServices::Windows().ShowAlertWindow(kNotPermittedText);
+        return false;
+    }
+    ResetOffers(false);
+    if (network) diplomacy.SendOpenedDiplomaticWindow(side0->GetNation(), side1->GetNation());
+    m_openedHere = true;
+    if (m_video) diplomacy.StopLeaderVideo(m_video);
+    BindWindow();
+    m_side0 = side0;
+    m_side1 = side1;
+    m_loopStart = Now();
+    m_loopPlaying = true;
+    m_reaction = 0;
+    m_queuedReaction = 0;
+    diplomacy.VisualizeNegotiationWindow();
+    if (side0 == GetPlayer()) m_playerIsSide0 = true;
+    // The window may have been made by showing it.
+    if (!m_window) BindWindow();
+    RefreshWindow();
+    if (const CMANFaction* counterpart = GetCounterpart())
+        PlayLeaderVideo(counterpart->GetNation(), GetCounterpartLevel(), kPhaseLoop, 0, true);
+    SetStatesmanPhrase(TextOf(kOpeningPhraseText));
+    UpdateTreeEnables(m_window);
+    UpdateStatus(m_window, true);
+    return true;
+}
+
+bool CMANTreatyNegotiation::RestartNegotiation(CMANFaction* a, CMANFaction* b) {
+    ResetOffers(true);
+    const CMANFaction* player = GetPlayer();
+    return b == player && a != player ? OpenNegotiation(b, a) : OpenNegotiation(a, b);
+}
+
+void CMANTreatyNegotiation::SwapSides() {
+    std::swap(m_side0, m_side1);
+    // The offers go with their sides.
+    std::swap(m_side0Offer, m_side1Offer);
+    if (m_side0 && m_side0 == GetPlayer()) m_playerIsSide0 = true;
+    RefreshWindow();
+}
+
+void CMANTreatyNegotiation::RefreshWindow() { CampaignServices::Diplomacy().RefreshNegotiationWindow(*this); }
+
+void CMANTreatyNegotiation::UpdateStatus(uInterface::Window3D* window, bool enableButtons) {
+    CampaignServices::Diplomacy().UpdateNegotiationStatus(*this, window, enableButtons);
+}
+
+void CMANTreatyNegotiation::ResetOffers(bool updateNodes) {
+    ICampaignDiplomacy& diplomacy = CampaignServices::Diplomacy();
+    OwnOffers();
+    // Side 0's list is the player's while the player is side 0.
+    if (std::vector<TreatyClause>* side1 = diplomacy.ClearOfferList(m_window, !m_playerIsSide0)) m_side1Offer = side1;
+    if (std::vector<TreatyClause>* side0 = diplomacy.ClearOfferList(m_window, m_playerIsSide0)) m_side0Offer = side0;
+    if (updateNodes) UpdateTreeEnables(m_window);
+}
+
+void CMANTreatyNegotiation::UpdateTreeEnables(uInterface::Window3D* window) {
+    CampaignServices::Diplomacy().UpdateTreeEnables(window);
+}
+
+void CMANTreatyNegotiation::ApplyClauseRules() { CampaignServices::Diplomacy().ApplyClauseRules(); }
+
+void CMANTreatyNegotiation::HideUnilateralNodes() { CampaignServices::Diplomacy().HideUnilateralNodes(); }
+
+// ---- The leader video
+
+int CMANTreatyNegotiation::BetterMoodVariant(int level) {
+    switch (level) {
+        case 3: return 4;
+        case 2: return 5;
+        case 1: return 6;
+        default: return 7;
+    }
+}
+
+std::string CMANTreatyNegotiation::LeaderVideoName(int nation, int level, int phase, int variant) {
+    if (nation >= CMANFaction::kMainNations || nation < 0) return "07000.bik";
+    // One digit each: a level or variant out of range (no relation yet) plays the nearest clip.
+    auto digit = [](int value) { return std::clamp(value, 0, 9); };
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d%d%d%d.bik", nation, digit(level), digit(phase), digit(variant));
+    return name;
+}
+
+void CMANTreatyNegotiation::PlayLeaderVideo(int nation, int level, int phase, int variant, bool loop) {
+    if (!m_video) return;
+    CampaignServices::Diplomacy().PlayLeaderVideo(m_video, LeaderVideoName(nation, level, phase, variant), loop);
+}
+
+void CMANTreatyNegotiation::PlayNextLeaderVideo() {
+    const CMANFaction* counterpart = GetCounterpart();
+    if (!counterpart) return;
+    const int nation = counterpart->GetNation();
+    const int level = GetCounterpartLevel();
+    switch (m_reaction) {
+        case kPhaseLoop:
+            if (m_loopPlaying) return;
+            m_loopStart = Now();
+            m_loopPlaying = true;
+            PlayLeaderVideo(nation, level, kPhaseLoop, 0, true);
+            SetStatesmanPhrase(TextOf(kOpeningPhraseText));
+            return;
+        case kPhaseGesture:
+            m_loopPlaying = false;
+            PlayLeaderVideo(nation, level, kPhaseGesture, static_cast<int>(m_gestures.GetRandomInt(0, 1)), false);
+            m_reaction = kPhaseLoop;
+            return;
+        case kPhaseAccept:
+        case kPhaseReject:
+            m_loopPlaying = false;
+            PlayLeaderVideo(nation, level, m_reaction, 0, false);
+            break;
+        case kReactionWorse:
+            m_loopPlaying = false;
+            PlayLeaderVideo(nation, 0, kReactionWorse, level - 1, false);
+            break;
+        case kReactionBetter:
+            m_loopPlaying = false;
+            PlayLeaderVideo(nation, 0, kReactionWorse, BetterMoodVariant(level), false);
+            break;
+        default: return;
+    }
+    m_reaction = m_queuedReaction;
+    m_queuedReaction = 0;
+}
+
+void CMANTreatyNegotiation::UpdateLeaderVideo() {
+    if (!m_video) return;
+    ICampaignDiplomacy& diplomacy = CampaignServices::Diplomacy();
+    // A reaction cuts the loop short.
+    if (m_reaction >= kPhaseAccept && m_reaction <= kReactionBetter && m_loopPlaying) diplomacy.StopLeaderVideo(m_video);
+    if (diplomacy.IsNegotiationWindowVisible(m_window)) {
+        if (diplomacy.IsLeaderVideoPlaying(m_video)) CheckIdleGesture();
+        else PlayNextLeaderVideo();
+    } else if (diplomacy.IsLeaderVideoPlaying(m_video)) {
+        diplomacy.StopLeaderVideo(m_video);
+    }
+}
+
+void CMANTreatyNegotiation::CheckIdleGesture() {
+    if (!m_loopPlaying || m_reaction != kPhaseLoop) return;
+    const std::uint32_t now = Now();
     // Unsigned difference: a clock that went back counts as a long wait.
-    if (now - m_videoStart <= kStatesmanLoopMs) return;
-    m_videoStart = now;
-    CampaignServices::Diplomacy().RestartStatesmanVideo();
-    m_videoState = 1;
-    m_nextVideoState = 1;
+    if (now - m_loopStart <= kIdleGestureMs) return;
+    m_loopStart = now;
+    if (m_video) CampaignServices::Diplomacy().EndLeaderVideoLoop(m_video);
+    m_reaction = kPhaseGesture;
+    m_queuedReaction = kPhaseGesture;
 }
 
-void CMANTreatyNegotiation::SetStatesmanVideoState(int state) {
-    CampaignServices::Diplomacy().RestartStatesmanVideo();
-    if (m_videoState == 0 || m_videoState == 1) m_videoState = state;
-    else m_nextVideoState = state;
-}
-
-void CMANTreatyNegotiation::RequestReaction(int code) {
-    if (!IsWindowOpen()) return;
-    m_lastReaction = code;
-    SetStatesmanVideoState(code);
-}
-
-int CMANTreatyNegotiation::GetCounterpartRelationState() const {
-    if (!m_factionA || !m_factionB) return CMANFaction::kNoRelation;
-    return m_direction == 0 ? m_factionA->GetRelationState(m_factionB->GetNation())
-                            : m_factionB->GetRelationState(m_factionA->GetNation());
-}
-
-int CMANTreatyNegotiation::GetCounterpartRelationValue() const {
-    if (!m_factionA || !m_factionB) return CMANFaction::kNoRelation;
-    return m_direction == 0 ? m_factionB->GetFactionStatus(m_factionA->GetNation())
-                            : m_factionA->GetFactionStatus(m_factionB->GetNation());
-}
-
-int CMANTreatyNegotiation::GetCounterpartAttitude() const {
-    if (!m_factionA || !m_factionB) return 0;
-    return m_direction == 0 ? m_factionB->GetAttitudeTowards(m_factionA->GetNation())
-                            : m_factionA->GetAttitudeTowards(m_factionB->GetNation());
-}
-
-void CMANTreatyNegotiation::FillOfferLists() {
-    if (IsWindowOpen()) CampaignServices::Diplomacy().FillOfferLists(m_direction);
+void CMANTreatyNegotiation::RequestReaction(int phase) {
+    if (m_video) CampaignServices::Diplomacy().EndLeaderVideoLoop(m_video);
+    if (m_reaction == kPhaseLoop || m_reaction == kPhaseGesture) m_reaction = phase;
+    else m_queuedReaction = phase;
 }
 
 void CMANTreatyNegotiation::SetStatesmanPhrase(const std::string& text) {
-    if (IsWindowOpen()) CampaignServices::Diplomacy().SetStatesmanPhrase(text);
+    if (m_window) CampaignServices::Diplomacy().SetStatesmanPhrase(text);
 }
 
 // ---- Network
@@ -182,8 +399,8 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
     }
     Reset();
     SetFactions(first, second, 0);
-    m_offers = offers;
-    m_demands = demands;
+    m_ownSide0Offer = offers;
+    m_ownSide1Offer = demands;
     CampaignServices::Diplomacy().ContinueNegotiation(petitioner, demanded, decisionType);
     return true;
 }
@@ -191,10 +408,7 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
 // ---- Proposals and answers
 
 bool CMANTreatyNegotiation::IsNegotiationWindowActive() {
-    if (IsCreated()) {
-        const CMANTreatyNegotiation& negotiation = GetInstance();
-        if (negotiation.IsWindowOpen() || negotiation.IsProposalShown()) return true;
-    }
+    if (IsCreated() && GetInstance().IsProposalShown()) return true;
     return CampaignServices::Diplomacy().IsNegotiationWindowActive();
 }
 
@@ -203,25 +417,43 @@ bool CMANTreatyNegotiation::ShowProposal(CMANFaction* proposer, CMANFaction* pla
     const char* source = "CMANTreatyNegotiation::ShowProposal";
     if (!proposer || !player || proposer == player || m_proposalShown) return false;
     if (!AllClausesValid(proposerGives, playerGives, source)) return false;
+    ICampaignDiplomacy& diplomacy = CampaignServices::Diplomacy();
     Reset();
+    if (m_video) diplomacy.StopLeaderVideo(m_video);
+    BindWindow();
     SetFactions(proposer, player, 1);
-    m_offers = proposerGives;
-    m_demands = playerGives;
+    m_loopStart = Now();
+    m_loopPlaying = true;
+    m_reaction = kPhaseLoop;
     m_proposalShown = true;
-    if (!CampaignServices::Diplomacy().ShowProposal(proposer->GetNation(), player->GetNation())) {
+    ResetOffers(true);
+    UpdateStatus(m_window, true);
+    // Side 0 (the proposer) is "lista_IA" in this orientation, side 1 "lista_player".
+    for (const TreatyClause& clause : proposerGives)
+        if (!diplomacy.AddOfferClause(m_window, false, clause)) m_side0Offer->push_back(clause);
+    for (const TreatyClause& clause : playerGives)
+        if (!diplomacy.AddOfferClause(m_window, true, clause)) m_side1Offer->push_back(clause);
+    if (!diplomacy.ShowProposal(proposer->GetNation(), player->GetNation())) {
         // No window to show it in: nobody could answer.
         Reset();
         return false;
     }
+    if (!m_window) BindWindow();
+    RefreshWindow();
+    PlayLeaderVideo(proposer->GetNation(), GetCounterpartLevel(), kPhaseLoop, 0, true);
+    SetStatesmanPhrase(TextOf(kOpeningPhraseText));
+    UpdateStatus(m_window, true);
+    HideUnilateralNodes();
+    ApplyClauseRules();
     return true;
 }
 
 bool CMANTreatyNegotiation::Accept() {
     if (!m_proposalShown) return false;
-    CMANFaction* proposer = m_factionA;
-    CMANFaction* player = m_factionB;
-    const std::vector<AI::TreatyClause> gives = ToAIClauses(m_offers);
-    const std::vector<AI::TreatyClause> takes = ToAIClauses(m_demands);
+    CMANFaction* proposer = m_side0;
+    CMANFaction* player = m_side1;
+    const std::vector<AI::TreatyClause> gives = ToAIClauses(GetOffers());
+    const std::vector<AI::TreatyClause> takes = ToAIClauses(GetDemands());
     // Cleared first: closing the window must not answer a second time.
     Reset();
     AI::RecordTrade(proposer, player, gives, takes);
@@ -234,7 +466,7 @@ bool CMANTreatyNegotiation::Accept() {
 
 bool CMANTreatyNegotiation::Reject() {
     if (!m_proposalShown) return false;
-    CMANFaction* proposer = m_factionA;
+    CMANFaction* proposer = m_side0;
     Reset();
     if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->RejectPendingTreaty();
     CampaignServices::Diplomacy().CloseProposal();

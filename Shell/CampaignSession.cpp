@@ -8,7 +8,10 @@
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANArmyManager.h"
+#include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/Negotiation.h"
+#include "Manager/Interface/DiplomacyWindow.h"
 #include "Manager/Interface/GlobeArmyMarkers.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/NewsQueue.h"
@@ -193,7 +196,7 @@ public:
 // What the treaty rules need of the running campaign: the turn's date on new records, the
 // globe's army visibility after a change of relations, and the "diplomacia" window that shows a
 // computer faction's proposal to the player and holds the end of the turn until it is answered.
-class CShellCampaignDiplomacy final : public ICampaignDiplomacy {
+class CShellCampaignDiplomacy final : public CMANDiplomacyWindow {
 public:
     std::string GetDateText() const override {
         return CMANTurn::IsCreated() ? std::string(CMANTurn::GetInstance()->GetDateText()) : std::string();

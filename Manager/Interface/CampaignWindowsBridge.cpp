@@ -18,7 +18,5 @@ void CCampaignWindowsBridge::ShowDiplomacy(int playerNation, int otherNation) {
     CMANFaction* player = factions.GetFaction(playerNation);
     CMANFaction* other = factions.GetFaction(otherNation);
     if (!player || !other) return;
-    // The player's side first: the window edits the player's offer against the other nation's.
-    CMANTreatyNegotiation::GetInstance().SetFactions(player, other, 0);
-    manager->VisualizeWindow(kDiplomacyWindow, 1);
+    CMANTreatyNegotiation::GetInstance().OpenNegotiation(player, other);
 }

@@ -11,7 +11,6 @@
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/ArmyDetailsList.h"
 #include "Manager/Interface/ArmyUnitPanels.h"
-#include "Manager/Interface/ExternalAffairsButtons.h"
 #include "Manager/Interface/IconLists.h"
 #include "Manager/Interface/HandlerSupport.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -37,8 +36,6 @@ using Component = uInterface::Component;
 using Window3D = uInterface::Window3D;
 using namespace interfacehandlers;
 
-constexpr int kAcceptSound = 210;
-constexpr int kClearSound = 211;
 constexpr int kExitQuestionText = 14105;
 constexpr int kSaveNameText = 10553;
 constexpr int kDeleteFailedText = 11613;
@@ -289,61 +286,10 @@ void CMANInterfaceFunctions::OnCloseButton(Component* component) {
     Manager().CloseFromButton(component);
 }
 
-// ---- Diplomacy window: the offer lists, trees and amount dialogs come with the trading window
-
-void CMANInterfaceFunctions::OnTradingListClick(Component* component) {
-    auto* list = dynamic_cast<uInterface::CTradingList*>(component);
-    if (list) CMANTreatyOffers::OnOfferListClicked(list, Manager().GetLastInputEvent().mouseX, Manager().GetLastInputEvent().mouseY);
-    if (Window3D* window = WindowOf(component)) window->Invalidate();
-}
-
-void CMANInterfaceFunctions::OnTreatyTreeClick(Component* component) {
-    if (!component) return;
-    CMANTreatyOffers::OnTreeClick(component);
-    component->Invalidate();
-}
-
-void CMANInterfaceFunctions::OnTradingClear(Component* component) {
-    if (!component) return;
-    CMANTreatyOffers::ClearOffers(component);
-    ReleaseLook(component);
-    PlaySound(kClearSound);
-}
-
-void CMANInterfaceFunctions::OnTradingAccept(Component* component) {
-    if (!component) return;
-    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Accept();
-    ReleaseLook(component);
-    PlaySound(kAcceptSound);
-}
-
-void CMANInterfaceFunctions::OnTradingReject(Component* component) {
-    if (!component) return;
-    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Reject();
-    ReleaseLook(component);
-}
+// ---- Diplomacy window: the lists, trees, answer buttons and nation buttons are in
+// DiplomacyButtons.cpp; the amount dialogs come with the trading dialogs.
 
 void CMANInterfaceFunctions::OnTradingItemConfirm(Component* component) { CMANTradingDialogs::OnConfirm(component); }
-
-// ---- Nation buttons
-
-void CMANInterfaceFunctions::OnNationButtonClick(Component* component) {
-    const int nation = CMANExternalAffairsWindow::NationOfButton(component);
-    if (nation < 0) return;
-    CMANExternalAffairsWindow::SelectNation(nation);
-    Window3D* window = Manager().GetWindow("ExternalAffairsMinistry");
-    CMANExternalAffairsWindow::DrawRelationArrows(window, nation);
-    CMANExternalAffairsWindow::FillTrustAndAffinity(window, nation);
-}
-
-void CMANInterfaceFunctions::OnNationButtonDoubleClick(Component* component) {
-    if (!component || CMANExternalAffairsWindow::ButtonNumber(component->GetName()) < 1) return;
-    const int nation = CMANExternalAffairsWindow::NationOfButton(component);
-    if (nation < 0 || !CMANExternalAffairsWindow::NationHasTerritory(nation)) return;
-    CMANFactionManager* factions = Factions();
-    if (!factions || !factions->GetPlayerFaction()) return;
-    CampaignServices::Windows().ShowDiplomacy(factions->GetPlayerFactionIndex(), nation);
-}
 
 // ---- Campaign menu
 

@@ -100,7 +100,7 @@ void MANInterfaceManager::Update() {
     if (m_active) {
         const std::string name = m_active->GetName();
         if (name == "diplomacia") {
-            if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().UpdateStatesmanVideo();
+            if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().UpdateLeaderVideo();
         } else if (Services().IsNetworkGame()) {
             // Nobody waits on a network player who leaves a battle window alone.
             const bool late = Services().GetCampaignClockMs() - m_battleWindowStamp > kBattleAnswerMs;

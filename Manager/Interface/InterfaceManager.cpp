@@ -102,6 +102,8 @@ MANInterfaceManager::~MANInterfaceManager() {
     m_captureFunctor = nullptr;
     m_active = nullptr;
     m_windowStack.clear();
+    // The negotiation's window, video and offer lists go with the windows.
+    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().ReleaseWindow();
     m_registry.clear();
     if (m_screenInterface.IsInitialised()) m_screenInterface.Release();
     m_functorStore.clear();
@@ -130,6 +132,11 @@ void MANInterfaceManager::Init() {
     RegisterWindowVariables();
     if (Services().IsInterfaceEnabled()) {
         GetWindow(kDiplomacyWindow);
+        CMANTreatyNegotiation::GetInstance().Init();
+        // A confirmed dialog refreshes the whole status, not only the trees.
+        CMANTreatyOffers::SetStatusUpdater([](Window3D* window, bool enableButtons) {
+            CMANTreatyNegotiation::GetInstance().UpdateStatus(window, enableButtons);
+        });
         if (!m_screenInterface.IsInitialised()) m_screenInterface.Init(kScreenModel, kScreenTextures);
         m_screenInterface.SetInfoFilterIcon(m_filterButtonPicture);
     }
@@ -181,6 +188,7 @@ MANInterfaceManager::Window3D* MANInterfaceManager::FindActiveWindow() const {
 void MANInterfaceManager::DestroyWindowByName(const std::string& name) {
     for (auto it = m_registry.begin(); it != m_registry.end(); ++it) {
         if (name != (*it)->GetName()) continue;
+        if (name == kDiplomacyWindow && CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().ForgetWindow();
         ForgetComponent(it->get());
         std::erase(m_windowStack, it->get());
         if (m_building == it->get()) m_building = nullptr;
@@ -356,7 +364,10 @@ void MANInterfaceManager::CloseCurrentWindow(bool fromNetwork) {
         if (HasArmyMarkers()) GetArmyMarkers().RecolourPathMarkers();
     }
     if (closedHere) return;
-    if (name == kDiplomacyWindow && CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().Reject();
+    if (name == kDiplomacyWindow && CMANTreatyNegotiation::IsCreated()) {
+        CMANTreatyNegotiation::GetInstance().Reject();
+        CMANTreatyNegotiation::GetInstance().ResetOffers(true);
+    }
     CloseAndPop(window);
 }
 
@@ -375,9 +386,7 @@ void MANInterfaceManager::RefreshWindow(Window3D* window, int argument) {
     } else if (name == "Science") {
         FillScienceWindow(window);
     } else if (name == kDiplomacyWindow) {
-        if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().FillOfferLists();
-        // The nodes follow the offers whatever a dialog left shown or hidden.
-        CMANTreatyOffers::UpdateStatus(window, true);
+        if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().UpdateStatus(window, true);
     } else if (name == kStatisticsWindow) {
         CMANStatisticsWindow::Show();
     } else if (name == "WarMinistry") {

@@ -122,7 +122,7 @@ TreatyOfferSides CMANTreatyOffers::Sides() {
     const CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
     sides.side0 = negotiation.GetFactionA();
     sides.side1 = negotiation.GetFactionB();
-    sides.playerIsSide0 = !sides.side0 || sides.side0->IsLocalPlayer();
+    sides.playerIsSide0 = negotiation.IsPlayerSide0();
     return sides;
 }
 

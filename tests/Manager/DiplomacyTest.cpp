@@ -56,13 +56,11 @@ public:
     };
     std::string GetDateText() const override { return "3 9 1939"; }
     void AddReportLine(int textId, int first, int second) override { lines.push_back({textId, first, second}); }
-    void RestartStatesmanVideo() override { ++restarts; }
     void ContinueNegotiation(int petitioner, int demanded, int decision) override {
         continued.push_back({decision, petitioner, demanded});
     }
     std::vector<Line> lines;
     std::vector<Line> continued;
-    int restarts = 0;
 };
 
 class FakeClock final : public ICampaignPresentation {
@@ -177,19 +175,16 @@ TEST_F(DiplomacyTest, AttitudeLevelsAtTheirBounds) {
     for (const Case& c : cases) EXPECT_EQ(CMANFaction::AttitudeLevelOf(c.attitude), c.level) << c.attitude;
 }
 
-TEST_F(DiplomacyTest, LevelChangesReachOnlyAnOpenNegotiation) {
+TEST_F(DiplomacyTest, LevelChangesRequestALeaderReaction) {
     CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
-    F(1).SetAttitudeTowards(2, 130);
-    F(1).ApplyDiplomaticEvent(9, 2, 0.0f);  // 105: level 0 -> 1 while no window is open
-    EXPECT_EQ(negotiation.GetLastReaction(), 0);
-    int window = 0;
-    negotiation.SetWindow(&window);
-    F(1).SetAttitudeTowards(2, 130);  // back to level 0: better
-    EXPECT_EQ(negotiation.GetLastReaction(), 5);
+    F(1).SetAttitudeTowards(2, 130);  // 75 -> 130: level 1 -> 0, better
+    EXPECT_EQ(negotiation.GetReaction(), 5);
     F(1).ApplyDiplomaticEvent(7, 2, 0.0f);  // same level: nothing new
-    F(1).ApplyDiplomaticEvent(9, 2, 0.0f);  // 130 -> 105: level 0 -> 1, worse
-    EXPECT_EQ(negotiation.GetLastReaction(), 4);
+    EXPECT_EQ(negotiation.GetQueuedReaction(), 0);
+    F(1).ApplyDiplomaticEvent(9, 2, 0.0f);  // 130 -> 105: level 0 -> 1, worse, after the better one
     EXPECT_EQ(F(1).GetRelationState(2), 1);
+    EXPECT_EQ(negotiation.GetReaction(), 5);
+    EXPECT_EQ(negotiation.GetQueuedReaction(), 4);
 }
 
 TEST_F(DiplomacyTest, ChangesOfStateMoveTheAttitude) {
@@ -676,52 +671,73 @@ TEST_F(DiplomacyTest, PetroleumTransferMovesWholeUnits) {
     EXPECT_FALSE(PetroleumTransfer::Apply(&F(2), &F(2), {1.0f, 0}));
 }
 
-TEST_F(DiplomacyTest, StatesmanVideoRestartsAfterMoreThanFiveSeconds) {
+TEST_F(DiplomacyTest, AnIdleLoopAsksForAGestureAfterMoreThanFiveSeconds) {
     FakeClock clock;
     CampaignServices::SetPresentation(&clock);
     CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
-    negotiation.SetVideoActive(true);
+    clock.now = 0;
+    ASSERT_TRUE(negotiation.OpenNegotiation(&F(1), &F(2)));
     struct Step {
         std::uint64_t now;
-        int restarts;
-    } const steps[] = {{5000, 0}, {5001, 1}, {9000, 1}, {10001, 1}};
+        int reaction;
+    } const steps[] = {{5000, 0}, {5001, 1}, {9000, 1}};
     for (const Step& s : steps) {
         clock.now = s.now;
-        negotiation.UpdateStatesmanVideo();
-        EXPECT_EQ(m_diplomacy.restarts, s.restarts) << s.now;
+        negotiation.CheckIdleGesture();
+        EXPECT_EQ(negotiation.GetReaction(), s.reaction) << s.now;
     }
-    // A restart waits for the state to come back to 0.
-    EXPECT_EQ(negotiation.GetVideoState(), 1);
-    negotiation.SetStatesmanVideoState(0);
-    EXPECT_EQ(m_diplomacy.restarts, 2);
-    clock.now = 10001;
-    negotiation.UpdateStatesmanVideo();
-    EXPECT_EQ(m_diplomacy.restarts, 2);  // exactly 5000 since the last restart
-    clock.now = 10002;
-    negotiation.UpdateStatesmanVideo();
-    EXPECT_EQ(m_diplomacy.restarts, 3);
-    EXPECT_EQ(negotiation.GetVideoStart(), 10002u);
-    negotiation.SetStatesmanVideoState(4);  // state 1 becomes 4
-    negotiation.SetStatesmanVideoState(5);  // state 4 showing: 5 waits
-    EXPECT_EQ(negotiation.GetVideoState(), 4);
-    EXPECT_EQ(negotiation.GetNextVideoState(), 5);
+    EXPECT_EQ(negotiation.GetQueuedReaction(), 1);
+    EXPECT_EQ(negotiation.GetLoopStart(), 5001u);
+    // The gesture plays once and the loop comes back; then an answer waits behind a mood change.
+    negotiation.PlayNextLeaderVideo();
+    EXPECT_EQ(negotiation.GetReaction(), 0);
+    EXPECT_FALSE(negotiation.IsLoopPlaying());
+    negotiation.PlayNextLeaderVideo();
+    EXPECT_TRUE(negotiation.IsLoopPlaying());
+    EXPECT_EQ(negotiation.GetLoopStart(), 9000u);
+    negotiation.RequestReaction(4);
+    negotiation.RequestReaction(2);
+    EXPECT_EQ(negotiation.GetReaction(), 4);
+    EXPECT_EQ(negotiation.GetQueuedReaction(), 2);
+    negotiation.PlayNextLeaderVideo();
+    EXPECT_EQ(negotiation.GetReaction(), 2);
+    EXPECT_EQ(negotiation.GetQueuedReaction(), 0);
 }
 
-TEST_F(DiplomacyTest, CounterpartQueriesFollowTheDirection) {
+TEST_F(DiplomacyTest, LeaderClipNames) {
+    struct Case {
+        int nation, level, phase, variant;
+        const char* name;
+    } const cases[] = {{3, 2, 0, 0, "03200.bik"}, {3, 2, 1, 1, "03211.bik"}, {3, 0, 4, 2, "03042.bik"},
+                       {3, 0, 4, 6, "03046.bik"}, {0, 4, 3, 0, "00430.bik"}, {7, 2, 0, 0, "07000.bik"},
+                       {46, 0, 4, 7, "07000.bik"}, {3, -1, 4, -1, "03040.bik"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMANTreatyNegotiation::LeaderVideoName(c.nation, c.level, c.phase, c.variant), c.name) << c.name;
+    const int variants[][2] = {{3, 4}, {2, 5}, {1, 6}, {0, 7}, {4, 7}};
+    for (const auto& v : variants) EXPECT_EQ(CMANTreatyNegotiation::BetterMoodVariant(v[0]), v[1]) << v[0];
+}
+
+TEST_F(DiplomacyTest, CounterpartQueriesFollowTheOrientation) {
     CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    F(1).SetLocalPlayer(true);
+    factions->SetPlayerFactionIndex(1);
+    F(1).SetFactionStatus(2, 2);
     F(1).SetAttitudeTowards(2, 130);
     F(2).SetAttitudeTowards(1, -10);
-    F(2).SetFactionStatus(1, 2);
-    negotiation.SetFactions(&F(1), &F(2), 0);
-    EXPECT_EQ(negotiation.GetCounterpartRelationState(), 0);
-    EXPECT_EQ(negotiation.GetCounterpartAttitude(), -10);
-    EXPECT_EQ(negotiation.GetCounterpartRelationValue(), 2);
-    negotiation.SetFactions(&F(1), &F(2), 1);
-    EXPECT_EQ(negotiation.GetCounterpartRelationState(), 3);
-    EXPECT_EQ(negotiation.GetCounterpartAttitude(), 130);
+    // Editing: the counterpart is side 1; answering: side 0. Either way the player is F(1).
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        if (direction == 0) negotiation.SetFactions(&F(1), &F(2), 0);
+        else negotiation.SetFactions(&F(2), &F(1), 1);
+        EXPECT_EQ(negotiation.GetCounterpart(), &F(2));
+        EXPECT_EQ(negotiation.GetCounterpartLevel(), 3);
+        EXPECT_EQ(negotiation.GetPlayerAttitude(), 130);
+        EXPECT_EQ(negotiation.GetPlayerStatus(), 2);
+    }
     negotiation.Reset();
     EXPECT_EQ(negotiation.GetFactionA(), nullptr);
-    EXPECT_EQ(negotiation.GetCounterpartAttitude(), 0);
+    EXPECT_EQ(negotiation.GetPlayerAttitude(), 0);
+    EXPECT_EQ(negotiation.GetCounterpartLevel(), CMANFaction::kNoRelation);
 }
 
 TEST_F(DiplomacyTest, NetworkNegotiationChecksThePeerAndEveryId) {

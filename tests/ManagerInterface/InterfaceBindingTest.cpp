@@ -6,6 +6,8 @@
 
 #include "HandlerTestSupport.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/Negotiation.h"
 
 namespace {
 
@@ -179,14 +181,18 @@ TEST_F(InterfaceBindingTest, ANationClickShowsItInTheMinistryAndADoubleClickNego
     (*two->GetEventFunctor(UI_EVENT_LEFT_UP))(two);
     EXPECT_EQ(CMANExternalAffairsWindow::GetSelectedNation(), 2);
     (*two->GetEventFunctor(UI_EVENT_DOUBLE_CLICK))(two);
-    EXPECT_TRUE(windows.diplomacy.empty());
+    EXPECT_FALSE(CMANTreatyNegotiation::IsCreated() && CMANTreatyNegotiation::GetInstance().GetSide0());
 
+    CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
     (*three->GetEventFunctor(UI_EVENT_DOUBLE_CLICK))(three);
-    ASSERT_EQ(windows.diplomacy.size(), 1u);
-    EXPECT_EQ(windows.diplomacy[0], std::make_pair(3, 0));
+    CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    EXPECT_EQ(negotiation.GetSide0(), factions->GetFaction(3));
+    EXPECT_EQ(negotiation.GetSide1(), factions->GetFaction(0));
     // Button 0 is the player's own: no double click, even called directly.
+    negotiation.Reset();
     Functions().OnNationButtonDoubleClick(zero);
-    EXPECT_EQ(windows.diplomacy.size(), 1u);
+    EXPECT_EQ(negotiation.GetSide0(), nullptr);
+    CMANTreatyNegotiation::ReleaseInstance();
     (*zero->GetEventFunctor(UI_EVENT_LEFT_UP))(zero);
     EXPECT_EQ(CMANExternalAffairsWindow::GetSelectedNation(), 3);
 }
