@@ -194,6 +194,13 @@ public:
     virtual void CloseProposal() {}
     // The active campaign window is the negotiation screen or one of its trading dialogs.
     virtual bool IsNegotiationWindowActive() const { return false; }
+    // The counterpart's answer to a proposal: the phrase text for "frase_zr", the leader's
+    // reaction (2 accepted, 3 rejected, 0 none) and whether it accepted (the answer's sound).
+    virtual void ShowAnswer(int /*phraseTextId*/, int /*reaction*/, bool /*accepted*/) {}
+    // An executed clause changed what may be offered: the trees' node availability again.
+    virtual void UpdateTreeEnables() {}
+    // A side's offer list (0 or 1) is emptied once its clauses are executed.
+    virtual void ClearOfferList(int /*side*/) {}
 };
 // --- end diplomacy
 // --- buildings: the order messages a player's construction, repair and upgrade orders send

@@ -42,10 +42,6 @@ std::vector<AI::TreatyClause> ToAIClauses(const std::vector<TreatyClause>& claus
     return out;
 }
 
-AI::CMANAITreatyManager* TreatyAIOf(const CMANFaction* faction) {
-    return faction ? AI::CMANWorldState::Get().GetFactionTreatyManager(faction->GetNation()) : nullptr;
-}
-
 // The payer and the payee of a transfer by its direction.
 bool Sides(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer, CMANFaction*& payer, CMANFaction*& payee) {
     payer = transfer.direction == 0 ? first : second;
@@ -168,10 +164,18 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
         return false;
     }
     if (!AllClausesValid(offers, demands, source)) return false;
+    const std::vector<AI::TreatyClause> petitionerGives = ToAIClauses(offers);
+    const std::vector<AI::TreatyClause> demandedGives = ToAIClauses(demands);
+    if ((TreatyExecution::IsUnilateralProposal(petitionerGives) || TreatyExecution::IsUnilateralProposal(demandedGives)) &&
+        decisionType != 0 && decisionType != kLastDecisionType) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Un tratado unilateral solo lo envia su peticionario %d", petitioner);
+        return false;
+    }
     // Checked: a player's proposal to a nation the computer plays goes to that nation's treaty AI,
     // one to the local player to the window.
     if (decisionType == 0 && first->IsControledByOnePlayer()) {
         if (!second->IsControledByOnePlayer()) {
+            if (!TreatyExecution::CheckNetworkOffers(petitionerGives, demandedGives, first, second)) return false;
             const bool accepted = Propose(first, second, offers, demands);
             CampaignServices::Diplomacy().ContinueNegotiation(petitioner, demanded, accepted ? 1 : 2);
             return true;
@@ -218,25 +222,21 @@ bool CMANTreatyNegotiation::ShowProposal(CMANFaction* proposer, CMANFaction* pla
 
 bool CMANTreatyNegotiation::Accept() {
     if (!m_proposalShown) return false;
-    CMANFaction* proposer = m_factionA;
-    CMANFaction* player = m_factionB;
-    const std::vector<AI::TreatyClause> gives = ToAIClauses(m_offers);
-    const std::vector<AI::TreatyClause> takes = ToAIClauses(m_demands);
-    // Cleared first: closing the window must not answer a second time.
+    // Answered once: closing the window must not answer a second time.
+    m_proposalShown = false;
+    m_side0Offer = ToAIClauses(m_offers);
+    m_side1Offer = ToAIClauses(m_demands);
+    ExecuteAccepted();
     Reset();
-    AI::RecordTrade(proposer, player, gives, takes);
-    AI::ExecuteTreaty(proposer, player, gives, takes);
-    // Only the proposer's treaty AI waits for this answer.
-    if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->AcceptPendingTreaty();
     CampaignServices::Diplomacy().CloseProposal();
     return true;
 }
 
 bool CMANTreatyNegotiation::Reject() {
     if (!m_proposalShown) return false;
-    CMANFaction* proposer = m_factionA;
+    m_proposalShown = false;
+    NotifyRejected();
     Reset();
-    if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->RejectPendingTreaty();
     CampaignServices::Diplomacy().CloseProposal();
     return true;
 }
@@ -246,13 +246,15 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
     const char* source = "CMANTreatyNegotiation::Propose";
     if (!proposer || !receiver || proposer == receiver) return false;
     if (!AllClausesValid(proposerGives, receiverGives, source)) return false;
-    AI::CMANAITreatyManager* treaties = TreatyAIOf(receiver);
-    const std::vector<AI::TreatyClause> gives = ToAIClauses(proposerGives);
-    const std::vector<AI::TreatyClause> takes = ToAIClauses(receiverGives);
-    if (!treaties || !treaties->IsTreatyAcceptable(gives, takes, proposer)) return false;
-    AI::RecordTrade(proposer, receiver, gives, takes);
-    AI::ExecuteTreaty(proposer, receiver, gives, takes);
-    return true;
+    // The proposer is side 0 and the counterpart side 1 while it answers; the window's sides
+    // come back afterwards.
+    CMANFaction* savedA = m_factionA;
+    CMANFaction* savedB = m_factionB;
+    const std::uint8_t savedDirection = m_direction;
+    SetFactions(proposer, receiver, 0);
+    const bool accepted = AnswerProposal(ToAIClauses(receiverGives), ToAIClauses(proposerGives), false, false);
+    SetFactions(savedA, savedB, savedDirection);
+    return accepted;
 }
 
 // ---- Transfers

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Manager/TreatyExecution.h"
 #include "Services/Singleton.h"
 
 class CMANFaction;
@@ -99,6 +100,65 @@ public:
     bool Propose(CMANFaction* proposer, CMANFaction* receiver, const std::vector<TreatyClause>& proposerGives,
                  const std::vector<TreatyClause>& receiverGives);
 
+    // ---- Answers and execution (Manager/TreatyExecution.cpp). Side 0 is GetFactionA, side 1
+    // GetFactionB; each offer holds what its side gives.
+    using Executor = void (CMANTreatyNegotiation::*)(const ExecutedClause& clause, int* moneyTotal);
+    // The counterpart answers side 0's proposal: decided false lets side 1's treaty AI weigh it.
+    // Accepted offers are executed; either way the answer's phrase and reaction go to the window.
+    bool AnswerProposal(const std::vector<AI::TreatyClause>& side1Offer, const std::vector<AI::TreatyClause>& side0Offer,
+                        bool decided, bool accepted);
+    void ExecuteAccepted();
+    // Side 0 gives its offer without asking side 1.
+    void GiveOffer(const std::vector<AI::TreatyClause>& offer);
+    void NotifyRejected();
+    // Every clause of the offer in order, each checked before its executor; the window variants
+    // then empty that side's list. The side-1 variants first total both offers' money.
+    void ExecuteSide1Offer(const std::vector<AI::TreatyClause>& offer);
+    void ExecuteSide0Offer(const std::vector<AI::TreatyClause>& offer);
+    void ExecuteSide1OfferQuiet(const std::vector<AI::TreatyClause>& offer);
+    void ExecuteSide0OfferQuiet(const std::vector<AI::TreatyClause>& offer);
+    // A proposal to a faction the computer plays, decided by its treaty AI and executed when
+    // accepted. False for a missing or equal side or a clause that fails its check.
+    bool ProposeBetweenFactions(CMANFaction* proposer, CMANFaction* receiver, const std::vector<AI::TreatyClause>& proposerGives,
+                                const std::vector<AI::TreatyClause>& receiverGives);
+    // A treaty decided elsewhere (a unilateral act, or one agreed between factions not played
+    // here). False when a clause fails its check; nothing is executed then.
+    bool ExecuteAgreedTreaty(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+                             const std::vector<AI::TreatyClause>& bGives, bool restoreSides);
+    float ValueOfClauses(CMANFaction* giver, CMANFaction* receiver, const std::vector<AI::TreatyClause>& offer) const;
+    // The checked dispatch: the executor of a kind 0..23; false (nothing done) for any other kind
+    // or a clause that fails its check.
+    bool ExecuteClause(const ExecutedClause& clause, int* moneyTotal);
+    static Executor GetExecutor(int kind);
+    int GetSide0Money() const { return m_side0Money; }
+    int GetSide1Money() const { return m_side1Money; }
+    // The text id of the last answer's phrase; 0 before any.
+    int GetAnswerPhrase() const { return m_answerPhrase; }
+
+    void ExecuteMoney(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteLoan(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteCredit(const ExecutedClause& clause, int* moneyTotal);
+    void ExecutePetroleum(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteRawMaterial(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteTechnology(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteNothing(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteWar(const ExecutedClause& clause, int* moneyTotal);
+    void ExecutePeace(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteAnnexation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteGrantTerritory(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteTruce(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteRightOfPassage(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteNonAggression(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteMutual(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteProtection(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteAlliance(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteNoAtomic(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteGlobalAlliance(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteGlobalAllianceCancelation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteRightOfPassageCancelation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteProtectionCancelation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteMutualCancelation(const ExecutedClause& clause, int* moneyTotal);
+
 private:
     CMANFaction* m_factionA = nullptr;
     CMANFaction* m_factionB = nullptr;
@@ -114,6 +174,15 @@ private:
     int m_lastReaction = 0;
     std::vector<TreatyClause> m_offers;
     std::vector<TreatyClause> m_demands;
+    // The execution in progress (Manager/TreatyExecution.cpp).
+    void ExecuteOffer(const std::vector<AI::TreatyClause>& offer, bool bySide1);
+    CMANFaction* GiverOf(const ExecutedClause& clause) const;
+    CMANFaction* ReceiverOf(const ExecutedClause& clause) const;
+    std::vector<AI::TreatyClause> m_side0Offer;
+    std::vector<AI::TreatyClause> m_side1Offer;
+    int m_side1Money = 0;
+    int m_side0Money = 0;
+    int m_answerPhrase = 0;
 };
 
 // The credits of an agreed exchange: the payer's credits drop, the payee's rise; the trading
