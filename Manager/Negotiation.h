@@ -176,6 +176,9 @@ private:
     std::vector<TreatyClause> m_demands;
     // The execution in progress (Manager/TreatyExecution.cpp).
     void ExecuteOffer(const std::vector<AI::TreatyClause>& offer, bool bySide1);
+    // Side 0 := a, side 1 := b; both offers executed and noted by both treaty AIs.
+    void ExecuteBetween(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+                        const std::vector<AI::TreatyClause>& bGives, bool restoreSides);
     CMANFaction* GiverOf(const ExecutedClause& clause) const;
     CMANFaction* ReceiverOf(const ExecutedClause& clause) const;
     std::vector<AI::TreatyClause> m_side0Offer;

@@ -569,34 +569,15 @@ bool CMANTreatyNegotiation::ProposeBetweenFactions(CMANFaction* proposer, CMANFa
     AI::CMANAITreatyManager* treaties = TreatyAIOf(receiver);
     if (!treaties || !treaties->IsTreatyAcceptable(proposerGives, receiverGives, proposer)) return false;
     if (!TreatyExecution::CheckOffers(proposerGives, receiverGives, proposer, receiver, source)) return false;
-    // The window's sides come back afterwards: a negotiation the player has open stays his.
-    CMANFaction* savedA = m_factionA;
-    CMANFaction* savedB = m_factionB;
-    const std::uint8_t savedDirection = m_direction;
-    m_factionA = proposer;
-    m_factionB = receiver;
-    m_direction = 1;
-    m_side0Offer = proposerGives;
-    m_side1Offer = receiverGives;
     proposer->ApplyDiplomaticEvent(CMANFaction::kEventTrade, receiver->GetNation(), ValueOfClauses(proposer, receiver, proposerGives));
     receiver->ApplyDiplomaticEvent(CMANFaction::kEventTrade, proposer->GetNation(), ValueOfClauses(receiver, proposer, receiverGives));
-    ExecuteSide1OfferQuiet(receiverGives);
-    ExecuteSide0OfferQuiet(proposerGives);
-    for (CMANFaction* side : {proposer, receiver})
-        if (AI::CMANAITreatyManager* ai = TreatyAIOf(side)) ai->AcceptPendingTreaty();
-    m_side0Offer.clear();
-    m_side1Offer.clear();
-    m_factionA = savedA;
-    m_factionB = savedB;
-    m_direction = savedDirection;
+    // The window's sides come back afterwards: a negotiation the player has open stays his.
+    ExecuteBetween(proposer, receiver, proposerGives, receiverGives, true);
     return true;
 }
 
-bool CMANTreatyNegotiation::ExecuteAgreedTreaty(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
-                                                const std::vector<AI::TreatyClause>& bGives, bool restoreSides) {
-    const char* source = "CMANTreatyNegotiation::ExecuteAgreedTreaty";
-    if (!a || !b || a == b) return false;
-    if (!TreatyExecution::CheckOffers(aGives, bGives, a, b, source)) return false;
+void CMANTreatyNegotiation::ExecuteBetween(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+                                           const std::vector<AI::TreatyClause>& bGives, bool restoreSides) {
     CMANFaction* savedA = m_factionA;
     CMANFaction* savedB = m_factionB;
     const std::uint8_t savedDirection = m_direction;
@@ -616,5 +597,13 @@ bool CMANTreatyNegotiation::ExecuteAgreedTreaty(CMANFaction* a, CMANFaction* b, 
         m_factionB = savedB;
         m_direction = savedDirection;
     }
+}
+
+bool CMANTreatyNegotiation::ExecuteAgreedTreaty(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+                                                const std::vector<AI::TreatyClause>& bGives, bool restoreSides) {
+    const char* source = "CMANTreatyNegotiation::ExecuteAgreedTreaty";
+    if (!a || !b || a == b) return false;
+    if (!TreatyExecution::CheckOffers(aGives, bGives, a, b, source)) return false;
+    ExecuteBetween(a, b, aGives, bGives, restoreSides);
     return true;
 }

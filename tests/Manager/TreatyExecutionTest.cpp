@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -408,6 +409,45 @@ TEST_F(TreatyExecutionTest, UnilateralTreaties) {
     EXPECT_TRUE(TreatyExecution::IsUnilateralProposal({Act(TreatyKind::kGlobalAllianceCancelation)}));
     EXPECT_FALSE(TreatyExecution::IsUnilateralProposal({Act(TreatyKind::kPeaceDeclaration), Money(1.0f)}));
     EXPECT_FALSE(TreatyExecution::IsUnilateralProposal({}));
+}
+
+// A peer playing nation 1 (side 0) against nation 2, which the computer plays.
+class ExecutionNetwork final : public ICampaignNetwork {
+public:
+    bool IsActive() const override { return true; }
+    bool IsNationControlledByPlayer(int nation) const override { return nation == 1; }
+    int GetPeerNation(std::uint32_t peer) const override { return peer == 5 ? 1 : peer == 6 ? 2 : -1; }
+};
+
+TEST_F(TreatyExecutionTest, ANetworkTreatyIsCheckedAgainByTheClauseRules) {
+    ExecutionNetwork network;
+    CampaignServices::SetNetwork(&network);
+    C_Config* config = C_Config::GetInstancePtr();
+    const bool tech = config->TRADING_OF_TECH;
+    config->TRADING_OF_TECH = true;
+    CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    int lacked = 0;
+    while (lacked < CMANFaction::kTechnologyCount && F(kA).HasTechnology(lacked)) ++lacked;
+    ASSERT_LT(lacked, CMANFaction::kTechnologyCount);
+    struct Case {
+        const char* name;
+        std::uint32_t peer;
+        int decision;
+        std::vector<::TreatyClause> gives, takes;
+        bool taken;
+        float credits;  // side 0's afterwards
+    } const cases[] = {
+        {"a gift the rules allow", 5, 0, {{TreatyKind::kMoney, -1, 100.0f}}, {}, true, 4900.0f},
+        {"a technology the peer does not hold", 5, 0, {{TreatyKind::kTechnology, lacked, 0.0f}}, {}, false, 4900.0f},
+        {"more money than the peer has", 5, 0, {{TreatyKind::kMoney, -1, 9000.0f}}, {}, false, 4900.0f},
+        {"a unilateral act answered by the demanded side", 6, 1, {{TreatyKind::kWarDeclaration, -1, 0.0f}}, {}, false, 4900.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(negotiation.OnNetTreatyNegotiation(c.peer, kA, kB, c.decision, c.gives, c.takes), c.taken);
+        EXPECT_FLOAT_EQ(F(kA).GetCredits(), c.credits);
+    }
+    config->TRADING_OF_TECH = tech;
 }
 
 }  // namespace
