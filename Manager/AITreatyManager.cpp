@@ -79,58 +79,7 @@ void LogProposal(const std::string& text) {
     ZR_LOG_SRC(LOG_LEVEL_NORMAL, "Manager\\AITreatyManager", "AI::CMANAITreatyManager::ProposeTreaty", "%s", text.c_str());
 }
 
-// One clause carried out between the giver and the taker.
-void CarryOut(const TreatyClause& clause, CMANFaction* giver, CMANFaction* taker) {
-    CMANFactionManager* factions = Factions();
-    if (!factions || !giver || !taker || giver == taker) return;
-    const int g = giver->GetNation();
-    const int t = taker->GetNation();
-    switch (clause.kind) {
-        case CMANAITreaty::MONEY:
-            CreditTransfer::Apply(giver, taker, TreatyTransfer{clause.amount, 0});
-            break;
-        case CMANAITreaty::PETROLEUM:
-            PetroleumTransfer::Apply(giver, taker, TreatyTransfer{clause.amount, 0});
-            break;
-        case CMANAITreaty::TECHNOLOGY:
-            if (giver->HasTechnology(clause.item) && !taker->HasTechnology(clause.item)) taker->GrantTechnology(clause.item);
-            break;
-        case CMANAITreaty::GRANT_TERRITORY:
-            factions->GrantTerritory(giver, taker, clause.item);
-            break;
-        case CMANAITreaty::WAR_DECLARATION:
-            factions->DeclareWar(g, t);
-            break;
-        case CMANAITreaty::PEACE_DECLARATION:
-        case CMANAITreaty::GLOBAL_ALLIANCE:
-        case CMANAITreaty::GLOBAL_ALLIANCE_CANCELATION: {
-            const TTreaty record = CMANFactionManager::MakeTreaty(clause.kind, g, t, -1);
-            giver->AddTreaty(t, record);
-            taker->AddTreaty(g, record);
-            break;
-        }
-        case CMANAITreaty::TRUCE:
-        case CMANAITreaty::RIGHT_PASS:
-        case CMANAITreaty::NON_AGRESSION:
-        case CMANAITreaty::NON_USE_ATOMIC_BOMB: {
-            TTreaty record = CMANFactionManager::MakeTreaty(clause.kind, g, t, MANConst::TREATY_NUM_TURNS);
-            giver->AddClauseInForce(t, record);
-            taker->AddClauseInForce(g, record);
-            if (clause.kind == CMANAITreaty::TRUCE) {
-                giver->SetFactionStatus(t, 2);
-                taker->SetFactionStatus(g, 2);
-            }
-            break;
-        }
-        case CMANAITreaty::RIGHT_PASS_CANCELATION:
-            giver->EndTreaty(t, CMANAITreaty::RIGHT_PASS);
-            taker->EndTreaty(g, CMANAITreaty::RIGHT_PASS);
-            break;
-        default:
-            // Loans and raw-material deliveries run over turns: the diplomacy window's trade sets them up.
-            break;
-    }
-}
+CMANTreatyNegotiation& Negotiation() { return CMANTreatyNegotiation::GetInstance(); }
 
 void CarryOutTreaty(const CMANAITreaty& treaty) {
     ExecuteTreaty(treaty.GetProposer(), treaty.GetReceiver(), treaty.GetOffers(), treaty.GetDemands());
@@ -157,18 +106,8 @@ IMANTreatyRules* g_rules = nullptr;
 
 void ExecuteTreaty(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
                    const std::vector<TreatyClause>& secondGives) {
-    for (const TreatyClause& clause : firstGives) CarryOut(clause, first, second);
-    for (const TreatyClause& clause : secondGives) CarryOut(clause, second, first);
-}
-
-void RecordTrade(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
-                 const std::vector<TreatyClause>& secondGives) {
-    if (!first || !second || first == second) return;
-    const int a = first->GetNation();
-    const int b = second->GetNation();
-    // Each list is priced as its taker sees it.
-    first->ApplyDiplomaticEvent(CMANFaction::kEventTrade, b, Sum(firstGives, b, a));
-    second->ApplyDiplomaticEvent(CMANFaction::kEventTrade, a, Sum(secondGives, a, b));
+    // The first is side 0, the second side 1, through the executors the diplomacy window uses.
+    Negotiation().ExecuteAgreedTreaty(first, second, firstGives, secondGives, true);
 }
 
 // ---- The diplomacy the treaty AI reaches ------------------------------------------------------
@@ -184,12 +123,7 @@ bool IMANTreatyDiplomacy::ProposeToPlayer(CMANAITreaty& treaty) {
 void IMANTreatyDiplomacy::PutIntoEffect(CMANAITreaty& treaty) { CarryOutTreaty(treaty); }
 
 bool IMANTreatyDiplomacy::Settle(CMANAITreaty& treaty) {
-    CMANFaction* receiver = treaty.GetReceiver();
-    CMANAITreatyManager* answering = receiver ? CMANWorldState::Get().GetFactionTreatyManager(receiver->GetNation()) : nullptr;
-    if (!answering || !answering->IsTreatyAcceptable(treaty.GetOffers(), treaty.GetDemands(), treaty.GetProposer())) return false;
-    RecordTrade(treaty.GetProposer(), receiver, treaty.GetOffers(), treaty.GetDemands());
-    CarryOutTreaty(treaty);
-    return true;
+    return Negotiation().ProposeBetweenFactions(treaty.GetProposer(), treaty.GetReceiver(), treaty.GetOffers(), treaty.GetDemands());
 }
 
 IMANTreatyDiplomacy& IMANTreatyDiplomacy::Get() { return g_diplomacy ? *g_diplomacy : g_defaultDiplomacy; }
@@ -219,13 +153,19 @@ float IMANTreatyRules::Value(const TreatyClause& clause, int x, int y) const {
         case TreatyKind::kCredit:
             return factions->GetLoanValue(x, y, clause.amount, clause.secondAmount);
         case CMANAITreaty::PETROLEUM:
-            // A petroleum clause names no raw material: it is priced as petroleum.
-            return factions->GetRawMaterialPrice(x, y, CMANFaction::kRawMaterialPetroleum,
-                                                 static_cast<float>(MANConst::TREATY_NUM_TURNS));
+            // A petroleum clause names no raw material: each unit is priced as petroleum.
+            if (!std::isfinite(clause.amount) || clause.amount <= 0.0f) return 0.0f;
+            return factions->GetRawMaterialPrice(x, y, CMANFaction::kRawMaterialPetroleum, 1.0f) *
+                   static_cast<float>(static_cast<int>(clause.amount));
         case CMANAITreaty::RAW_MATERIAL:
             return factions->GetRawMaterialPrice(x, y, clause.item, static_cast<float>(MANConst::TREATY_NUM_TURNS));
-        case CMANAITreaty::TECHNOLOGY:
+        case CMANAITreaty::TECHNOLOGY: {
+            // Priced by what the receiver lacks: the giver holds it, so whichever of the two
+            // nations lacks it receives it; between two holders it is worth nothing.
+            const CMANFaction* fx = factions->GetFaction(x);
+            if (fx && !fx->HasTechnology(clause.item)) return factions->GetTechnologyPrice(y, x, clause.item);
             return factions->GetTechnologyPrice(x, y, clause.item);
+        }
         case CMANAITreaty::GRANT_TERRITORY:
             return factions->GetTerritoryValue(y, clause.item);
         default:

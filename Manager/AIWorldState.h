@@ -104,15 +104,10 @@ public:
     static void Set(IMANTreatyDiplomacy* diplomacy);
 };
 
-// Carries out an agreed treaty: what the first gives goes to the second, what the second gives to
-// the first. Loans and raw-material deliveries are set up by the trade over turns, not here.
+// Carries out an agreed treaty through the negotiation's executors: the first is side 0, the
+// second side 1; each list holds what its side gives.
 void ExecuteTreaty(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
                    const std::vector<TreatyClause>& secondGives);
-// The trade an agreed proposal makes between its sides: each side's attitude record about the
-// other gains the value of what that side gives (a trade event).
-void RecordTrade(CMANFaction* first, CMANFaction* second, const std::vector<TreatyClause>& firstGives,
-                 const std::vector<TreatyClause>& secondGives);
-
 // The diplomacy rules the treaty AI weighs treaties by; the default asks the factions.
 class IMANTreatyRules {
 public:

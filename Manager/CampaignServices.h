@@ -229,6 +229,9 @@ public:
     virtual int GetProposalAllowance() const { return 1; }
     virtual bool IsDiplomacyPermitted() const { return true; }
     virtual void SendOpenedDiplomaticWindow(int /*side0Nation*/, int /*side1Nation*/) {}
+    // The counterpart's answer to a proposal: the phrase text for "frase_zr", the leader's
+    // reaction (2 accepted, 3 rejected, 0 none) and whether it accepted (the answer's sound).
+    virtual void ShowAnswer(int /*phraseTextId*/, int /*reaction*/, bool /*accepted*/) {}
     // --- end negotiation window
 };
 // --- end diplomacy

@@ -42,7 +42,7 @@ bool AllClausesValid(const std::vector<TreatyClause>& a, const std::vector<Treat
 std::vector<AI::TreatyClause> ToAIClauses(const std::vector<TreatyClause>& clauses) {
     std::vector<AI::TreatyClause> out;
     out.reserve(clauses.size());
-    for (const TreatyClause& c : clauses) out.push_back(AI::TreatyClause{c.kind, c.id, c.amount, 0.0f, -1});
+    for (const TreatyClause& c : clauses) out.push_back(AI::TreatyClause{c.kind, c.id, c.amount, c.interest, c.turns});
     return out;
 }
 
@@ -93,8 +93,7 @@ void CMANTreatyNegotiation::Reset() {
 }
 
 void CMANTreatyNegotiation::Init() {
-    // The clause executors are the treaty execution's; a kind without one executes nothing.
-    for (ClauseExecutor& executor : m_executors) executor = nullptr;
+    // The clause executors are a fixed table of the treaty execution, shared with the AI.
     BindWindow();
     m_playerIsSide0 = true;
 }
@@ -127,14 +126,6 @@ void CMANTreatyNegotiation::BindWindow() {
 
 std::uint32_t CMANTreatyNegotiation::Now() const {
     return static_cast<std::uint32_t>(CampaignServices::Presentation().GetClockMs());
-}
-
-CMANTreatyNegotiation::ClauseExecutor CMANTreatyNegotiation::GetExecutor(int kind) const {
-    return kind >= 0 && kind < kClauseKinds ? m_executors[kind] : nullptr;
-}
-
-void CMANTreatyNegotiation::SetExecutor(int kind, ClauseExecutor executor) {
-    if (kind >= 0 && kind < kClauseKinds) m_executors[kind] = executor;
 }
 
 void CMANTreatyNegotiation::SetFactions(CMANFaction* first, CMANFaction* second, std::uint8_t direction) {
@@ -385,10 +376,18 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
         return false;
     }
     if (!AllClausesValid(offers, demands, source)) return false;
+    const std::vector<AI::TreatyClause> petitionerGives = ToAIClauses(offers);
+    const std::vector<AI::TreatyClause> demandedGives = ToAIClauses(demands);
+    if ((TreatyExecution::IsUnilateralProposal(petitionerGives) || TreatyExecution::IsUnilateralProposal(demandedGives)) &&
+        decisionType != 0 && decisionType != kLastDecisionType) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Un tratado unilateral solo lo envia su peticionario %d", petitioner);
+        return false;
+    }
     // Checked: a player's proposal to a nation the computer plays goes to that nation's treaty AI,
     // one to the local player to the window.
     if (decisionType == 0 && first->IsControledByOnePlayer()) {
         if (!second->IsControledByOnePlayer()) {
+            if (!TreatyExecution::CheckNetworkOffers(petitionerGives, demandedGives, first, second)) return false;
             const bool accepted = Propose(first, second, offers, demands);
             CampaignServices::Diplomacy().ContinueNegotiation(petitioner, demanded, accepted ? 1 : 2);
             return true;
@@ -450,25 +449,21 @@ bool CMANTreatyNegotiation::ShowProposal(CMANFaction* proposer, CMANFaction* pla
 
 bool CMANTreatyNegotiation::Accept() {
     if (!m_proposalShown) return false;
-    CMANFaction* proposer = m_side0;
-    CMANFaction* player = m_side1;
-    const std::vector<AI::TreatyClause> gives = ToAIClauses(GetOffers());
-    const std::vector<AI::TreatyClause> takes = ToAIClauses(GetDemands());
-    // Cleared first: closing the window must not answer a second time.
+    // Answered once: closing the window must not answer a second time.
+    m_proposalShown = false;
+    m_executingSide0 = ToAIClauses(GetOffers());
+    m_executingSide1 = ToAIClauses(GetDemands());
+    ExecuteAccepted();
     Reset();
-    AI::RecordTrade(proposer, player, gives, takes);
-    AI::ExecuteTreaty(proposer, player, gives, takes);
-    // Only the proposer's treaty AI waits for this answer.
-    if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->AcceptPendingTreaty();
     CampaignServices::Diplomacy().CloseProposal();
     return true;
 }
 
 bool CMANTreatyNegotiation::Reject() {
     if (!m_proposalShown) return false;
-    CMANFaction* proposer = m_side0;
+    m_proposalShown = false;
+    NotifyRejected();
     Reset();
-    if (AI::CMANAITreatyManager* treaties = TreatyAIOf(proposer)) treaties->RejectPendingTreaty();
     CampaignServices::Diplomacy().CloseProposal();
     return true;
 }
@@ -478,13 +473,19 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
     const char* source = "CMANTreatyNegotiation::Propose";
     if (!proposer || !receiver || proposer == receiver) return false;
     if (!AllClausesValid(proposerGives, receiverGives, source)) return false;
-    AI::CMANAITreatyManager* treaties = TreatyAIOf(receiver);
-    const std::vector<AI::TreatyClause> gives = ToAIClauses(proposerGives);
-    const std::vector<AI::TreatyClause> takes = ToAIClauses(receiverGives);
-    if (!treaties || !treaties->IsTreatyAcceptable(gives, takes, proposer)) return false;
-    AI::RecordTrade(proposer, receiver, gives, takes);
-    AI::ExecuteTreaty(proposer, receiver, gives, takes);
-    return true;
+    // The proposer is side 0 and the counterpart side 1 while it answers; the window's sides
+    // come back afterwards.
+    CMANFaction* savedSide0 = m_side0;
+    CMANFaction* savedSide1 = m_side1;
+    const bool savedPlayerIsSide0 = m_playerIsSide0;
+    m_side0 = proposer;
+    m_side1 = receiver;
+    m_playerIsSide0 = true;
+    const bool accepted = AnswerProposal(ToAIClauses(receiverGives), ToAIClauses(proposerGives), false, false);
+    m_side0 = savedSide0;
+    m_side1 = savedSide1;
+    m_playerIsSide0 = savedPlayerIsSide0;
+    return accepted;
 }
 
 // ---- Transfers

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Comun/Randomizer.h"
+#include "Manager/TreatyExecution.h"
 #include "Services/Singleton.h"
 
 class CMANFaction;
@@ -28,11 +29,6 @@ struct TreatyClause {
 struct TreatyTransfer {
     float amount = 0.0f;
     std::uint8_t direction = 0;
-};
-
-// A clause as an execution carries it out: given by side 1 when givenBySide1, else by side 0.
-struct ExecutedClause : TreatyClause {
-    bool givenBySide1 = false;
 };
 
 namespace uInterface {
@@ -59,7 +55,6 @@ public:
     static constexpr int kOpeningPhraseText = 10208;
     static constexpr int kNoAllowanceText = 20588;
     static constexpr int kNotPermittedText = 20590;
-    using ClauseExecutor = void (CMANTreatyNegotiation::*)(const ExecutedClause& clause, int* moneyTotal);
 
     // No sides, no window, the clock mark and the opened-here flag cleared.
     CMANTreatyNegotiation();
@@ -89,10 +84,6 @@ public:
     bool IsLoopPlaying() const { return m_loopPlaying; }
     int GetReaction() const { return m_reaction; }
     int GetQueuedReaction() const { return m_queuedReaction; }
-    ClauseExecutor GetExecutor(int kind) const;
-    void SetExecutor(int kind, ClauseExecutor executor);
-    int GetSide0Money() const { return m_side0Money; }
-    int GetSide1Money() const { return m_side1Money; }
     bool IsOpenedHere() const { return m_openedHere; }
     void SetOpenedHere(bool here) { m_openedHere = here; }
 
@@ -174,6 +165,65 @@ public:
     bool Propose(CMANFaction* proposer, CMANFaction* receiver, const std::vector<TreatyClause>& proposerGives,
                  const std::vector<TreatyClause>& receiverGives);
 
+    // ---- Answers and execution (Manager/TreatyExecution.cpp). Side 0 is GetFactionA, side 1
+    // GetFactionB; each offer holds what its side gives.
+    using Executor = void (CMANTreatyNegotiation::*)(const ExecutedClause& clause, int* moneyTotal);
+    // The counterpart answers side 0's proposal: decided false lets side 1's treaty AI weigh it.
+    // Accepted offers are executed; either way the answer's phrase and reaction go to the window.
+    bool AnswerProposal(const std::vector<AI::TreatyClause>& side1Offer, const std::vector<AI::TreatyClause>& side0Offer,
+                        bool decided, bool accepted);
+    void ExecuteAccepted();
+    // Side 0 gives its offer without asking side 1.
+    void GiveOffer(const std::vector<AI::TreatyClause>& offer);
+    void NotifyRejected();
+    // Every clause of the offer in order, each checked before its executor; the window variants
+    // then empty that side's list. The side-1 variants first total both offers' money.
+    void ExecuteSide1Offer(const std::vector<AI::TreatyClause>& offer);
+    void ExecuteSide0Offer(const std::vector<AI::TreatyClause>& offer);
+    void ExecuteSide1OfferQuiet(const std::vector<AI::TreatyClause>& offer);
+    void ExecuteSide0OfferQuiet(const std::vector<AI::TreatyClause>& offer);
+    // A proposal to a faction the computer plays, decided by its treaty AI and executed when
+    // accepted. False for a missing or equal side or a clause that fails its check.
+    bool ProposeBetweenFactions(CMANFaction* proposer, CMANFaction* receiver, const std::vector<AI::TreatyClause>& proposerGives,
+                                const std::vector<AI::TreatyClause>& receiverGives);
+    // A treaty decided elsewhere (a unilateral act, or one agreed between factions not played
+    // here). False when a clause fails its check; nothing is executed then.
+    bool ExecuteAgreedTreaty(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+                             const std::vector<AI::TreatyClause>& bGives, bool restoreSides);
+    float ValueOfClauses(CMANFaction* giver, CMANFaction* receiver, const std::vector<AI::TreatyClause>& offer) const;
+    // The checked dispatch: the executor of a kind 0..23; false (nothing done) for any other kind
+    // or a clause that fails its check.
+    bool ExecuteClause(const ExecutedClause& clause, int* moneyTotal);
+    static Executor GetExecutor(int kind);
+    int GetSide0Money() const { return m_side0Money; }
+    int GetSide1Money() const { return m_side1Money; }
+    // The text id of the last answer's phrase; 0 before any.
+    int GetAnswerPhrase() const { return m_answerPhrase; }
+
+    void ExecuteMoney(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteLoan(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteCredit(const ExecutedClause& clause, int* moneyTotal);
+    void ExecutePetroleum(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteRawMaterial(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteTechnology(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteNothing(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteWar(const ExecutedClause& clause, int* moneyTotal);
+    void ExecutePeace(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteAnnexation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteGrantTerritory(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteTruce(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteRightOfPassage(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteNonAggression(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteMutual(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteProtection(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteAlliance(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteNoAtomic(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteGlobalAlliance(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteGlobalAllianceCancelation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteRightOfPassageCancelation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteProtectionCancelation(const ExecutedClause& clause, int* moneyTotal);
+    void ExecuteMutualCancelation(const ExecutedClause& clause, int* moneyTotal);
+
 private:
     void BindWindow();
     std::uint32_t Now() const;
@@ -189,7 +239,6 @@ private:
     bool m_loopPlaying = false;
     int m_reaction = 0;
     int m_queuedReaction = 0;
-    ClauseExecutor m_executors[kClauseKinds] = {};
     // The clauses each side gives: the list widgets' vectors, or the record's own lists.
     std::vector<TreatyClause>* m_side1Offer = nullptr;
     std::vector<TreatyClause>* m_side0Offer = nullptr;
@@ -200,6 +249,17 @@ private:
     std::vector<TreatyClause> m_ownSide0Offer;
     std::vector<TreatyClause> m_ownSide1Offer;
     CRandomizer m_gestures{0x5eed0001u, 0x5eed0002u, 0x5eed0003u};
+    // The execution in progress (Manager/TreatyExecution.cpp).
+    void ExecuteOffer(const std::vector<AI::TreatyClause>& offer, bool bySide1);
+    // Side 0 := a, side 1 := b; both offers executed and noted by both treaty AIs.
+    void ExecuteBetween(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+                        const std::vector<AI::TreatyClause>& bGives, bool restoreSides);
+    CMANFaction* GiverOf(const ExecutedClause& clause) const;
+    CMANFaction* ReceiverOf(const ExecutedClause& clause) const;
+    // The clauses being carried out, as the treaty AI writes them.
+    std::vector<AI::TreatyClause> m_executingSide0;
+    std::vector<AI::TreatyClause> m_executingSide1;
+    int m_answerPhrase = 0;
 };
 
 // The credits of an agreed exchange: the payer's credits drop, the payee's rise; the trading

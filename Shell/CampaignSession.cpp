@@ -5,6 +5,8 @@
 #include "Audio/MusicManager.h"
 #include "Config/Config.h"
 #include "Engine/Scene/AnimControl.h"
+#include "Interface3D/Text3D.h"
+#include "Interface3D/Window3D.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/MANArmyManager.h"
@@ -213,6 +215,14 @@ public:
     void CloseProposal() override {
         if (MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(kWindow);
     }
+    // The counterpart's phrase in "frase_zr"; an acceptance sounds.
+    void ShowAnswer(int phraseTextId, int /*reaction*/, bool accepted) override {
+        if (MANInterfaceManager::IsCreated())
+            if (uInterface::Window3D* window = MANInterfaceManager::GetInstancePtr()->GetWindow(kWindow))
+                if (auto* phrase = dynamic_cast<uInterface::Text3D*>(window->FindComponent("frase_zr")))
+                    phrase->SetTextId(phraseTextId);
+        if (accepted) CampaignServices::Sound().Play2DSound(kAnswerSound, 1.0f);
+    }
     bool IsNegotiationWindowActive() const override {
         if (!MANInterfaceManager::IsCreated()) return false;
         const std::string& active = MANInterfaceManager::GetInstancePtr()->GetActiveWindow();
@@ -223,6 +233,7 @@ public:
 
 private:
     static constexpr const char* kWindow = "diplomacia";
+    static constexpr int kAnswerSound = 210;
     static constexpr const char* kNegotiationWindows[] = {
         "diplomacia",     "raw_dialog",    "raw_dialog_o",  "tech_dialog",  "tech_dialog_o",
         "oil_dialog",     "oil_dialog_o",  "loan_dialog",   "loan_dialog_o", "credit_dialog",
