@@ -136,14 +136,12 @@ std::vector<TreatyClause>* CMANDiplomacyWindow::ClearOfferList(Window3D* window,
     auto* list = Find<uInterface::CTradingList>(window, playerList ? kPlayerList : kCounterpartList);
     if (!list) return nullptr;
     list->ClearClauses();
-    return list->GetClauseVector();
+    return &list->GetClauseVector();
 }
 
 bool CMANDiplomacyWindow::AddOfferClause(Window3D* window, bool playerList, const TreatyClause& clause) {
     auto* list = Find<uInterface::CTradingList>(window, playerList ? kPlayerList : kCounterpartList);
-    if (!list) return false;
-    list->AddClause(clause);
-    return true;
+    return list && list->AddClause(clause);
 }
 
 // ---- Filling

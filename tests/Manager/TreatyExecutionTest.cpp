@@ -26,8 +26,12 @@ class ExecutionDiplomacy final : public ICampaignDiplomacy {
 public:
     std::string GetDateText() const override { return "1 10 1939"; }
     void ShowAnswer(int phrase, int reaction, bool accepted) override { answers.push_back({phrase, reaction, accepted ? 1 : 0}); }
-    void UpdateTreeEnables() override { ++treeUpdates; }
-    void ClearOfferList(int side) override { cleared.push_back(side); }
+    void UpdateTreeEnables(uInterface::Window3D* /*window*/) override { ++treeUpdates; }
+    // The player edits as side 0 here: the player's list is side 0's.
+    std::vector<TreatyClause>* ClearOfferList(uInterface::Window3D* /*window*/, bool playerList) override {
+        cleared.push_back(playerList ? 0 : 1);
+        return nullptr;
+    }
     std::vector<std::vector<int>> answers;  // phrase, reaction, accepted
     std::vector<int> cleared;
     int treeUpdates = 0;
