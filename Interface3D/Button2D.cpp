@@ -118,7 +118,7 @@ void Button2D::UpdateBoundingBox() {
 }
 
 bool Button2D::HitTest(const T_Ray& ray) {
-    if (!AcceptsMouse()) return false;
+    if (!AcceptsMouse() || !m_visible) return false;
     const bool hit = RayBoxIntersection(GetBoundingBox(), ray);
     SetHighlighted(hit);
     return hit;
@@ -176,7 +176,8 @@ void Button2D::Update() {
 }
 
 void Button2D::Render() {
-    if (m_pieces.empty()) return;
+    // A hidden button (one its window has no use for now) shows neither its row nor its label.
+    if (!m_visible || m_pieces.empty()) return;
     Composed::Render();
     if (m_label) m_label->Render();
 }

@@ -6,6 +6,8 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/Primitives.h"
 #include "Interface3D/UICamera.h"
 #include "Interface3D/Window3D.h"
@@ -25,13 +27,25 @@ CDynamicMeshObject* FirstMeshObject(CDynamicObject* object) {
     return nullptr;
 }
 
-// Stage 0 of the first material of the part's mesh takes the texture (every pass draws stage 0).
-void PutTextureOn(CDynamicObject* part, CTexture* texture) {
+// Stage 0 of the first mesh's materials takes the texture: the plain one and the lit slots a
+// button row draws. The materials a model comes with are shared by every copy of it, so the mesh
+// gets materials of their own description (an equal texture still shares one): each button shows
+// its own picture, on every pass.
+void PutOwnTextureOn(CDynamicObject* part, CTexture* texture) {
     CDynamicMeshObject* mesh = FirstMeshObject(part);
     if (!mesh) return;
     C_Mesh* first = mesh->GetMesh(0);
     if (!first) return;
-    if (TRefPtr<CShader> material = first->GetShader()) material->SetTexture(0, texture);
+    const auto retextured = [texture](const TRefPtr<CShader>& material) -> TRefPtr<CShader> {
+        if (!material || material->GetDesc().count < 1) return material;
+        T_ShaderDesc desc = material->GetDesc();
+        desc.stages[0].SetTexture(texture);
+        return CShader::FindOrCreate(desc);
+    };
+    if (TRefPtr<CShader> material = first->GetShader()) first->SetShader(retextured(material));
+    for (const int slot : {MESH_SLOT_LIT, MESH_SLOT_LIT_PLAIN})
+        if (slot < first->GetSlotCount())
+            if (TRefPtr<CShader> material = first->GetShaderSlot(slot)) first->SetShaderSlot(retextured(material), slot);
 }
 
 TRefPtr<CTexture> LoadButtonTexture(const std::string& base) {
@@ -121,7 +135,7 @@ void BasicButton3D::OnMouseDown(const InterfaceInputEvent&) { m_selected = true;
 
 void BasicButton3D::SetTexture(CTexture* texture) {
     m_shown = texture;
-    PutTextureOn(m_part, texture);
+    PutOwnTextureOn(m_part, texture);
 }
 
 void BasicButton3D::Unhighlight() {
@@ -174,7 +188,7 @@ void Button3D::ShowLook(int look) {
 
 void Button3D::SetTexture(CTexture* texture) {
     CDynamicObject* face = m_object ? m_object->FindChild("Boton") : nullptr;
-    PutTextureOn(face ? face : m_object.get(), texture);
+    PutOwnTextureOn(face ? face : m_object.get(), texture);
 }
 
 bool Button3D::HitTest(const T_Ray& ray) {

@@ -68,6 +68,10 @@ bool Flap3D::IsContent(const Component* child) {
     return !(image && !image->IsFocusable());
 }
 
+bool Flap3D::IsFramePiece(const Component* child) const {
+    return child && std::find(m_pieces.begin(), m_pieces.end(), child) != m_pieces.end();
+}
+
 float Flap3D::CaptionWidth() const {
     if (!m_caption) return 0.0f;
     if (auto* text = dynamic_cast<Text3D*>(m_caption.get())) return text->GetTextWidth();
@@ -272,7 +276,7 @@ void Flap3D::Update() {
 void Flap3D::Render() {
     if (m_contentHidden) return;
     for (Component* child : m_children)
-        if (IsContent(child)) child->RenderAsChild();
+        if (!IsFramePiece(child)) child->RenderAsChild();
 }
 
 void Flap3D::RenderPiece(Piece piece) {
@@ -305,24 +309,25 @@ void Flap3D::AddDepth(float d) {
 }
 
 int Flap3D::GetChildCount() const {
-    return static_cast<int>(std::count_if(m_children.begin(), m_children.end(), [](const Component* c) { return IsContent(c); }));
+    return static_cast<int>(
+        std::count_if(m_children.begin(), m_children.end(), [this](const Component* c) { return !IsFramePiece(c); }));
 }
 
 // Of the hit content: a container answers for its subtree (through the same form of the pick);
-// a plain widget is taken at once; quads that fill an area (and the two page backgrounds) only
-// when nothing else is hit, the narrowest first. With no hit, the tab itself.
+// a plain widget is taken at once; quads that fill an area, the two page backgrounds and the
+// read-only texts only when nothing else is hit, the narrowest first. With no hit, the tab itself.
 template <class Descend>
 Component* Flap3D::PickContent(const T_Ray& ray, Descend descend) {
     Component* best = nullptr;
     float bestWidth = 1e7f;
     for (Component* child : m_children) {
-        if (!IsContent(child) || !child->HitTest(ray)) continue;
+        if (IsFramePiece(child) || !child->HitTest(ray)) continue;
         const std::int32_t type = child->GetType();
         auto* container = dynamic_cast<Composed*>(child);
         if (container && type != UI_TYPE_EMPTYQUAD && type != UI_TYPE_BORDERQUAD) return descend(*container);
         const char* name = child->GetName();
         const bool background = std::strcmp(name, "Buildings_Background_00.dds") == 0 || std::strcmp(name, "Units_Background_00.dds") == 0;
-        if (!container && type != UI_TYPE_FILLQUAD && !background) return child;
+        if (!container && type != UI_TYPE_FILLQUAD && !background && child->IsFocusable()) return child;
         if (child->GetWidth() < bestWidth) {
             best = child;
             bestWidth = child->GetWidth();

@@ -74,8 +74,11 @@ public:
     void RenderHeader();
     // Replaces the frame pieces with a new frame for the size (content stays).
     void SetPageSize(float sizeX, float sizeY);
-    // Whether a child is content (not a frame piece).
+    // Whether a child is content (not a frame piece). Frame pieces are the images that keep out
+    // of the focus chain; the tab itself also knows its pieces (IsFramePiece), which lets read-only
+    // widgets (texts, values) that keep out of the focus chain too count as its content.
     static bool IsContent(const Component* child);
+    bool IsFramePiece(const Component* child) const;
 
     int GetColumn() const { return m_column; }
     float GetHeaderWidth() const { return m_headerWidth; }

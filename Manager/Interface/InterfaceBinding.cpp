@@ -51,6 +51,7 @@ constexpr ButtonRow kButtons[] = {
     {"ExtractUnitButton", &Functions::OnExtractUnit, nullptr, Press::kManagerFeedback},
     {"ExtractTransportedUnitButton", &Functions::OnUnloadArmy, nullptr, Press::kManagerFeedback},
     {"Disband_Unit", &Functions::OnDisbandUnit, nullptr, Press::kManagerFeedback},
+    {"TD_ListOfTerritsButton", &Functions::OnListOfTerritoriesButton, nullptr, Press::kFeedback},
     {"MenuLoadButton", &Functions::ShowLoadWindow, nullptr, Press::kHighlight},
     {"LoadCampaignButton", &Functions::LoadSelectedCampaign, nullptr, Press::kHighlight},
     {"MenuSaveButton", &Functions::ShowSaveWindow, nullptr, Press::kHighlight},

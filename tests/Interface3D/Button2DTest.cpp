@@ -111,6 +111,27 @@ TEST_F(Button2DTest, APickReportsTheButtonNeverAPieceAndLightsTheRow) {
     EXPECT_FALSE(button->IsHighlighted());
 }
 
+// Drawn pieces record their draws; the label's draw is its text draw.
+TEST_F(Button2DTest, AHiddenButtonIsNeitherDrawnNorHit) {
+    uInterface::Composed window(nullptr);
+    auto* button = new Button2D(&window, "b");
+    button->SetPosition2D(0.0f, 0.0f);
+    window.Update();
+    int px = 0, py = 0;
+    Button2DPieceCentre(button->GetPieces()[1], &px, &py);
+    Forget();
+    button->Render();
+    EXPECT_FALSE(Lines().empty());
+    button->SetVisible(false);
+    Forget();
+    button->Render();
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FALSE(button->HitTest(RayAt(px, py)));
+    EXPECT_EQ(window.GetComponentAtRay(RayAt(px, py)), nullptr);
+    button->SetVisible(true);
+    EXPECT_TRUE(button->HitTest(RayAt(px, py)));
+}
+
 TEST_F(Button2DTest, HighlightingWithTheCurrentValueNotifiesNothing) {
     uInterface::Composed window(nullptr);
     auto* button = new Button2D(&window, "b");

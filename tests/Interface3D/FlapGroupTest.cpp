@@ -13,6 +13,7 @@
 #include "Interface3D/InterfaceTestSupport.h"
 #include "Interface3D/Text3D.h"
 #include "Interface3D/TextMeasure.h"
+#include "Interface3D/Variable.h"
 
 namespace {
 
@@ -364,6 +365,46 @@ TEST_F(FlapGroupTest, LinesInsideATabLieFurtherInFront) {
     EXPECT_NEAR(inTab->GetPosition3D().z, plane - 0.11f, 1e-4f);
     EXPECT_NEAR(tabbed->GetPosition3D().z, plane - 0.11f, 1e-4f);
     EXPECT_NEAR(outside->GetPosition3D().z, plane - 0.1f, 1e-4f);
+}
+
+// A text that counts its draws; like every text and value of a window it keeps out of the focus chain.
+class FlapGroupTestCountedText : public uInterface::Text3D {
+public:
+    FlapGroupTestCountedText(Composed* parent, const char* name) : Text3D(parent, name, "label", 1, 0, 2, false) {
+        ClearFocusable();
+    }
+    void Render() override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(FlapGroupTest, ThePageDrawsItsTextsButNotItsFramePiecesAsContent) {
+    FlapGroup3D* group = MakeGroup(12.0f, 5.0f);
+    Flap3D* tab = group->AddTab("a", Caption(0.5f));
+    auto* label = new FlapGroupTestCountedText(tab, "label");
+    auto* value = new uInterface::Variable<int>(tab, "value", 7, nullptr, 2, false);
+    auto* button = new FlapGroupTestCounted(tab, "b", 1.0f, 1.0f, uInterface::UI_TYPE_BUTTON3D);
+    label->SetPosition2D(-1.8f, -0.2f);
+    button->SetPosition2D(-1.8f, -0.2f);
+    Settle();
+    ASSERT_FALSE(label->IsFocusable());
+    ASSERT_FALSE(value->IsFocusable());
+    EXPECT_EQ(tab->GetChildCount(), 3);
+    EXPECT_FALSE(tab->IsFramePiece(label));
+    EXPECT_TRUE(tab->IsFramePiece(tab->GetPageInterior()));
+    group->Render();
+    EXPECT_EQ(label->draws, 1);
+    EXPECT_EQ(button->draws, 1);
+    // Content alone draws no frame piece, however many pieces the tab has.
+    label->draws = 0;
+    Forget();
+    tab->Render();
+    EXPECT_EQ(label->draws, 1);
+    const std::size_t contentLines = Lines().size();
+    Forget();
+    tab->RenderFrame(false);
+    EXPECT_GT(Lines().size(), contentLines);
+    // A label lying over a control leaves the click to the control.
+    EXPECT_EQ(tab->GetComponentAt(FlapAt(-1.7f, -0.3f)), button);
 }
 
 TEST_F(FlapGroupTest, OnlyTheCurrentTabDrawsItsPageAndContent) {

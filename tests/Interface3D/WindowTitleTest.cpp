@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "Comun/Geometry.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Interface3D/Button3D.h"
 #include "Interface3D/Imagen3D.h"
 #include "Interface3D/Title3D.h"
@@ -199,6 +203,57 @@ TEST_F(WindowTitleTest, AButtonLoadsItsThreeLooksWithOrWithoutTheExtension) {
     EXPECT_FALSE(a->IsVisible());
     EXPECT_FLOAT_EQ(a->GetFixedValue(), 2.0f);
     EXPECT_EQ(window->GetRegisteredControls().size(), 2u);
+}
+
+// The button model as a model file gives it: a face mesh whose plain and lit materials every
+// copy of the model shares.
+std::unique_ptr<CDynamicObject> WindowTitleTestButtonModel(const TRefPtr<CShader>& plain, const TRefPtr<CShader>& lit) {
+    auto frame = std::make_unique<CDynamicMeshObject>();
+    frame->SetName("Marco Boton");
+    auto face = std::make_unique<CDynamicMeshObject>();
+    face->SetName("Boton");
+    TRefPtr<C_Mesh> mesh = C_Mesh::Create();
+    mesh->SetShader(plain);
+    mesh->SetShaderSlot(lit, MESH_SLOT_LIT);
+    face->AddMesh(mesh);
+    frame->AddChild(std::move(face));
+    return frame;
+}
+
+TEST_F(WindowTitleTest, EveryButtonOfARowShowsItsOwnPictureOnThePassItIsDrawnWith) {
+    for (const char* file : {"boton_x.dds", "boton_y.dds"}) PutWindowTexture(file, 8, 8);
+    T_ShaderDesc desc;
+    T_ShaderStage stage;
+    stage.colorSource = 1;
+    desc.AddStage(stage);
+    const TRefPtr<CShader> plain = CShader::Create(desc);
+    desc.stages[0].colorOp = 4;
+    const TRefPtr<CShader> lit = CShader::Create(desc);
+    uInterface::CWindowSkin::GetInstance().SetModelSource([&](const char* name) -> std::unique_ptr<CDynamicObject> {
+        if (std::string(name) == uInterface::Button3D::kModel) return WindowTitleTestButtonModel(plain, lit);
+        return wintest::MakeFramePiece(name);
+    });
+    auto window = MakeWindow(10, 4, -3.0f, 2.0f);
+    auto* x = new uInterface::Button3D(window.get(), "x", "boton_x", {});
+    auto* y = new uInterface::Button3D(window.get(), "y", "boton_y", {});
+    const auto faceMesh = [](uInterface::Button3D* button) {
+        auto* face = dynamic_cast<CDynamicMeshObject*>(button->GetObject()->FindChild("Boton"));
+        return face ? face->GetMesh(0) : nullptr;
+    };
+    for (uInterface::Button3D* button : {x, y}) {
+        SCOPED_TRACE(button->GetName());
+        C_Mesh* mesh = faceMesh(button);
+        ASSERT_NE(mesh, nullptr);
+        CTexture* normal = button->GetTextures()[0].Get();
+        ASSERT_NE(normal, nullptr);
+        EXPECT_EQ(mesh->GetShaderSlot(MESH_SLOT_LIT)->GetDesc().stages[0].texture.Get(), normal);
+        EXPECT_EQ(mesh->GetShader()->GetDesc().stages[0].texture.Get(), normal);
+        EXPECT_EQ(mesh->GetShaderSlot(MESH_SLOT_LIT)->GetDesc().stages[0].colorOp, 4);
+    }
+    EXPECT_NE(x->GetTextures()[0].Get(), y->GetTextures()[0].Get());
+    // The model's own materials are left as they were, for the next copy.
+    EXPECT_EQ(plain->GetDesc().stages[0].texture.Get(), nullptr);
+    EXPECT_EQ(lit->GetDesc().stages[0].texture.Get(), nullptr);
 }
 
 TEST_F(WindowTitleTest, ButtonsAreSpreadEvenlyOnTheBottomEdge) {

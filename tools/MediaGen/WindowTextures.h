@@ -228,13 +228,13 @@ inline Picture TitlePiece(const std::string& kind) {
   return p;
 }
 
-// A frame piece of the background panel: the dark leather centre with a brass-edged rim along
-// the given sides.
+// A frame piece of the background panel: a parchment centre (the dark texts of the value
+// tables are written on it) with a brass-edged wooden rim along the given sides.
 inline Picture PanelPiece(const std::string& sides) {
   const int s = 32;
   Picture p(s, s);
   p.Each([&](int x, int y, float, float, Colour& c) {
-    c = Lerp(C(70, 44, 30), C(96, 62, 40), ValueNoise(float(x), float(y), 5.0f, 91u));
+    c = Lerp(kParchmentDark, kParchment, 0.55f + 0.45f * ValueNoise(float(x), float(y), 5.0f, 91u));
   });
   const bool t = sides.find('t') != std::string::npos, b = sides.find('b') != std::string::npos;
   const bool l = sides.find('l') != std::string::npos, r = sides.find('r') != std::string::npos;
