@@ -399,10 +399,14 @@ TEST_F(FlapGroupTest, ThePageDrawsItsTextsButNotItsFramePiecesAsContent) {
     Forget();
     tab->Render();
     EXPECT_EQ(label->draws, 1);
-    const std::size_t contentLines = Lines().size();
+    // The frame draws its pieces and none of the content.
+    label->draws = 0;
+    button->draws = 0;
     Forget();
     tab->RenderFrame(false);
-    EXPECT_GT(Lines().size(), contentLines);
+    EXPECT_GT(Lines().size(), 0u);
+    EXPECT_EQ(label->draws, 0);
+    EXPECT_EQ(button->draws, 0);
     // A label lying over a control leaves the click to the control.
     EXPECT_EQ(tab->GetComponentAt(FlapAt(-1.7f, -0.3f)), button);
 }

@@ -140,6 +140,17 @@ inline Picture Watermark(int faction) {
   return p;
 }
 
+// The diplomacy window's flag places before a negotiation fills them with the two nations' flags:
+// a plain pale flag with a fold.
+inline Picture BlankFlag(uint32_t seed) {
+  Picture p(64, 44);
+  p.Shape(C(226, 222, 208), [](float x, float y) { return std::max(std::fabs(x - 32.0f) - 30.0f, std::fabs(y - 22.0f) - 20.0f); });
+  p.Shape(C(196, 190, 172), [&](float x, float y) {
+    return std::fabs(x - 30.0f - 4.0f * std::sin(y * 0.2f + float(seed))) - 1.0f;
+  });
+  return p;
+}
+
 // An arrow button of the spin control and the scroll bar.
 inline Picture ArrowButton(char direction, bool pressed) {
   Picture p = ButtonFace(32, 32, pressed ? 2 : 0, 23u, 4.0f);
@@ -587,6 +598,8 @@ inline std::vector<Named> WindowTextures() {
   // The science window's tree background: plain boards the technology cards sit on.
   out.push_back({"TechnologyTreeBackground.dds", Panel(256, 256, 63u, Shade(kPanel, 0.9f), 6.0f)});
 
+  out.push_back({"UserFlag.dds", BlankFlag(1u)});
+  out.push_back({"AIFlag.dds", BlankFlag(2u)});
   // The faction stamps and watermarks, by the player's faction index.
   for (int f = 0; f < 7; ++f) {
     out.push_back({"sello_" + std::to_string(f) + ".dds", Stamp(f)});
