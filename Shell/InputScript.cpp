@@ -685,17 +685,19 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
             return true;
         }
         case E_ScriptOp::DoubleClick:
-            // Both presses in one turn: a frame apart they could miss the double-click time at a
-            // low frame rate.
+            // The pointer arrives a turn ahead, as a hand's would, so what it points at is known
+            // when the presses come; both presses share one turn, since a frame apart they could
+            // miss the double-click time at a low frame rate.
             if (m_heldTurns == 0) {
                 POINT pixels{};
                 if (!PointToPixels(command, pixels)) return false;
                 PostMove(pixels);
-                PostButton(WM_LBUTTONDOWN, pixels);
-                PostButton(WM_LBUTTONUP, pixels);
-                PostButton(WM_LBUTTONDOWN, pixels);
+            } else if (m_heldTurns == 1) {
+                PostButton(WM_LBUTTONDOWN, m_pointer);
+                PostButton(WM_LBUTTONUP, m_pointer);
+                PostButton(WM_LBUTTONDOWN, m_pointer);
             }
-            if (m_heldTurns++ < kHoldTurns) return false;
+            if (m_heldTurns++ < kHoldTurns + 1) return false;
             PostButton(WM_LBUTTONUP, m_pointer);
             return true;
         case E_ScriptOp::Wheel: {

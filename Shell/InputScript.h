@@ -22,7 +22,7 @@ enum class E_ScriptOp : std::uint8_t {
     Press,
     Release,
     Click,
-    DoubleClick,  // two left presses in one frame turn, the second held
+    DoubleClick,  // the pointer first, then two left presses in one frame turn, the second held
     RightPress,
     RightRelease,
     RightClick,

@@ -317,7 +317,9 @@ TEST_F(InputScriptTest, ADoubleClickPressesTwiceInOneTurnAndReleasesAfterTheHold
     for (const T_Posted& p : host.posted) messages.push_back(p.msg);
     const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP};
     ASSERT_EQ(messages, expected);
-    // However slow the frame turns, both presses share a turn: the game's double-click time holds.
+    // The pointer comes a turn ahead; however slow the turns, both presses share one, so the
+    // game's double-click time holds.
+    EXPECT_EQ(host.posted[1].at - host.posted[0].at, 100);
     EXPECT_EQ(host.posted[1].at, host.posted[3].at);
     EXPECT_EQ(host.posted[4].at - host.posted[3].at, CInputScript::kHoldTurns * 100);
     for (const T_Posted& p : host.posted) EXPECT_EQ(p.lParam, MAKELPARAM(512, 192));
