@@ -10,6 +10,7 @@
 
 #include "Engine/Render/Video.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFactionManager.h"
@@ -264,6 +265,17 @@ bool ParseLine(std::string_view line, T_ScriptCommand& command, std::string& why
         }
         if (!ParseWaitArgument(Rest(line, at), command, why)) return false;
         exact = false;
+    } else if (EqualsUpper(word, "CLOSE")) {
+        command.op = E_ScriptOp::CloseWindows;
+        if (!EqualsUpper(NextWord(line, at), "WINDOWS")) {
+            why = "\"close\" is followed by windows";
+            return false;
+        }
+        command.timeoutMs = CInputScript::kDefaultTimeoutMs;
+        if (const std::string_view length = NextWord(line, at); !length.empty() && !ParseMs(length, command.timeoutMs)) {
+            why = "\"close windows\" takes a time-out in milliseconds";
+            return false;
+        }
     } else if (EqualsUpper(word, "SHOT")) {
         command.op = E_ScriptOp::Shot;
     } else if (EqualsUpper(word, "QUIT") || EqualsUpper(word, "EXIT")) {
@@ -308,6 +320,11 @@ public:
         return std::string(NameText(menu->GetCurrentScreen()->GetName()));
     }
     bool SaveScreenshot() override { return C_Video::GetInstancePtr()->SaveScreenshot(kScreenshotPrefix); }
+    int CountOpenWindows() override {
+        if (!MANInterfaceManager::IsCreated()) return 0;
+        const MANInterfaceManager& windows = *MANInterfaceManager::GetInstancePtr();
+        return static_cast<int>(windows.GetWindowStack().size()) + (windows.GetActiveWindowPtr() ? 1 : 0);
+    }
     bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
         vector3<float> point{};
         if (!CampaignPoint(target, id, point)) return false;
@@ -736,6 +753,27 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
             // The end of one pass: back to the loop's first command (the text ends it in Update).
             m_next = command.pair;
             return true;
+        case E_ScriptOp::CloseWindows: {
+            // One Escape closes the window on top; the next press waits until the screen has
+            // settled, and none is pressed once nothing is open (it would open the campaign menu).
+            const int cycle = kHoldTurns + 1 + kCloseGapTurns;
+            const int phase = m_heldTurns % cycle;
+            ++m_heldTurns;
+            if (phase == 0) {
+                if (m_host->CountOpenWindows() <= 0) return true;
+                if (WaitTimedOut(command)) {
+                    Fail(command, std::to_string(m_host->CountOpenWindows()) + " windows still open after " +
+                                      std::to_string(command.timeoutMs) + " ms");
+                    return false;
+                }
+                m_host->HoldKey(VK_ESCAPE, true);
+                m_host->Post(WM_KEYDOWN, VK_ESCAPE, 1);
+            } else if (phase == kHoldTurns) {
+                m_host->HoldKey(VK_ESCAPE, false);
+                m_host->Post(WM_KEYUP, VK_ESCAPE, kKeyUpBits);
+            }
+            return false;
+        }
         case E_ScriptOp::Shot:
             if (!m_host->SaveScreenshot()) {
                 Fail(command, "the screenshot could not be saved");

@@ -30,6 +30,7 @@ enum class E_ScriptOp : std::uint8_t {
     WaitMs,
     WaitScreen,
     WaitLog,
+    CloseWindows,  // Escape, a press at a time, while the campaign screen shows a window
     Shot,
     Quit,
     Repeat,  // the commands up to its Until run again and again
@@ -82,6 +83,9 @@ public:
     // The name of the menu screen on show; empty outside the menus.
     virtual std::string GetScreenName() = 0;
     virtual bool SaveScreenshot() = 0;
+    // The windows the campaign screen shows over the globe (the active one and those under it);
+    // 0 outside the campaign.
+    virtual int CountOpenWindows() { return 0; }
     // The target's place in normalised client fractions, seen now; false when there is no such
     // object or it is not in view.
     virtual bool Locate(E_ScriptTarget /*target*/, int /*id*/, float& /*x*/, float& /*y*/) { return false; }
@@ -103,6 +107,9 @@ public:
     static constexpr int kWallSlackMs = 60000;
     // Frame turns a key or a button stays down for "key" and the clicks, so polled input sees it.
     static constexpr int kHoldTurns = 2;
+    // "close windows": frame turns between one Escape's release and the next press, so the
+    // window that closes is gone (and the one under it up) before the screen is asked again.
+    static constexpr int kCloseGapTurns = 4;
     // The log lines kept for "wait log" between waits.
     static constexpr std::size_t kMaxKeptLogBytes = 1u << 20;
 

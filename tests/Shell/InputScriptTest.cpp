@@ -30,7 +30,11 @@ public:
     void Post(UINT msg, WPARAM wParam, LPARAM lParam) override {
         posted.push_back({msg, wParam, lParam, script ? script->GetScriptTime() : -1});
     }
-    void HoldKey(int vk, bool down) override { held[vk & 0xFF] = down; }
+    void HoldKey(int vk, bool down) override {
+        // An Escape let go closes the window on top, as the campaign screen does.
+        if (vk == VK_ESCAPE && !down && held[VK_ESCAPE] && openWindows > 0) --openWindows;
+        held[vk & 0xFF] = down;
+    }
     bool GetClientSize(int& w, int& h) override {
         w = width;
         h = height;
@@ -38,6 +42,7 @@ public:
     }
     POINT ToScreen(POINT client) override { return {client.x + 100, client.y + 50}; }
     std::string GetScreenName() override { return screen; }
+    int CountOpenWindows() override { return openWindows; }
     bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
         located.push_back({target, id});
         // Territory 7 is in view at (0.25, 0.5), its army a little above; nothing else is.
@@ -61,6 +66,7 @@ public:
     int width = 1024, height = 768;
     std::string screen;
     int shots = 0;
+    int openWindows = 0;
     bool shotWorks = true;
     bool ended = false;
     int exitCode = -1;
@@ -136,6 +142,8 @@ TEST(InputScriptGrammar, GoodLinesGiveTheirCommands) {
         {"wait log Starting game", E_ScriptOp::WaitLog, 0, 0, 0, 0, CInputScript::kDefaultTimeoutMs, "Starting game", 0},
         {"wait log \"frames 100\" 3000", E_ScriptOp::WaitLog, 0, 0, 0, 0, 3000, "frames 100", 0},
         {"wait log \"frames 100\"", E_ScriptOp::WaitLog, 0, 0, 0, 0, CInputScript::kDefaultTimeoutMs, "frames 100", 0},
+        {"close windows", E_ScriptOp::CloseWindows, 0, 0, 0, 0, CInputScript::kDefaultTimeoutMs, "", 0},
+        {"after 500 CLOSE Windows 8000", E_ScriptOp::CloseWindows, 500, 0, 0, 0, 8000, "", 0},
         {"shot", E_ScriptOp::Shot, 0, 0, 0, 0, 0, "", 0},
         {"after 1000 quit", E_ScriptOp::Quit, 1000, 0, 0, 0, 0, "", 0},
         {"exit\r", E_ScriptOp::Quit, 0, 0, 0, 0, 0, "", 0},
@@ -194,6 +202,9 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
         {"wait log \"a\" soon", "bad time-out \"soon\""},
         {"after key A", "\"after\" needs milliseconds"},
         {"after 100", "\"after\" needs a command"},
+        {"close", "\"close\" is followed by windows"},
+        {"close windows soon", "\"close windows\" takes a time-out in milliseconds"},
+        {"close windows 100 200", "unexpected \"200\""},
         {"shot now", "unexpected \"now\""},
         {"quit 0", "unexpected \"0\""},
     };
@@ -324,6 +335,52 @@ TEST_F(InputScriptTest, ADoubleClickPressesTwiceInOneTurnAndReleasesAfterTheHold
     EXPECT_EQ(host.posted[4].at - host.posted[3].at, CInputScript::kHoldTurns * 100);
     for (const T_Posted& p : host.posted) EXPECT_EQ(p.lParam, MAKELPARAM(512, 192));
     EXPECT_FALSE(host.held[VK_LBUTTON]);
+}
+
+// "close windows" presses Escape once per open window, a press at a time with the screen asked
+// again in between, and none when nothing is open (there it would open the campaign menu); windows
+// that will not close fail the run after the time-out.
+TEST_F(InputScriptTest, CloseWindowsPressesEscapeOncePerOpenWindowAndNeverWithNoneOpen) {
+    const struct {
+        int open;
+        bool closes;  // false: the windows stay whatever is pressed
+        int presses;
+        bool failed;
+    } cases[] = {{0, true, 0, false}, {1, true, 1, false}, {3, true, 3, false}, {2, false, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        FakeHost host;
+        CInputScript script{&host};
+        host.script = &script;
+        host.openWindows = c.open;
+        ASSERT_TRUE(script.LoadText("close windows 2000\nkey A\n", "close.txt"));
+        script.Start(0);
+        DWORD now = 0;
+        for (int i = 0; i < 400 && !script.IsDone(); ++i) {
+            if (!c.closes && host.openWindows < c.open) host.openWindows = c.open;
+            script.Update(now += 20);
+        }
+        ASSERT_TRUE(script.IsDone());
+        EXPECT_EQ(script.Failed(), c.failed);
+        int downs = 0, ups = 0;
+        for (const T_Posted& p : host.posted) {
+            if (p.wParam != VK_ESCAPE) continue;
+            downs += p.msg == WM_KEYDOWN;
+            ups += p.msg == WM_KEYUP;
+        }
+        EXPECT_EQ(ups, downs) << "no Escape is left down";
+        EXPECT_FALSE(host.held[VK_ESCAPE]);
+        if (c.failed) {
+            EXPECT_GT(downs, 1);
+            EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
+        } else {
+            EXPECT_EQ(downs, c.presses);
+            EXPECT_EQ(host.openWindows, 0);
+            // The command after it ran: the script went on to its key.
+            ASSERT_FALSE(host.posted.empty());
+            EXPECT_EQ(host.posted.back().wParam, WPARAM{'A'});
+        }
+    }
 }
 
 TEST_F(InputScriptTest, APointCanNameATerritoryOrItsArmyFoundWhenTheCommandRuns) {

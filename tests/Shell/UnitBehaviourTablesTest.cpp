@@ -285,11 +285,14 @@ TEST(UnitBehaviourTablesTest, TheFactoryGivesTheKindsTheirModels) {
         ASSERT_TRUE(unit->Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
         std::unique_ptr<AI::UnitAIModel> model = CreateBattleUnitAIModel(*unit);
         const auto* scripted = dynamic_cast<const AI::ScriptedUnitAIModel*>(model.get());
-        if (c.table)
+        if (c.table) {
             ASSERT_NE(scripted, nullptr) << c.type;
-        else
+        } else {
             EXPECT_TRUE(model == nullptr) << c.type;
-        if (scripted) EXPECT_EQ(scripted->GetTableName(), c.table);
+        }
+        if (scripted) {
+            EXPECT_EQ(scripted->GetTableName(), c.table);
+        }
     }
     SetInfantryThinksThroughTables(soldiers);
 }

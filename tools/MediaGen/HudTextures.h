@@ -101,6 +101,32 @@ inline const char* DigitPrefix(int colour) {
   return kPrefix[colour];
 }
 
+// The units and buildings bars' background at the top of the screen: a dark, slightly see-through
+// panel in a brass frame behind one row of eight icons (the upper half; the rest stays clear) or
+// two rows (the whole picture). 3.2 wide to 1 high, as the bars size it.
+inline Picture BarBackground(int rows) {
+  const int w = 512, h = 160;
+  Picture p(w, h);
+  const int bottom = rows == 1 ? h / 2 : h - 6;
+  const float x0 = 2.0f, y0 = 2.0f, x1 = float(w - 2), y1 = float(bottom);
+  p.Shape(C(34, 30, 24, 205), [&](float x, float y) { return BoxDist(x, y, x0, y0, x1, y1, 8.0f); });
+  // Faint leather grain so the panel does not read as a flat box.
+  p.Each([&](int x, int y, float, float, Colour& c) {
+    if (c.a <= 0.0f) return;
+    const float grain = ValueNoise(float(x), float(y), 6.0f, 4417u);
+    c = Shade(c, 0.9f + 0.2f * grain);
+  });
+  p.Shape(kBrass, [&](float x, float y) {
+    return std::max(BoxDist(x, y, x0, y0, x1, y1, 8.0f), -BoxDist(x, y, x0 + 4, y0 + 4, x1 - 4, y1 - 4, 5.0f));
+  });
+  p.Shape(kBrassDark, [&](float x, float y) {
+    return std::max(BoxDist(x, y, x0 + 4, y0 + 4, x1 - 4, y1 - 4, 5.0f), -BoxDist(x, y, x0 + 5, y0 + 5, x1 - 5, y1 - 5, 4.0f));
+  });
+  for (float rx : {x0 + 10, x1 - 10})
+    for (float ry : {y0 + 10, y1 - 10}) Rivet(p, rx, ry, 3.0f, kBrass);
+  return p;
+}
+
 // Every HUD texture under its file name.
 inline std::vector<Named> HudPictures() {
   std::vector<Named> all;
@@ -124,6 +150,8 @@ inline std::vector<Named> HudPictures() {
   for (int colour = 0; colour < 3; ++colour)
     for (int digit = 0; digit < 10; ++digit)
       all.push_back({std::string(DigitPrefix(colour)) + std::to_string(digit) + ".dds", DigitFace(colour, digit)});
+  all.push_back({"InterfazUnidadesBuildings.dds", BarBackground(1)});
+  all.push_back({"InterfazUnidadesBuildings2.dds", BarBackground(2)});
   return all;
 }
 

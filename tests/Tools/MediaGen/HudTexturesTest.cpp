@@ -153,3 +153,26 @@ TEST(HudTextures, ThePlayersPanelPicturesAreMadeAndDiffer) {
         EXPECT_TRUE(seen.insert(px).second);
     }
 }
+
+// The units and buildings bars' backgrounds: 3.2 wide to 1 high as the bars size them, the
+// one-row panel covering only the upper half (where its row of icons lies) and the two-row one
+// the lower half as well.
+TEST(HudTextures, TheBarBackgroundsCoverTheirRowsOfIcons) {
+    struct Case {
+        const char* name;
+        bool lowerHalfCovered;
+    };
+    for (const Case& c : {Case{"InterfazUnidadesBuildings.dds", false}, Case{"InterfazUnidadesBuildings2.dds", true}}) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t w = 0, h = 0;
+        const std::string px = Pixels(c.name, &w, &h);
+        ASSERT_EQ(px.size(), std::size_t(w) * h * 4);
+        EXPECT_EQ(w * 10, h * 32);
+        auto alpha = [&](std::uint32_t x, std::uint32_t y) { return static_cast<unsigned char>(px[(std::size_t(y) * w + x) * 4 + 3]); };
+        EXPECT_GT(alpha(w / 2, h / 4), 150) << "the first row's panel";
+        if (c.lowerHalfCovered)
+            EXPECT_GT(alpha(w / 2, h * 3 / 4), 150);
+        else
+            EXPECT_EQ(alpha(w / 2, h * 3 / 4), 0);
+    }
+}

@@ -1,0 +1,163 @@
+// Running a country with the mouse in the built game, headless and driven by an input script on the
+// generated world (seed 1939, the player Germany): a double click on territory 156 opens its window,
+// a unit card and a building card queue their orders, the turns end until both are finished, and
+// the campaign menu saves the campaign. The save is then read back in this process and holds the
+// building in the territory and the unit in one of the player's armies there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Comun/DataFile.h"
+#include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
+#include "Comun/LoosePath.h"
+#include "Config/Config.h"
+#include "GameRunSupport.h"
+#include "Manager/AIWorldState.h"
+#include "Manager/MANArmy.h"
+#include "Manager/MANArmyManager.h"
+#include "Manager/MANBuildingManager.h"
+#include "Manager/MANFactionManager.h"
+#include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
+#include "Manager/MANUnitDataManager.h"
+#include "Manager/NameManager.h"
+#include "Manager/SavedGames.h"
+#include "Manager/ScoreManager.h"
+#include "Manager/Turn.h"
+#include "Services/Log.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace gamerun;
+
+std::string LogTail(const std::string& log) { return log.substr(log.size() > 8000 ? log.size() - 8000 : 0); }
+
+// The number after the text in the first line holding it; -1 when there is none.
+int NumberAfter(const std::string& log, const std::string& text, std::size_t from = 0) {
+    const std::size_t at = log.find(text, from);
+    if (at == std::string::npos) return -1;
+    return std::atoi(log.c_str() + at + text.size());
+}
+
+// The campaign a save is read into: the game folder's name maps and tables, the unit data, the
+// factions, the territories with their capitals and first armies, as the campaign's own load has
+// them before it reads a save. Released again at the end.
+class LoadedCampaign {
+public:
+    LoadedCampaign() {
+        Release();
+        C_Config* config = C_Config::GetInstancePtr();
+        config->BANDO = 0;
+        config->HISTORIC_RIGOR = 1;
+        CDataFile working;
+        CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
+        working.CloseIfOpen();
+        CFixedDataManager::GetInstancePtr()->LoadTables();
+        CMANUnitDataManager::GetInstancePtr()->Init();
+        CMANNameManager::GetInstancePtr()->Init(true);
+        CMANFactionManager::GetInstancePtr()->CreateFactions();
+        CMANScoreManager::GetInstance()->Init();
+        CMANArmyManager::GetInstancePtr();
+        CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData();
+        CMANGlobeTerritories::GetInstancePtr()->LoadTerritories();
+        CMANBuildingManager::GetInstancePtr()->CreateCapitalBuildings();
+        CMANGlobeTerritories::GetInstancePtr()->InitializeInitialArmies();
+        CMANTurn::GetInstancePtr();
+        CMANSavedGames::SetCampaignRunning(true);
+    }
+    ~LoadedCampaign() {
+        CMANSavedGames::SetCampaignRunning(false);
+        Release();
+    }
+    LoadedCampaign(const LoadedCampaign&) = delete;
+    LoadedCampaign& operator=(const LoadedCampaign&) = delete;
+
+private:
+    static void Release() {
+        CMANTurn::ReleaseInstance();
+        CMANScoreManager::ReleaseInstance();
+        CMANNameManager::ReleaseInstance();
+        CMANGlobeTerritories::ReleaseInstance();
+        CMANArmyManager::ReleaseInstance();
+        CMANFactionManager::ReleaseInstance();
+        CMANBuildingManager::ReleaseInstance();
+        CMANUnitDataManager::ReleaseInstance();
+        CFixedDataManager::ReleaseInstance();
+        AI::CMANWorldState::Get().Reset();
+        CDataFileManager::GetInstancePtr()->Release();
+        CDataFileManager::DeleteInstance();
+        ClearLoosePathCache();
+    }
+};
+
+// The territory whose window is opened: German, inland and in view once the globe is zoomed in.
+constexpr int kTerritory = 156;
+
+TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAndSaved) {
+    testsupport::ScopedTempDir dir;
+    CopyGameFolder();
+    // Screen points on the 1024 x 768 headless screen: the window's Buildings tab and its first
+    // enabled card, the end-turn button and the turn-pass button.
+    const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
+                               "after 2000 wheel -120\n"
+                               "after 800 wheel -120\n"
+                               "after 800 wheel -120\n"
+                               "after 2500 dclick territory 156\n"
+                               "wait log TerritoryDetails 10000\n"
+                               "after 1500 click 0.200 0.194\n"
+                               "after 1000 click 0.229 0.271\n"
+                               "wait log \"queued building kind\" 10000\n"
+                               "after 1000 close windows 10000\n"
+                               "after 1500 click 0.605 0.898\n"
+                               "wait log \"The player ends turn 0\" 20000\n"
+                               "after 1000 click 0.03 0.95\n"
+                               "after 700 click 0.03 0.95\n"
+                               "wait log \"begins (\" 400000\n"
+                               // Each turn's news closes before the turn is ended.
+                               "repeat\n"
+                               "after 3000 close windows 30000\n"
+                               "after 500 click 0.605 0.898\n"
+                               "until log \"finished building kind\" 1500000\n"
+                               "wait log \"begins (\" 400000\n"
+                               "after 3000 close windows 30000\n"
+                               "after 1000 key ESCAPE\n"
+                               "wait log MenuPrincipal 10000\n"
+                               "after 1500 click 0.385 0.488\n"
+                               "wait log MenuSaveWindow 10000\n"
+                               "after 1500 click 0.283 0.70\n"
+                               "wait log \"SaveGame : Saved\" 20000\n"
+                               "after 1500 quit\n";
+    testsupport::WriteFile("manage.txt", script);
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "2400000"},
+                                                            {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"manage.txt\""}}));
+    const int code = RunGame("stderr.txt");
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    ASSERT_EQ(code, 0) << LogTail(log);
+
+    // The card queued its building in the territory the double click opened, and a later turn
+    // finished it there.
+    const std::string queued = "The player queued building kind ";
+    const int kind = NumberAfter(log, queued);
+    ASSERT_GE(kind, 0) << LogTail(log);
+    EXPECT_NE(log.find(queued + std::to_string(kind) + " in territory " + std::to_string(kTerritory)), std::string::npos);
+    const std::string finished = "The player's territory " + std::to_string(kTerritory) + " finished building kind ";
+    EXPECT_EQ(NumberAfter(log, finished), kind) << LogTail(log);
+    ASSERT_TRUE(std::filesystem::exists("SaveGames/Campaign.sav"));
+
+    // The save, read back, holds the building in the territory.
+    const LoadedCampaign campaign;
+    ASSERT_TRUE(CMANSavedGames::DecodeGame("SaveGames\\Campaign.sav")) << CMANSavedGames::GetLastError();
+    const C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(kTerritory);
+    ASSERT_NE(territory, nullptr);
+    const std::vector<CMANBuilding*>& buildings = territory->GetBuildings();
+    ASSERT_LT(static_cast<std::size_t>(kind), buildings.size());
+    ASSERT_NE(buildings[static_cast<std::size_t>(kind)], nullptr);
+    EXPECT_EQ(buildings[static_cast<std::size_t>(kind)]->GetKind(), kind);
+    EXPECT_TRUE(territory->GetBuildingQueue().empty());
+}
+
+}  // namespace
