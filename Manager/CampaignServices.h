@@ -227,6 +227,8 @@ public:
     // The network node's proposals left this turn and its diplomacy permission (a network game
     // fills them), and the notice that the player opened the window.
     virtual int GetProposalAllowance() const { return 1; }
+    // The first proposal of a negotiation uses one of the turn's proposals.
+    virtual void UseProposalAllowance() {}
     virtual bool IsDiplomacyPermitted() const { return true; }
     virtual void SendOpenedDiplomaticWindow(int /*side0Nation*/, int /*side1Nation*/) {}
     // The counterpart's answer to a proposal: the phrase text for "frase_zr", the leader's
@@ -272,6 +274,12 @@ public:
     // ID_MAN_DISBAND_UNIT (113) and ID_MAN_MOVE_UNIT_BTW_ARMIES (115).
     virtual void SendDisbandUnit(int /*armyId*/, int /*unitId*/) {}
     virtual void SendMoveUnitBetweenArmies(int /*armyIdOrig*/, int /*armyIdDest*/, int /*unitId*/) {}
+    // ID_MAN_TREATY_NEGOTIATION (112): decision 0 proposal, 1 accepted, 2 rejected; what the
+    // petitioner gives, then what the demanded side gives; inNegotiation false for the first
+    // proposal since the window opened and for answers.
+    virtual void SendTreatyNegotiation(int /*decisionType*/, int /*petitioner*/, int /*demanded*/,
+                                       const std::vector<TreatyClause>& /*firstItems*/,
+                                       const std::vector<TreatyClause>& /*secondItems*/, bool /*inNegotiation*/) {}
 };
 // --- end buildings
 // --- heroes

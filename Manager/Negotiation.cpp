@@ -51,10 +51,6 @@ std::string TextOf(int id) {
     return text ? text : "";
 }
 
-AI::CMANAITreatyManager* TreatyAIOf(const CMANFaction* faction) {
-    return faction ? AI::CMANWorldState::Get().GetFactionTreatyManager(faction->GetNation()) : nullptr;
-}
-
 // The payer and the payee of a transfer by its direction.
 bool Sides(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer, CMANFaction*& payer, CMANFaction*& payee) {
     payer = transfer.direction == 0 ? first : second;
@@ -451,6 +447,8 @@ bool CMANTreatyNegotiation::Accept() {
     if (!m_proposalShown) return false;
     // Answered once: closing the window must not answer a second time.
     m_proposalShown = false;
+    // The player answering is side 1, the proposer side 0.
+    SendTreaty(kDecisionAccepted, m_side1, m_side0, GetDemands(), GetOffers(), false);
     m_executingSide0 = ToAIClauses(GetOffers());
     m_executingSide1 = ToAIClauses(GetDemands());
     ExecuteAccepted();
@@ -462,6 +460,7 @@ bool CMANTreatyNegotiation::Accept() {
 bool CMANTreatyNegotiation::Reject() {
     if (!m_proposalShown) return false;
     m_proposalShown = false;
+    SendTreaty(kDecisionRejected, m_side1, m_side0, GetDemands(), GetOffers(), false);
     NotifyRejected();
     Reset();
     CampaignServices::Diplomacy().CloseProposal();
@@ -486,6 +485,34 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
     m_side1 = savedSide1;
     m_playerIsSide0 = savedPlayerIsSide0;
     return accepted;
+}
+
+bool CMANTreatyNegotiation::ProposeOffers() {
+    if (!CampaignServices::Network().IsActive()) return Propose(m_side0, m_side1, GetOffers(), GetDemands());
+    const char* source = "CMANTreatyNegotiation::ProposeOffers";
+    if (!m_side0 || !m_side1 || m_side0 == m_side1) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "Propuesta sin dos bandos distintos");
+        return false;
+    }
+    if (!AllClausesValid(GetOffers(), GetDemands(), source)) return false;
+    // What the other side would refuse on receipt does not go out.
+    if (!TreatyExecution::CheckOffers(ToAIClauses(GetOffers()), ToAIClauses(GetDemands()), m_side0, m_side1, source)) return false;
+    // The first proposal since the window opened uses one of the turn's proposals.
+    const bool inNegotiation = !m_openedHere;
+    if (m_openedHere) {
+        CampaignServices::Diplomacy().UseProposalAllowance();
+        m_openedHere = false;
+    }
+    SendTreaty(kDecisionProposal, m_side0, m_side1, GetOffers(), GetDemands(), inNegotiation);
+    return false;
+}
+
+void CMANTreatyNegotiation::SendTreaty(int decision, const CMANFaction* petitioner, const CMANFaction* demanded,
+                                       const std::vector<TreatyClause>& petitionerGives,
+                                       const std::vector<TreatyClause>& demandedGives, bool inNegotiation) {
+    if (!CampaignServices::Network().IsActive() || !petitioner || !demanded) return;
+    CampaignServices::OrderNetwork().SendTreatyNegotiation(decision, petitioner->GetNation(), demanded->GetNation(),
+                                                           petitionerGives, demandedGives, inNegotiation);
 }
 
 // ---- Transfers

@@ -50,6 +50,10 @@ public:
     static constexpr int kPhaseReject = 3;
     static constexpr int kReactionWorse = 4;
     static constexpr int kReactionBetter = 5;
+    // Decisions of a network treaty message.
+    static constexpr int kDecisionProposal = 0;
+    static constexpr int kDecisionAccepted = 1;
+    static constexpr int kDecisionRejected = 2;
     static constexpr int kLastDecisionType = 3;
     static constexpr int kClauseKinds = 24;
     static constexpr int kOpeningPhraseText = 10208;
@@ -164,6 +168,11 @@ public:
     // for a missing or equal side, or for an invalid clause.
     bool Propose(CMANFaction* proposer, CMANFaction* receiver, const std::vector<TreatyClause>& proposerGives,
                  const std::vector<TreatyClause>& receiverGives);
+    // The window's propose button: the player (side 0) proposes the two lists to side 1. Alone
+    // the counterpart answers at once (Propose); in a network game the proposal is sent and the
+    // answer comes back as a message (false then). False, with nothing sent, for a missing side or
+    // an invalid clause.
+    bool ProposeOffers();
 
     // ---- Answers and execution (Manager/TreatyExecution.cpp). Side 0 is GetFactionA, side 1
     // GetFactionB; each offer holds what its side gives.
@@ -226,6 +235,10 @@ public:
 
 private:
     void BindWindow();
+    // In a network game only: the treaty message, the petitioner's gives first.
+    static void SendTreaty(int decision, const CMANFaction* petitioner, const CMANFaction* demanded,
+                           const std::vector<TreatyClause>& petitionerGives, const std::vector<TreatyClause>& demandedGives,
+                           bool inNegotiation);
     std::uint32_t Now() const;
     // The offers back on the record's own lists, both empty.
     void OwnOffers();

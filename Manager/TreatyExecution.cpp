@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 #include "Comun/Randomizer.h"
 #include "Manager/CampaignServices.h"
@@ -69,6 +71,25 @@ void TreesChanged() {
 }
 void ArmiesChanged() { CampaignServices::Diplomacy().RefreshArmyVisibility(); }
 
+bool TwoSides(const CMANFaction* a, const CMANFaction* b) { return a && b && a != b; }
+
+// Each side's attitude towards the other gains what the other's offer is worth to it.
+void NoteTrade(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
+               const std::vector<AI::TreatyClause>& bGives) {
+    a->ApplyDiplomaticEvent(CMANFaction::kEventTrade, b->GetNation(), TreatyExecution::ValueOfClauses(a, b, aGives));
+    b->ApplyDiplomaticEvent(CMANFaction::kEventTrade, a->GetNation(), TreatyExecution::ValueOfClauses(b, a, bGives));
+}
+
+// Both treaty AIs learn the answer to their pending proposal, a's first.
+void NoteAnswer(CMANFaction* a, CMANFaction* b, bool accepted) {
+    for (CMANFaction* side : {a, b}) {
+        AI::CMANAITreatyManager* treaties = TreatyAIOf(side);
+        if (!treaties) continue;
+        if (accepted) treaties->AcceptPendingTreaty();
+        else treaties->RejectPendingTreaty();
+    }
+}
+
 }  // namespace
 
 // ---- Checks and values
@@ -76,7 +97,7 @@ void ArmiesChanged() { CampaignServices::Diplomacy().RefreshArmyVisibility(); }
 namespace TreatyExecution {
 
 bool CheckClause(const AI::TreatyClause& clause, const CMANFaction* giver, const CMANFaction* receiver, const char* source) {
-    if (!giver || !receiver || giver == receiver) return Fail(source, clause, "lados no validos");
+    if (!TwoSides(giver, receiver)) return Fail(source, clause, "lados no validos");
     if (clause.kind < 0 || clause.kind >= kExecutorCount) return Fail(source, clause, "tipo fuera de rango");
     const bool withAmount = clause.kind <= TreatyKind::kPetroleum;
     if (withAmount && (!std::isfinite(clause.amount) || clause.amount < 0.0f)) return Fail(source, clause, "cantidad no valida");
@@ -242,6 +263,103 @@ float CMANTreatyNegotiation::ValueOfClauses(CMANFaction* giver, CMANFaction* rec
 
 // ---- Executors
 
+namespace {
+
+// What a one-way item leaves on both records: the receiver's copy says it receives.
+void RecordOnBoth(CMANFaction& receiver, CMANFaction& giver, TTreaty record) {
+    record.receives = true;
+    receiver.AddClauseInForce(giver.GetNation(), record);
+    record.receives = false;
+    giver.AddClauseInForce(receiver.GetNation(), record);
+}
+
+void RefreshBuildables(CMANFaction& giver, CMANFaction& receiver) {
+    giver.RefreshBuildableLists();
+    receiver.RefreshBuildableLists();
+}
+
+// The money the other side pays for the item, taken once (0 when it pays nothing).
+int TakePrice(int* moneyTotal) {
+    if (!moneyTotal || *moneyTotal <= 0) return 0;
+    const int price = *moneyTotal;
+    *moneyTotal = 0;
+    return price;
+}
+
+// The two sides of an item both hold; every change is made on side 1's record first.
+class BothSides {
+public:
+    BothSides(CMANFaction& side0, CMANFaction& side1) : s0(side0), s1(side1), n0(side0.GetNation()), n1(side1.GetNation()) {}
+
+    void SetStatus(int status, bool breaking) const {
+        s1.SetFactionStatus(n0, status, breaking);
+        s0.SetFactionStatus(n1, status, breaking);
+    }
+    void Cancel(std::initializer_list<int> kinds) const {
+        for (int kind : kinds) {
+            s1.CancelTreaty(n0, kind);
+            s0.CancelTreaty(n1, kind);
+        }
+    }
+    void GiveWay(std::initializer_list<int> kinds) const {
+        for (int kind : kinds) {
+            ::GiveWay(s1, n0, kind);
+            ::GiveWay(s0, n1, kind);
+        }
+    }
+    void AddTreaty(const TTreaty& record) const {
+        s1.AddTreaty(n0, record);
+        s0.AddTreaty(n1, record);
+    }
+    void AddClauseInForce(const TTreaty& record) const {
+        s1.AddClauseInForce(n0, record);
+        s0.AddClauseInForce(n1, record);
+    }
+    // The relation changed: the trees, the armies' visibility and, for the local player, the news.
+    void RelationChanged(int news = -1) const {
+        TreesChanged();
+        ArmiesChanged();
+        if (news >= 0) QueueNewsIfLocal(news, &s0, &s1);
+    }
+
+    CMANFaction& s0;
+    CMANFaction& s1;
+    const int n0;
+    const int n1;
+};
+
+// An item the receiver holds about the giver (its flag follows the item).
+void GrantToReceiver(CMANFaction& r, CMANFaction& g, int kind) {
+    r.AddClauseInForce(g.GetNation(), Record(kind, &r, &g, MANConst::TREATY_NUM_TURNS));
+    TreesChanged();
+}
+
+// An item both sides hold, recorded once per side.
+void GrantToBoth(const BothSides& sides, int kind, int duration) {
+    TTreaty record = Record(kind, &sides.s0, &sides.s1, MANConst::TREATY_NUM_TURNS);
+    record.duration = duration;
+    sides.AddClauseInForce(record);
+    TreesChanged();
+}
+
+// The cancelation of an item: side 0 distrusts, side 1 takes a broken agreement; then the giver's
+// item of the kind ends.
+void CancelItem(CMANFaction& s0, CMANFaction& s1, CMANFaction& g, CMANFaction& r, int kind) {
+    s1.SubtractDiplomacyFactor(MANConst::DISTRUST_DECREMENT);
+    s0.AddDiplomacyFactor(MANConst::DISTRUST_INCREMENT);
+    s1.ApplyDiplomaticEvent(CMANFaction::kEventBrokenAgreement, s0.GetNation(), 0.0f);
+    g.CancelTreaty(r.GetNation(), kind);
+    TreesChanged();
+}
+
+// Both sides hold the bilateral items; they act once, by side 1's copy.
+std::optional<BothSides> ActingOnce(const ExecutedClause& clause, CMANFaction* side0, CMANFaction* side1) {
+    if (!clause.givenBySide1) return std::nullopt;
+    return BothSides(*side0, *side1);
+}
+
+}  // namespace
+
 void CMANTreatyNegotiation::ExecuteNothing(const ExecutedClause&, int*) {}
 
 void CMANTreatyNegotiation::ExecuteMoney(const ExecutedClause& clause, int*) {
@@ -259,10 +377,7 @@ void CMANTreatyNegotiation::ExecuteLoan(const ExecutedClause& clause, int*) {
     g->GetFactionData().loansCost += whole;
     TTreaty record = Record(clause.clause.kind, r, g, MANConst::TREATY_NUM_TURNS);
     record.amount = Truncated(amount) + Truncated(amount * clause.clause.secondAmount / 100.0f);
-    record.receives = true;
-    r->AddClauseInForce(g->GetNation(), record);
-    record.receives = false;
-    g->AddClauseInForce(r->GetNation(), record);
+    RecordOnBoth(*r, *g, record);
 }
 
 void CMANTreatyNegotiation::ExecuteCredit(const ExecutedClause& clause, int* moneyTotal) { ExecuteLoan(clause, moneyTotal); }
@@ -280,16 +395,9 @@ void CMANTreatyNegotiation::ExecuteRawMaterial(const ExecutedClause& clause, int
     TTreaty record = Record(TreatyKind::kRawMaterial, r, g, MANConst::TREATY_NUM_TURNS);
     record.resource = index;
     // Only a sale by side 0 records the price side 1 pays.
-    if (!clause.givenBySide1 && moneyTotal && *moneyTotal > 0) {
-        record.amount = *moneyTotal;
-        *moneyTotal = 0;
-    }
-    record.receives = true;
-    r->AddClauseInForce(g->GetNation(), record);
-    record.receives = false;
-    g->AddClauseInForce(r->GetNation(), record);
-    g->RefreshBuildableLists();
-    r->RefreshBuildableLists();
+    if (!clause.givenBySide1) record.amount = TakePrice(moneyTotal);
+    RecordOnBoth(*r, *g, record);
+    RefreshBuildables(*g, *r);
 }
 
 void CMANTreatyNegotiation::ExecuteTechnology(const ExecutedClause& clause, int* moneyTotal) {
@@ -298,62 +406,40 @@ void CMANTreatyNegotiation::ExecuteTechnology(const ExecutedClause& clause, int*
     r->GrantTechnology(clause.clause.item);
     TTreaty record = Record(TreatyKind::kTechnology, r, g, 0);
     record.technology = clause.clause.item;
-    if (moneyTotal && *moneyTotal > 0) {
-        record.amount = -*moneyTotal;
-        *moneyTotal = 0;
-    }
-    record.receives = true;
-    r->AddClauseInForce(g->GetNation(), record);
-    record.receives = false;
-    g->AddClauseInForce(r->GetNation(), record);
-    g->RefreshBuildableLists();
-    r->RefreshBuildableLists();
+    record.amount = -TakePrice(moneyTotal);
+    RecordOnBoth(*r, *g, record);
+    RefreshBuildables(*g, *r);
 }
 
 void CMANTreatyNegotiation::ExecuteAnnexation(const ExecutedClause&, int*) { ArmiesChanged(); }
 
 void CMANTreatyNegotiation::ExecuteWar(const ExecutedClause& clause, int*) {
-    if (!clause.givenBySide1) return;
-    CMANFaction& s0 = *m_side0;
-    CMANFaction& s1 = *m_side1;
-    const int n0 = s0.GetNation();
-    const int n1 = s1.GetNation();
-    s1.SetFactionStatus(n0, 3, false);
-    for (CMANFaction* side : {&s0, &s1})
-        for (int kind : {TreatyKind::kPeaceDeclaration, TreatyKind::kTruce, TreatyKind::kRightPass, TreatyKind::kNonAgression,
-                         TreatyKind::kAgreement15, TreatyKind::kAgreement16, TreatyKind::kAgreement17, TreatyKind::kGlobalAlliance})
-            GiveWay(*side, side == &s0 ? n1 : n0, kind);
+    const auto sides = ActingOnce(clause, m_side0, m_side1);
+    if (!sides) return;
+    CMANFaction& s0 = sides->s0;
+    CMANFaction& s1 = sides->s1;
+    s1.SetFactionStatus(sides->n0, 3, false);
+    sides->GiveWay({TreatyKind::kPeaceDeclaration, TreatyKind::kTruce, TreatyKind::kRightPass, TreatyKind::kNonAgression,
+                    TreatyKind::kAgreement15, TreatyKind::kAgreement16, TreatyKind::kAgreement17, TreatyKind::kGlobalAlliance});
+    // Each side's record holds what it paid for the war less what the other paid.
     TTreaty record = Record(TreatyKind::kWarDeclaration, &s1, &s0, -1);
     record.amount = m_side1Money - m_side0Money;
-    s1.AddTreaty(n0, record);
-    s0.SetFactionStatus(n1, 3, false);
+    s1.AddTreaty(sides->n0, record);
+    s0.SetFactionStatus(sides->n1, 3, false);
     record.amount = m_side0Money - m_side1Money;
-    s0.AddTreaty(n1, record);
+    s0.AddTreaty(sides->n1, record);
     m_side1Money = 0;
     m_side0Money = 0;
-    TreesChanged();
-    ArmiesChanged();
-    QueueNewsIfLocal(8, &s0, &s1);
+    sides->RelationChanged(8);
 }
 
 void CMANTreatyNegotiation::ExecutePeace(const ExecutedClause& clause, int*) {
-    if (!clause.givenBySide1) return;
-    CMANFaction& s0 = *m_side0;
-    CMANFaction& s1 = *m_side1;
-    const int n0 = s0.GetNation();
-    const int n1 = s1.GetNation();
-    const TTreaty record = Record(TreatyKind::kPeaceDeclaration, &s0, &s1, -1);
-    for (int kind : {TreatyKind::kWarDeclaration, TreatyKind::kTruce}) {
-        s1.CancelTreaty(n0, kind);
-        s0.CancelTreaty(n1, kind);
-    }
-    s1.SetFactionStatus(n0, 1, false);
-    s1.AddTreaty(n0, record);
-    s0.SetFactionStatus(n1, 1, false);
-    s0.AddTreaty(n1, record);
-    TreesChanged();
-    ArmiesChanged();
-    QueueNewsIfLocal(5, &s0, &s1);
+    const auto sides = ActingOnce(clause, m_side0, m_side1);
+    if (!sides) return;
+    sides->Cancel({TreatyKind::kWarDeclaration, TreatyKind::kTruce});
+    sides->SetStatus(1, false);
+    sides->AddTreaty(Record(TreatyKind::kPeaceDeclaration, &sides->s0, &sides->s1, -1));
+    sides->RelationChanged(5);
 }
 
 void CMANTreatyNegotiation::ExecuteGrantTerritory(const ExecutedClause& clause, int*) {
@@ -363,35 +449,15 @@ void CMANTreatyNegotiation::ExecuteGrantTerritory(const ExecutedClause& clause, 
     TTreaty record = Record(TreatyKind::kGrantTerritory, r, g, -1);
     record.state = TreatyState::kFinished;
     g->AddTreaty(r->GetNation(), record);
-    g->RefreshBuildableLists();
-    r->RefreshBuildableLists();
+    RefreshBuildables(*g, *r);
     ArmiesChanged();
 }
 
 void CMANTreatyNegotiation::ExecuteTruce(const ExecutedClause& clause, int*) {
-    if (!clause.givenBySide1) return;
-    CMANFaction& s0 = *m_side0;
-    CMANFaction& s1 = *m_side1;
-    s1.SetFactionStatus(s0.GetNation(), 2, false);
-    s0.SetFactionStatus(s1.GetNation(), 2, false);
-    const TTreaty record = Record(TreatyKind::kTruce, &s1, &s0, MANConst::TREATY_NUM_TURNS);
-    s1.AddClauseInForce(s0.GetNation(), record);
-    s0.AddClauseInForce(s1.GetNation(), record);
-    TreesChanged();
-}
-
-// An item the receiver holds about the giver (its flag follows the item).
-static void GrantToReceiver(CMANFaction& r, CMANFaction& g, int kind) {
-    r.AddClauseInForce(g.GetNation(), Record(kind, &r, &g, MANConst::TREATY_NUM_TURNS));
-    TreesChanged();
-}
-
-// An item both sides hold, recorded once per side.
-static void GrantToBoth(CMANFaction& s0, CMANFaction& s1, int kind, int duration) {
-    TTreaty record = Record(kind, &s0, &s1, MANConst::TREATY_NUM_TURNS);
-    record.duration = duration;
-    s1.AddClauseInForce(s0.GetNation(), record);
-    s0.AddClauseInForce(s1.GetNation(), record);
+    const auto sides = ActingOnce(clause, m_side0, m_side1);
+    if (!sides) return;
+    sides->SetStatus(2, false);
+    sides->AddClauseInForce(Record(TreatyKind::kTruce, &sides->s1, &sides->s0, MANConst::TREATY_NUM_TURNS));
     TreesChanged();
 }
 
@@ -400,11 +466,11 @@ void CMANTreatyNegotiation::ExecuteRightOfPassage(const ExecutedClause& clause, 
 }
 
 void CMANTreatyNegotiation::ExecuteNonAggression(const ExecutedClause& clause, int*) {
-    if (clause.givenBySide1) GrantToBoth(*m_side0, *m_side1, TreatyKind::kNonAgression, 0);
+    if (const auto sides = ActingOnce(clause, m_side0, m_side1)) GrantToBoth(*sides, TreatyKind::kNonAgression, 0);
 }
 
 void CMANTreatyNegotiation::ExecuteMutual(const ExecutedClause& clause, int*) {
-    if (clause.givenBySide1) GrantToBoth(*m_side0, *m_side1, TreatyKind::kAgreement15, 0);
+    if (const auto sides = ActingOnce(clause, m_side0, m_side1)) GrantToBoth(*sides, TreatyKind::kAgreement15, 0);
 }
 
 void CMANTreatyNegotiation::ExecuteProtection(const ExecutedClause& clause, int*) {
@@ -417,7 +483,7 @@ void CMANTreatyNegotiation::ExecuteProtection(const ExecutedClause& clause, int*
 }
 
 void CMANTreatyNegotiation::ExecuteAlliance(const ExecutedClause& clause, int*) {
-    if (clause.givenBySide1) GrantToBoth(*m_side0, *m_side1, TreatyKind::kAgreement17, clause.clause.last);
+    if (const auto sides = ActingOnce(clause, m_side0, m_side1)) GrantToBoth(*sides, TreatyKind::kAgreement17, clause.clause.last);
 }
 
 void CMANTreatyNegotiation::ExecuteNoAtomic(const ExecutedClause& clause, int*) {
@@ -425,53 +491,25 @@ void CMANTreatyNegotiation::ExecuteNoAtomic(const ExecutedClause& clause, int*) 
 }
 
 void CMANTreatyNegotiation::ExecuteGlobalAlliance(const ExecutedClause& clause, int*) {
-    if (!clause.givenBySide1) return;
-    CMANFaction& s0 = *m_side0;
-    CMANFaction& s1 = *m_side1;
-    const int n0 = s0.GetNation();
-    const int n1 = s1.GetNation();
-    s1.SetFactionStatus(n0, 0, false);
-    s0.SetFactionStatus(n1, 0, false);
-    for (int kind : {TreatyKind::kPeaceDeclaration, TreatyKind::kWarDeclaration, TreatyKind::kTruce, TreatyKind::kRightPass,
-                     TreatyKind::kAgreement16, TreatyKind::kAgreement15, TreatyKind::kAgreement17, TreatyKind::kNonAgression}) {
-        GiveWay(s1, n0, kind);
-        GiveWay(s0, n1, kind);
-    }
-    const TTreaty record = Record(TreatyKind::kGlobalAlliance, &s0, &s1, -1);
-    s1.AddTreaty(n0, record);
-    s0.AddTreaty(n1, record);
-    TreesChanged();
-    ArmiesChanged();
-    QueueNewsIfLocal(6, &s0, &s1);
+    const auto sides = ActingOnce(clause, m_side0, m_side1);
+    if (!sides) return;
+    sides->SetStatus(0, false);
+    sides->GiveWay({TreatyKind::kPeaceDeclaration, TreatyKind::kWarDeclaration, TreatyKind::kTruce, TreatyKind::kRightPass,
+                    TreatyKind::kAgreement16, TreatyKind::kAgreement15, TreatyKind::kAgreement17, TreatyKind::kNonAgression});
+    sides->AddTreaty(Record(TreatyKind::kGlobalAlliance, &sides->s0, &sides->s1, -1));
+    sides->RelationChanged(6);
 }
 
 void CMANTreatyNegotiation::ExecuteGlobalAllianceCancelation(const ExecutedClause& clause, int*) {
-    if (!clause.givenBySide1) return;
-    CMANFaction& s0 = *m_side0;
-    CMANFaction& s1 = *m_side1;
-    const int n0 = s0.GetNation();
-    const int n1 = s1.GetNation();
-    s1.SubtractDiplomacyFactor(MANConst::DISTRUST_DECREMENT);
-    s0.AddDiplomacyFactor(MANConst::DISTRUST_INCREMENT);
-    s1.SetFactionStatus(n0, 1, true);
-    s0.SetFactionStatus(n1, 1, true);
-    const TTreaty record = Record(TreatyKind::kPeaceDeclaration, &s0, &s1, -1);
-    s1.CancelTreaty(n0, TreatyKind::kGlobalAlliance);
-    s0.CancelTreaty(n1, TreatyKind::kGlobalAlliance);
-    s1.AddTreaty(n0, record);
-    s0.AddTreaty(n1, record);
-    TreesChanged();
-    ArmiesChanged();
-}
-
-// The cancelation of an item: side 0 distrusts, side 1 takes a broken agreement; then the giver's
-// item of the kind ends.
-static void CancelItem(CMANFaction& s0, CMANFaction& s1, CMANFaction& g, CMANFaction& r, int kind) {
-    s1.SubtractDiplomacyFactor(MANConst::DISTRUST_DECREMENT);
-    s0.AddDiplomacyFactor(MANConst::DISTRUST_INCREMENT);
-    s1.ApplyDiplomaticEvent(CMANFaction::kEventBrokenAgreement, s0.GetNation(), 0.0f);
-    g.CancelTreaty(r.GetNation(), kind);
-    TreesChanged();
+    const auto sides = ActingOnce(clause, m_side0, m_side1);
+    if (!sides) return;
+    sides->s1.SubtractDiplomacyFactor(MANConst::DISTRUST_DECREMENT);
+    sides->s0.AddDiplomacyFactor(MANConst::DISTRUST_INCREMENT);
+    sides->SetStatus(1, true);
+    const TTreaty record = Record(TreatyKind::kPeaceDeclaration, &sides->s0, &sides->s1, -1);
+    sides->Cancel({TreatyKind::kGlobalAlliance});
+    sides->AddTreaty(record);
+    sides->RelationChanged();
 }
 
 void CMANTreatyNegotiation::ExecuteRightOfPassageCancelation(const ExecutedClause& clause, int*) {
@@ -500,7 +538,7 @@ bool CMANTreatyNegotiation::AnswerProposal(const std::vector<AI::TreatyClause>& 
                                            const std::vector<AI::TreatyClause>& side0Offer, bool decided, bool accepted) {
     CMANFaction* s0 = m_side0;
     CMANFaction* s1 = m_side1;
-    if (!s0 || !s1 || s0 == s1) return false;
+    if (!TwoSides(s0, s1)) return false;
     if (!decided) {
         AI::CMANAITreatyManager* treaties = TreatyAIOf(s1);
         accepted = treaties != nullptr && treaties->IsTreatyAcceptable(side0Offer, side1Offer, s0);
@@ -532,15 +570,13 @@ bool CMANTreatyNegotiation::AnswerProposal(const std::vector<AI::TreatyClause>& 
 void CMANTreatyNegotiation::ExecuteAccepted() {
     CMANFaction* s0 = m_side0;
     CMANFaction* s1 = m_side1;
-    if (!s0 || !s1 || s0 == s1) return;
+    if (!TwoSides(s0, s1)) return;
     const std::vector<AI::TreatyClause> side0 = m_executingSide0;
     const std::vector<AI::TreatyClause> side1 = m_executingSide1;
-    s0->ApplyDiplomaticEvent(CMANFaction::kEventTrade, s1->GetNation(), ValueOfClauses(s0, s1, side0));
-    s1->ApplyDiplomaticEvent(CMANFaction::kEventTrade, s0->GetNation(), ValueOfClauses(s1, s0, side1));
+    NoteTrade(s0, s1, side0, side1);
     ExecuteSide1Offer(side1);
     ExecuteSide0Offer(side0);
-    for (CMANFaction* side : {s0, s1})
-        if (AI::CMANAITreatyManager* treaties = TreatyAIOf(side)) treaties->AcceptPendingTreaty();
+    NoteAnswer(s0, s1, true);
     m_executingSide0.clear();
     m_executingSide1.clear();
 }
@@ -548,7 +584,7 @@ void CMANTreatyNegotiation::ExecuteAccepted() {
 void CMANTreatyNegotiation::GiveOffer(const std::vector<AI::TreatyClause>& offer) {
     CMANFaction* s0 = m_side0;
     CMANFaction* s1 = m_side1;
-    if (offer.empty() || !s0 || !s1 || s0 == s1) return;
+    if (offer.empty() || !TwoSides(s0, s1)) return;
     s0->ApplyDiplomaticEvent(CMANFaction::kEventGift, s1->GetNation(), ValueOfClauses(s0, s1, offer));
     m_executingSide0 = offer;
     m_executingSide1.clear();
@@ -558,21 +594,17 @@ void CMANTreatyNegotiation::GiveOffer(const std::vector<AI::TreatyClause>& offer
     m_executingSide0.clear();
 }
 
-void CMANTreatyNegotiation::NotifyRejected() {
-    for (CMANFaction* side : {m_side0, m_side1})
-        if (AI::CMANAITreatyManager* treaties = TreatyAIOf(side)) treaties->RejectPendingTreaty();
-}
+void CMANTreatyNegotiation::NotifyRejected() { NoteAnswer(m_side0, m_side1, false); }
 
 bool CMANTreatyNegotiation::ProposeBetweenFactions(CMANFaction* proposer, CMANFaction* receiver,
                                                    const std::vector<AI::TreatyClause>& proposerGives,
                                                    const std::vector<AI::TreatyClause>& receiverGives) {
     const char* source = "CMANTreatyNegotiation::ProposeBetweenFactions";
-    if (!proposer || !receiver || proposer == receiver) return false;
+    if (!TwoSides(proposer, receiver)) return false;
     AI::CMANAITreatyManager* treaties = TreatyAIOf(receiver);
     if (!treaties || !treaties->IsTreatyAcceptable(proposerGives, receiverGives, proposer)) return false;
     if (!TreatyExecution::CheckOffers(proposerGives, receiverGives, proposer, receiver, source)) return false;
-    proposer->ApplyDiplomaticEvent(CMANFaction::kEventTrade, receiver->GetNation(), ValueOfClauses(proposer, receiver, proposerGives));
-    receiver->ApplyDiplomaticEvent(CMANFaction::kEventTrade, proposer->GetNation(), ValueOfClauses(receiver, proposer, receiverGives));
+    NoteTrade(proposer, receiver, proposerGives, receiverGives);
     // The window's sides come back afterwards: a negotiation the player has open stays his.
     ExecuteBetween(proposer, receiver, proposerGives, receiverGives, true);
     return true;
@@ -590,8 +622,7 @@ void CMANTreatyNegotiation::ExecuteBetween(CMANFaction* a, CMANFaction* b, const
     m_executingSide1 = bGives;
     ExecuteSide1OfferQuiet(bGives);
     ExecuteSide0OfferQuiet(aGives);
-    for (CMANFaction* side : {a, b})
-        if (AI::CMANAITreatyManager* ai = TreatyAIOf(side)) ai->AcceptPendingTreaty();
+    NoteAnswer(a, b, true);
     m_executingSide0.clear();
     m_executingSide1.clear();
     if (restoreSides) {
@@ -604,7 +635,7 @@ void CMANTreatyNegotiation::ExecuteBetween(CMANFaction* a, CMANFaction* b, const
 bool CMANTreatyNegotiation::ExecuteAgreedTreaty(CMANFaction* a, CMANFaction* b, const std::vector<AI::TreatyClause>& aGives,
                                                 const std::vector<AI::TreatyClause>& bGives, bool restoreSides) {
     const char* source = "CMANTreatyNegotiation::ExecuteAgreedTreaty";
-    if (!a || !b || a == b) return false;
+    if (!TwoSides(a, b)) return false;
     if (!TreatyExecution::CheckOffers(aGives, bGives, a, b, source)) return false;
     ExecuteBetween(a, b, aGives, bGives, restoreSides);
     return true;

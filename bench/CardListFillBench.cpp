@@ -11,10 +11,7 @@
 #include <unordered_map>
 
 #include "Comun/FixedDataManager.h"
-#include "Engine/Render/Camera.h"
-#include "Engine/Scene/DynamicMeshObject.h"
-#include "Engine/Scene/SceneManager.h"
-#include "Interface3D/UIObjectManager.h"
+#include "InterfaceBenchSupport.h"
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANFactionManager.h"
@@ -25,12 +22,7 @@ constexpr int kUnits = 1000;
 
 struct CardBench {
     CardBench() {
-        PushSceneManager(new korvex::ISceneManager());
-        const vector3<float> eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
-        GetSceneManager()->PushCamera(new C_Camera(&eye, &target, &up, 1.2f, 1.0f, 10000.0f));
-        auto quad = std::make_unique<CDynamicMeshObject>();
-        quad->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-        uInterface::CUIObjectManager::SetMasterQuad(std::move(quad));
+        interfacebench::PushInterfaceScene(false);
         CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
         factions->CreateFaction(0)->SetLocalPlayer(true);
         factions->SetPlayerFactionIndex(0);
@@ -52,8 +44,7 @@ struct CardBench {
         MANInterfaceManager::ReleaseInstance();
         CMANFactionManager::ReleaseInstance();
         CFixedDataManager::ReleaseInstance();
-        uInterface::CUIObjectManager::Release();
-        while (!GetSceneManagerStack().empty()) PopSceneManager();
+        interfacebench::PopInterfaceScene(false);
     }
     MANInterfaceManager* ui = nullptr;
     std::unique_ptr<uInterface::Composed> root;

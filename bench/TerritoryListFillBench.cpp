@@ -14,15 +14,12 @@
 
 #include "BenchSupport.h"
 #include "CampaignBenchSupport.h"
+#include "InterfaceBenchSupport.h"
 #include "Comun/Texto.h"
-#include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/GlyphFont.h"
 #include "Engine/Render/Video.h"
-#include "Engine/Scene/DynamicMeshObject.h"
-#include "Engine/Scene/SceneManager.h"
 #include "Interface3D/Text3D.h"
-#include "Interface3D/UIObjectManager.h"
 #include "Manager/Interface/FactionLists.h"
 #include "Platform/Win32/Win32.h"
 
@@ -49,12 +46,7 @@ struct ListWorld {
         if (!benchsupport::OpenGLVideo("TerritoryListFillBench", kWidth, kHeight, &window, &video)) return;
         if (!font.Create("Arial", 20, 0)) return;
         if (FAILED(video->GetDevice()->CreateQuery(D3DQUERYTYPE_EVENT, &fence))) return;
-        PushSceneManager(new korvex::ISceneManager());
-        const vector3<float> eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
-        GetSceneManager()->PushCamera(new C_Camera(&eye, &target, &up, 1.2f, 1.0f, 10000.0f));
-        auto quad = std::make_unique<CDynamicMeshObject>();
-        quad->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-        uInterface::CUIObjectManager::SetMasterQuad(std::move(quad));
+        interfacebench::PushInterfaceScene(false);
         std::string texts = "TXT98 = \",\"\n";
         for (int id = 1; id <= kTerritories; ++id) texts += "TXT" + std::to_string(5000 + id) + " = \"Territory " + std::to_string(id) + "\"\n";
         CTexto::GetInstancePtr()->LoadBuffer(texts.data(), texts.size());
@@ -79,8 +71,7 @@ struct ListWorld {
         std::vector<std::shared_ptr<CMANArmy>> armies;
         ring.Release(armies);
         CTexto::GetInstancePtr()->Clear();
-        uInterface::CUIObjectManager::Release();
-        while (!GetSceneManagerStack().empty()) PopSceneManager();
+        interfacebench::PopInterfaceScene(false);
         font.Release();
         if (fence) fence->Release();
         if (video) C_Video::Release();

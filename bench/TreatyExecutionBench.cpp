@@ -47,6 +47,7 @@ void MakeFactions() {
         for (int t = 0; t < CMANFaction::kTechnologyCount; ++t) f->SetTechnology(t, true);
         AI::CMANWorldState::Get().CreateFactionAIData(n, f);
     }
+    CMANTreatyNegotiation::GetInstance();
 }
 
 std::vector<Clause> Gives(const Treaty& t, int i, bool proposer) {
@@ -118,9 +119,10 @@ void ApplyDirectly(const Treaty& t, int i) {
     }
 }
 
-double g_directUs = 0.0;
-
-void BM_DirectEffects(benchmark::State& state) {
+// Each iteration makes the factions afresh outside the timing and runs body(treaty, i) over the
+// 1,000 treaties; the result is µs per treaty.
+template <class Body>
+double TimedTreaties(benchmark::State& state, Body body) {
     const std::vector<Treaty> treaties = MixedTreaties();
     double seconds = 0.0;
     std::int64_t count = 0;
@@ -129,44 +131,37 @@ void BM_DirectEffects(benchmark::State& state) {
         MakeFactions();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTreaties; ++i) ApplyDirectly(treaties[static_cast<std::size_t>(i)], i);
+        for (int i = 0; i < kTreaties; ++i) body(treaties[static_cast<std::size_t>(i)], i);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         count += kTreaties;
     }
-    g_directUs = seconds * 1.0e6 / static_cast<double>(count);
-    state.counters["us_per_treaty"] = g_directUs;
     state.SetItemsProcessed(count);
+    return count > 0 ? seconds * 1.0e6 / static_cast<double>(count) : 0.0;
+}
+
+double g_directUs = 0.0;
+
+void BM_DirectEffects(benchmark::State& state) {
+    g_directUs = TimedTreaties(state, ApplyDirectly);
+    state.counters["us_per_treaty"] = g_directUs;
 }
 BENCHMARK(BM_DirectEffects)->Unit(benchmark::kMillisecond);
 
 void BM_NegotiatedExecution(benchmark::State& state) {
-    const std::vector<Treaty> treaties = MixedTreaties();
-    double seconds = 0.0;
-    std::int64_t count = 0;
     std::int64_t accepted = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        MakeFactions();
+    std::int64_t proposed = 0;
+    const double us = TimedTreaties(state, [&](const Treaty& t, int i) {
         CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTreaties; ++i) {
-            const Treaty& t = treaties[static_cast<std::size_t>(i)];
-            CMANFaction* p = factions->GetFaction(t.proposer);
-            CMANFaction* r = factions->GetFaction(t.receiver);
-            const std::vector<Clause> pGives = Gives(t, i, true);
-            const std::vector<Clause> rGives = t.shape >= 3 ? pGives : Gives(t, i, false);
-            accepted += negotiation.ProposeBetweenFactions(p, r, pGives, rGives) ? 1 : 0;
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        count += kTreaties;
-    }
-    const double us = seconds * 1.0e6 / static_cast<double>(count);
+        CMANFaction* p = factions->GetFaction(t.proposer);
+        CMANFaction* r = factions->GetFaction(t.receiver);
+        const std::vector<Clause> pGives = Gives(t, i, true);
+        const std::vector<Clause> rGives = t.shape >= 3 ? pGives : Gives(t, i, false);
+        accepted += CMANTreatyNegotiation::GetInstance().ProposeBetweenFactions(p, r, pGives, rGives) ? 1 : 0;
+        ++proposed;
+    });
     state.counters["us_per_treaty"] = us;
-    state.counters["accepted_share"] = static_cast<double>(accepted) / static_cast<double>(count);
+    if (proposed > 0) state.counters["accepted_share"] = static_cast<double>(accepted) / static_cast<double>(proposed);
     if (g_directUs > 0.0) state.counters["ratio_to_direct"] = us / g_directUs;
-    state.SetItemsProcessed(count);
 }
 BENCHMARK(BM_NegotiatedExecution)->Unit(benchmark::kMillisecond);
 

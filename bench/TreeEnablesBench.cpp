@@ -14,14 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "Engine/Render/Camera.h"
-#include "Engine/Scene/DynamicMeshObject.h"
-#include "Engine/Scene/SceneManager.h"
 #include "GeneratedCampaignSupport.h"
+#include "InterfaceBenchSupport.h"
 #include "Interface3D/Tree.h"
-#include "Interface3D/UIObjectManager.h"
 #include "Interface3D/Window3D.h"
-#include "Interface3D/WindowSkin.h"
 #include "Manager/Interface/TradingLists.h"
 #include "Manager/Interface/TreatyOffers.h"
 #include "Manager/MANTerritory.h"
@@ -39,17 +35,7 @@ struct Setup {
     Setup() {
         if (!campaign.Ready()) return;
         for (int turn = 0; turn < kTurns; ++turn) campaign.WholeTurn();
-        PushSceneManager(new korvex::ISceneManager());
-        const vector3<float> eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
-        GetSceneManager()->PushCamera(new C_Camera(&eye, &target, &up, 1.2f, 1.0f, 10000.0f));
-        auto quad = std::make_unique<CDynamicMeshObject>();
-        quad->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-        uInterface::CUIObjectManager::SetMasterQuad(std::move(quad));
-        uInterface::CWindowSkin::GetInstance().SetModelSource([](const char*) {
-            auto piece = std::make_unique<CDynamicMeshObject>();
-            piece->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-            return std::unique_ptr<CDynamicObject>(std::move(piece));
-        });
+        interfacebench::PushInterfaceScene(true);
         window = std::make_unique<uInterface::Window3D>(nullptr, "diplomacia", 36, 24, vector2<float>{-3.0f, 2.0f},
                                                         uInterface::WINDOW_TYPE_TILED, -1, "WBackgroundTxt.dds");
         for (const bool counterpart : {false, true}) {
@@ -84,9 +70,7 @@ struct Setup {
     ~Setup() {
         CMANTreatyNegotiation::GetInstance().Reset();
         window.reset();
-        uInterface::CWindowSkin::Release();
-        uInterface::CUIObjectManager::Release();
-        while (!GetSceneManagerStack().empty()) PopSceneManager();
+        interfacebench::PopInterfaceScene(true);
     }
 
     GeneratedCampaign campaign;

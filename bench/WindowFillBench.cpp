@@ -19,13 +19,9 @@
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
-#include "Engine/Render/Camera.h"
-#include "Engine/Scene/DynamicMeshObject.h"
-#include "Engine/Scene/SceneManager.h"
+#include "InterfaceBenchSupport.h"
 #include "Interface3D/Composed.h"
-#include "Interface3D/UIObjectManager.h"
 #include "Interface3D/Window3D.h"
-#include "Interface3D/WindowSkin.h"
 #include "Manager/Interface/InterfaceManager.h"
 
 namespace {
@@ -124,24 +120,11 @@ struct LoadBench {
         std::ofstream(dir / "Tables" / "Windows" / "bench.xml", std::ios::binary) << text;
         CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         ClearLoosePathCache();
-        PushSceneManager(new korvex::ISceneManager());
-        const vector3<float> eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
-        GetSceneManager()->PushCamera(new C_Camera(&eye, &target, &up, 1.2f, 1.0f, 10000.0f));
-        auto quad = std::make_unique<CDynamicMeshObject>();
-        quad->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-        uInterface::CUIObjectManager::SetMasterQuad(std::move(quad));
-        // Frame pieces in memory: the bench measures the file, not model reading.
-        uInterface::CWindowSkin::GetInstance().SetModelSource([](const char*) {
-            auto piece = std::make_unique<CDynamicMeshObject>();
-            piece->SetMeshBox({1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
-            return std::unique_ptr<CDynamicObject>(std::move(piece));
-        });
+        interfacebench::PushInterfaceScene(true);
     }
     ~LoadBench() {
         MANInterfaceManager::ReleaseInstance();
-        uInterface::CWindowSkin::Release();
-        uInterface::CUIObjectManager::Release();
-        while (!GetSceneManagerStack().empty()) PopSceneManager();
+        interfacebench::PopInterfaceScene(true);
         std::error_code ec;
         std::filesystem::current_path(previous, ec);
         std::filesystem::remove_all(dir, ec);

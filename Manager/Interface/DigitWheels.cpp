@@ -7,6 +7,7 @@
 
 #include "Comun/Quaternion.h"
 #include "Comun/Texto.h"
+#include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Shader.h"
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Texture.h"
@@ -279,15 +280,9 @@ TRefPtr<CTexture> DrawMonthTexture(int month) {
     std::snprintf(name, sizeof name, "RT_MONTH_DATE_%02d", month);
     C_Video* video = C_Video::PeekInstance();
     if (!video || !video->IsCreated()) return {};
-    TextureDesc desc;
-    desc.kind = 1;
-    desc.width = 128;
-    desc.height = 64;
-    desc.format = D3DFMT_A8R8G8B8;
-    desc.pool = D3DPOOL_DEFAULT;
-    desc.levels = 1;
-    desc.usage = D3DUSAGE_RENDERTARGET;
-    TRefPtr<CTexture> texture = CTexture::CreateTexture(desc, name);
+    constexpr int kFaceWidth = 128;
+    constexpr int kFaceHeight = 64;
+    TRefPtr<CTexture> texture = CResourceManager::CreateRenderTarget(kFaceWidth, kFaceHeight, D3DFMT_A8R8G8B8, name);
     if (!texture) {
         ZR_LOG(LOG_LEVEL_ERROR, "SInterface_Month_Wheel::Init", "No se pudo crear %s", name);
         return {};
@@ -299,8 +294,8 @@ TRefPtr<CTexture> DrawMonthTexture(int month) {
         const char* text = CTexto::GetInstancePtr()->GetText(SInterface_Month_Wheel::kMonthTextBase + month);
         S3D::TextFontManager* fonts = S3D::TextFontManager::GetInstance();
         // The face maps the whole target: the name is centred in it, at a height it fits in.
-        const int width = texture->GetWidth() > 0 ? texture->GetWidth() : desc.width;
-        const int height = texture->GetHeight() > 0 ? texture->GetHeight() : desc.height;
+        const int width = texture->GetWidth() > 0 ? texture->GetWidth() : kFaceWidth;
+        const int height = texture->GetHeight() > 0 ? texture->GetHeight() : kFaceHeight;
         TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", height * 5 / 8, 0);
         fonts->DrawTextCentered(video->GetDevice(), 0, 0, width, height, text ? text : "", 0xFF181412, font.Get(), true);
         video->RestoreRenderTarget();

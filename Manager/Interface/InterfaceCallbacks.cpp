@@ -129,8 +129,7 @@ void CMANInterfaceFunctions::OnDiplomacyWindowEvent(Component* /*component*/) { 
 void CMANInterfaceFunctions::OnTradingPropose(Component* component) {
     if (!component || OffersEmpty()) return;
     CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
-    negotiation.Propose(negotiation.GetFactionA(), negotiation.GetFactionB(), negotiation.GetOffers(),
-                        negotiation.GetDemands());
+    negotiation.ProposeOffers();
     if (Window3D* window = WindowOf(component)) window->Invalidate();
     ReleaseLook(component);
 }

@@ -19,6 +19,22 @@ W* Placed(W* widget, float x, float y) {
     return widget;
 }
 
+// An icon list of what stands in the territory.
+template <class W>
+Component* TerritoryIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y, float value) {
+    auto* list = new W(row, name, value);
+    list->SetTerritory(&territory);
+    return Placed(list, x, y);
+}
+
+// A list showing one of the territory's construction queues.
+template <class W, class Queue>
+Component* QueueList(Composed* row, const char* name, Queue& queue, float x, float y, float value) {
+    auto* list = new W(row, name, value);
+    list->SetConstructionQueue(&queue);
+    return Placed(list, x, y);
+}
+
 }  // namespace
 
 std::string UnitIconTexture(int unitType) {
@@ -29,30 +45,22 @@ std::string UnitIconTexture(int unitType) {
 
 Component* CreateTerritoryArmyIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                     float value) {
-    auto* list = new CArmyIconList_LOT(row, name, value);
-    list->SetTerritory(&territory);
-    return Placed(list, x, y);
+    return TerritoryIcons<CArmyIconList_LOT>(row, name, territory, x, y, value);
 }
 
 Component* CreateUnitQueue(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                            float value) {
-    auto* queue = new ConstructionUnitList_LOT(row, name, value);
-    queue->SetConstructionQueue(&territory.GetUnitQueue());
-    return Placed(queue, x, y);
+    return QueueList<ConstructionUnitList_LOT>(row, name, territory.GetUnitQueue(), x, y, value);
 }
 
 Component* CreateTerritoryBuildingIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                         float value) {
-    auto* list = new CBuildingIconList_LOT(row, name, value);
-    list->SetTerritory(&territory);
-    return Placed(list, x, y);
+    return TerritoryIcons<CBuildingIconList_LOT>(row, name, territory, x, y, value);
 }
 
 Component* CreateBuildingQueue(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                float value) {
-    auto* queue = new ConstructionList_LOT(row, name, value);
-    queue->SetConstructionQueue(&territory.GetBuildingQueue());
-    return Placed(queue, x, y);
+    return QueueList<ConstructionList_LOT>(row, name, territory.GetBuildingQueue(), x, y, value);
 }
 
 Component* CreateTerritoryRawList(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,

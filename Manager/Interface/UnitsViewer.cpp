@@ -161,15 +161,7 @@ void ZRUnitsViewer::Release() {
 
 void ZRUnitsViewer::CreateTarget() {
     if (m_target || !DeviceReady()) return;
-    TextureDesc desc;
-    desc.kind = 1;
-    desc.width = kSide;
-    desc.height = kSide;
-    desc.format = kTargetFormat;
-    desc.pool = D3DPOOL_DEFAULT;
-    desc.levels = 1;
-    desc.usage = D3DUSAGE_RENDERTARGET;
-    m_target = CTexture::CreateTexture(desc, kTargetName);
+    m_target = CResourceManager::CreateRenderTarget(kSide, kSide, kTargetFormat, kTargetName);
     if (!m_target) ZR_LOG(LOG_LEVEL_ERROR, "ZRUnitsViewer::CreateTexture", "No se pudo crear %s", kTargetName);
 }
 
@@ -261,30 +253,26 @@ void ZRUnitsViewer::LoadStaticModel(const char* path, const char* textureFolder)
     m_model = Wrapper()->LoadObject(path, textureFolder, kLoadMode);
 }
 
-void ZRUnitsViewer::SetBuilding(int buildingNumber) {
-    if (m_element == EViewerElement::Building && buildingNumber == m_number) return;
+// The same element already shown keeps its model.
+void ZRUnitsViewer::SetStatic(EViewerElement element, int number, const char* pathFormat, const char* textureFolder) {
+    if (m_element == element && number == m_number) return;
     Release();
-    m_element = EViewerElement::Building;
-    m_number = buildingNumber;
+    m_element = element;
+    m_number = number;
     m_nation = -1;
     m_unitType = -1;
     char path[64];
-    std::snprintf(path, sizeof path, "MAN\\Models\\Buildings\\building%04d.E3D", buildingNumber);
-    LoadStaticModel(path, "MAN\\Textures\\Buildings\\");
+    std::snprintf(path, sizeof path, pathFormat, number);
+    LoadStaticModel(path, textureFolder);
     CreateTarget();
 }
 
+void ZRUnitsViewer::SetBuilding(int buildingNumber) {
+    SetStatic(EViewerElement::Building, buildingNumber, "MAN\\Models\\Buildings\\building%04d.E3D", "MAN\\Textures\\Buildings\\");
+}
+
 void ZRUnitsViewer::SetRawMaterial(int rawMaterial) {
-    if (m_element == EViewerElement::RawMaterial && rawMaterial == m_number) return;
-    Release();
-    m_element = EViewerElement::RawMaterial;
-    m_number = rawMaterial;
-    m_nation = -1;
-    m_unitType = -1;
-    char path[64];
-    std::snprintf(path, sizeof path, "MAN\\Models\\Globe\\RawMaterial%02d.E3D", rawMaterial);
-    LoadStaticModel(path, "MAN\\Textures\\Globe\\");
-    CreateTarget();
+    SetStatic(EViewerElement::RawMaterial, rawMaterial, "MAN\\Models\\Globe\\RawMaterial%02d.E3D", "MAN\\Textures\\Globe\\");
 }
 
 T_ViewerOrbit ZRUnitsViewer::Orbit(EViewerElement element, bool skeleton, int unitType, const float b[6],

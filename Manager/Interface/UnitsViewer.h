@@ -117,6 +117,8 @@ public:
 private:
     void LoadUnitModel(bool infantry);
     void LoadStaticModel(const char* path, const char* textureFolder);
+    // A building or raw material: its model file is pathFormat with the number.
+    void SetStatic(EViewerElement element, int number, const char* pathFormat, const char* textureFolder);
     void LoadProps();
     int LoadPropModel(int category, int number) const;
     void AttachPropsToBones();

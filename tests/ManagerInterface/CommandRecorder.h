@@ -1,13 +1,16 @@
 // Records the campaign commands the windows send, as a network game would: each message is its id
-// byte, then 32-bit fields (ints and floats) and one bit per bool, in the order the message defines.
+// byte, then 32-bit fields (ints and floats) and one bit per bool, in the order the message defines;
+// a treaty clause is one block of 20 bytes (kind, id, amount, interest, turns).
 // While it lives the campaign believes a network game runs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "Manager/CampaignServices.h"
+#include "Manager/Negotiation.h"
 #include "Platform/Net/BitStream.h"
 
 class CCommandRecorder : public ICampaignOrderNetwork, public ICampaignNetwork {
@@ -28,6 +31,7 @@ public:
         kCleanList = 109,
         kInsertInList = 110,
         kDeleteInList = 111,
+        kTreatyNegotiation = 112,
         kDisbandUnit = 113,
         kMoveUnit = 115,
     };
@@ -89,6 +93,10 @@ public:
     void SendMoveUnitBetweenArmies(int armyIdOrig, int armyIdDest, int unitId) override {
         Begin(kMoveUnit).Int(armyIdOrig).Int(armyIdDest).Int(unitId);
     }
+    void SendTreatyNegotiation(int decisionType, int petitioner, int demanded, const std::vector<TreatyClause>& firstItems,
+                               const std::vector<TreatyClause>& secondItems, bool inNegotiation) override {
+        Begin(kTreatyNegotiation).Int(decisionType).Int(petitioner).Int(demanded).Items(firstItems).Items(secondItems).Bool(inNegotiation);
+    }
 
     // One recorded message: its id and its stream.
     struct Message {
@@ -111,6 +119,21 @@ public:
             bool bit = false;
             stream.ReadBit(bit);
             return bit;
+        }
+        TreatyClause NextClause() {
+            TreatyClause clause;
+            clause.kind = NextInt();
+            clause.id = NextInt();
+            clause.amount = NextFloat();
+            clause.interest = NextFloat();
+            clause.turns = NextInt();
+            return clause;
+        }
+        // A count and its clauses.
+        std::vector<TreatyClause> NextClauses() {
+            std::vector<TreatyClause> clauses(static_cast<std::size_t>(std::max(0, NextInt())));
+            for (TreatyClause& clause : clauses) clause = NextClause();
+            return clauses;
         }
     };
 
@@ -151,6 +174,13 @@ private:
     }
     CCommandRecorder& Bool(bool value) {
         Current().WriteBit(value);
+        return *this;
+    }
+    // The count, then each clause as its 20 bytes in one block.
+    CCommandRecorder& Items(const std::vector<TreatyClause>& clauses) {
+        static_assert(sizeof(TreatyClause) == 20, "a treaty clause travels as 20 bytes");
+        Int(static_cast<int>(clauses.size()));
+        for (const TreatyClause& clause : clauses) Current().WriteBytes(&clause, sizeof clause);
         return *this;
     }
 
