@@ -369,7 +369,9 @@ TEST_F(CampaignAITest, CompletionPaysForTheDemandFromTheProposersAssets) {
             EXPECT_EQ(treaty->GetOffers()[i].kind, c.offers[i].first);
             EXPECT_FLOAT_EQ(treaty->GetOffers()[i].amount, c.offers[i].second);
         }
-        if (!c.withReceiver && c.state == 1) EXPECT_EQ(treaty->GetReceiver(), CMANFactionManager::GetInstancePtr()->GetFaction(11));
+        if (!c.withReceiver && c.state == 1) {
+            EXPECT_EQ(treaty->GetReceiver(), CMANFactionManager::GetInstancePtr()->GetFaction(11));
+        }
     }
 }
 

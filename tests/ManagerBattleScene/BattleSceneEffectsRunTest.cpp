@@ -110,7 +110,9 @@ protected:
     void CheckGolden(const char* name, const std::string& text) {
         const std::string path = RunGoldenPath(name);
         const char* update = std::getenv("ZRHAB_UPDATE_GOLDEN");
-        if (update != nullptr && std::string(update) == "1") ASSERT_TRUE(RunWriteFile(path, text)) << path;
+        if (update != nullptr && std::string(update) == "1") {
+            ASSERT_TRUE(RunWriteFile(path, text)) << path;
+        }
         const std::string golden = RunReadFile(path);
         ASSERT_FALSE(golden.empty()) << "missing golden file " << path;
         EXPECT_EQ(text, golden) << "the log of " << name << " changed";
