@@ -93,6 +93,14 @@ void CCardList::Borrow(FichaUnidad* card, float x, float y) {
     card->UpdatePosition3D();
 }
 
+void CCardList::Advance(const FichaUnidad& card, int laidOut, float originX, float& x, float& y) const {
+    x += card.GetWidth() + kSpacing;
+    if (laidOut % kCardsPerRow == 0) {
+        x = originX;
+        y -= card.GetHeight() + kSpacing;
+    }
+}
+
 void CCardList::Own(FichaUnidad* card, float x, float y) {
     m_items.push_back(card);
     card->SetCardScale(m_cardScale);
@@ -135,12 +143,15 @@ void ListaFichas::Fill() {
     Clear();
     m_position2D = origin;
     float x = origin.x;
+    float y = origin.y;
+    int laidOut = 0;
+    // Rows as the building cards': a long group (every nation's ships) stays on its page.
     if (m_armyKind == -1) {
         for (int i = 0; i < kPlaceholderUnitCards; ++i) {
-            auto* card = new FichaUnidad(this, "unidad", -1, {x, origin.y}, m_cardScale);
+            auto* card = new FichaUnidad(this, "unidad", -1, {x, y}, m_cardScale);
             card->BuildDefaultIcon();
-            Own(card, x, origin.y);
-            x += card->GetWidth() + kSpacing;
+            Own(card, x, y);
+            Advance(*card, ++laidOut, origin.x, x, y);
         }
         m_placeholders = true;
     } else if (MANInterfaceManager* windows = Windows()) {
@@ -149,8 +160,8 @@ void ListaFichas::Fill() {
             FichaUnidad* card = windows->GetUnitCard(model);
             if (!card) continue;
             if (!card->GetIcon()) card->BuildIcon();
-            Borrow(card, x, origin.y);
-            x += card->GetWidth() + kSpacing;
+            Borrow(card, x, y);
+            Advance(*card, ++laidOut, origin.x, x, y);
         }
     }
     UpdateBoundingBox();
@@ -199,11 +210,7 @@ void ListaFichasEdificios::Fill() {
             auto* card = new FichaEdificio(this, "edificio", -1, {x, y}, m_cardScale);
             card->BuildDefaultIcon();
             Own(card, x, y);
-            x += card->GetWidth() + kSpacing;
-            if ((i + 1) % kCardsPerRow == 0) {
-                x = origin.x;
-                y -= card->GetHeight() + kSpacing;
-            }
+            Advance(*card, i + 1, origin.x, x, y);
         }
         m_placeholders = true;
     } else if (MANInterfaceManager* windows = Windows()) {
@@ -238,11 +245,7 @@ void ListaFichasEdificios::ShowForTerritory(const C_MANTerritory* territory) {
         if (!card->GetIcon()) card->BuildIcon();
         Borrow(card, x, y);
         card->SetCardEnabled(territory->CanBuildBuilding(kind, true));
-        x += card->GetWidth() + kSpacing;
-        if (++shown % kCardsPerRow == 0) {
-            x = origin.x;
-            y -= card->GetHeight() + kSpacing;
-        }
+        Advance(*card, ++shown, origin.x, x, y);
     }
     UpdateBoundingBox();
     UpdatePosition3D();

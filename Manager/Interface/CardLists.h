@@ -27,12 +27,17 @@ public:
     bool HasPlaceholders() const { return m_placeholders; }
     float GetCardScale() const { return m_cardScale; }
     static constexpr float kSpacing = 0.258f;
+    // Both lists lay their cards out in rows of this many, the next row below.
+    static constexpr int kCardsPerRow = 9;
 
     void ForgetComponent(Component* component) override;
 
 protected:
     // Borrows a card: made a child, scaled, placed at the point and measured.
     void Borrow(FichaUnidad* card, float x, float y);
+    // The place after the card just laid out: to its right, or the start of the next row
+    // below once a row holds its cards.
+    void Advance(const FichaUnidad& card, int laidOut, float originX, float& x, float& y) const;
     void Own(FichaUnidad* card, float x, float y);
     // The missing requirements of the card's unit or building, as tool-tip lines.
     static void AppendMissing(std::vector<std::string>& lines, const FichaUnidad& card, bool unit);
@@ -83,7 +88,6 @@ public:
     int GetNation() const { return m_mode; }
     float GetListWidth() const;
     std::vector<std::string> GetToolTipLines() const override;
-    static constexpr int kCardsPerRow = 9;
 
 private:
     int m_mode = -1;
