@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Texto.h"
@@ -95,7 +96,7 @@ void CCardList::Borrow(FichaUnidad* card, float x, float y) {
 
 void CCardList::Advance(const FichaUnidad& card, int laidOut, float originX, float& x, float& y) const {
     x += card.GetWidth() + kSpacing;
-    if (laidOut % kCardsPerRow == 0) {
+    if (laidOut % m_cardsPerRow == 0) {
         x = originX;
         y -= card.GetHeight() + kSpacing;
     }
@@ -122,7 +123,13 @@ void CCardList::AppendMissing(std::vector<std::string>& lines, const FichaUnidad
 
 ListaFichas::ListaFichas(Composed* parent, const char* name, int nation, int armyKind, float scale)
     : CCardList(parent, name, scale, UI_TYPE_LISTAFICHAS), m_nation(nation), m_armyKind(armyKind),
-      m_currentKind(armyKind) {}
+      m_currentKind(armyKind) {
+    // A row as wide as nine cards of scale 1: the row of the building cards.
+    constexpr float kRowWidth = kCardsPerRow * (FichaUnidad::kIconFactor + kSpacing) - kSpacing;
+    const float step = FichaUnidad::kIconFactor * scale + kSpacing;
+    if (step > 0.0f && std::isfinite(step))
+        m_cardsPerRow = std::clamp(static_cast<int>((kRowWidth + kSpacing) / step + 1e-4f), 1, kUnitSlots);
+}
 
 bool ListaFichas::Shows(int unitModel) const {
     if (unitModel < 0 || unitModel >= kUnitSlots || !CFixedDataManager::IsCreated()) return false;

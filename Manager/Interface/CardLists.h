@@ -27,8 +27,10 @@ public:
     bool HasPlaceholders() const { return m_placeholders; }
     float GetCardScale() const { return m_cardScale; }
     static constexpr float kSpacing = 0.258f;
-    // Both lists lay their cards out in rows of this many, the next row below.
+    // The building cards are laid out in rows of this many, the next row below; the unit cards
+    // in rows as wide as those at the card scale 1 (more of them when they are smaller).
     static constexpr int kCardsPerRow = 9;
+    int GetCardsPerRow() const { return m_cardsPerRow; }
 
     void ForgetComponent(Component* component) override;
 
@@ -45,6 +47,7 @@ protected:
     static void AppendCosts(std::vector<std::string>& lines, const FichaUnidad& card);
 
     float m_cardScale = 1.0f;
+    int m_cardsPerRow = kCardsPerRow;
     bool m_placeholders = false;
     std::vector<FichaUnidad*> m_borrowed;
 };

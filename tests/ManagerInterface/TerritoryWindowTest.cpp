@@ -37,7 +37,7 @@ using uInterface::Window3D;
 constexpr int kPlayer = 3;
 constexpr int kTerritory = 156;
 constexpr int kFirstModel = 300;
-constexpr int kInfantryModels = 12;  // more than one row of cards
+constexpr int kInfantryModels = 14;  // more than one row of cards
 constexpr char kTexts[] =
     "TXT10440 = \"Plains\"\nTXT10441 = \"Scrubland\"\nTXT10442 = \"Mountains\"\nTXT10240 = \"Total potential\"\n"
     "TXT20156 = \"Brandenburg\"\nTXT20157 = \"Pomerania\"\nTXT14000 = \"Turns: \"\nTXT14001 = \"Cost: \"\nTXT14002 = \"Upkeep: \"\n";
@@ -176,8 +176,9 @@ TEST_F(TerritoryWindowTest, UnitCardsLieOnTheirPageInRowsAndAClickQueuesTheUnit)
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(Inside(*cards->GetItems()[i], *infantry->GetPageInterior()));
-        const std::size_t row = i / uInterface::CCardList::kCardsPerRow, column = i % uInterface::CCardList::kCardsPerRow;
-        EXPECT_NEAR(boxes[i].y0, boxes[row * uInterface::CCardList::kCardsPerRow].y0, 1);
+        const std::size_t perRow = static_cast<std::size_t>(cards->GetCardsPerRow());
+        const std::size_t row = i / perRow, column = i % perRow;
+        EXPECT_NEAR(boxes[i].y0, boxes[row * perRow].y0, 1);
         EXPECT_NEAR(boxes[i].x0, boxes[column].x0, 1);
         if (row > 0) EXPECT_GT(boxes[i].y0, boxes[column].y1);
         if (column > 0) EXPECT_GT(boxes[i].x0, boxes[i - 1].x1);
@@ -265,8 +266,8 @@ TEST_F(TerritoryWindowTest, TheSelectorsArrowStepsToThePlayersNextTerritory) {
     EXPECT_EQ(selector->GetSelectedId(), 157);
     EXPECT_EQ(CMANTerritoryDetailsWindow::GetCurrentTerritory(), &second);
     EXPECT_EQ(selector->GetCaption()->GetText(), "Pomerania");
-    // Past the last entry the first comes back.
-    Click(ScreenBox(*selector->GetNextArrow()));
+    // The other arrow steps back.
+    Click(ScreenBox(*selector->GetPreviousArrow()));
     EXPECT_EQ(selector->GetSelectedId(), kTerritory);
     EXPECT_EQ(selector->GetCaption()->GetText(), "Brandenburg");
 }
