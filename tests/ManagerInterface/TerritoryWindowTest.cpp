@@ -124,6 +124,11 @@ protected:
         CMANTerritoryDetailsWindow::Refresh(window);
         window->Update();
     }
+    // The page of the group's current tab.
+    Component* PageOf(const char* group) {
+        auto* tabs = Find<uInterface::FlapGroup3D>(group);
+        return tabs && tabs->GetCurrentTab() ? tabs->GetCurrentTab()->GetPageInterior() : nullptr;
+    }
     Rect ScreenBox(Component& component) {
         component.UpdateBoundingBox();
         Rect r;
@@ -195,14 +200,16 @@ TEST_F(TerritoryWindowTest, UnitCardsLieOnTheirPageInRowsAndAClickQueuesTheUnit)
     EXPECT_NE(std::find(tip.begin(), tip.end(), "Turns: 1"), tip.end());
     EXPECT_NE(std::find(tip.begin(), tip.end(), "Cost: 400"), tip.end());
     EXPECT_NE(std::find(tip.begin(), tip.end(), "Upkeep: 50"), tip.end());
-    // The unit tab's queue shows the order, numbered with its turns, on its scroll bar's view.
+    // The unit tab's queue shows the order, numbered with its turns, on the tab's page at the
+    // strip's own place and depth.
     auto* strip = Find<uInterface::ConstructionList>("UC_milistaun");
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(Shown(*strip), (std::vector<std::string>{"Unit301:1"}));
+    EXPECT_TRUE(Inside(*strip->GetIcons().front(), *PageOf("GrupoTabsPpal")));
+    EXPECT_FLOAT_EQ(strip->GetIcons().front()->GetDepth(), strip->GetDepth());
     auto* bar = Find<uInterface::ScrollBar3D>("UC_scroll_unidades");
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(Inside(*strip->GetIcons().front(), *bar->GetViewQuad()));
-    EXPECT_FLOAT_EQ(strip->GetIcons().front()->GetDepth(), strip->GetDepth());
+    EXPECT_NEAR(strip->GetIcons().front()->GetPosition2D().x, bar->GetFirstArrow()->GetPosition2D().x + 0.1f, 1e-3f);
 }
 
 TEST_F(TerritoryWindowTest, ABuildingCardOrdersTheBuildingAndBothQueuesShowIt) {
@@ -225,9 +232,7 @@ TEST_F(TerritoryWindowTest, ABuildingCardOrdersTheBuildingAndBothQueuesShowIt) {
     auto* general = Find<uInterface::ConstructionList>("TD_milistaed");
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(Shown(*general), (std::vector<std::string>{picture}));
-    auto* bar = Find<uInterface::ScrollBar3D>("TD_scroll_unidades");
-    ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(Inside(*general->GetIcons().front(), *bar->GetViewQuad()));
+    EXPECT_TRUE(Inside(*general->GetIcons().front(), *PageOf("GrupoTabsPpal")));
 }
 
 TEST_F(TerritoryWindowTest, TheSelectorShowsTheTerritoryAndTheTerrainItsOwnName) {
