@@ -123,12 +123,35 @@ void CCardList::AppendMissing(std::vector<std::string>& lines, const FichaUnidad
 
 ListaFichas::ListaFichas(Composed* parent, const char* name, int nation, int armyKind, float scale)
     : CCardList(parent, name, scale, UI_TYPE_LISTAFICHAS), m_nation(nation), m_armyKind(armyKind),
-      m_currentKind(armyKind) {
-    // A row as wide as nine cards of scale 1: the row of the building cards.
+      m_currentKind(armyKind), m_baseScale(scale) {
+    FitRows(0);
+}
+
+void ListaFichas::SetArea(float width, float height) {
+    m_areaWidth = std::isfinite(width) && width > 0.0f ? width : 0.0f;
+    m_areaHeight = std::isfinite(height) && height > 0.0f ? height : 0.0f;
+    FitRows(0);
+}
+
+void ListaFichas::FitRows(int count) {
+    // Without a width, a row as wide as nine cards of scale 1: the row of the building cards.
     constexpr float kRowWidth = kCardsPerRow * (FichaUnidad::kIconFactor + kSpacing) - kSpacing;
-    const float step = FichaUnidad::kIconFactor * scale + kSpacing;
-    if (step > 0.0f && std::isfinite(step))
-        m_cardsPerRow = std::clamp(static_cast<int>((kRowWidth + kSpacing) / step + 1e-4f), 1, kUnitSlots);
+    constexpr float kSmallest = 0.2f;
+    constexpr float kScaleStep = 0.05f;
+    const float width = m_areaWidth > 0.0f ? m_areaWidth : kRowWidth;
+    const auto perRow = [width](float scale) {
+        const float step = FichaUnidad::kIconFactor * scale + kSpacing;
+        if (!(step > 0.0f) || !std::isfinite(step)) return 1;
+        return std::clamp(static_cast<int>((width + kSpacing) / step + 1e-4f), 1, kUnitSlots);
+    };
+    float scale = m_baseScale;
+    while (m_areaHeight > 0.0f && count > 0 && scale > kSmallest) {
+        const int rows = (count + perRow(scale) - 1) / perRow(scale);
+        if (static_cast<float>(rows) * (FichaUnidad::kIconFactor * scale + kSpacing) - kSpacing <= m_areaHeight + 1e-4f) break;
+        scale -= kScaleStep;
+    }
+    m_cardScale = std::max(scale, kSmallest);
+    m_cardsPerRow = perRow(m_cardScale);
 }
 
 bool ListaFichas::Shows(int unitModel) const {
@@ -162,10 +185,11 @@ void ListaFichas::Fill() {
         }
         m_placeholders = true;
     } else if (MANInterfaceManager* windows = Windows()) {
-        for (int model = 0; model < kUnitSlots; ++model) {
-            if (!Shows(model)) continue;
-            FichaUnidad* card = windows->GetUnitCard(model);
-            if (!card) continue;
+        std::vector<FichaUnidad*> shown;
+        for (int model = 0; model < kUnitSlots; ++model)
+            if (FichaUnidad* card = Shows(model) ? windows->GetUnitCard(model) : nullptr) shown.push_back(card);
+        FitRows(static_cast<int>(shown.size()));
+        for (FichaUnidad* card : shown) {
             if (!card->GetIcon()) card->BuildIcon();
             Borrow(card, x, y);
             Advance(*card, ++laidOut, origin.x, x, y);

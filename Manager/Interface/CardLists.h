@@ -65,6 +65,9 @@ public:
     int GetUnitClass() const { return m_armyKind; }
     int GetCurrentKind() const { return m_currentKind; }
     void SetCurrentKind(int kind) { m_currentKind = kind; }
+    // The room the cards have (0: no bound); a group with more cards than fit at the list's
+    // scale is shown smaller, every card still on its page.
+    void SetArea(float width, float height);
     // The unit model of a card of this list; -1 for anything else.
     int GetUnitType(const Component* card) const;
     // Whether the list would show the unit model (its nation, its group, never the crews,
@@ -73,9 +76,15 @@ public:
     std::vector<std::string> GetToolTipLines() const override;
 
 private:
+    // The scale and the cards per row for that many cards.
+    void FitRows(int count);
+
     int m_nation = -1;
     int m_armyKind = 0;
     int m_currentKind = 0;
+    float m_baseScale = 1.0f;
+    float m_areaWidth = 0.0f;
+    float m_areaHeight = 0.0f;
 };
 
 class ListaFichasEdificios : public CCardList {

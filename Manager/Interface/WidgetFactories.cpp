@@ -160,7 +160,8 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             list->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnUnitCardPressed));
             list->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnUnitCardReleased));
             list->SetEventFunctor(UI_EVENT_RIGHT_UP, MakeFunctor(&m_functions, &CMANInterfaceFunctions::ShowUnitDetails));
-            // Placed first: the cards are laid out from the list's position.
+            // Placed first: the cards are laid out from the list's position, within its size.
+            list->SetArea(c.sizeX, c.sizeY);
             list->SetPosition2D(c.distanceX, c.distanceY);
             list->Fill();
             list->UpdatePlacement();

@@ -38,6 +38,7 @@ constexpr int kPlayer = 3;
 constexpr int kTerritory = 156;
 constexpr int kFirstModel = 300;
 constexpr int kInfantryModels = 14;  // more than one row of cards
+constexpr int kShipsPerNation = 40;
 constexpr char kTexts[] =
     "TXT10440 = \"Plains\"\nTXT10441 = \"Scrubland\"\nTXT10442 = \"Mountains\"\nTXT10240 = \"Total potential\"\n"
     "TXT20156 = \"Brandenburg\"\nTXT20157 = \"Pomerania\"\nTXT14000 = \"Turns: \"\nTXT14001 = \"Cost: \"\nTXT14002 = \"Upkeep: \"\n";
@@ -65,6 +66,14 @@ protected:
             record->value = 400.0f;
             CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(model);
         }
+        // Ships of both nations, more than the page holds at the list's scale.
+        for (int i = 0; i < kShipsPerNation; ++i)
+            for (int nation : {2, kPlayer}) {
+                TF_RTSUnit* ship = units->CreateUnitData(nation * 100 + 40 + i);
+                ship->idnacion = nation;
+                ship->idtipo = 32;
+                ship->value = 1500.0f;
+            }
         for (int kind = 0; kind < 16; ++kind) {
             TF_MANBuilding* record = CMANBuildingManager::GetInstancePtr()->CreateMANBuildingFixedDataRecord(TF_MANBuilding::kFirstId + kind);
             record->cost = 300;
@@ -210,6 +219,26 @@ TEST_F(TerritoryWindowTest, UnitCardsLieOnTheirPageInRowsAndAClickQueuesTheUnit)
     auto* bar = Find<uInterface::ScrollBar3D>("UC_scroll_unidades");
     ASSERT_NE(bar, nullptr);
     EXPECT_NEAR(strip->GetIcons().front()->GetPosition2D().x, bar->GetFirstArrow()->GetPosition2D().x + 0.1f, 1e-3f);
+}
+
+TEST_F(TerritoryWindowTest, EveryNationsShipsAreShownSmallerToStayOnTheirPage) {
+    OpenTab("GrupoTabsPpal", "TabUC");
+    auto* kinds = Find<uInterface::FlapGroup3D>("GrupoTabs2");
+    ASSERT_NE(kinds, nullptr);
+    auto* ships = dynamic_cast<uInterface::Flap3D*>(kinds->FindComponent("Tab8"));
+    ASSERT_NE(ships, nullptr);
+    kinds->SetCurrentTab(ships);
+    window->Update();
+    auto* cards = dynamic_cast<uInterface::ListaFichas*>(ships->FindComponent("milistafichas"));
+    ASSERT_NE(cards, nullptr);
+    // All but the reserved models 267 and 368.
+    ASSERT_EQ(cards->GetItems().size(), static_cast<std::size_t>(2 * kShipsPerNation - 2));
+    EXPECT_LT(cards->GetCardScale(), 0.7f);
+    for (Component* card : cards->GetItems()) EXPECT_TRUE(Inside(*card, *ships->GetPageInterior()));
+    // The infantry keeps the list's own scale.
+    auto* infantry = dynamic_cast<uInterface::ListaFichas*>(kinds->FindComponent("Tab0")->FindComponent("milistafichas"));
+    ASSERT_NE(infantry, nullptr);
+    EXPECT_FLOAT_EQ(infantry->GetCardScale(), 0.7f);
 }
 
 TEST_F(TerritoryWindowTest, ABuildingCardOrdersTheBuildingAndBothQueuesShowIt) {
