@@ -93,7 +93,7 @@ void ItemSelectionList::ShowSelected() {
     const vector2<float> left = m_previous->GetPosition2D();
     const vector2<float> right = m_next->GetPosition2D();
     const float arrow = m_previous->GetHeight();
-    const float side = item.iconSize > 0.0f ? item.iconSize : 1.5f * m_scale;
+    const float side = 1.5f * m_scale;
     // The territories: picture, then the name beside it; the others: the picture centred
     // between the arrows with its caption below.
     const float pictureX = m_territories ? left.x + m_previous->GetWidth() + 0.1f

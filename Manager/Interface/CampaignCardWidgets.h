@@ -55,8 +55,6 @@ public:
         std::string image;
         std::string caption;
         int id = -1;
-        // The picture's side; 0 takes the selector's own (1.5 x its scale).
-        float iconSize = 0.0f;
     };
     static constexpr const char* kPreviousArrow = "Control Izda";
     static constexpr const char* kNextArrow = "Control Dcha";
@@ -78,8 +76,8 @@ public:
     PulsableIcon* GetPreviousArrow() const { return m_previous; }
     PulsableIcon* GetNextArrow() const { return m_next; }
     float GetScale() const { return m_scale; }
-    // What the selected entry shows between the arrows: its picture and its caption ("t"),
-    // hidden while the list is empty.
+    // What the selected entry shows between the arrows: its picture (1.5 x the scale, square)
+    // and its caption ("t"), hidden while the list is empty.
     Imagen3D* GetPicture() const { return m_picture; }
     Text3D* GetCaption() const { return m_caption; }
     void ForgetComponent(Component* component) override;

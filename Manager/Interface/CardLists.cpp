@@ -147,7 +147,8 @@ void ListaFichas::FitRows(int count) {
     float scale = m_baseScale;
     while (m_areaHeight > 0.0f && count > 0 && scale > kSmallest) {
         const int rows = (count + perRow(scale) - 1) / perRow(scale);
-        if (static_cast<float>(rows) * (FichaUnidad::kIconFactor * scale + kSpacing) - kSpacing <= m_areaHeight + 1e-4f) break;
+        const float height = static_cast<float>(rows) * (FichaUnidad::kIconFactor * scale + kSpacing) - kSpacing;
+        if (height <= m_areaHeight + 1e-4f) break;
         scale -= kScaleStep;
     }
     m_cardScale = std::max(scale, kSmallest);

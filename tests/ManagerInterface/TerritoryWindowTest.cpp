@@ -41,7 +41,8 @@ constexpr int kInfantryModels = 14;  // more than one row of cards
 constexpr int kShipsPerNation = 40;
 constexpr char kTexts[] =
     "TXT10440 = \"Plains\"\nTXT10441 = \"Scrubland\"\nTXT10442 = \"Mountains\"\nTXT10240 = \"Total potential\"\n"
-    "TXT20156 = \"Brandenburg\"\nTXT20157 = \"Pomerania\"\nTXT14000 = \"Turns: \"\nTXT14001 = \"Cost: \"\nTXT14002 = \"Upkeep: \"\n";
+    "TXT20156 = \"Brandenburg\"\nTXT20157 = \"Pomerania\"\n"
+    "TXT14000 = \"Turns: \"\nTXT14001 = \"Cost: \"\nTXT14002 = \"Upkeep: \"\n";
 
 // A screen rectangle in pixels.
 struct Rect {
@@ -194,8 +195,12 @@ TEST_F(TerritoryWindowTest, UnitCardsLieOnTheirPageInRowsAndAClickQueuesTheUnit)
         const std::size_t row = i / perRow, column = i % perRow;
         EXPECT_NEAR(boxes[i].y0, boxes[row * perRow].y0, 1);
         EXPECT_NEAR(boxes[i].x0, boxes[column].x0, 1);
-        if (row > 0) EXPECT_GT(boxes[i].y0, boxes[column].y1);
-        if (column > 0) EXPECT_GT(boxes[i].x0, boxes[i - 1].x1);
+        if (row > 0) {
+            EXPECT_GT(boxes[i].y0, boxes[column].y1);
+        }
+        if (column > 0) {
+            EXPECT_GT(boxes[i].x0, boxes[i - 1].x1);
+        }
     }
     // Every card of the infantry is buildable there: enabled, and its tool-tip tells the figures.
     auto* first = dynamic_cast<uInterface::FichaUnidad*>(cards->GetItems().front());
