@@ -143,13 +143,16 @@ void ScrollBar3D::BuildParts(float x, float y, float sizeX, float sizeY) {
 
 // ---- Content and children
 
-bool ScrollBar3D::IsPiece(const Component* child) {
-    return child && dynamic_cast<const Imagen3D*>(child) && !child->IsFocusable();
+bool ScrollBar3D::IsPiece(const Component* child) const {
+    if (!child) return false;
+    if (child == m_proportional || child == m_thumb || child == m_view) return true;
+    if (std::find(m_parts.begin(), m_parts.end(), child) != m_parts.end()) return true;
+    return std::find(m_tiles.begin(), m_tiles.end(), child) != m_tiles.end();
 }
 
 int ScrollBar3D::GetChildCount() const {
     return static_cast<int>(std::count_if(m_children.begin(), m_children.end(),
-                                          [](const Component* c) { return !IsPiece(c); }));
+                                          [this](const Component* c) { return !IsPiece(c); }));
 }
 
 void ScrollBar3D::AddChild(Component* component) {

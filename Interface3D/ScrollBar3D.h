@@ -98,8 +98,9 @@ public:
     FillQuad* GetViewQuad() const { return m_view; }
     const std::vector<FillQuad*>& GetTiles() const { return m_tiles; }
     Component* GetPartUnderMouse() const { return m_underMouse; }
-    // Whether a child is one of the bar's own pieces (an image kept out of the focus chain).
-    static bool IsPiece(const Component* child);
+    // Whether a child is one of the bar's own pieces (arrows, track, tiles, thumb, view). Only
+    // these: a content image or text kept out of the focus chain is still content.
+    bool IsPiece(const Component* child) const;
 
     // ---- The names the campaign interface uses
     void SetContentSize(float length) { SetContentLength(length); }

@@ -10,6 +10,7 @@
 
 #include "Interface3D/EventAssociatedComponentList.h"
 #include "Interface3D/PulsableIcon.h"
+#include "Interface3D/Text3D.h"
 #include "Manager/Interface/Cards.h"
 #include "Manager/Interface/TechnologyIcon.h"
 #include "Manager/Interface/TradingLists.h"
@@ -75,13 +76,28 @@ public:
     PulsableIcon* GetPreviousArrow() const { return m_previous; }
     PulsableIcon* GetNextArrow() const { return m_next; }
     float GetScale() const { return m_scale; }
+    // What the selected entry shows between the arrows: its picture (1.5 x the scale, square)
+    // and its caption ("t"), hidden while the list is empty.
+    Imagen3D* GetPicture() const { return m_picture; }
+    Text3D* GetCaption() const { return m_caption; }
+    void ForgetComponent(Component* component) override;
+    // The arrows take the clicks for the selector, whose handlers step it.
+    bool HitTest(const T_Ray& ray) override;
+    Component* GetComponentAt(const InterfaceInputEvent& event) override;
+    Component* GetComponentAtRay(const T_Ray& ray) override;
 
 private:
+    // The picture and the caption show the entry at the index.
+    void ShowSelected();
+
     std::vector<Item> m_items;
     int m_index = 0;
     float m_scale = 1.0f;
+    bool m_territories = false;
     PulsableIcon* m_previous = nullptr;
     PulsableIcon* m_next = nullptr;
+    Imagen3D* m_picture = nullptr;
+    Text3D* m_caption = nullptr;
 };
 
 // The lists below keep their items in display order; their fills from the campaign come later.

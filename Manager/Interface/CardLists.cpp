@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Texto.h"
@@ -93,6 +94,14 @@ void CCardList::Borrow(FichaUnidad* card, float x, float y) {
     card->UpdatePosition3D();
 }
 
+void CCardList::Advance(const FichaUnidad& card, int laidOut, float originX, float& x, float& y) const {
+    x += card.GetWidth() + kSpacing;
+    if (laidOut % m_cardsPerRow == 0) {
+        x = originX;
+        y -= card.GetHeight() + kSpacing;
+    }
+}
+
 void CCardList::Own(FichaUnidad* card, float x, float y) {
     m_items.push_back(card);
     card->SetCardScale(m_cardScale);
@@ -114,7 +123,37 @@ void CCardList::AppendMissing(std::vector<std::string>& lines, const FichaUnidad
 
 ListaFichas::ListaFichas(Composed* parent, const char* name, int nation, int armyKind, float scale)
     : CCardList(parent, name, scale, UI_TYPE_LISTAFICHAS), m_nation(nation), m_armyKind(armyKind),
-      m_currentKind(armyKind) {}
+      m_currentKind(armyKind), m_baseScale(scale) {
+    FitRows(0);
+}
+
+void ListaFichas::SetArea(float width, float height) {
+    m_areaWidth = std::isfinite(width) && width > 0.0f ? width : 0.0f;
+    m_areaHeight = std::isfinite(height) && height > 0.0f ? height : 0.0f;
+    FitRows(0);
+}
+
+void ListaFichas::FitRows(int count) {
+    // Without a width, a row as wide as nine cards of scale 1: the row of the building cards.
+    constexpr float kRowWidth = kCardsPerRow * (FichaUnidad::kIconFactor + kSpacing) - kSpacing;
+    constexpr float kSmallest = 0.2f;
+    constexpr float kScaleStep = 0.05f;
+    const float width = m_areaWidth > 0.0f ? m_areaWidth : kRowWidth;
+    const auto perRow = [width](float scale) {
+        const float step = FichaUnidad::kIconFactor * scale + kSpacing;
+        if (!(step > 0.0f) || !std::isfinite(step)) return 1;
+        return std::clamp(static_cast<int>((width + kSpacing) / step + 1e-4f), 1, kUnitSlots);
+    };
+    float scale = m_baseScale;
+    while (m_areaHeight > 0.0f && count > 0 && scale > kSmallest) {
+        const int rows = (count + perRow(scale) - 1) / perRow(scale);
+        const float height = static_cast<float>(rows) * (FichaUnidad::kIconFactor * scale + kSpacing) - kSpacing;
+        if (height <= m_areaHeight + 1e-4f) break;
+        scale -= kScaleStep;
+    }
+    m_cardScale = std::max(scale, kSmallest);
+    m_cardsPerRow = perRow(m_cardScale);
+}
 
 bool ListaFichas::Shows(int unitModel) const {
     if (unitModel < 0 || unitModel >= kUnitSlots || !CFixedDataManager::IsCreated()) return false;
@@ -135,22 +174,26 @@ void ListaFichas::Fill() {
     Clear();
     m_position2D = origin;
     float x = origin.x;
+    float y = origin.y;
+    int laidOut = 0;
+    // Rows as the building cards': a long group (every nation's ships) stays on its page.
     if (m_armyKind == -1) {
         for (int i = 0; i < kPlaceholderUnitCards; ++i) {
-            auto* card = new FichaUnidad(this, "unidad", -1, {x, origin.y}, m_cardScale);
+            auto* card = new FichaUnidad(this, "unidad", -1, {x, y}, m_cardScale);
             card->BuildDefaultIcon();
-            Own(card, x, origin.y);
-            x += card->GetWidth() + kSpacing;
+            Own(card, x, y);
+            Advance(*card, ++laidOut, origin.x, x, y);
         }
         m_placeholders = true;
     } else if (MANInterfaceManager* windows = Windows()) {
-        for (int model = 0; model < kUnitSlots; ++model) {
-            if (!Shows(model)) continue;
-            FichaUnidad* card = windows->GetUnitCard(model);
-            if (!card) continue;
+        std::vector<FichaUnidad*> shown;
+        for (int model = 0; model < kUnitSlots; ++model)
+            if (FichaUnidad* card = Shows(model) ? windows->GetUnitCard(model) : nullptr) shown.push_back(card);
+        FitRows(static_cast<int>(shown.size()));
+        for (FichaUnidad* card : shown) {
             if (!card->GetIcon()) card->BuildIcon();
-            Borrow(card, x, origin.y);
-            x += card->GetWidth() + kSpacing;
+            Borrow(card, x, y);
+            Advance(*card, ++laidOut, origin.x, x, y);
         }
     }
     UpdateBoundingBox();
@@ -199,11 +242,7 @@ void ListaFichasEdificios::Fill() {
             auto* card = new FichaEdificio(this, "edificio", -1, {x, y}, m_cardScale);
             card->BuildDefaultIcon();
             Own(card, x, y);
-            x += card->GetWidth() + kSpacing;
-            if ((i + 1) % kCardsPerRow == 0) {
-                x = origin.x;
-                y -= card->GetHeight() + kSpacing;
-            }
+            Advance(*card, i + 1, origin.x, x, y);
         }
         m_placeholders = true;
     } else if (MANInterfaceManager* windows = Windows()) {
@@ -238,11 +277,7 @@ void ListaFichasEdificios::ShowForTerritory(const C_MANTerritory* territory) {
         if (!card->GetIcon()) card->BuildIcon();
         Borrow(card, x, y);
         card->SetCardEnabled(territory->CanBuildBuilding(kind, true));
-        x += card->GetWidth() + kSpacing;
-        if (++shown % kCardsPerRow == 0) {
-            x = origin.x;
-            y -= card->GetHeight() + kSpacing;
-        }
+        Advance(*card, ++shown, origin.x, x, y);
     }
     UpdateBoundingBox();
     UpdatePosition3D();

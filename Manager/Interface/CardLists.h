@@ -27,12 +27,19 @@ public:
     bool HasPlaceholders() const { return m_placeholders; }
     float GetCardScale() const { return m_cardScale; }
     static constexpr float kSpacing = 0.258f;
+    // The building cards are laid out in rows of this many, the next row below; the unit cards
+    // in rows as wide as those at the card scale 1 (more of them when they are smaller).
+    static constexpr int kCardsPerRow = 9;
+    int GetCardsPerRow() const { return m_cardsPerRow; }
 
     void ForgetComponent(Component* component) override;
 
 protected:
     // Borrows a card: made a child, scaled, placed at the point and measured.
     void Borrow(FichaUnidad* card, float x, float y);
+    // The place after the card just laid out: to its right, or the start of the next row
+    // below once a row holds its cards.
+    void Advance(const FichaUnidad& card, int laidOut, float originX, float& x, float& y) const;
     void Own(FichaUnidad* card, float x, float y);
     // The missing requirements of the card's unit or building, as tool-tip lines.
     static void AppendMissing(std::vector<std::string>& lines, const FichaUnidad& card, bool unit);
@@ -40,6 +47,7 @@ protected:
     static void AppendCosts(std::vector<std::string>& lines, const FichaUnidad& card);
 
     float m_cardScale = 1.0f;
+    int m_cardsPerRow = kCardsPerRow;
     bool m_placeholders = false;
     std::vector<FichaUnidad*> m_borrowed;
 };
@@ -57,6 +65,9 @@ public:
     int GetUnitClass() const { return m_armyKind; }
     int GetCurrentKind() const { return m_currentKind; }
     void SetCurrentKind(int kind) { m_currentKind = kind; }
+    // The room the cards have (0: no bound); a group with more cards than fit at the list's
+    // scale is shown smaller, every card still on its page.
+    void SetArea(float width, float height);
     // The unit model of a card of this list; -1 for anything else.
     int GetUnitType(const Component* card) const;
     // Whether the list would show the unit model (its nation, its group, never the crews,
@@ -65,9 +76,15 @@ public:
     std::vector<std::string> GetToolTipLines() const override;
 
 private:
+    // The scale and the cards per row for that many cards.
+    void FitRows(int count);
+
     int m_nation = -1;
     int m_armyKind = 0;
     int m_currentKind = 0;
+    float m_baseScale = 1.0f;
+    float m_areaWidth = 0.0f;
+    float m_areaHeight = 0.0f;
 };
 
 class ListaFichasEdificios : public CCardList {
@@ -83,7 +100,6 @@ public:
     int GetNation() const { return m_mode; }
     float GetListWidth() const;
     std::vector<std::string> GetToolTipLines() const override;
-    static constexpr int kCardsPerRow = 9;
 
 private:
     int m_mode = -1;

@@ -166,6 +166,8 @@ void CConstructionStrip::Rebuild() {
     float y = 0.0f;
     int count = 0;
     for (ImageWithNumb* icon : m_icons) {
+        // New icons lie on the strip's plane, as the container's depth gives its children.
+        icon->SetDepth(m_depth + 0.5f);
         icon->SetPosition2D(origin.x + x, origin.y + y);
         icon->Build();
         icon->SetScale(m_scale, m_scale);
@@ -257,7 +259,11 @@ void CConstructionStrip::SetPosition2D(float x, float y) {
 }
 
 void CConstructionStrip::SetDepth(float depth) {
-    if (m_icons.empty()) return;
+    // An empty strip keeps the depth too: the icons of its next rebuild are drawn there.
+    if (m_icons.empty()) {
+        m_depth = depth - 0.5f;
+        return;
+    }
     Composed::SetDepth(depth);
 }
 

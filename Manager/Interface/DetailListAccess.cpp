@@ -77,9 +77,11 @@ int PickedTechnology(Component* element, bool* iconItself) {
     return -1;
 }
 
-// The strips show their queue once they can be bound; until then their height is all there is.
-float BindQueue(Component* list, C_MANTerritory* territory, bool /*unitList*/) {
+float BindQueue(Component* list, C_MANTerritory* territory, bool unitList) {
     if (!list || !territory) return 0.0f;
+    // Bound afresh at every refresh: the strip shows the queue as it stands now.
+    if (auto* strip = dynamic_cast<uInterface::CConstructionStrip*>(list))
+        strip->SetConstructionQueue(unitList ? &territory->GetUnitQueue() : &territory->GetBuildingQueue());
     list->Invalidate();
     return list->GetHeight();
 }
@@ -99,16 +101,8 @@ void ShowBuildingCards(Component* list, C_MANTerritory* territory) {
 }
 
 void EnableUnitCards(Component* list, const std::vector<int>& buildable) {
-    auto* cards = dynamic_cast<uInterface::ListaFichas*>(list);
-    if (!cards) return;
-    for (Component* card : cards->GetItems()) {
-        int model = cards->GetUnitType(card);
-        if (const auto* unit = dynamic_cast<const uInterface::FichaUnidad*>(card)) model = unit->GetUnitType();
-        if (std::find(buildable.begin(), buildable.end(), model) != buildable.end())
-            card->Enable();
-        else
-            card->Disable();
-    }
+    // The card's own switch: its icon's look and the enabled test of the clicks follow it.
+    if (auto* cards = dynamic_cast<uInterface::ListaFichas*>(list)) cards->EnableCards(buildable);
 }
 
 bool RemovePickedQueueEntry(Component* list, C_MANTerritory* territory, bool unitList) {

@@ -4,6 +4,7 @@
 #include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/DetailWindows.h"
 #include "Manager/Interface/ExternalAffairsButtons.h"
 #include "Manager/Interface/FactionLists.h"
@@ -251,11 +252,15 @@ void CMANInterfaceFunctions::OnScienceCheck(Component* component) {
 }
 
 // The selectors' arrows belong to the selection lists; the window is redrawn after the event.
+// The arrow under the press steps the selector; the release gives the arrows their look back.
 void CMANInterfaceFunctions::OnSelectorPress(Component* component) {
+    if (auto* selector = dynamic_cast<uInterface::ItemSelectionList*>(component))
+        selector->Press(Manager().GetLastInputEvent());
     if (Window3D* window = WindowOf(component)) window->Invalidate();
 }
 
 void CMANInterfaceFunctions::OnSelectorRelease(Component* component) {
+    if (auto* selector = dynamic_cast<uInterface::ItemSelectionList*>(component)) selector->Release();
     if (Window3D* window = WindowOf(component)) window->Invalidate();
 }
 

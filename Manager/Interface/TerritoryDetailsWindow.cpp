@@ -152,7 +152,9 @@ void FillGeneralValues(Window3D* window, C_MANTerritory* territory) {
     BindVariable(window, "TF_Population", &g_values.population);
     BindVariable(window, "TF_wealthpop", &g_values.wealth);
     BindVariable(window, "TF_oil", &g_values.oil);
-    const char* orography = CTexto::GetInstancePtr()->GetText(Self::kOrographyTexts + (data ? data->orography : 0));
+    // A kind outside the table's reads as plains rather than as some other text.
+    const int kind = data && data->orography >= 0 && data->orography < Self::kOrographyKinds ? data->orography : 0;
+    const char* orography = CTexto::GetInstancePtr()->GetText(Self::kOrographyTexts + kind);
     std::snprintf(g_values.orography, sizeof g_values.orography, "%s", orography ? orography : " ");
     BindVariable(window, "TF_Orografia", g_values.orography);
     g_values.affinity = territory->GetOwnerAffinity();

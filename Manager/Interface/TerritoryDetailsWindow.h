@@ -22,7 +22,10 @@ public:
     using Component = uInterface::Component;
     using Window3D = uInterface::Window3D;
 
-    static constexpr int kOrographyTexts = 10239;
+    // The terrain names, one per orography kind 0..5, in a block of their own (the texts above
+    // 10239 are the statistics').
+    static constexpr int kOrographyTexts = 10440;
+    static constexpr int kOrographyKinds = 6;
     static constexpr int kTaxAdvice = 21053;
     static constexpr int kTaxAdvicePriority = 1;
     static constexpr std::uint32_t kNegativeAffinityColour = 0xFF0000C8u;

@@ -67,7 +67,10 @@ bool CToolTipManager::CollectText(std::vector<std::string>& lines) {
     const IMANInterfaceServices& input = MANInterfaceServices::Get();
     if (manager && manager->HasActiveWindow()) {
         if (uInterface::Component* widget = manager->GetActiveWindowPtr()->GetComponentAtPoint(input.GetMouseX(), input.GetMouseY())) {
-            const std::vector<std::string>& tip = widget->GetToolTip();
+            // A list writes the lines of the item under the pointer (a card's cost and turns, a
+            // queued element's turns); any other widget has its text.
+            std::vector<std::string> tip = widget->GetToolTipLines();
+            if (tip.empty()) tip = widget->GetToolTip();
             lines.insert(lines.end(), tip.begin(), tip.end());
         }
         return !lines.empty();

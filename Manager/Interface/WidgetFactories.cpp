@@ -134,7 +134,10 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             const float length = Number(a, "scroll_length", 0.0);
             const std::string image = a.GetString("drawingImage", "Color_Marron_borde");
             const bool horizontal = a.GetInt("horizontal", 1) == 1;
-            auto* bar = new ScrollBar3D(parent, name, length, c.posX, c.posY, c.sizeX, c.sizeY, horizontal, image.c_str());
+            // Built where it stands on the view plane, as every other widget is placed (the
+            // container-relative pair only feeds the layout position).
+            auto* bar = new ScrollBar3D(parent, name, length, c.distanceX, c.distanceY, c.sizeX, c.sizeY, horizontal,
+                                        image.c_str());
             bar->SetLayoutPosition(c.posX, c.posY);
             bar->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnScrollBarPress));
             bar->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnScrollBarRelease));
@@ -157,8 +160,11 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             list->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnUnitCardPressed));
             list->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnUnitCardReleased));
             list->SetEventFunctor(UI_EVENT_RIGHT_UP, MakeFunctor(&m_functions, &CMANInterfaceFunctions::ShowUnitDetails));
+            // Placed first: the cards are laid out from the list's position, within its size.
+            list->SetArea(c.sizeX, c.sizeY);
+            list->SetPosition2D(c.distanceX, c.distanceY);
             list->Fill();
-            PlaceOnView(list, c);
+            list->UpdatePlacement();
             return list;
         }
         case UI_TYPE_CONSTRUCTIONLIST: {
@@ -171,7 +177,8 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             else if (c.name == "UC_milistaun" || c.name == "TD_milistaun")
                 list->SetEventFunctor(UI_EVENT_RIGHT_UP, MakeFunctor(&m_functions, &CMANInterfaceFunctions::ShowUnitDetails));
             PlaceOnView(list, c);
-            list->SetRelativePosition(Number(a, "posrelX"), Number(a, "posrelY"));
+            // Without an offset the icons start at the strip's own place.
+            list->SetRelativePosition(Number(a, "posrelX", 0.0), Number(a, "posrelY", 0.0));
             // An unbound strip shows its stand-ins until a window binds a queue.
             list->Rebuild();
             return list;

@@ -280,7 +280,8 @@ void MANInterfaceManager::OnUnitCardReleased(Component* component) {
     if (!card || !card->IsEnabled()) return;
     card->SetCardPressed(false);
     card->Invalidate();
-    if (Window3D* window = FindWindow("TerritoryDetails")) RefreshWindow(window, 0);
+    // The territory the order went to stays the window's (not the globe's selection).
+    if (Window3D* window = FindWindow("TerritoryDetails")) RefreshWindow(window, 1);
 }
 
 void MANInterfaceManager::OnExIconPressed(Component* component) {

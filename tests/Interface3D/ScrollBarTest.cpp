@@ -169,8 +169,14 @@ TEST_F(ScrollBarTest, PiecesAreKeptApartFromTheContent) {
     EXPECT_EQ(bar->GetChildren().size(), 3u + 8u + 3u);  // parts, tiles, proportional bar, thumb, view
     auto* row = new QuadComponent(bar, "row", 1.0f, 0.5f);
     EXPECT_EQ(bar->GetChildCount(), 1);
-    EXPECT_FALSE(ScrollBar3D::IsPiece(row));
-    EXPECT_TRUE(ScrollBar3D::IsPiece(bar->GetThumb()));
+    EXPECT_FALSE(bar->IsPiece(row));
+    EXPECT_TRUE(bar->IsPiece(bar->GetThumb()));
+    // A picture or text of the content kept out of the focus chain is content all the same.
+    auto* label = new uInterface::Imagen3D(bar, "label", 1.0f, 1.0f);
+    label->ExcludeFromFocus();
+    EXPECT_FALSE(bar->IsPiece(label));
+    EXPECT_EQ(bar->GetChildCount(), 2);
+    bar->RemoveChild(label);
     // The bar and its pieces lie at the window's depth; a child joins at the bar's.
     EXPECT_FLOAT_EQ(bar->GetDepth(), window->GetDepth() - 0.5f);
     EXPECT_FLOAT_EQ(bar->GetThumb()->GetDepth(), bar->GetDepth());

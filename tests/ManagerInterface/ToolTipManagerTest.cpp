@@ -254,6 +254,30 @@ TEST_F(ToolTipTest, AWindowWidgetSpeaksForItselfAndAnEmptyOneSaysNothing) {
     EXPECT_TRUE(lines.empty());
 }
 
+// A list that tells the item under the pointer, as the card lists and the queues do.
+class ListingWidget : public uitest::QuadComponent {
+public:
+    using QuadComponent::QuadComponent;
+    std::vector<std::string> GetToolTipLines() const override { return {"Rifles", "Turns: 2"}; }
+};
+
+TEST_F(ToolTipTest, AListWidgetTellsTheLinesOfItsItem) {
+    Hover(kPlayer);
+    CToolTipManager& tips = Tips();
+    uInterface::Window3D* window = manager.AdoptWindow(std::make_unique<uInterface::Window3D>(nullptr, "WBackgroundTxt.dds"));
+    window->SetName("w");
+    auto* widget = new ListingWidget(window, "cards", 2.0f, 2.0f);
+    widget->SetDepth(20.0f);
+    widget->SetPosition2D(-1.0f, 1.0f);
+    widget->Update();
+    widget->SetToolTipIds({901});
+    manager.SetActiveWindow(window);
+    uInterface::WorldToPixels(*camera, widget->GetPosition3D() + vector3<float>{1.0f, -1.0f, 0.0f}, &input.x, &input.y);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(tips.CollectText(lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Rifles", "Turns: 2"}));
+}
+
 TEST_F(ToolTipTest, OverTheMinimapNothingShowsAndTheGlobeIsNotAsked) {
     WriteModel();
     ASSERT_TRUE(manager.GetScreenInterface().Init(screentest::kModelPath, screentest::kTextures));
