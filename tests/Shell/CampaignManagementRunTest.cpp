@@ -94,20 +94,36 @@ private:
     }
 };
 
+// Units of the type in the player's (Germany's) armies standing in the territory.
+int UnitsOfTypeIn(int territoryId, int type) {
+    const CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
+    int count = 0;
+    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+        const CMANArmy* army = armies.ArmyAt(id);
+        if (army == nullptr || army->GetTerritId() != territoryId || army->GetNation() != 0) continue;
+        for (const auto& member : army->GetUnits()) count += member && member->GetTypeId() == type;
+    }
+    return count;
+}
+
 // The territory whose window is opened: German, inland and in view once the globe is zoomed in.
 constexpr int kTerritory = 156;
 
 TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAndSaved) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
-    // Screen points on the 1024 x 768 headless screen: the window's Buildings tab and its first
-    // enabled card, the end-turn button and the turn-pass button.
+    // Screen points on the 1024 x 768 headless screen: the window's Armies tab and an infantry
+    // card, its Buildings tab and the first enabled card, the end-turn button and the turn-pass
+    // button.
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
                                "after 2000 wheel -120\n"
                                "after 800 wheel -120\n"
                                "after 800 wheel -120\n"
                                "after 2500 dclick territory 156\n"
                                "wait log TerritoryDetails 10000\n"
+                               "after 2500 click 0.279 0.194\n"  // the Armies tab, its second infantry card
+                               "after 2000 click 0.195 0.306\n"
+                               "wait log \"The player queued unit\" 10000\n"
                                "after 1500 click 0.200 0.194\n"
                                "after 1000 click 0.229 0.271\n"
                                "wait log \"queued building kind\" 10000\n"
@@ -146,10 +162,20 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
     EXPECT_NE(log.find(queued + std::to_string(kind) + " in territory " + std::to_string(kTerritory)), std::string::npos);
     const std::string finished = "The player's territory " + std::to_string(kTerritory) + " finished building kind ";
     EXPECT_EQ(NumberAfter(log, finished), kind) << LogTail(log);
+    const std::string queuedUnit = "The player queued unit ";
+    const int unit = NumberAfter(log, queuedUnit);
+    ASSERT_GE(unit, 0) << LogTail(log);
+    EXPECT_NE(log.find(queuedUnit + std::to_string(unit) + " in territory " + std::to_string(kTerritory)), std::string::npos);
+    EXPECT_NE(log.find("The player's territory " + std::to_string(kTerritory) + " finished unit " + std::to_string(unit)),
+              std::string::npos)
+        << LogTail(log);
     ASSERT_TRUE(std::filesystem::exists("SaveGames/Campaign.sav"));
 
     // The save, read back, holds the building in the territory.
     const LoadedCampaign campaign;
+    // The campaign as it starts, then as saved: the player's armies in the territory hold one unit
+    // of the queued type more.
+    const int unitsAtStart = UnitsOfTypeIn(kTerritory, unit);
     ASSERT_TRUE(CMANSavedGames::DecodeGame("SaveGames\\Campaign.sav")) << CMANSavedGames::GetLastError();
     const C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(kTerritory);
     ASSERT_NE(territory, nullptr);
@@ -158,6 +184,8 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
     ASSERT_NE(buildings[static_cast<std::size_t>(kind)], nullptr);
     EXPECT_EQ(buildings[static_cast<std::size_t>(kind)]->GetKind(), kind);
     EXPECT_TRUE(territory->GetBuildingQueue().empty());
+    EXPECT_TRUE(territory->GetUnitQueue().empty());
+    EXPECT_GE(UnitsOfTypeIn(kTerritory, unit), unitsAtStart + 1);
 }
 
 }  // namespace
