@@ -486,9 +486,12 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
     if (proposer->IsLocalPlayer())
         ZR_LOG(LOG_LEVEL_NORMAL, source, "The player proposes a treaty to faction %d (gives %zu, asks %zu clauses)",
                receiver->GetNation(), proposerGives.size(), receiverGives.size());
+    const float credits = proposer->GetCredits();
     const bool accepted = AnswerProposal(ToAIClauses(receiverGives), ToAIClauses(proposerGives), false, false);
-    ZR_LOG(LOG_LEVEL_NORMAL, source, "Faction %d %s the treaty of faction %d (phrase %d)", receiver->GetNation(),
-           accepted ? "accepts" : "rejects", proposer->GetNation(), m_answerPhrase);
+    ZR_LOG(LOG_LEVEL_NORMAL, source, "Faction %d %s the treaty of faction %d (phrase %d, its credits %.0f -> %.0f, status %d)",
+           receiver->GetNation(), accepted ? "accepts" : "rejects", proposer->GetNation(), m_answerPhrase,
+           static_cast<double>(credits), static_cast<double>(proposer->GetCredits()),
+           proposer->GetFactionStatus(receiver->GetNation()));
     m_side0 = savedSide0;
     m_side1 = savedSide1;
     m_playerIsSide0 = savedPlayerIsSide0;
