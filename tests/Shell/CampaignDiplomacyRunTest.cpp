@@ -35,7 +35,7 @@ constexpr const char* kMoneyNode = "0.352 0.547";      // "We give" > Money
 constexpr const char* kMoneyBox = "0.516 0.471";
 constexpr const char* kMoneyOk = "0.549 0.713";
 constexpr const char* kTruceNode = "0.350 0.582";      // "We give" > Truce, the money node gone
-constexpr const char* kProposeButton = "0.447 0.426";
+constexpr const char* kProposeButton = "0.447 0.44";
 
 TEST(CampaignDiplomacyRunTest, MoneyForATruceIsProposedToFranceAndAnswered) {
     testsupport::ScopedTempDir dir;
@@ -61,6 +61,10 @@ TEST(CampaignDiplomacyRunTest, MoneyForATruceIsProposedToFranceAndAnswered) {
                                "after 300 " + at("click", kProposeButton) +
                                "wait log \"the treaty of faction\" 10000\n"
                                "after 2500 shot\n"
+                               // Closing the negotiation brings the ministry back with the new relation.
+                               "after 500 key ESCAPE\n"
+                               "wait log closed 5000\n"
+                               "after 2000 shot\n"
                                "after 500 quit\n";
     testsupport::WriteFile("diplomacy.txt", script);
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "300000"},
@@ -90,6 +94,9 @@ TEST(CampaignDiplomacyRunTest, MoneyForATruceIsProposedToFranceAndAnswered) {
     } else {
         EXPECT_NE(answer.find("credits 5000 -> 5000, status 3"), std::string::npos) << answer;
     }
+    // The negotiation closed over the ministry, which is the active window again.
+    EXPECT_NE(log.find("window \"diplomacia\" closed", dialog), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("window \"ExternalAffairsMinistry\" closed"), std::string::npos) << Tail(log);
 }
 
 }  // namespace
