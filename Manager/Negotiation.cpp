@@ -51,10 +51,6 @@ std::string TextOf(int id) {
     return text ? text : "";
 }
 
-AI::CMANAITreatyManager* TreatyAIOf(const CMANFaction* faction) {
-    return faction ? AI::CMANWorldState::Get().GetFactionTreatyManager(faction->GetNation()) : nullptr;
-}
-
 // The payer and the payee of a transfer by its direction.
 bool Sides(CMANFaction* first, CMANFaction* second, const TreatyTransfer& transfer, CMANFaction*& payer, CMANFaction*& payee) {
     payer = transfer.direction == 0 ? first : second;
