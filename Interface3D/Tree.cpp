@@ -20,6 +20,7 @@ constexpr float kButtonWidth = 3.0f;
 constexpr float kRowIndent = 0.25f;
 // The sign never shrinks to nothing under a very low caption.
 constexpr float kMinSignSize = 0.05f;
+constexpr float kMinCaptionHeight = 0.3f;
 
 Tree* AsTreeRow(Component* component) {
     return component && component->GetType() == UI_TYPE_TREENODE ? dynamic_cast<Tree*>(component) : nullptr;
@@ -52,7 +53,9 @@ void TreeNode::BuildParts(std::int32_t textId) {
     m_caption->SetFontSize(10);
     m_caption->ExcludeFromFocus();
 
-    const float h = m_caption->GetTextHeight();
+    // Before its texture exists a caption measures 0 high: the row still takes a line's height, or
+    // the rows of a tree would be drawn over one another.
+    const float h = std::max(m_caption->GetTextHeight(), kMinCaptionHeight);
     const float side = std::max(h - 0.1f, kMinSignSize);
     m_sign->SetScaleKeepAspect(side, side);
 

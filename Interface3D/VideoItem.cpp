@@ -1,6 +1,8 @@
 #include "Interface3D/VideoItem.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Audio/VideoPlayer.h"
 #include "Engine/Render/Texture.h"
@@ -11,7 +13,9 @@ namespace uInterface {
 
 namespace {
 
-// The video's target over an engine texture: 32-bit pixels of level 0.
+// The video's target over an engine texture: 32-bit pixels of level 0. A clip smaller than the
+// texture is decoded into a frame of its own size and stretched over the whole texture, so that
+// the item shows all of it (a small clip copied as it is would fill only a corner).
 class TextureVideoTarget final : public IVideoTexture {
 public:
     explicit TextureVideoTarget(CTexture* texture) : m_texture(texture) {}
@@ -19,9 +23,23 @@ public:
     void Release() override {
         if (--m_refs == 0) delete this;
     }
+    void SetFrameSize(std::uint32_t width, std::uint32_t height) {
+        const bool smaller = m_texture && width > 0 && height > 0 &&
+                             (width < m_texture->GetWidth() || height < m_texture->GetHeight()) &&
+                             width <= m_texture->GetWidth() && height <= m_texture->GetHeight();
+        m_frameWidth = smaller ? width : 0;
+        m_frameHeight = smaller ? height : 0;
+        m_frame.assign(smaller ? static_cast<std::size_t>(width) * height : 0, 0u);
+    }
     bool Lock(void** bits, int32_t* pitch, uint32_t* height) override {
         // Videos write 32-bit pixels; any other format would be overrun.
         if (!m_texture || !bits || !pitch || !height || m_texture->GetFormat() != D3DFMT_A8R8G8B8) return false;
+        if (m_frameWidth > 0) {
+            *bits = m_frame.data();
+            *pitch = static_cast<int32_t>(m_frameWidth * 4);
+            *height = m_frameHeight;
+            return true;
+        }
         D3DLOCKED_RECT locked{};
         if (!m_texture->Lock(0, locked)) return false;
         if (!locked.pBits) {
@@ -34,13 +52,32 @@ public:
         return true;
     }
     void Unlock() override {
-        if (m_texture) m_texture->Unlock();
+        if (!m_texture) return;
+        if (m_frameWidth == 0) {
+            m_texture->Unlock();
+            return;
+        }
+        D3DLOCKED_RECT locked{};
+        if (!m_texture->Lock(0, locked)) return;
+        if (locked.pBits) {
+            const std::uint32_t tw = m_texture->GetWidth(), th = m_texture->GetHeight();
+            for (std::uint32_t y = 0; y < th; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                                             static_cast<std::size_t>(y) * locked.Pitch);
+                const std::uint32_t* source = m_frame.data() + static_cast<std::size_t>(y * m_frameHeight / th) * m_frameWidth;
+                for (std::uint32_t x = 0; x < tw; ++x) row[x] = source[x * m_frameWidth / tw];
+            }
+        }
+        m_texture->Unlock();
     }
 
 private:
     ~TextureVideoTarget() override = default;
     TRefPtr<CTexture> m_texture;
     int m_refs = 1;
+    std::uint32_t m_frameWidth = 0;
+    std::uint32_t m_frameHeight = 0;
+    std::vector<std::uint32_t> m_frame;
 };
 
 class ProcessVideoPlayer final : public IVideoItemPlayer {
@@ -49,6 +86,8 @@ public:
         if (!target || !path) return -1;
         auto* output = new TextureVideoTarget(target);
         const int index = Player().AddVideo(path, output, loop);
+        std::uint32_t width = 0, height = 0;
+        if (index >= 0 && Player().GetFrameSize(index, &width, &height)) output->SetFrameSize(width, height);
         output->Release();  // the player keeps its own count
         return index;
     }

@@ -186,6 +186,8 @@ bool CMANTreatyNegotiation::OpenNegotiation(CMANFaction* side0, CMANFaction* sid
     m_loopPlaying = true;
     m_reaction = 0;
     m_queuedReaction = 0;
+    // A new negotiation has had no answer yet.
+    m_answerPhrase = 0;
     diplomacy.VisualizeNegotiationWindow();
     if (side0 == GetPlayer()) m_playerIsSide0 = true;
     // The window may have been made by showing it.
@@ -480,7 +482,15 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
     m_side0 = proposer;
     m_side1 = receiver;
     m_playerIsSide0 = true;
+    if (proposer->IsLocalPlayer())
+        ZR_LOG(LOG_LEVEL_NORMAL, source, "The player proposes a treaty to faction %d (gives %zu, asks %zu clauses)",
+               receiver->GetNation(), proposerGives.size(), receiverGives.size());
+    const float credits = proposer->GetCredits();
     const bool accepted = AnswerProposal(ToAIClauses(receiverGives), ToAIClauses(proposerGives), false, false);
+    ZR_LOG(LOG_LEVEL_NORMAL, source, "Faction %d %s the treaty of faction %d (phrase %d, its credits %.0f -> %.0f, status %d)",
+           receiver->GetNation(), accepted ? "accepts" : "rejects", proposer->GetNation(), m_answerPhrase,
+           static_cast<double>(credits), static_cast<double>(proposer->GetCredits()),
+           proposer->GetFactionStatus(receiver->GetNation()));
     m_side0 = savedSide0;
     m_side1 = savedSide1;
     m_playerIsSide0 = savedPlayerIsSide0;
@@ -513,6 +523,35 @@ void CMANTreatyNegotiation::SendTreaty(int decision, const CMANFaction* petition
     if (!CampaignServices::Network().IsActive() || !petitioner || !demanded) return;
     CampaignServices::OrderNetwork().SendTreatyNegotiation(decision, petitioner->GetNation(), demanded->GetNation(),
                                                            petitionerGives, demandedGives, inNegotiation);
+}
+
+bool CMANTreatyNegotiation::Give() {
+    const char* source = "CMANTreatyNegotiation::Give";
+    // A gift needs no answer, so a network peer could not refuse it.
+    if (CampaignServices::Network().IsActive()) {
+        ZR_LOG(LOG_LEVEL_WARNING, source, "No se regala en una partida en red");
+    if (!m_side0 || !m_side1 || m_side0 == m_side1 || !m_playerIsSide0 || m_proposalShown) {
+        ZR_LOG(LOG_LEVEL_WARNING, source, "No hay negociacion del jugador en la que regalar");
+    if (GetOffers().empty() || !GetDemands().empty()) {
+        ZR_LOG(LOG_LEVEL_WARNING, source, "Un regalo lleva clausulas solo del jugador (%zu, %zu)", GetOffers().size(),
+               GetDemands().size());
+    if (!AllClausesValid(GetOffers(), {}, source)) return false;
+    const std::vector<AI::TreatyClause> offer = ToAIClauses(GetOffers());
+    if (!TreatyExecution::CheckOffers(offer, {}, m_side0, m_side1, source)) return false;
+    ZR_LOG(LOG_LEVEL_NORMAL, source, "Faction %d gives faction %d %zu clauses", m_side0->GetNation(), m_side1->GetNation(),
+           offer.size());
+    GiveOffer(offer);
+    UpdateStatus(m_window, true);
+    return true;
+bool CMANTreatyNegotiation::NewProposal() {
+    // Closing the window rejects a proposal on show and forgets the sides: keep them first.
+    CMANFaction* side0 = m_side0;
+    CMANFaction* side1 = m_side1;
+    if (!side0 || !side1 || side0 == side1) return false;
+    CampaignServices::Session().CloseCurrentWindow();
+    if (!RestartNegotiation(side1, side0)) return false;
+    UpdateStatus(m_window, true);
+    return true;
 }
 
 // ---- Transfers

@@ -173,6 +173,13 @@ public:
     // answer comes back as a message (false then). False, with nothing sent, for a missing side or
     // an invalid clause.
     bool ProposeOffers();
+    // "trading_give": the player, editing as side 0, hands its offer over at once without asking
+    // anything back. Refused (false, nothing moves) in a network game, while a proposal waits,
+    // when the offer is empty, when the counterpart's list holds a clause or a clause fails its check.
+    bool Give();
+    // "trading_new_propose": after an answer the window closes and opens again between the same
+    // two nations, the player's side first, with empty offers. False without two sides.
+    bool NewProposal();
 
     // ---- Answers and execution (Manager/TreatyExecution.cpp). Side 0 is GetFactionA, side 1
     // GetFactionB; each offer holds what its side gives.

@@ -40,10 +40,16 @@ void SetText(Window3D* window, const char* element, const std::string& text) {
     if (auto* label = Find<uInterface::Text3D>(window, element)) label->SetText(text.c_str());
 }
 
+// A button and the caption the window file sets beside it come and go together.
+void ShowButton(Window3D* window, const char* element, bool on) {
+    if (!window) return;
+    if (Component* button = window->FindComponent(element)) button->SetVisible(on);
+    if (Component* caption = window->FindComponent((std::string(element) + "Caption").c_str())) caption->SetVisible(on);
+}
+
 void Apply(Window3D* window, const char* element, CMANDiplomacyWindow::Show show) {
     if (show == CMANDiplomacyWindow::Show::kKeep) return;
-    if (Component* button = window ? window->FindComponent(element) : nullptr)
-        button->SetVisible(show == CMANDiplomacyWindow::Show::kShown);
+    ShowButton(window, element, show == CMANDiplomacyWindow::Show::kShown);
 }
 
 std::string Format(const char* format, const std::string& label, double value) {
@@ -200,8 +206,7 @@ void CMANDiplomacyWindow::RefreshNegotiationWindow(const CMANTreatyNegotiation& 
     Window3D* window = negotiation.GetWindow();
     if (!window) return;
     // The answer buttons are for a proposal on screen.
-    for (const char* name : {"trading_accept", "trading_reject"})
-        if (Component* button = window->FindComponent(name)) button->SetVisible(!negotiation.IsPlayerSide0());
+    for (const char* name : {"trading_accept", "trading_reject"}) ShowButton(window, name, !negotiation.IsPlayerSide0());
     const CMANFaction* player = negotiation.GetPlayer();
     const CMANFaction* counterpart = negotiation.GetCounterpart();
     if (player && counterpart) {
@@ -238,6 +243,9 @@ void CMANDiplomacyWindow::UpdateNegotiationStatus(const CMANTreatyNegotiation& n
     Apply(window, "trading_clear", buttons.clear);
     Apply(window, "trading_propose", buttons.propose);
     Apply(window, "trading_give", buttons.give);
+    // After an answer the player may start over with the same nation.
+    Apply(window, "trading_new_propose",
+          playerIsSide0 && negotiation.GetAnswerPhrase() != 0 ? Show::kShown : Show::kHidden);
     UpdateResourceTexts(negotiation, window);
     ApplyClauseRules();
 }

@@ -130,18 +130,27 @@ void CMANInterfaceFunctions::OnTradingPropose(Component* component) {
     if (!component || OffersEmpty()) return;
     CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
     negotiation.ProposeOffers();
+    // An accepted offer has left the lists: the buttons follow, and the new proposal is offered.
+    Window3D* window = WindowOf(component);
+    negotiation.UpdateStatus(window, true);
+    if (window) window->Invalidate();
+    ReleaseLook(component);
+}
+
+// The counterpart is not asked; the negotiation refuses a gift in a network game.
+void CMANInterfaceFunctions::OnTradingGive(Component* component) {
+    if (!component || OffersEmpty()) return;
+    CMANTreatyNegotiation::GetInstance().Give();
     if (Window3D* window = WindowOf(component)) window->Invalidate();
     ReleaseLook(component);
 }
 
-// A gift and a new proposal are the trading dialogs' operations; until they exist the button only
-// comes back up.
-void CMANInterfaceFunctions::OnTradingGive(Component* component) {
-    if (!component || OffersEmpty()) return;
+void CMANInterfaceFunctions::OnTradingNewPropose(Component* component) {
+    if (!component) return;
+    // The button comes back up before its window closes under it.
     ReleaseLook(component);
+    if (CMANTreatyNegotiation::IsCreated()) CMANTreatyNegotiation::GetInstance().NewProposal();
 }
-
-void CMANInterfaceFunctions::OnTradingNewPropose(Component* component) { ReleaseLook(component); }
 
 // The credit and loan dialogs: the player's dialog gives side 0's clause, the counterpart's side 1's.
 void CMANInterfaceFunctions::OnCreditOkSide0(Component* component) { CMANTradingDialogs::OnConfirm(component); }

@@ -272,7 +272,9 @@ void MANInterfaceManager::ActivateWindow(const std::string& name, bool pushCurre
 }
 
 void MANInterfaceManager::SetActiveWindow(Window3D* window) {
-    if (m_active) {
+    // The active window made active again stays on show (hiding it would leave an invisible
+    // active window that lets the clicks through to the globe).
+    if (m_active && m_active != window) {
         m_active->Hide();
         m_active->Deactivate();
         m_active->UpdatePlacement();
@@ -286,6 +288,7 @@ void MANInterfaceManager::SetActiveWindow(Window3D* window) {
 
 void MANInterfaceManager::CloseAndPop(Window3D* window) {
     if (window) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "MANInterfaceManager::CloseAndPop", "window \"%s\" closed", window->GetName());
         window->Close();
         window->OnHidden();
         std::erase(m_windowStack, window);
@@ -295,6 +298,10 @@ void MANInterfaceManager::CloseAndPop(Window3D* window) {
         m_windowStack.pop_back();
         m_active = top;
         top->Open();
+        // Taken back as the active window: its input and placement come back with it, as when it
+        // was first shown (a dialog closed over the negotiation left it deaf to the mouse).
+        top->Activate();
+        top->UpdatePlacement();
         RefreshWindow(top, 1);
     } else {
         m_active = nullptr;

@@ -77,7 +77,10 @@ TEST_F(TreeTest, ANodeBuildsItsSignCaptionAndButton) {
     EXPECT_EQ(root.GetType(), uInterface::UI_TYPE_TREENODE);
     EXPECT_EQ(root.GetCaption()->GetJustification(), uInterface::TEXT_JUSTIFY_LEFT);
     EXPECT_FLOAT_EQ(root.GetButton()->GetWidth(), 3.0f);
-    EXPECT_NEAR(root.GetButton()->GetHeight(), root.GetCaption()->GetTextHeight() + 0.1f, 1e-5f);
+    // A caption not measured yet (no texture: 0 high) still takes a line's height, so that the rows
+    // of a tree are not drawn over one another.
+    EXPECT_FLOAT_EQ(root.GetCaption()->GetTextHeight(), 0.0f);
+    EXPECT_NEAR(root.GetButton()->GetHeight(), 0.3f + 0.1f, 1e-5f);
     EXPECT_TRUE(root.GetButton()->IsFocusable());
     EXPECT_FALSE(root.GetSign()->IsFocusable());
     EXPECT_FALSE(root.GetCaption()->IsFocusable());

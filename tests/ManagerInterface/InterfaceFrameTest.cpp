@@ -191,6 +191,23 @@ TEST_F(InterfaceFrameTest, TheCloseIconOfABattleWindowClosesItAndTheWindowUnderI
     manager.OnCloseButton(nullptr);
 }
 
+// A dialog closed over a window gives that window back its input; and making the active window
+// active again leaves it on show (hidden, it would let the clicks through to the globe).
+TEST_F(InterfaceFrameTest, AWindowTakenBackFromTheStackTakesInputAndStaysOnShowWhenMadeActiveAgain) {
+    uInterface::Window3D* under = AddWindow("under", 10.0f, -5.0f);
+    uInterface::Window3D* dialog = AddWindow("dialog", -3.0f, 2.0f, false);
+    manager.ActivateWindow("dialog", true);
+    Settle(dialog);
+    EXPECT_FALSE(under->IsEnabled()) << "a window under a dialog takes no input";
+    manager.HideWindow(std::string("dialog"));
+    ASSERT_EQ(manager.GetActiveWindowPtr(), under);
+    EXPECT_TRUE(under->IsEnabled());
+    manager.SetActiveWindow(under);
+    EXPECT_EQ(manager.GetActiveWindowPtr(), under);
+    EXPECT_TRUE(under->IsVisible());
+    EXPECT_TRUE(under->IsEnabled());
+}
+
 TEST_F(InterfaceFrameTest, HandlersGivenNothingOrAnotherKindOfComponentDoNothing) {
     uInterface::Window3D* window = AddWindow("w");
     auto* plain = AddWidget(window, "plain", -1.0f, 0.0f);
