@@ -530,11 +530,17 @@ bool CMANTreatyNegotiation::Give() {
     // A gift needs no answer, so a network peer could not refuse it.
     if (CampaignServices::Network().IsActive()) {
         ZR_LOG(LOG_LEVEL_WARNING, source, "No se regala en una partida en red");
+        return false;
+    }
     if (!m_side0 || !m_side1 || m_side0 == m_side1 || !m_playerIsSide0 || m_proposalShown) {
         ZR_LOG(LOG_LEVEL_WARNING, source, "No hay negociacion del jugador en la que regalar");
+        return false;
+    }
     if (GetOffers().empty() || !GetDemands().empty()) {
         ZR_LOG(LOG_LEVEL_WARNING, source, "Un regalo lleva clausulas solo del jugador (%zu, %zu)", GetOffers().size(),
                GetDemands().size());
+        return false;
+    }
     if (!AllClausesValid(GetOffers(), {}, source)) return false;
     const std::vector<AI::TreatyClause> offer = ToAIClauses(GetOffers());
     if (!TreatyExecution::CheckOffers(offer, {}, m_side0, m_side1, source)) return false;
@@ -543,6 +549,8 @@ bool CMANTreatyNegotiation::Give() {
     GiveOffer(offer);
     UpdateStatus(m_window, true);
     return true;
+}
+
 bool CMANTreatyNegotiation::NewProposal() {
     // Closing the window rejects a proposal on show and forgets the sides: keep them first.
     CMANFaction* side0 = m_side0;
