@@ -551,6 +551,19 @@ ScreenRect ScrollBar3D::RectOf(const vector3<float>& topLeft, const vector3<floa
     WorldToPixels(*camera, topLeft, &x0, &y0);
     WorldToPixels(*camera, bottomRight, &x1, &y1);
     const VideoRect& viewport = C_Video::GetInstance().GetViewport();
+    // The pixels come over the whole screen; a window draws its content in a viewport of its
+    // own, whose camera spreads the same view over that viewport's pixels.
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    if (w > 0 && h > 0 && (viewport.width != w || viewport.height != h)) {
+        const auto scale = [](int v, int to, int from) {
+            return static_cast<int>(static_cast<long long>(v) * to / from);
+        };
+        x0 = scale(x0, viewport.width, w);
+        x1 = scale(x1, viewport.width, w);
+        y0 = scale(y0, viewport.height, h);
+        y1 = scale(y1, viewport.height, h);
+    }
     return {std::min(x0, x1) + viewport.x, std::min(y0, y1) + viewport.y, std::abs(x1 - x0), std::abs(y1 - y0)};
 }
 

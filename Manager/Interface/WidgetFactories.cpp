@@ -134,12 +134,22 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             const float length = Number(a, "scroll_length", 0.0);
             const std::string image = a.GetString("drawingImage", "Color_Marron_borde");
             const bool horizontal = a.GetInt("horizontal", 1) == 1;
-            auto* bar = new ScrollBar3D(parent, name, length, c.posX, c.posY, c.sizeX, c.sizeY, horizontal, image.c_str());
+            // A vertical bar stands at the right edge of its view, which the element's corner opens
+            // on the view plane: the pieces are built there, where the content is placed.
+            const bool vertical = !horizontal;
+            const float barX = vertical ? c.distanceX + c.sizeX : c.posX;
+            const float barY = vertical ? c.distanceY : c.posY;
+            auto* bar = new ScrollBar3D(parent, name, length, barX, barY, c.sizeX, c.sizeY, horizontal, image.c_str());
             bar->SetLayoutPosition(c.posX, c.posY);
             bar->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnScrollBarPress));
             bar->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnScrollBarRelease));
             bar->SetEventFunctor(UI_EVENT_MOUSE_MOVE, MakeFunctor(this, &MANInterfaceManager::OnScrollBarDrag));
-            PlaceOnView(bar, c);
+            if (vertical) {
+                bar->SetPosition2D(barX, barY);
+                bar->UpdatePlacement();
+            } else {
+                PlaceOnView(bar, c);
+            }
             CreateScrolledList(bar);
             return bar;
         }
