@@ -193,6 +193,17 @@ TEST_F(WidgetFactoriesTest, ResearchWithoutCapacityIsZero) {
     EXPECT_FLOAT_EQ(control->GetValue(), 0.0f);
 }
 
+TEST_F(WidgetFactoriesTest, TheScienceWindowShowsTheResearchRateAsItsShare) {
+    faction->SetResearchLevelRate(0.5f);
+    WriteWindow("Science", Window("Science") + Composed(10, "science_cf", 0));
+    uInterface::Window3D* window = Load("Science");
+    ASSERT_NE(window, nullptr);
+    auto* control = dynamic_cast<uInterface::ArrowControl3D*>(window->FindComponent("science_cf"));
+    ASSERT_NE(control, nullptr);
+    ui->FillScienceWindow(window);
+    EXPECT_FLOAT_EQ(control->GetValue(), 0.5f);  // shown as "50%"
+}
+
 TEST_F(WidgetFactoriesTest, HandlersIgnoreComponentsOfOtherKinds) {
     uInterface::Composed loose(nullptr);
     for (auto handler : {&MANInterfaceManager::OnFlapPressed, &MANInterfaceManager::OnEditBoxKey,
