@@ -13,6 +13,7 @@ namespace {
 
 using namespace uInterface;
 
+// Placed before it is filled: a list lays its icons out from its own position.
 template <class W>
 W* Placed(W* widget, float x, float y) {
     widget->SetPosition2D(x, y);
@@ -29,30 +30,30 @@ std::string UnitIconTexture(int unitType) {
 
 Component* CreateTerritoryArmyIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                     float value) {
-    auto* list = new CArmyIconList_LOT(row, name, value);
+    auto* list = Placed(new CArmyIconList_LOT(row, name, value), x, y);
     list->SetTerritory(&territory);
-    return Placed(list, x, y);
+    return list;
 }
 
 Component* CreateUnitQueue(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                            float value) {
-    auto* queue = new ConstructionUnitList_LOT(row, name, value);
+    auto* queue = Placed(new ConstructionUnitList_LOT(row, name, value), x, y);
     queue->SetConstructionQueue(&territory.GetUnitQueue());
-    return Placed(queue, x, y);
+    return queue;
 }
 
 Component* CreateTerritoryBuildingIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                         float value) {
-    auto* list = new CBuildingIconList_LOT(row, name, value);
+    auto* list = Placed(new CBuildingIconList_LOT(row, name, value), x, y);
     list->SetTerritory(&territory);
-    return Placed(list, x, y);
+    return list;
 }
 
 Component* CreateBuildingQueue(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
                                float value) {
-    auto* queue = new ConstructionList_LOT(row, name, value);
+    auto* queue = Placed(new ConstructionList_LOT(row, name, value), x, y);
     queue->SetConstructionQueue(&territory.GetBuildingQueue());
-    return Placed(queue, x, y);
+    return queue;
 }
 
 Component* CreateTerritoryRawList(Composed* row, const char* name, C_MANTerritory& territory, float x, float y,
