@@ -453,6 +453,11 @@ void ScrollBar3D::Update() {
     SetLook(m_parts[2], m_secondLook, m_parts[2]->IsSelected() ? kSecondPressed : kSecondNormal);
     SetLook(m_thumb, m_thumbLook, m_thumb->IsSelected() ? kThumbPressed : kThumbNormal);
     Composed::Update();
+    // Where the view is on the screen, taken with the screen's camera: the window draws its
+    // content with a camera of its own over a viewport of its own, where the same point
+    // projects elsewhere.
+    m_screenViewRect = GetViewRect();
+    m_haveScreenViewRect = true;
 }
 
 void ScrollBar3D::SetViewTexture(const char* name) {
@@ -551,19 +556,6 @@ ScreenRect ScrollBar3D::RectOf(const vector3<float>& topLeft, const vector3<floa
     WorldToPixels(*camera, topLeft, &x0, &y0);
     WorldToPixels(*camera, bottomRight, &x1, &y1);
     const VideoRect& viewport = C_Video::GetInstance().GetViewport();
-    // The pixels come over the whole screen; a window draws its content in a viewport of its
-    // own, whose camera spreads the same view over that viewport's pixels.
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    if (w > 0 && h > 0 && (viewport.width != w || viewport.height != h)) {
-        const auto scale = [](int v, int to, int from) {
-            return static_cast<int>(static_cast<long long>(v) * to / from);
-        };
-        x0 = scale(x0, viewport.width, w);
-        x1 = scale(x1, viewport.width, w);
-        y0 = scale(y0, viewport.height, h);
-        y1 = scale(y1, viewport.height, h);
-    }
     return {std::min(x0, x1) + viewport.x, std::min(y0, y1) + viewport.y, std::abs(x1 - x0), std::abs(y1 - y0)};
 }
 
@@ -581,7 +573,7 @@ void ScrollBar3D::RenderClipped() {
     if (!m_visible) return;
     C_Video& video = C_Video::GetInstance();
     const VideoClipState saved = video.GetClipState();
-    ScreenRect clip = GetViewRect();
+    ScreenRect clip = m_haveScreenViewRect ? m_screenViewRect : GetViewRect();
     if (saved.enabled) {
         // Inside another clipped view (a bar within a bar) only the overlap shows.
         const int x0 = std::max(clip.x, saved.rect.x), y0 = std::max(clip.y, saved.rect.y);
