@@ -456,6 +456,11 @@ void ScrollBar3D::Update() {
     SetLook(m_parts[2], m_secondLook, m_parts[2]->IsSelected() ? kSecondPressed : kSecondNormal);
     SetLook(m_thumb, m_thumbLook, m_thumb->IsSelected() ? kThumbPressed : kThumbNormal);
     Composed::Update();
+    // Where the view is on the screen, taken with the screen's camera: the window draws its
+    // content with a camera of its own over a viewport of its own, where the same point
+    // projects elsewhere.
+    m_screenViewRect = GetViewRect();
+    m_haveScreenViewRect = true;
 }
 
 void ScrollBar3D::SetViewTexture(const char* name) {
@@ -571,7 +576,7 @@ void ScrollBar3D::RenderClipped() {
     if (!m_visible) return;
     C_Video& video = C_Video::GetInstance();
     const VideoClipState saved = video.GetClipState();
-    ScreenRect clip = GetViewRect();
+    ScreenRect clip = m_haveScreenViewRect ? m_screenViewRect : GetViewRect();
     if (saved.enabled) {
         // Inside another clipped view (a bar within a bar) only the overlap shows.
         const int x0 = std::max(clip.x, saved.rect.x), y0 = std::max(clip.y, saved.rect.y);

@@ -116,6 +116,8 @@ public:
     }
 
 private:
+    ScreenRect m_screenViewRect;      // the view on the screen at the last update
+    bool m_haveScreenViewRect = false;
     enum Look { kSecondNormal, kSecondPressed, kFirstNormal, kFirstPressed, kThumbNormal, kThumbPressed, kLookCount };
     enum Direction { kLeft, kRight, kUp, kDown };
 

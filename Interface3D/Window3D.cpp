@@ -985,7 +985,8 @@ void Window3D::RenderWindow() {
         UpdateRenderCamera();
         if (m_renderCamera) scene->PushCamera(new CFlatCamera(*m_renderCamera));
         for (Component* child : m_children) {
-            if (child->GetType() == UI_TYPE_BUTTON3D || child == m_background || child == m_content) continue;
+            if (child->GetType() == UI_TYPE_BUTTON3D || child == m_background || child == m_content || child == m_title)
+                continue;
             child->RenderAsChild();
         }
         video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
@@ -1000,6 +1001,10 @@ void Window3D::RenderWindow() {
     RenderCorners(false);
     scene->PopAndDeleteCamera();
     video->SetZEnable(false);
+
+    // The title plate stands over the frame's top edge, above the content's viewport: it is
+    // drawn on the whole screen, over the frame.
+    if (m_title && m_title->IsVisible()) m_title->RenderAsChild();
 
     if (m_draggedItem) m_draggedItem->Render();
 }

@@ -492,6 +492,8 @@ void CCampaignFactionList::EndFill(bool trimLastGap, const char* backgroundName)
     const vector2<float> at = model->GetPosition2D();
     m_background->SetPosition2D(at.x, at.y);
     m_background->Update();
+    // The window's element only gives the place: drawn after the list, it would cover the rows.
+    model->SetVisible(false);
 }
 
 bool CCampaignFactionList::HitTest(const T_Ray& ray) {

@@ -413,7 +413,7 @@ void MANInterfaceManager::FillScienceWindow(Window3D* window) {
         CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFaction() : nullptr;
     window->SetDepth(window->GetDepth() + 0.5f);
     if (auto* control = dynamic_cast<uInterface::ArrowControl3D*>(window->FindComponent("science_cf")))
-        control->SetPercentValue(faction ? faction->GetResearchLevelRate() * 100.0f : 0.0f);
+        control->SetPercentValue(faction ? faction->GetResearchLevelRate() : 0.0f);
     if (faction) sciencewindow::Fill(window, *faction);
 }
 

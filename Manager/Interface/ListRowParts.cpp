@@ -13,6 +13,7 @@ namespace {
 
 using namespace uInterface;
 
+// Placed before it is filled: a list lays its icons out from its own position.
 template <class W>
 W* Placed(W* widget, float x, float y) {
     widget->SetPosition2D(x, y);
@@ -22,17 +23,17 @@ W* Placed(W* widget, float x, float y) {
 // An icon list of what stands in the territory.
 template <class W>
 Component* TerritoryIcons(Composed* row, const char* name, C_MANTerritory& territory, float x, float y, float value) {
-    auto* list = new W(row, name, value);
+    auto* list = Placed(new W(row, name, value), x, y);
     list->SetTerritory(&territory);
-    return Placed(list, x, y);
+    return list;
 }
 
 // A list showing one of the territory's construction queues.
 template <class W, class Queue>
 Component* QueueList(Composed* row, const char* name, Queue& queue, float x, float y, float value) {
-    auto* list = new W(row, name, value);
+    auto* list = Placed(new W(row, name, value), x, y);
     list->SetConstructionQueue(&queue);
-    return Placed(list, x, y);
+    return list;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The widget factories and their handlers: scroll bars find their lists, edit boxes take what
 // they may, technology cards take their connector lines, the taxes box and the research control.
+#include "Interface3D/FillQuad.h"
+#include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/ArrowControl3D.h"
 #include "Interface3D/CheckBox3D.h"
 #include "Interface3D/EditBox3D.h"
@@ -67,6 +69,28 @@ TEST_F(WidgetFactoriesTest, EachScrollBarNameMakesItsList) {
     EXPECT_NE(dynamic_cast<uInterface::CListOfCharacters*>(window->FindComponent("ListOfCharacters_Spies")), nullptr);
     EXPECT_NE(window->FindComponent("ListOfArmies_Terrestres")->GetEventFunctor(UI_EVENT_RIGHT_UP), nullptr);
     EXPECT_EQ(window->FindComponent("ListOfArmies_Aereas")->GetEventFunctor(UI_EVENT_RIGHT_UP), nullptr);
+}
+
+TEST_F(WidgetFactoriesTest, AVerticalBarsViewOpensAtTheElementsCornerWithTheBarAtItsRightEdge) {
+    WriteWindow("tree", Window("tree") +
+                            "<composed_data type=\"13\" name=\"Scroll1\" numComponents=\"1\" sizeX=\"4\" sizeY=\"3\" "
+                            "posX2D=\"0.5\" posY2D=\"1\" distanceX=\"-2.5\" distanceY=\"1\" horizontal=\"0\" "
+                            "scroll_length=\"6\"/>\n" +
+                            Element(5, "content", "posX2D=\"0\" posY2D=\"0\" distanceX=\"-2.5\" distanceY=\"1\""));
+    uInterface::Window3D* window = Load("tree");
+    ASSERT_NE(window, nullptr);
+    auto* bar = dynamic_cast<uInterface::ScrollBar3D*>(window->FindComponent("Scroll1"));
+    ASSERT_NE(bar, nullptr);
+    // The view spans the element: from its corner, as wide as its size; the bar right of it.
+    const vector2<float> view = bar->GetViewQuad()->GetPosition2D();
+    EXPECT_NEAR(view.x, -2.5f, 1e-4f);
+    EXPECT_NEAR(view.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(bar->GetFirstArrow()->GetPosition2D().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(bar->GetFirstArrow()->GetPosition2D().y, 1.0f, 1e-4f);
+    // The content stands where its element says, inside the view.
+    const vector2<float> content = window->FindComponent("content")->GetPosition2D();
+    EXPECT_NEAR(content.x, -2.5f, 1e-4f);
+    EXPECT_NEAR(content.y, 1.0f, 1e-4f);
 }
 
 TEST_F(WidgetFactoriesTest, TheTextBoxRefusesASixteenthCharacter) {
@@ -191,6 +215,17 @@ TEST_F(WidgetFactoriesTest, ResearchWithoutCapacityIsZero) {
     control->FireEvent(UI_EVENT_LEFT_DOWN);
     EXPECT_FLOAT_EQ(faction->GetResearchLevelRate(), 0.0f);
     EXPECT_FLOAT_EQ(control->GetValue(), 0.0f);
+}
+
+TEST_F(WidgetFactoriesTest, TheScienceWindowShowsTheResearchRateAsItsShare) {
+    faction->SetResearchLevelRate(0.5f);
+    WriteWindow("Science", Window("Science") + Composed(10, "science_cf", 0));
+    uInterface::Window3D* window = Load("Science");
+    ASSERT_NE(window, nullptr);
+    auto* control = dynamic_cast<uInterface::ArrowControl3D*>(window->FindComponent("science_cf"));
+    ASSERT_NE(control, nullptr);
+    ui->FillScienceWindow(window);
+    EXPECT_FLOAT_EQ(control->GetValue(), 0.5f);  // shown as "50%"
 }
 
 TEST_F(WidgetFactoriesTest, HandlersIgnoreComponentsOfOtherKinds) {

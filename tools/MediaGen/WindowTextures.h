@@ -578,6 +578,25 @@ inline std::vector<Named> WindowTextures() {
       return std::min(SegmentDist(x, y, 18, 18, 46, 46, 4.0f), SegmentDist(x, y, 46, 18, 18, 46, 4.0f));
     });
     out.push_back({std::string("Boton_Cancelar") + kSuffix[state] + ".dds", no});
+    // The ministries' buttons to the lists of territories, armies and characters: a map pin, a
+    // tank and a figure, as on the panel's own list buttons.
+    const Colour ink = C(60, 45, 30);
+    Picture pin = ButtonFace(64, 64, state, 63u, 14.0f);
+    pin.Shape(ink, [](float x, float y) {
+      return std::min(CircleDist(x, y, 32, 26, 10.0f), SegmentDist(x, y, 32, 30, 32, 50, 3.0f));
+    });
+    out.push_back({std::string("Boton_ListaTerritorios") + kSuffix[state] + ".dds", pin});
+    Picture tank = ButtonFace(64, 64, state, 64u, 14.0f);
+    tank.Shape(ink, [](float x, float y) {
+      return std::min({BoxDist(x, y, 14, 34, 50, 46, 4.0f), BoxDist(x, y, 22, 24, 40, 34, 2.0f),
+                       SegmentDist(x, y, 40, 28, 54, 26, 2.0f)});
+    });
+    out.push_back({std::string("Boton_ListaEjercitos") + kSuffix[state] + ".dds", tank});
+    Picture figure = ButtonFace(64, 64, state, 65u, 14.0f);
+    figure.Shape(ink, [](float x, float y) {
+      return std::min(CircleDist(x, y, 32, 20, 7.0f), BoxDist(x, y, 21, 31, 43, 50, 8.0f));
+    });
+    out.push_back({std::string("Boton_ListaPersonajes") + kSuffix[state] + ".dds", figure});
   }
   // The external-affairs ministry's nation buttons: a faction's stamp on a button face, in the
   // four looks of an icon.

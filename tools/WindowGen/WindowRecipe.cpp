@@ -267,6 +267,7 @@ struct EmitState {
     const std::string* file = nullptr;
     double windowX = 0.0, windowY = 0.0;  // the window's corner on the camera plane, y up
     double width = 0.0, height = 0.0;     // the window's size in units
+    bool scrolled = false;                // inside a scroll bar: the content may run past the view
     std::string xml;
     std::vector<std::string> names;
     std::string* error = nullptr;
@@ -328,6 +329,7 @@ bool EmitElement(EmitState& state, const ElementKind& kind, const std::string& n
         EmitState sub = state;
         sub.xml.clear();
         sub.names.clear();
+        if (kind.code == 13) sub.scrolled = true;
         if (children && !EmitNodes(sub, *children, inherited, at, at, 0.0, 0.0, depth + 1, &childCount)) return false;
         inner = std::move(sub.xml);
         innerNames = std::move(sub.names);
@@ -351,7 +353,8 @@ bool EmitElement(EmitState& state, const ElementKind& kind, const std::string& n
         // A tab group's size counts its pages' grid steps of 0.2 units.
         const double step = kind.composed && kind.code == 8 ? 0.2 : 1.0;
         const double ew = w * step, eh = h * step;
-        if (at.x < -kSlack || at.y < -kSlack || at.x + ew > state.width + kSlack || at.y + eh > state.height + kSlack) {
+        const bool outside = at.x < -kSlack || at.y < -kSlack || at.x + ew > state.width + kSlack || at.y + eh > state.height + kSlack;
+        if (outside && !state.scrolled) {
             *state.error = "(" + Number(at.x) + ", " + Number(at.y) + ") size " + Number(w) + " x " + Number(h) +
                            " lies outside its window of " + Number(state.width) + " x " + Number(state.height) +
                            " units";

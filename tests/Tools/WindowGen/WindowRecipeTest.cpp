@@ -99,6 +99,17 @@ TEST(WindowRecipe, ASmallRecipeGivesTheseBytes) {
                                         "alert_ok"}));
 }
 
+TEST(WindowRecipe, AScrolledContentMayRunPastTheWindowAndKeepsItsPlace) {
+    // A tree taller than its window scrolls in its view; it is placed like any element.
+    const WindowGenOutcome out =
+        WindowGenRun("window W size=8,8\n  scroll s at=0.5,0.5 size=3,2 horizontal=0\n    image tall at=0,0 size=3,9\n");
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_NE(out.files[0].xml.find("name=\"tall\" sizeX=\"3\" sizeY=\"9\" posX2D=\"0\" posY2D=\"0\" "
+                                    "distanceX=\"-1.5\" distanceY=\"1.5\""),
+              std::string::npos)
+        << out.files[0].xml;
+}
+
 TEST(WindowRecipe, OneBlockMakesSeveralWindowsOfTheSameLayout) {
     const WindowGenOutcome out = WindowGenRun("window A B C size=4,4 at=1,2 type=1003\n  text t at=1,1\n");
     ASSERT_TRUE(out.ok) << out.error;
