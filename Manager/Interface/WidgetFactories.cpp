@@ -144,12 +144,8 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             bar->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnScrollBarPress));
             bar->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnScrollBarRelease));
             bar->SetEventFunctor(UI_EVENT_MOUSE_MOVE, MakeFunctor(this, &MANInterfaceManager::OnScrollBarDrag));
-            if (vertical) {
-                bar->SetPosition2D(barX, barY);
-                bar->UpdatePlacement();
-            } else {
-                PlaceOnView(bar, c);
-            }
+            bar->SetPosition2D(barX, c.distanceY);
+            bar->UpdatePlacement();
             CreateScrolledList(bar);
             return bar;
         }
