@@ -175,7 +175,6 @@ void CRTSInfoIconsManager::Release() {
     for (T_SymbolObject& s : m_symbolObjects)
         if (s.inScene && scene) scene->RemoveObject(s.object.get(), s.kind == T_InfoSymbolDraw::SUPPLY ? 0 : 1);
     m_symbolObjects.clear();
-    m_supplyOwners.clear();
     for (auto& sprite : m_sprites) sprite.reset();
     for (auto& master : m_nationMasters) master.reset();
     for (auto& master : m_supplyMasters) master.reset();
@@ -447,7 +446,7 @@ void CRTSInfoIconsManager::HideSymbols() {
 
 // The symbols of this frame take the objects they had last frame; an object whose owner shows
 // nothing is hidden, and one whose unit has left is given to another.
-void CRTSInfoIconsManager::ShowSymbols() {
+void CRTSInfoIconsManager::PlaceSymbols() {
     HideSymbols();
     korvex::ISceneManager* scene = GetCurrentSceneManager();
     std::vector<bool> used(m_symbolObjects.size(), false);
@@ -511,7 +510,11 @@ void CRTSInfoIconsManager::ShowSymbols() {
             object->SetRotation(turn);
         }
     }
-    m_supplyOwners.clear();
-    for (const T_SymbolObject& s : m_symbolObjects)
-        if (s.kind == T_InfoSymbolDraw::SUPPLY) m_supplyOwners.push_back(s.owner);
+}
+
+void CRTSInfoIconsManager::SetSymbolMaster(int kind, int index, std::unique_ptr<CDynamicObject> master) {
+    if (kind == T_InfoSymbolDraw::SUPPLY && index >= 0 && index < 4)
+        m_supplyMasters[static_cast<std::size_t>(index)] = std::move(master);
+    else if (kind != T_InfoSymbolDraw::SUPPLY && index >= 0 && index < 7)
+        m_nationMasters[static_cast<std::size_t>(index)] = std::move(master);
 }

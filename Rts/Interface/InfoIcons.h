@@ -164,8 +164,12 @@ public:
     static int TypeSlot(int unitType);  // -1 when the type has no icon
     // The board category of the info panel's roster.
     static int GetMSUICategory(const C_RTSBaseUnit& unit);
-    // The supply symbols' unit ids kept (recycled when their unit is gone).
-    std::size_t GetSupplyOwnerCount() const { return m_supplyOwners.size(); }
+    // Shows this frame's symbols as scene objects made from the masters, reusing last frame's.
+    void PlaceSymbols();
+    // The symbol objects kept, at most kMaxSymbols.
+    std::size_t GetSymbolObjectCount() const { return m_symbolObjects.size(); }
+    // A symbol master (kind GARRISON for nations 0..6, SUPPLY for 0..3) put in by hand.
+    void SetSymbolMaster(int kind, int index, std::unique_ptr<CDynamicObject> master);
 
     // The range ring and deployment zone: the calls the pointer step and the map make.
     void SelectRangeRingUnit() {}
@@ -187,7 +191,6 @@ private:
     void DrawSeats(int capacity, int occupants, vector3<float> at, const vector3<float>& step, float size,
                    bool culled, const vector3<float>& singleStep, const vector3<float>* singleShift);
     void Submit();
-    void ShowSymbols();
     void HideSymbols();
 
     bool m_initialised = false;
@@ -206,7 +209,6 @@ private:
         bool inScene = false;
     };
     std::vector<T_SymbolObject> m_symbolObjects;
-    std::vector<int> m_supplyOwners;
     bool m_symbolLimitLogged = false;
     std::vector<vector3<float>> m_zone;
     bool m_zoneVisible = false;

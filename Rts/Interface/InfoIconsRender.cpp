@@ -119,5 +119,5 @@ void CRTSInfoIconsManager::Render() {
 
     Layout(frame, units, buildings);
     Submit();
-    ShowSymbols();
+    PlaceSymbols();
 }
