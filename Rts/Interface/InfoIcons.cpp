@@ -348,6 +348,26 @@ void CRTSInfoIconsManager::DrawSupplySymbols(const T_InfoIconFrame& frame, const
     }
 }
 
+// A bar split at fraction f: the rest of it (f..1) first, then the lit part from the origin.
+void CRTSInfoIconsManager::PushSplitBar(int lit, int rest, const vector3<float>& origin, const vector3<float>& right,
+                                        float length, float height, float f) {
+    T_InfoIconDraw d;
+    d.icon = rest;
+    d.position = origin + length * f * right;
+    d.width = (1.0f - f) * length;
+    d.height = height;
+    d.sizeMode = 0;
+    d.u0 = f;
+    d.culled = false;
+    m_draws.push_back(d);
+    d.icon = lit;
+    d.position = origin;
+    d.width = length * f;
+    d.u0 = 0.0f;
+    d.u1 = f;
+    m_draws.push_back(d);
+}
+
 void CRTSInfoIconsManager::DrawBuildingInfo(const T_InfoIconFrame& frame, const T_InfoBuildingView& b) {
     const vector3<float>& R = frame.camera.right;
     const vector3<float>& U = frame.camera.up;
@@ -371,22 +391,7 @@ void CRTSInfoIconsManager::DrawBuildingInfo(const T_InfoIconFrame& frame, const 
     }
     const float f = std::clamp(b.life * 0.01f, 0.0f, 1.0f);
     const vector3<float> P = vector3<float>{b.position.x, T + 2.0f, b.position.z} - 5.0f * R;
-    T_InfoIconDraw base;
-    base.icon = INFO_ICON_LIFE_BASE;
-    base.position = P + 10.0f * f * R;
-    base.width = (1.0f - f) * 10.0f;
-    base.height = 0.6666667f;
-    base.sizeMode = 0;
-    base.u0 = f;
-    base.culled = false;
-    m_draws.push_back(base);
-    T_InfoIconDraw bar = base;
-    bar.icon = INFO_ICON_LIFE;
-    bar.position = P;
-    bar.width = 10.0f * f;
-    bar.u0 = 0.0f;
-    bar.u1 = f;
-    m_draws.push_back(bar);
+    PushSplitBar(INFO_ICON_LIFE, INFO_ICON_LIFE_BASE, P, R, 10.0f, 0.6666667f, f);
     if (full && !b.underAssault) {
         const int shownOccupants = hidden ? 0 : b.occupants;
         const vector3<float> shift = 0.15f * R + 0.15f * U;
@@ -396,23 +401,8 @@ void CRTSInfoIconsManager::DrawBuildingInfo(const T_InfoIconFrame& frame, const 
     // Without any strength on either side the bar stands at the middle.
     const float total = b.attackers + b.defenders;
     const float v = total > 0.0f ? std::clamp(b.defenders / total, 0.0f, 1.0f) : 0.5f;
-    const vector3<float> Q = vector3<float>{b.position.x, T + 3.0f, b.position.z} - 3.0f * R;
-    T_InfoIconDraw attack;
-    attack.icon = INFO_ICON_ATTACK_BAR;
-    attack.position = Q + 6.0f * v * R;
-    attack.width = (1.0f - v) * 6.0f;
-    attack.height = 0.4f;
-    attack.sizeMode = 0;
-    attack.u0 = v;
-    attack.culled = false;
-    m_draws.push_back(attack);
-    T_InfoIconDraw defence = attack;
-    defence.icon = INFO_ICON_DEFENCE_BAR;
-    defence.position = Q;
-    defence.width = 6.0f * v;
-    defence.u0 = 0.0f;
-    defence.u1 = v;
-    m_draws.push_back(defence);
+    PushSplitBar(INFO_ICON_DEFENCE_BAR, INFO_ICON_ATTACK_BAR, vector3<float>{b.position.x, T + 3.0f, b.position.z} - 3.0f * R,
+                 R, 6.0f, 0.4f, v);
     if (b.attackerNation >= 0) {
         const vector3<float> P1 = vector3<float>{b.position.x, T + 2.2f, b.position.z} - 3.75f * 0.5263158f * R;
         T_InfoSymbolDraw sym;
@@ -489,6 +479,8 @@ void CRTSInfoIconsManager::PlaceSymbols() {
             }
             s.object->SetPosition({0.0f, 0.0f, 0.0f});
             s.object->SetVisible(false);
+            // A symbol is no target for the pointer.
+            s.object->SetPickable(false);
             if (scene) s.inScene = scene->AddObject(s.object.get(), supply ? 0 : 1, 1);
             m_symbolObjects.push_back(std::move(s));
             used.push_back(false);

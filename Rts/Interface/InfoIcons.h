@@ -190,6 +190,8 @@ private:
     void DrawBuildingInfo(const T_InfoIconFrame& frame, const T_InfoBuildingView& b);
     void DrawSeats(int capacity, int occupants, vector3<float> at, const vector3<float>& step, float size,
                    bool culled, const vector3<float>& singleStep, const vector3<float>* singleShift);
+    void PushSplitBar(int lit, int rest, const vector3<float>& origin, const vector3<float>& right, float length,
+                      float height, float f);
     void Submit();
     void HideSymbols();
 
