@@ -206,6 +206,7 @@ void CRTSInfoIconsManager::Layout(const T_InfoIconFrame& frame, std::vector<T_In
                                   const std::vector<T_InfoBuildingView>& buildings) {
     m_draws.clear();
     m_symbols.clear();
+    m_camera = frame.camera;
     const T_InfoIconCamera& cam = frame.camera;
     for (T_InfoUnitView& u : units) {
         const bool qualifies = UnitStateFlag1(u.state) && (u.unitClass == 0 || u.unitClass == 1) && u.modelSeen;
@@ -497,9 +498,9 @@ void CRTSInfoIconsManager::PlaceSymbols() {
             turn.FromAxisAngle({0.0f, 1.0f, 0.0f}, sym.spin);
             object->Rotate(turn);
         } else {
-            // The badge is modelled lying flat; stood up a quarter turn.
+            // The badge is modelled lying flat: stood up a quarter turn, then turned as the camera.
             turn.FromAxisAngle({1.0f, 0.0f, 0.0f}, 1.5707964f);
-            object->SetRotation(turn);
+            object->SetRotation(QuaternionMultiply(turn, QuaternionFromAxes(m_camera.right, m_camera.up, m_camera.forward)));
         }
     }
 }

@@ -74,6 +74,7 @@ struct T_InfoIconCamera {
     vector3<float> position{};
     vector3<float> right{1.0f, 0.0f, 0.0f};
     vector3<float> up{0.0f, 1.0f, 0.0f};
+    vector3<float> forward{0.0f, 0.0f, 1.0f};
 };
 
 // What the icons read of a unit.
@@ -212,6 +213,7 @@ private:
     };
     std::vector<T_SymbolObject> m_symbolObjects;
     bool m_symbolLimitLogged = false;
+    T_InfoIconCamera m_camera;  // of the last layout: the badges face it
     std::vector<vector3<float>> m_zone;
     bool m_zoneVisible = false;
 };

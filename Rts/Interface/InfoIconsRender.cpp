@@ -96,6 +96,7 @@ void CRTSInfoIconsManager::Render() {
     frame.camera.position = camera->GetPosition();
     frame.camera.right = camera->GetRight();
     frame.camera.up = camera->GetUpAxis();
+    frame.camera.forward = camera->GetForward();
     frame.showAll = C_RTSControl::Services().IsKeyActionPressed(kShowAllAction);
     frame.playerArmy = objects->GetPlayerArmyId();
     frame.frameSeconds = static_cast<float>(GetFrameDelta()) * 0.001f;
