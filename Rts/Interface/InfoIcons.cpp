@@ -9,6 +9,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Scene/Sprite3D.h"
@@ -42,6 +43,9 @@ constexpr const char* kTypeNames[CRTSInfoIconsManager::kTypeSlots] = {
 // Unit type -> type icon, -1 for none (the same map as the info panel's type selector).
 constexpr int kTypeMap[] = {0, 1, 2, 3, 4, 5, 6, -1, -1, -1, -1, 7, 8, 9, 10, -1, 11, 14, 12,
                             15, 13, 16, 17, 18, 19, 20, 21};
+
+// The pack of the battle interface's textures.
+constexpr int kInterfaceTexturePack = 8;
 
 constexpr int kNations = 8;
 constexpr int kRankLevels = 5;
@@ -156,6 +160,7 @@ void CRTSInfoIconsManager::Init() {
     ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInfoIconsManager::Init", "RTSInfoIconsManager Initializing");
     Release();
     m_initialised = true;
+    const CModelPackScope packs(kInterfaceTexturePack, -1);
     for (int icon : {INFO_ICON_LIFE_BASE, INFO_ICON_LIFE, INFO_ICON_ATTACK_BAR, INFO_ICON_DEFENCE_BAR}) LoadSprite(icon, 3.0f);
     for (int icon = INFO_ICON_RETREAT; icon <= INFO_ICON_MINE; ++icon) LoadSprite(icon, 1.0f);
     for (int icon = INFO_ICON_NUMBER_FIRST; icon < INFO_ICON_UNIT_LIFE; ++icon) LoadSprite(icon, 1.0f);
