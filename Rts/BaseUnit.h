@@ -302,6 +302,10 @@ public:
     bool WasLifeRaised() const { return m_lifeRaised; }
     bool WasFuelRaised() const { return m_fuelRaised; }
     bool WasAmmoRaised() const { return m_ammoRaised; }
+    // The three one-shot flags for the battle interface, which consumes them.
+    bool& LifeRaisedFlag() { return m_lifeRaised; }
+    bool& FuelRaisedFlag() { return m_fuelRaised; }
+    bool& AmmoRaisedFlag() { return m_ammoRaised; }
     // The periodic morale update of a ground unit (its kind calls it each frame): due every 3000 ms,
     // the first 3000..6000 ms after Init.
     void UpdateMorale(std::uint32_t now, std::uint32_t elapsedMs);

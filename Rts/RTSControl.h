@@ -123,6 +123,9 @@ public:
     virtual std::vector<std::pair<int, int>> GetArmySides();
     // Release: the object manager's and the AI's battle objects.
     virtual void ReleaseBattleObjects() {}
+    // The battle interface: built once the units stand, torn down before they go.
+    virtual void LoadInterface() {}
+    virtual void ReleaseInterface() {}
 
     // Input and camera of the application control.
     virtual void ShowMouseCursor(bool /*show*/) {}

@@ -101,6 +101,7 @@ bool C_RTSControl::Load() {
     CRTSBulletManager::GetInstance();
     LogLoadTime(t, "Tiempo total de carga de bullets: ");
     t = timeGetTime();
+    services.LoadInterface();
     LogLoadTime(t, "Tiempo total de carga de datos del CRTSInterfaceManager: ");
     t = timeGetTime();
     LogLoadTime(t, "Tiempo total de carga de datos del CRTSInterfaceActionManager: ");
@@ -152,6 +153,7 @@ void C_RTSControl::Release() {
     m_pauseBoxCreated = false;
     m_pauseBoxShown = false;
     m_pauseBoxPending = false;
+    Services().ReleaseInterface();
     Services().ReleaseBattleObjects();
     if (RTSObjectManager::IsCreated()) {
         RTSObjectManager::GetInstancePtr()->Reset();

@@ -6,6 +6,7 @@
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/InfantryAnimations.h"
+#include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/SetupLoad.h"
 #include "Shell/BattleAITables.h"
@@ -63,6 +64,13 @@ void CGameRTSControlServices::FrameStep(ERTSFrameStep step, int /*elapsedMs*/) {
         UpdateBattleWorldState();
         UpdateHLAIDebugger();
     }
+    if (step == RTS_STEP_INTERFACE) CRTSInterfaceHolder::GetInstancePtr()->Update();
+}
+
+void CGameRTSControlServices::LoadInterface() { CRTSInterfaceHolder::GetInstancePtr()->Load(); }
+
+void CGameRTSControlServices::ReleaseInterface() {
+    if (CRTSInterfaceHolder::IsCreated()) CRTSInterfaceHolder::GetInstancePtr()->Release();
 }
 
 void CGameRTSControlServices::OnMapObjectsPlaced(int mapNumber) {

@@ -20,6 +20,8 @@ public:
     bool CreateCampaignUnits() override;
     void WriteBackUnits() override;
     void ReleaseBattleObjects() override;
+    void LoadInterface() override;
+    void ReleaseInterface() override;
     void ShowMouseCursor(bool show) override;
     void ResetMouse() override;
     bool IsKeyActionPressed(int action) override;

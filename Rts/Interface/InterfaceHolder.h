@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Comun/InputSteps.h"
+#include "Rts/Interface/InfoIcons.h"
 #include "Services/Singleton.h"
 #include "Comun/Vector.h"
 
@@ -16,8 +17,16 @@ public:
     bool IsInterfaceEnabled() const { return m_interfaceEnabled; }
     bool IsInputEnabled() const { return m_inputEnabled; }
 
+    // The battle interface's life: built with the battle, stepped with its control step, drawn
+    // after the scene, torn down with the battle.
+    void Load();
+    void Update();
+    void Release();
+    bool IsLoaded() const { return m_loaded; }
+    CRTSInfoIconsManager& GetInfoIcons() { return m_infoIcons; }
+
     // The battle screen interface, once per frame.
-    void Draw() { ++m_draws; }
+    void Draw();
     int GetDrawCount() const { return m_draws; }
 
     // Drag selection: where the drag started and where the mouse is, in pixels.
@@ -35,6 +44,8 @@ public:
     void SetPanelFolded(bool folded) { m_panelFolded = folded; }
 
 private:
+    CRTSInfoIconsManager m_infoIcons;
+    bool m_loaded = false;
     bool m_interfaceEnabled = true;
     bool m_inputEnabled = true;
     int m_draws = 0;

@@ -27,6 +27,7 @@
 #include "MultiplayerTextures.h"
 #include "MenuPictures.h"
 #include "RankBadges.h"
+#include "InfoIconTextures.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
 #include "LeaderVideos.h"
@@ -214,7 +215,8 @@ const char kUsage[] =
     "RTS/Textures/Misc/Grass/, RTS/Textures/Misc/Particles/, RTS/Textures/Misc/Glows/, RTS/Textures/Misc/Weather/,\n"
     "RTS/Textures/Misc/Traces/), the window widgets' textures (MAN/Textures/Interface/Screen Interface/Window/),\n"
     "the campaign HUD's textures (MAN/Textures/Interface/Screen Interface/),\n"
-    "the menus' pictures (MainMenu/Textures/) and the rank badges (RTS/Textures/Interface/Game Interface/).\n"
+    "the menus' pictures (MainMenu/Textures/), the rank badges and the battle's unit icons\n"
+    "(RTS/Textures/Interface/Game Interface/).\n"
     "An existing file is kept unless --force is given, which replaces it.\n"
     "stdout gets a summary line and a line for each file replaced or kept.\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
@@ -293,6 +295,7 @@ int main(int argc, char** argv) {
   if (!multiplayertextures::WriteMultiplayerTextures(root)) return 1;
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
+  if (!infoicontextures::WriteInfoIconTextures(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
   if (!ministrypictures::WriteMinistryPictures(root)) return 1;
   menuMedia.join();
