@@ -38,8 +38,6 @@ float BaseUnitConstant(const char* name, float fallback) {
                                          : fallback;
 }
 
-const C_Config* BaseUnitConfig() { return C_Config::GetInstancePtr(); }
-
 // Wraps an accumulated angle into [0, 2pi).
 float BaseUnitWrapAngle(float angle) {
     if (std::fabs(angle) > kTwoPi) angle = std::fmod(angle, kTwoPi);
