@@ -6,6 +6,7 @@
 #include "Comun/Geometry.h"
 #include "Comun/Texto.h"
 #include "Config/Config.h"
+#include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/UICamera.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFaction.h"
@@ -184,6 +185,9 @@ void CConstructionStrip::Rebuild() {
         if (m_perRow > 0 && count % m_perRow == 1)
             m_height = (m_scale + 0.05f) * static_cast<float>(count / m_perRow + 1);
     }
+    // A row in a scroll bar tells it its length: the bar shows only for a row wider than its view.
+    if (auto* bar = dynamic_cast<ScrollBar3D*>(m_parent); bar && m_perRow <= 0)
+        bar->SetContentLength(m_icons.empty() ? 0.0f : x - m_gap);
     UpdateBoundingBox();
 }
 

@@ -6,6 +6,7 @@
 
 #include "Comun/Geometry.h"
 #include "Comun/Texto.h"
+#include "Interface3D/ScrollBar3D.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFaction.h"
@@ -115,6 +116,13 @@ void CTerritoryIconList::BeginFill() {
     m_cursor = m_origin;
     m_count = 0;
     if (m_perRow > 0) m_height = m_itemSize + 0.05f;
+    ReportRowLength();
+}
+
+void CTerritoryIconList::ReportRowLength() {
+    // A row in a scroll bar tells it its length: the bar shows only for a row wider than its view.
+    if (auto* bar = dynamic_cast<ScrollBar3D*>(m_parent); bar && m_perRow <= 0)
+        bar->SetContentLength(m_count > 0 ? m_cursor.x - m_origin.x - m_gap : 0.0f);
 }
 
 void CTerritoryIconList::Place(CGameElementIcon* icon) {
@@ -124,6 +132,7 @@ void CTerritoryIconList::Place(CGameElementIcon* icon) {
     icon->UpdateBoundingBox();
     m_cursor.x += icon->GetWidth() + m_gap;
     ++m_count;
+    ReportRowLength();
     if (m_perRow <= 0) return;
     if (m_count % m_perRow == 0) {
         m_cursor.x = m_origin.x;

@@ -46,6 +46,8 @@ protected:
     // Appends the icon at the running place, wrapping after perRow icons when asked.
     void Place(CGameElementIcon* icon);
     void BeginFill();
+    // The row's length so far to the scroll bar holding the list (a one-row list only).
+    void ReportRowLength();
 
     float m_gap = 0.05f;
     int m_perRow = 0;

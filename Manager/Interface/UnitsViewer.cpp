@@ -120,6 +120,21 @@ private:
     bool m_saved = false;
 };
 
+// The viewport of the pass the viewer is drawn from (a window's content) comes back after the
+// viewer's own targets, which reset it to the whole surface: what the pass draws next stays in
+// its window.
+class ViewportScope {
+public:
+    explicit ViewportScope(C_Video& video) : m_video(video), m_saved(video.GetViewport()) {}
+    ~ViewportScope() { m_video.SetViewportRect(m_saved.x, m_saved.y, m_saved.width, m_saved.height); }
+    ViewportScope(const ViewportScope&) = delete;
+    ViewportScope& operator=(const ViewportScope&) = delete;
+
+private:
+    C_Video& m_video;
+    const VideoRect m_saved;
+};
+
 }  // namespace
 
 ZRUnitsViewer::ZRUnitsViewer() = default;
@@ -419,6 +434,7 @@ void ZRUnitsViewer::ClearShadowMap() {
 void ZRUnitsViewer::Render(const std::int32_t* /*rectangle*/, std::uint32_t timeMs) {
     if (!m_target || m_model < 0 || !DeviceReady()) return;
     C_Video& video = C_Video::GetInstance();
+    const ViewportScope viewport(video);
     video.ResetRenderStates();
     korvex::ISceneManager* scene = GetSceneManager();
     if (!scene || !scene->GetCamera()) return;

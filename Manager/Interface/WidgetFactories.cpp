@@ -135,16 +135,18 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
             const std::string image = a.GetString("drawingImage", "Color_Marron_borde");
             const bool horizontal = a.GetInt("horizontal", 1) == 1;
             // Built where it stands on the view plane, as every other widget is placed (the
-            // container-relative pair only feeds the layout position); a vertical bar stands at
-            // the right edge of the view its element's corner opens.
+            // container-relative pair only feeds the layout position). The view spans the
+            // element's box: a vertical bar stands at its right edge, a horizontal one under it
+            // (its view opens upwards from the bar).
             const float barX = horizontal ? c.distanceX : c.distanceX + c.sizeX;
-            auto* bar = new ScrollBar3D(parent, name, length, barX, c.distanceY, c.sizeX, c.sizeY, horizontal,
+            const float barY = horizontal ? c.distanceY - c.sizeY : c.distanceY;
+            auto* bar = new ScrollBar3D(parent, name, length, barX, barY, c.sizeX, c.sizeY, horizontal,
                                         image.c_str());
             bar->SetLayoutPosition(c.posX, c.posY);
             bar->SetEventFunctor(UI_EVENT_LEFT_DOWN, MakeFunctor(this, &MANInterfaceManager::OnScrollBarPress));
             bar->SetEventFunctor(UI_EVENT_LEFT_UP, MakeFunctor(this, &MANInterfaceManager::OnScrollBarRelease));
             bar->SetEventFunctor(UI_EVENT_MOUSE_MOVE, MakeFunctor(this, &MANInterfaceManager::OnScrollBarDrag));
-            bar->SetPosition2D(barX, c.distanceY);
+            bar->SetPosition2D(barX, barY);
             bar->UpdatePlacement();
             CreateScrolledList(bar);
             return bar;

@@ -255,6 +255,24 @@ TEST_F(UnitsViewerTest, LightOneIsPutBackAfterARender) {
     EXPECT_FLOAT_EQ(slots->GetAmbient(1).z, 0.3f);
 }
 
+// Drawn from a window's content pass, the viewer gives that pass its viewport back: its own
+// targets reset it to the whole screen, and the window's later elements would be drawn shifted
+// and stretched over the screen.
+TEST_F(UnitsViewerTest, TheCallersViewportComesBackAfterARender) {
+    viewer->SetBuilding(253);
+    C_Video& video = C_Video::GetInstance();
+    for (const std::uint32_t time : {0u, 500u}) {
+        ASSERT_TRUE(video.SetViewportRect(120, 90, 500, 380));
+        viewer->Render(nullptr, time);
+        const VideoRect& after = video.GetViewport();
+        EXPECT_EQ(after.x, 120);
+        EXPECT_EQ(after.y, 90);
+        EXPECT_EQ(after.width, 500);
+        EXPECT_EQ(after.height, 380);
+    }
+    EXPECT_EQ(viewer->GetDrawnFrames(), 1);
+}
+
 // The reload test compares the kind of element with the number: a building 3 and a raw material 3
 // are two loads; the same unit number for another nation keeps the first one's model.
 TEST_F(UnitsViewerTest, TheReloadTestComparesKindAndNumber) {

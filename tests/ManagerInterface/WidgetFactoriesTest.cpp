@@ -93,6 +93,46 @@ TEST_F(WidgetFactoriesTest, AVerticalBarsViewOpensAtTheElementsCornerWithTheBarA
     EXPECT_NEAR(content.y, 1.0f, 1e-4f);
 }
 
+// A horizontal bar's view spans its element and the slim bar lies under it; the queue strip in it
+// tells it its row's length, and the bar shows only for a row wider than the view.
+TEST_F(WidgetFactoriesTest, AHorizontalBarLiesUnderItsViewAndShowsOnlyForAWiderRow) {
+    struct Case {
+        const char* length;
+        bool shown;
+    };
+    // The unbound strip's fifteen stand-ins make a row of about 13 units.
+    for (const Case& c : {Case{"4", true}, Case{"16", false}}) {
+        SCOPED_TRACE(c.length);
+        const std::string name = std::string("strip") + c.length;
+        WriteWindow(name, Window(name) +
+                              "<composed_data type=\"13\" name=\"TD_scroll_edificios\" numComponents=\"1\" sizeX=\"" +
+                              c.length +
+                              "\" sizeY=\"1.2\" posX2D=\"0.5\" posY2D=\"1\" distanceX=\"-2.5\" distanceY=\"1\"/>\n" +
+                              Composed(21, "TD_milistaun", 0,
+                                       "scale=\"0.8\" posX2D=\"0.1\" posY2D=\"0.1\" distanceX=\"-2.4\" distanceY=\"0.9\""));
+        uInterface::Window3D* window = Load(name);
+        ASSERT_NE(window, nullptr);
+        auto* bar = dynamic_cast<uInterface::ScrollBar3D*>(window->FindComponent("TD_scroll_edificios"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->IsHorizontal());
+        const vector2<float> view = bar->GetViewQuad()->GetPosition2D();
+        EXPECT_NEAR(view.x, -2.5f, 1e-4f);
+        EXPECT_NEAR(view.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(bar->GetViewQuad()->GetScale().y, 1.2f, 1e-4f);
+        // The bar's pieces: a quarter unit high, right under the view.
+        for (uInterface::FillQuad* piece : {bar->GetFirstArrow(), bar->GetThumb(), bar->GetSecondArrow()}) {
+            EXPECT_NEAR(piece->GetPosition2D().y, -0.2f, 1e-4f) << piece->GetName();
+            EXPECT_NEAR(piece->GetScale().y, 0.25f, 1e-4f) << piece->GetName();
+            EXPECT_EQ(piece->IsVisible(), c.shown) << piece->GetName();
+        }
+        for (uInterface::FillQuad* tile : bar->GetTiles()) EXPECT_EQ(tile->IsVisible(), c.shown);
+        // The row stands inside the view.
+        const vector2<float> strip = window->FindComponent("TD_milistaun")->GetPosition2D();
+        EXPECT_GT(strip.y, -0.2f);
+        EXPECT_LE(strip.y, 1.0f);
+    }
+}
+
 TEST_F(WidgetFactoriesTest, TheTextBoxRefusesASixteenthCharacter) {
     uInterface::EditBox3D* box = LoadEditBox("EditBoxText", 60);
     ASSERT_NE(box, nullptr);

@@ -183,6 +183,17 @@ inline Picture Border(const std::string& sides, bool round, uint32_t seed) {
   return p;
 }
 
+// A scroll view's background: wide wood with a thin steel rim at its left and right ends.
+inline Picture ViewBackground() {
+  const int w = 256, h = 32, rim = 3;
+  Picture p = Panel(w, h, 64u, kPanel, 1.0f);
+  p.Each([&](int x, int, float, float, Colour& c) {
+    const int d = std::min(x, w - 1 - x);
+    if (d < rim) c = Shade(kSteel, 1.15f - 0.4f * float(d) / float(rim));
+  });
+  return p;
+}
+
 // A piece of the group box's brass outline: a line through the middle of the piece, or an elbow.
 inline Picture Outline(char kind) {
   const int s = 32;
@@ -417,8 +428,9 @@ inline std::vector<Named> WindowTextures() {
   out.push_back({"Interior.dds", Panel(128, 128, 11u)});
   out.push_back({"WBackgroundTxt.dds", Panel(128, 128, 12u, Shade(kPanel, 0.85f), 5.0f)});
   out.push_back({"Color_Marron.dds", Flat(C(110, 70, 38))});
-  // The scroll bars' default track.
-  out.push_back({"Color_Marron_borde.dds", Border("lr", false, 64u)});
+  // The scroll bars' default view background: stretched over views of any length, its steel
+  // rims stay thin.
+  out.push_back({"Color_Marron_borde.dds", ViewBackground()});
   out.push_back({"Color_Gris.dds", Flat(C(128, 128, 124))});
   out.push_back({"Color_Interior.dds", Flat(kPanel)});
   out.push_back({"Buildings_Background_00.dds", PageBackground(true)});
