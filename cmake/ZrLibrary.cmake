@@ -73,8 +73,14 @@ endif()
 # An allocation whose result a test throws away is still made: the memory tests call operator new
 # only to see it throw.
 set(ZR_TEST_OPTIMIZE -Og -fno-allocation-dce)
+# TIMEOUT raises a program's limit above the default: the whole-game runs play several campaign
+# turns, which a two-core machine running the suite in parallel takes minutes over.
 function(zr_test name)
-  cmake_parse_arguments(ZR "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ZR "" "TIMEOUT" "DEPS" ${ARGN})
+  set(timeout ${ZR_TEST_TIMEOUT})
+  if(ZR_TIMEOUT AND ZR_TIMEOUT GREATER timeout)
+    set(timeout ${ZR_TIMEOUT})
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${ZR_WARNINGS} ${ZR_TEST_OPTIMIZE})
@@ -83,7 +89,7 @@ function(zr_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ZR_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ZR_DISCOVERY_TIMEOUT}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT ${ZR_TEST_TIMEOUT})
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT ${timeout})
   zr_paths_source(${name})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_unity_sources ${name})")
 endfunction()
