@@ -16,6 +16,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -200,6 +201,11 @@ void CMANDiplomacyWindow::FillTreatyList(const CMANTreatyNegotiation& negotiatio
         scroll->SetContentSize(list->GetContentHeight() + kTreatyRowHeight);
         scroll->Invalidate();
     }
+    const uInterface::ScreenRect view = scroll ? scroll->GetViewRect() : uInterface::ScreenRect{};
+    const vector2<float> at = list->GetLines().empty() ? vector2<float>{0.0f, 0.0f} : list->GetLines().front()->GetPosition2D();
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANDiplomacyWindow::FillTreatyList", "%zu treaty rows, %zu lines, first at (%.2f, %.2f), view %d %d %d %d",
+           list->GetRows().size(), list->GetLines().size(), static_cast<double>(at.x), static_cast<double>(at.y), view.x, view.y,
+           view.width, view.height);
 }
 
 void CMANDiplomacyWindow::RefreshNegotiationWindow(const CMANTreatyNegotiation& negotiation) {
