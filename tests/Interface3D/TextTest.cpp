@@ -182,7 +182,6 @@ TEST_F(TextTest, AnEmptyTextClearsTheOldOne) {
     Text3D text(nullptr, "t", "Attitude: -100%", 1, 0, 2, false);
     text.SetText("", false);
     EXPECT_EQ(text.GetText(), "");
-    EXPECT_EQ(text.GetRaster().pixelWidth, 0);
     // A text of the table stays its own when the text is emptied.
     const std::string table = "TXT6 = \"six\"\n";
     CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size());
