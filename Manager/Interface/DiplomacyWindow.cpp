@@ -16,7 +16,6 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Negotiation.h"
-#include "Services/Log.h"
 
 namespace {
 
@@ -188,7 +187,8 @@ void CMANDiplomacyWindow::FillTreatyList(const CMANTreatyNegotiation& negotiatio
         // The index and the duration carry over from the last treaty that set them.
         int item = 0;
         int duration = 0;
-        for (const TTreaty& treaty : player->GetTreatyHistory(counterpart->GetNation())) {
+        // The clauses in force between the two: the record the executed treaties fill.
+        for (const TTreaty& treaty : player->GetClausesInForce(counterpart->GetNation())) {
             if (treaty.kind == TreatyKind::kRawMaterial) item = treaty.resource;
             else if (treaty.kind == TreatyKind::kTechnology) item = treaty.technology;
             if (treaty.kind == kEmbargoKind || treaty.kind == kAllianceKind) duration = treaty.duration;
@@ -201,11 +201,6 @@ void CMANDiplomacyWindow::FillTreatyList(const CMANTreatyNegotiation& negotiatio
         scroll->SetContentSize(list->GetContentHeight() + kTreatyRowHeight);
         scroll->Invalidate();
     }
-    const uInterface::ScreenRect view = scroll ? scroll->GetViewRect() : uInterface::ScreenRect{};
-    const vector2<float> at = list->GetLines().empty() ? vector2<float>{0.0f, 0.0f} : list->GetLines().front()->GetPosition2D();
-    ZR_LOG(LOG_LEVEL_NORMAL, "CMANDiplomacyWindow::FillTreatyList", "%zu treaty rows, %zu lines, first at (%.2f, %.2f), view %d %d %d %d",
-           list->GetRows().size(), list->GetLines().size(), static_cast<double>(at.x), static_cast<double>(at.y), view.x, view.y,
-           view.width, view.height);
 }
 
 void CMANDiplomacyWindow::RefreshNegotiationWindow(const CMANTreatyNegotiation& negotiation) {
