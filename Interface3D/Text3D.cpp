@@ -310,6 +310,9 @@ void Text3D::RebuildText(const char* text) {
     } else if (m_textId >= 0) {
         const CTexto* texts = CTexto::GetInstancePtr();
         StoreText(texts ? texts->GetText(m_textId) : "");
+    } else if (text) {
+        // An empty text clears the old one (a cell emptied on a refill).
+        StoreText("");
     }
     ReplaceLineMarks(m_text);
     EnsureFont();

@@ -187,7 +187,8 @@ void CMANDiplomacyWindow::FillTreatyList(const CMANTreatyNegotiation& negotiatio
         // The index and the duration carry over from the last treaty that set them.
         int item = 0;
         int duration = 0;
-        for (const TTreaty& treaty : player->GetTreatyHistory(counterpart->GetNation())) {
+        // The clauses in force between the two: the record the executed treaties fill.
+        for (const TTreaty& treaty : player->GetClausesInForce(counterpart->GetNation())) {
             if (treaty.kind == TreatyKind::kRawMaterial) item = treaty.resource;
             else if (treaty.kind == TreatyKind::kTechnology) item = treaty.technology;
             if (treaty.kind == kEmbargoKind || treaty.kind == kAllianceKind) duration = treaty.duration;

@@ -178,6 +178,18 @@ TEST_F(TextTest, TextIdsComeFromTheTable) {
     EXPECT_EQ(text.GetText(), "fallback");
 }
 
+TEST_F(TextTest, AnEmptyTextClearsTheOldOne) {
+    Text3D text(nullptr, "t", "Attitude: -100%", 1, 0, 2, false);
+    text.SetText("", false);
+    EXPECT_EQ(text.GetText(), "");
+    // A text of the table stays its own when the text is emptied.
+    const std::string table = "TXT6 = \"six\"\n";
+    CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size());
+    Text3D fixed(nullptr, "f", 6, 1, 0, 2, false);
+    fixed.SetText("", true);
+    EXPECT_EQ(fixed.GetText(), "six");
+}
+
 TEST_F(TextTest, NamesFacesAndTextsAreBoundedCopies) {
     const std::string longName(1000, 'n'), longFace(300, 'f'), longText(10000, 't');
     Text3D text(nullptr, longName.c_str(), longText.c_str(), 1, 0, 2, false, longFace.c_str());

@@ -22,6 +22,7 @@ namespace {
 
 using handlertest::HandlerFixture;
 using uInterface::CTradingList;
+using uInterface::CTreatyList;
 using Show = CMANDiplomacyWindow::Show;
 
 // Keeps the clip names it is asked for; a clip plays until the test ends it.
@@ -322,6 +323,19 @@ TEST_F(DiplomacyWindowTest, StatusAndResourceTexts) {
     EXPECT_TRUE(endsWith(Text("AIPetroleo"), " 120")) << Text("AIPetroleo");
     const std::string bad = CMANDiplomacyWindow::StatusLine(-1, 7, 5);
     EXPECT_EQ(bad.substr(0, 7), " (  ) -") << "no neighbouring texts for bad indices: " << bad;
+}
+
+TEST_F(DiplomacyWindowTest, TheTreatyListShowsTheClausesInForceBetweenTheTwo) {
+    auto* list = new CTreatyList(window, "tdl", {0.0f, 0.0f}, 0);
+    // An executed truce stands in both sides' records of clauses in force.
+    const TTreaty truce = CMANFactionManager::MakeTreaty(TreatyKind::kTruce, 0, 3, 5);
+    F(0)->AddClauseInForce(3, truce);
+    F(3)->AddClauseInForce(0, truce);
+    F(0)->AddClauseInForce(2, CMANFactionManager::MakeTreaty(TreatyKind::kRightPass, 0, 2, 4));
+    ASSERT_TRUE(negotiation().OpenNegotiation(F(0), F(3)));
+    ASSERT_EQ(list->GetRows().size(), 1u) << "only the clauses with the counterpart";
+    EXPECT_EQ(list->GetRows()[0].kind, TreatyKind::kTruce);
+    EXPECT_EQ(list->GetLines().size(), 1u);
 }
 
 TEST_F(DiplomacyWindowTest, NetworkGamesNeedAnAllowanceAndPermission) {

@@ -30,12 +30,12 @@ std::string LineWith(const std::string& log, const std::string& text, std::size_
 
 // Where the script's clicks land on the 1024 x 768 headless screen.
 constexpr const char* kExternalAffairsButton = "0.521 0.823";
-constexpr const char* kFranceButton = "0.132 0.608";   // the ministry's seventh row
-constexpr const char* kMoneyNode = "0.352 0.547";      // "We give" > Money
+constexpr const char* kFranceButton = "0.149 0.608";   // the ministry's seventh row
+constexpr const char* kMoneyNode = "0.347 0.547";      // "We give" > Money
 constexpr const char* kMoneyBox = "0.516 0.471";
 constexpr const char* kMoneyOk = "0.549 0.713";
-constexpr const char* kTruceNode = "0.350 0.582";      // "We give" > Truce, the money node gone
-constexpr const char* kProposeButton = "0.447 0.44";
+constexpr const char* kTruceNode = "0.345 0.582";      // "We give" > Truce, the money node gone
+constexpr const char* kProposeButton = "0.435 0.44";
 
 TEST(CampaignDiplomacyRunTest, MoneyForATruceIsProposedToFranceAndAnswered) {
     testsupport::ScopedTempDir dir;

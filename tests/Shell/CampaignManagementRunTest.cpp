@@ -121,11 +121,11 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
                                "after 800 wheel -120\n"
                                "after 2500 dclick territory 156\n"
                                "wait log TerritoryDetails 10000\n"
-                               "after 2500 click 0.279 0.194\n"  // the Armies tab, its second infantry card
-                               "after 2000 click 0.195 0.306\n"
+                               "after 2500 click 0.321 0.243\n"  // the Armies tab, its second infantry card
+                               "after 2000 click 0.236 0.355\n"
                                "wait log \"The player queued unit\" 10000\n"
-                               "after 1500 click 0.200 0.194\n"
-                               "after 1000 click 0.229 0.271\n"
+                               "after 1500 click 0.239 0.243\n"
+                               "after 1000 click 0.267 0.341\n"
                                "wait log \"queued building kind\" 10000\n"
                                "after 1000 close windows 10000\n"
                                "after 1500 click 0.605 0.898\n"
