@@ -491,6 +491,7 @@ void CInputScript::Start(DWORD now) {
         m_loopUntil = 0;
         m_loopText.clear();
         m_loopSeen = false;
+        m_loopSeenLines = 0;
     }
     C_Log::GetInstancePtr()->SetLineListener(&CInputScript::OnLogLine, this);
     m_listening = true;
@@ -500,13 +501,17 @@ void CInputScript::OnLogLine(void* context, const char* text) {
     auto* self = static_cast<CInputScript*>(context);
     std::lock_guard lock(self->m_logMutex);
     self->m_logLines.emplace_back(text ? text : "");
-    if (!self->m_loopText.empty() && self->m_logLines.back().find(self->m_loopText) != std::string::npos)
+    if (!self->m_loopText.empty() && !self->m_loopSeen &&
+        self->m_logLines.back().find(self->m_loopText) != std::string::npos) {
         self->m_loopSeen = true;
+        self->m_loopSeenLines = self->m_logLines.size();
+    }
     self->m_logBytes += self->m_logLines.back().size();
     while (self->m_logBytes > kMaxKeptLogBytes && self->m_logLines.size() > 1) {
         self->m_logBytes -= self->m_logLines.front().size();
         self->m_logLines.pop_front();
         if (self->m_logChecked > 0) --self->m_logChecked;
+        if (self->m_loopSeenLines > 0) --self->m_loopSeenLines;
     }
 }
 
@@ -545,12 +550,17 @@ void CInputScript::NextCommand() {
 void CInputScript::LeaveLoop() {
     const std::size_t until = m_loopUntil;
     {
+        // What was logged after the loop's text stays for the next wait: the loop may end a
+        // while after its text (a key or a click finishing), and a line it led to may come
+        // in between.
         std::lock_guard lock(m_logMutex);
+        const std::size_t drop = std::min(m_loopSeenLines, m_logLines.size());
+        for (std::size_t i = 0; i < drop; ++i) m_logBytes -= m_logLines[i].size();
+        m_logLines.erase(m_logLines.begin(), m_logLines.begin() + static_cast<std::ptrdiff_t>(drop));
         m_loopUntil = 0;
         m_loopText.clear();
         m_loopSeen = false;
-        m_logLines.clear();
-        m_logBytes = 0;
+        m_loopSeenLines = 0;
         m_logChecked = 0;
     }
     m_heldTurns = 0;
@@ -745,6 +755,7 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
             m_loopUntil = command.pair;
             m_loopText = m_commands[command.pair].text;
             m_loopSeen = false;
+            m_loopSeenLines = 0;
             m_loopStart = m_scriptTime;
             m_loopWallStart = m_wallNow;
             return true;

@@ -184,6 +184,8 @@ private:
     DWORD m_loopWallStart = 0;
     std::string m_loopText;
     bool m_loopSeen = false;
+    // Lines kept before the one that ended the loop; those after it are what the next wait sees.
+    std::size_t m_loopSeenLines = 0;
 };
 
 // The host the game runs scripts with: its main window's message queue, the menu state's screen,

@@ -535,6 +535,34 @@ TEST_F(InputScriptTest, ALoopRunsUntilItsTextIsLoggedEvenInTheMiddleOfAWait) {
         << LogText();
 }
 
+TEST_F(InputScriptTest, AWaitAfterALoopSeesWhatWasLoggedAfterTheLoopsTextButNotBefore) {
+    // The loop's text comes while a key is still down, and the line the next wait is for comes
+    // before the key is up and the loop ends.
+    struct Case {
+        const char* waitFor;
+        bool found;
+    };
+    for (const Case& c : {Case{"after the end", true}, Case{"before the end", false}}) {
+        SCOPED_TRACE(c.waitFor);
+        FakeHost local;
+        CInputScript s(&local);
+        ASSERT_TRUE(s.LoadText(std::string("repeat\nkey A\nuntil log \"the end\" 60000\nwait log \"") + c.waitFor +
+                                   "\" 500\nkey B\n",
+                               "after.txt"));
+        s.Start(0);
+        s.Update(10);  // key A goes down
+        ZR_LOG(LOG_LEVEL_NORMAL, "Test", "before the end");
+        ZR_LOG(LOG_LEVEL_NORMAL, "Test", "the end");
+        ZR_LOG(LOG_LEVEL_NORMAL, "Test", "after the end");
+        for (DWORD at = 20; at < 5000 && !s.IsDone(); at += 10) s.Update(at);
+        EXPECT_TRUE(s.IsDone());
+        EXPECT_EQ(s.Failed(), !c.found);
+        int keyB = 0;
+        for (const T_Posted& p : local.posted) keyB += p.msg == WM_KEYDOWN && p.wParam == static_cast<WPARAM>('B');
+        EXPECT_EQ(keyB, c.found ? 1 : 0);
+    }
+}
+
 TEST_F(InputScriptTest, ABadScriptOrAFailedShotEndsTheRun) {
     EXPECT_FALSE(script.LoadText("key A\nkey NOPE\n", "bad.txt"));
     EXPECT_TRUE(host.ended);
