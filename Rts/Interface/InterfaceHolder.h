@@ -5,6 +5,7 @@
 
 #include "Comun/InputSteps.h"
 #include "Rts/Interface/InfoIcons.h"
+#include "Rts/UnitHandle.h"
 #include "Services/Singleton.h"
 #include "Comun/Vector.h"
 
@@ -56,5 +57,26 @@ private:
     bool m_panelFolded = true;
 };
 
-// The battle input handler.
-class CRTSInputHandler : public ISingleton<CRTSInputHandler>, public CInputSteps {};
+// The battle input handler. Its state record; the mouse and keyboard steps are still counted only.
+class CRTSInputHandler : public ISingleton<CRTSInputHandler>, public CInputSteps {
+public:
+    // Cleared by the screen interface at the start of each input step, set by the minimap when
+    // the pointer is over it.
+    bool IsPointerOverMinimap() const { return m_pointerOverMinimap; }
+    void SetPointerOverMinimap(bool over) { m_pointerOverMinimap = over; }
+    // The unit the test-mode teleport moves.
+    const RTSObjectHandle& GetTeleportUnit() const { return m_teleportUnit; }
+    void SetTeleportUnit(const RTSObjectHandle& unit) { m_teleportUnit = unit; }
+    // 0 none, 1 naval fire, 2 level bombing, 3 tactical bombing, 4 paratroopers.
+    int GetPendingFireMode() const { return m_pendingFireMode; }
+    void SetPendingFireMode(int mode) { m_pendingFireMode = mode; }
+    // The naval or air unit that waits for a fire target.
+    const RTSObjectHandle& GetWaitingUnit() const { return m_waitingUnit; }
+    void SetWaitingUnit(const RTSObjectHandle& unit) { m_waitingUnit = unit; }
+
+private:
+    bool m_pointerOverMinimap = false;
+    RTSObjectHandle m_teleportUnit;
+    int m_pendingFireMode = 0;
+    RTSObjectHandle m_waitingUnit;
+};

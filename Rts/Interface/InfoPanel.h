@@ -1,0 +1,15 @@
+// The unit info panel of the battle HUD. Placeholder body: built on the model, draws nothing yet.
+#pragma once
+
+#include "Rts/Interface/BaseInterfaceComponent.h"
+
+class CRTSInfoPanel : public ZRBaseInterfaceComponent {
+public:
+    bool Init(CDynamicObject* parent) override {
+        (void)parent;
+        return true;
+    }
+    void Release() override {}
+    void Update() override {}
+    void Render() override {}
+};

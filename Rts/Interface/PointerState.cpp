@@ -1,0 +1,6 @@
+#include "Rts/Interface/PointerState.h"
+
+T_BattlePointer& BattlePointer() {
+    static T_BattlePointer pointer;
+    return pointer;
+}
