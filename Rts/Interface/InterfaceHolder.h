@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Comun/InputSteps.h"
+#include "Rts/Interface/ActionManager.h"
 #include "Rts/Interface/InfoIcons.h"
+#include "Rts/Interface/ScreenInterface.h"
 #include "Rts/UnitHandle.h"
 #include "Services/Singleton.h"
 #include "Comun/Vector.h"
@@ -25,6 +27,10 @@ public:
     void Release();
     bool IsLoaded() const { return m_loaded; }
     CRTSInfoIconsManager& GetInfoIcons() { return m_infoIcons; }
+    CRTSScreenInterface& GetScreenInterface() { return m_screen; }
+    // The screen interface's Init succeeded this battle.
+    bool IsScreenInterfaceReady() const { return m_screenReady; }
+    CRTSInterfaceActionManager& GetActionManager() { return m_actions; }
 
     // The battle screen interface, once per frame.
     void Draw();
@@ -46,7 +52,10 @@ public:
 
 private:
     CRTSInfoIconsManager m_infoIcons;
+    CRTSScreenInterface m_screen;
+    CRTSInterfaceActionManager m_actions;
     bool m_loaded = false;
+    bool m_screenReady = false;
     bool m_interfaceEnabled = true;
     bool m_inputEnabled = true;
     int m_draws = 0;
