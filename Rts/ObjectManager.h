@@ -314,6 +314,9 @@ public:
     void SelectUnitsOfType(int type);
     void SelectUnitsOfSameType(C_RTSBaseUnit* unit);
     void SelectUnitsOfTypes(const std::vector<int>& types);
+    // Keeps only the selected units of those types; the selection stays as it is when none match.
+    void NarrowSelectionToTypes(const std::vector<int>& types);
+    void NarrowSelectionToType(int type);
     void SelectTypeListInView();
     void SelectArmyUnitsOfType(int armyId, int unitType);
     void BreakSelectedFormations();

@@ -206,6 +206,17 @@ void RTSObjectManager::SelectUnitsOfTypes(const std::vector<int>& types) {
 
 void RTSObjectManager::SelectUnitsOfType(int type) { SelectUnitsOfTypes({type}); }
 
+void RTSObjectManager::NarrowSelectionToTypes(const std::vector<int>& types) {
+    std::vector<C_RTSBaseUnit*> units;
+    for (int id : CRTSSelection::Get().Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id);
+            unit && std::find(types.begin(), types.end(), unit->GetUnitType()) != types.end())
+            units.push_back(unit);
+    SelectUnitList(units);
+}
+
+void RTSObjectManager::NarrowSelectionToType(int type) { NarrowSelectionToTypes({type}); }
+
 void RTSObjectManager::SelectUnitsOfSameType(C_RTSBaseUnit* unit) {
     if (unit) SelectUnitsOfType(unit->GetUnitType());
 }

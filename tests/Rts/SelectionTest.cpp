@@ -436,3 +436,24 @@ TEST_F(SelectionTest, EachBattleMakesItsOwnSelectionGroupAsTheFirstBattleDid) {
 }
 
 }  // namespace
+
+TEST_F(SelectionTest, NarrowingKeepsTheSelectedUnitsOfTheTypesAndNothingElse) {
+    std::vector<C_RTSBaseUnit*> units = {Add(0, 0, 20.5f, 20.5f), Add(0, 5, 21.5f, 20.5f), Add(0, 5, 22.5f, 20.5f),
+                                         Add(0, 6, 23.5f, 20.5f)};
+    C_RTSBaseUnit* unselected = Add(0, 5, 40.5f, 40.5f);
+    manager->SelectUnitsInBox(SelectionGroundBox(15, 15, 30, 30), false, false);
+    ASSERT_EQ(manager->GetSelectionCount(), 4);
+
+    // No selected unit of the type: the selection stays.
+    manager->NarrowSelectionToType(12);
+    EXPECT_EQ(manager->GetSelectionCount(), 4);
+
+    manager->NarrowSelectionToTypes({5, 6});
+    EXPECT_EQ(Selected(), (std::vector<int>{units[1]->GetId(), units[2]->GetId(), units[3]->GetId()}));
+    EXPECT_FALSE(unselected->IsSelected());
+    EXPECT_FALSE(units[0]->IsSelected());
+
+    manager->NarrowSelectionToType(6);
+    EXPECT_EQ(Selected(), (std::vector<int>{units[3]->GetId()}));
+    EXPECT_EQ(manager->GetSelection(), (std::vector<int>{units[3]->GetId()}));
+}
