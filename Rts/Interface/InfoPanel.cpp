@@ -8,6 +8,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/UnitGroundMark.h"
 #include "Services/Log.h"
@@ -297,6 +298,8 @@ bool CRTSInfoPanel::Init(CDynamicObject* parent) {
         return false;
     }
     Release();
+    // The battle interface's textures are read with slot 8.
+    const CModelPackScope packs(8, -1);
     if (!m_source) m_source = &BattleInfoPanelSource();
     if (!m_canvas) m_canvas = &VideoPanelCanvas();
     m_count = m_previousCount = 0;

@@ -33,11 +33,15 @@ constexpr const char* kUsage =
     "  MODELS_FOLDER/RTS/Models/Units/unit%04d.e3d (textures in RTS/Textures/Units), with the\n"
     "  renderer's programs of PROGRAMS_FOLDER/KorvexSys and PROGRAMS_FOLDER/Shaders, into\n"
     "  OUTPUT_FOLDER/MAN/Textures/Interface/Screen Interface/Window/Unit%03d.dds and Unit%03d_b.dds\n"
-    "  (with the pressed \"_c\" and disabled \"_d\" looks); with --buildings also the building icons\n"
+    "  (with the pressed \"_c\" and disabled \"_d\" looks) and the battle info panel's picture\n"
+    "  OUTPUT_FOLDER/RTS/Textures/Interface/Screen Interface[_Low]/IP_Spr2D_Unit%04d.dds; with\n"
+    "  --buildings also the building icons\n"
     "  Building000..029 (and their \"_b\", \"_c\", \"_d\") from\n"
     "  BUILDINGS_FOLDER/MAN/Models/Buildings/building0250..0279.E3D (textures in MAN/Textures/Buildings);\n"
     "  an existing card is replaced only with --force\n";
 constexpr const char* kCardFolder = "MAN/Textures/Interface/Screen Interface/Window";
+constexpr const char* kPanelFolder = "RTS/Textures/Interface/Screen Interface";
+constexpr const char* kPanelLowFolder = "RTS/Textures/Interface/Screen Interface_Low";
 constexpr const char* kUnitTextures = "RTS\\Textures\\Units\\";
 constexpr const char* kBuildingTextures = "MAN\\Textures\\Buildings\\";
 // The campaign's building kinds and the model number of the first.
@@ -94,6 +98,20 @@ bool WriteBuildingIcons(const fs::path& folder, int kind, const unitcards::Pictu
     ok = unitcards::WriteCard(folder / unitcards::BuildingCardName(kind, "c"), unitcards::PressedCard(composed)) && ok;
     ok = unitcards::WriteCard(folder / unitcards::BuildingCardName(kind, "d"), unitcards::DisabledCard(composed)) && ok;
     if (!ok) std::fprintf(stderr, "%s: cannot write the icons of building %d in %s\n", kProgram, kind, folder.string().c_str());
+    return ok;
+}
+
+// The battle info panel shows the same picture of the unit, in both detail levels' folders.
+bool WritePanelPicture(const fs::path& stage, int model, const unitcards::Picture& composed) {
+    char name[48];
+    std::snprintf(name, sizeof name, "IP_Spr2D_Unit%04d.dds", model);
+    bool ok = true;
+    for (const char* folder : {kPanelFolder, kPanelLowFolder}) {
+        std::error_code ec;
+        fs::create_directories(stage / folder, ec);
+        ok = unitcards::WriteCard(stage / folder / name, unitcards::NormalCard(composed)) && ok;
+    }
+    if (!ok) std::fprintf(stderr, "%s: cannot write the panel picture of unit %d\n", kProgram, model);
     return ok;
 }
 
@@ -184,6 +202,7 @@ int main(int argc, char** argv) {
                 ++drawn;
             }
             failed += !WriteBoth(cards, model, composed);
+            failed += !WritePanelPicture(folder.Stage(), model, composed);
         }
         for (int kind = 0; !buildings.empty() && kind < kBuildingKinds; ++kind) {
             char path[64];
