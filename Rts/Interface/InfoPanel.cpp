@@ -55,13 +55,13 @@ std::string WithBonus(float base, float total, const char* unit) {
     return text + unit;
 }
 
-std::uint32_t NumberColour() {
+}  // namespace
+
+std::uint32_t PanelNumberColour() {
     auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
     return 0xFF000000u | c(RTSConstants::IP_NUMBER_OF_UNITS_COLOR_R) << 16 | c(RTSConstants::IP_NUMBER_OF_UNITS_COLOR_G) << 8 |
            c(RTSConstants::IP_NUMBER_OF_UNITS_COLOR_B);
 }
-
-}  // namespace
 
 std::uint32_t PanelHitColour(std::uint32_t sinceHit) {
     const float q = std::clamp(static_cast<float>(sinceHit) * 0.00083333335f, 0.0f, 1.0f);
@@ -153,7 +153,7 @@ bool CRTSUnitTypeSelector::Redraw(SUnitTypeButton& b, int count, bool pressed, f
     m_canvas->Clear(0xFF000000u);
     if (C_Sprite2D* face = pressed ? b.pressed.get() : b.normal.get()) m_canvas->Draw(*face);
     const std::string text = Format("%d", count);
-    m_canvas->DrawText(textAt, textAt, text.c_str(), RTSConstants::IP_NUMBER_OF_UNITS_SIZE, NumberColour());
+    m_canvas->DrawText(textAt, textAt, text.c_str(), RTSConstants::IP_NUMBER_OF_UNITS_SIZE, PanelNumberColour());
     m_canvas->RestoreTarget();
     return true;
 }

@@ -91,3 +91,5 @@ IRTSPanelCanvas& VideoPanelCanvas();
 
 // The picture tint of a unit hit t ms ago (0 <= t < 1200): red fading to grey.
 std::uint32_t PanelHitColour(std::uint32_t sinceHit);
+// The colour of the unit counts drawn on the selector's and roster's buttons.
+std::uint32_t PanelNumberColour();

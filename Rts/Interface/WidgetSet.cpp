@@ -41,12 +41,6 @@ const C_Camera* CurrentCamera() {
     return scene ? scene->GetCamera() : nullptr;
 }
 
-std::uint32_t NumberColour() {
-    auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-    return 0xFF000000u | c(RTSConstants::IP_NUMBER_OF_UNITS_COLOR_R) << 16 | c(RTSConstants::IP_NUMBER_OF_UNITS_COLOR_G) << 8 |
-           c(RTSConstants::IP_NUMBER_OF_UNITS_COLOR_B);
-}
-
 // The category's button index stays in the table; any other category has none.
 int ClampCategory(int category) { return category >= 0 && category < CRTSWidgetSet::kCategories ? category : 5; }
 
@@ -409,7 +403,7 @@ int CRTSWidgetSet::PickUnit(const T_Ray& ray) {
 void CRTSWidgetSet::DrawCount(int count) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", count);
-    m_canvas->DrawText(0.01f, 0.01f, text, RTSConstants::IP_NUMBER_OF_UNITS_SIZE, NumberColour());
+    m_canvas->DrawText(0.01f, 0.01f, text, RTSConstants::IP_NUMBER_OF_UNITS_SIZE, PanelNumberColour());
 }
 
 void CRTSWidgetSet::RedrawUnitIcons() {
