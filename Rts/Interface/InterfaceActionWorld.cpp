@@ -10,6 +10,7 @@
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/Orders.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
 #include "Rts/Selection.h"
@@ -79,8 +80,15 @@ public:
     void GetSelectedFormationTypes(std::vector<int>& types) const override {
         types.clear();
         if (!Manager()) return;
-        for (const auto& group : CRTSSelection::Get().Group().GetGroups())
-            if (group) types.push_back(group->GetFormationType());
+        // A member group that is a formation: the type its units are formed in.
+        for (const auto& group : CRTSSelection::Get().Group().GetGroups()) {
+            if (!group || !group->GetFormation()) continue;
+            for (int id : group->GetReachableUnits())
+                if (const C_RTSBaseUnit* unit = Manager()->GetUnit(id)) {
+                    types.push_back(unit->GetFormationType());
+                    break;
+                }
+        }
     }
     bool HasSelectedBuilding() const override { return Manager() && Manager()->GetSelectedBuilding() >= 0; }
 
