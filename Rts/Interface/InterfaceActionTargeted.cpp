@@ -1,7 +1,6 @@
 // Orders that wait for a target in the world and a secondary click: ground orders, support calls
 // with the level-bombing drag, the gun hook and the formations with their drag preview.
 #include <cmath>
-#include <cstdlib>
 
 #include "Rts/Interface/ActionManager.h"
 #include "Rts/Interface/InterfaceActions.h"
@@ -24,6 +23,14 @@ float HeadingAngleY(const vector3<float>& v) {
 bool PointerOnTerrain() {
     const T_BattlePointer& pointer = BattlePointer();
     return OrderWorld().PickTerrain(pointer.x, pointer.y);
+}
+
+// The pointer has left the drag's start by more than threshold pixels in x or in y, either way.
+// Signed float differences: a move up or left counts like one down or right.
+bool MovedPast(int x, int y, int startX, int startY, int threshold) {
+    const float limit = static_cast<float>(threshold);
+    return std::fabs(static_cast<float>(x) - static_cast<float>(startX)) > limit ||
+           std::fabs(static_cast<float>(y) - static_cast<float>(startY)) > limit;
 }
 
 }  // namespace
@@ -267,9 +274,8 @@ bool CRTSInterfaceActionCallLevelBombing::ExecuteAction() {
         }
         if (pointer.pointerOverInterface) return false;
         const CRTSInterfaceActionManager& manager = Manager();
-        const int threshold = manager.GetStartFormationPreviewPixelThreshold();
         if (pointer.secondaryHeldMs > manager.GetStartFormationPreviewDelay() &&
-            (std::abs(pointer.x - drag.pixelX) > threshold || std::abs(pointer.y - drag.pixelY) > threshold)) {
+            MovedPast(pointer.x, pointer.y, drag.pixelX, drag.pixelY, manager.GetStartFormationPreviewPixelThreshold())) {
             world.SetPreviewOrigin(drag.start);
             world.SetPreviewDirectionTarget(pointer.cursorWorldPoint);
         }
@@ -380,10 +386,12 @@ bool CRTSInterfaceActionMakeFormation::ExecuteAction() {
         return false;
     }
     if (pointer.secondaryDown) {
-        const int threshold = Manager().GetStartFormationPreviewPixelThreshold();
         if (pointer.pointerOverInterface || pointer.secondaryHeldMs <= Manager().GetStartFormationPreviewDelay() ||
-            (std::abs(pointer.x - DragStart()[0]) <= threshold && std::abs(pointer.y - DragStart()[1]) <= threshold))
+            !MovedPast(pointer.x, pointer.y, DragStart()[0], DragStart()[1],
+                       Manager().GetStartFormationPreviewPixelThreshold()))
             return false;
+        // The facing follows only a point the pointer really has on the ground.
+        if (!PointerOnTerrain()) return false;
         if (world.HasFormationPreview()) {
             world.SetPreviewDirectionTarget(pointer.cursorWorldPoint);
             world.RefreshFormationPreview();

@@ -2,6 +2,7 @@
 // the pending order, the orders sent, the table's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -409,13 +410,15 @@ TEST_F(ActionManagerTest, ImmediateOrdersSendTheirOrder) {
 TEST_F(ActionManagerTest, LevelBombingHeadingFromTheDrag) {
     Load("<RTSInterfaceAction Id=\"RTSI_ACTION_CALL_LEVEL_BOMBING\" alwaysVisible=\"1\" fixedButtonPos=\"5\"/>\n");
     world.aircraft = 2;
-    EXPECT_NEAR(CRTSInterfaceActionCallLevelBombing::RunHeading({10, 0, 10}, {20, 0, 10}), 6.2831855f, 1e-5f);
     const struct {
         vector3<float> end;
         float number;
     } cases[] = {
-        // Due east: heading pi/2 minus a quarter turn, wrapped.
-        {{20, 0, 10}, 6.2831855f - (1.5707964f - 1.5707964f + 0.0f)},
+        // Due east the ground heading is pi/2: a quarter turn back gives 0, sent as 2 pi.
+        {{20, 0, 10}, 6.2831855f},
+        // Due north (+z): heading 0, sent as pi/2.
+        {{10, 0, 20}, 1.5707964f},
+        // Released where it started: no heading.
         {{10, 0, 10}, -2147483648.0f},
     };
     for (const auto& c : cases) {
@@ -433,8 +436,63 @@ TEST_F(ActionManagerTest, LevelBombingHeadingFromTheDrag) {
         EXPECT_EQ(world.sent[0].unitType, 29);
         EXPECT_TRUE(world.sent[0].direct);
         EXPECT_EQ(world.sent[0].order.type, AI::Order::ATTACK_POS);
-        EXPECT_FLOAT_EQ(world.sent[0].order.number, c.number);
+        EXPECT_EQ(world.sent[0].order.pos3D, (vector3<float>{10, 0, 10}));
+        EXPECT_NEAR(world.sent[0].order.number, c.number, 1e-5f);
         EXPECT_FALSE(CRTSInterfaceActionCallLevelBombing::Drag().started);
+        EXPECT_EQ(world.voices.back(), (std::pair<int, int>{772, 773}));
+    }
+}
+
+TEST_F(ActionManagerTest, DragPreviewStartsPastThePixelThresholdEitherWay) {
+    Load("<RTSInterfaceAction Id=\"RTSI_ACTION_CALL_LEVEL_BOMBING\" alwaysVisible=\"1\" fixedButtonPos=\"5\"/>\n");
+    world.aircraft = 1;
+    T_BattlePointer& pointer = BattlePointer();
+    const struct {
+        int dx, dy, heldMs;
+        bool preview;
+    } cases[] = {
+        {-16, 0, 600, true}, {16, 0, 600, true}, {0, -16, 600, true}, {-15, 15, 600, false},
+        {-40, 0, 500, false}, {-3, -3, 900, false},
+    };
+    for (const auto& c : cases) {
+        world.calls.clear();
+        Click(13);
+        pointer.x = 500, pointer.y = 400;
+        pointer.secondaryPressed = pointer.secondaryDown = true;
+        manager.Refresh();
+        pointer.secondaryPressed = false;
+        pointer.x += c.dx, pointer.y += c.dy;
+        pointer.secondaryHeldMs = c.heldMs;
+        manager.Refresh();
+        const bool previewed = std::count(world.calls.begin(), world.calls.end(), "direction") == 1;
+        EXPECT_EQ(previewed, c.preview) << c.dx << " " << c.dy << " " << c.heldMs;
+        pointer.secondaryDown = false;
+        SecondaryRelease();
+    }
+}
+
+TEST_F(ActionManagerTest, FormationFacesOnlyAPointOnTheGround) {
+    Load("<RTSInterfaceAction Id=\"RTSI_ACTION_MAKE_ATTACK_FORMATION\" applyTo00=\"UNIT_TYPE_INFANTRY_REGULAR\"/>\n");
+    world.units = {Rifleman(), Rifleman(), Rifleman()};
+    manager.Refresh();
+    T_BattlePointer& pointer = BattlePointer();
+    for (bool onGround : {false, true}) {
+        world.calls.clear();
+        Click(9);
+        pointer.x = 300, pointer.y = 300;
+        pointer.secondaryPressed = pointer.secondaryDown = true;
+        manager.Refresh();
+        pointer.secondaryPressed = false;
+        pointer.x = 360, pointer.secondaryHeldMs = 800;
+        world.terrainHit = onGround;
+        manager.Refresh();
+        EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "preview"), onGround ? 1 : 0);
+        world.terrainHit = true;
+        pointer.secondaryDown = false;
+        SecondaryRelease();
+        EXPECT_EQ(world.calls.back(), "form0");
+        EXPECT_EQ(world.voices.back(), (std::pair<int, int>{493, -1}));
+        EXPECT_EQ(manager.GetPendingAction(), nullptr);
     }
 }
 
