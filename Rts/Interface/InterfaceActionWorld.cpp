@@ -63,9 +63,8 @@ public:
         units.clear();
         RTSObjectManager* manager = Manager();
         if (!manager) return;
+        // Single units, generals, then the member groups' units, each once.
         for (int id : CRTSSelection::Get().Group().GetReachableUnits())
-            if (C_RTSBaseUnit* unit = manager->GetUnit(id)) units.push_back(Describe(unit));
-        for (int id : CRTSSelection::Get().Group().GetGenerals())
             if (C_RTSBaseUnit* unit = manager->GetUnit(id)) units.push_back(Describe(unit));
     }
     void WalkStances(std::vector<T_OrderStance>& models) const override {
