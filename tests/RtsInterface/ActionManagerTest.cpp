@@ -587,4 +587,76 @@ TEST_F(ActionManagerTest, UserGroupKeysCreateSelectAndCentre) {
     EXPECT_TRUE(panel.highlight[238]);
 }
 
+TEST_F(ActionManagerTest, PendingTargetEndsOnClicksAndCameraModes) {
+    Load(AllOrders());
+    world.units = {Rifleman()};
+    const struct {
+        bool primary, secondary, overInterface;
+        int cameraMode;
+        bool cancelled;
+    } cases[] = {
+        {true, false, false, 0, true},   {false, true, true, 1, true},   {false, false, false, 2, true},
+        {false, true, false, 0, false},  // a failing target on the ground keeps it waiting
+        {false, false, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        manager.Refresh();
+        Click(4);  // repair: waits for a damaged vehicle of the player
+        ASSERT_EQ(manager.GetPendingAction(), manager.FindAction(4));
+        world.target = T_OrderTarget{};
+        T_BattlePointer& pointer = BattlePointer();
+        pointer.primaryReleased = c.primary;
+        pointer.secondaryReleased = c.secondary;
+        pointer.pointerOverInterface = c.overInterface;
+        world.cameraMode = c.cameraMode;
+        manager.Refresh();
+        EXPECT_EQ(manager.GetPendingAction() == nullptr, c.cancelled) << c.primary << c.secondary << c.cameraMode;
+        EXPECT_TRUE(manager.IsInputConsumed());
+        EXPECT_TRUE(world.sent.empty());
+        pointer = T_BattlePointer{};
+        world.cameraMode = 0;
+        if (manager.GetPendingAction()) manager.GetPendingAction()->Deactivate(), manager.SetPendingAction(nullptr);
+    }
+}
+
+TEST_F(ActionManagerTest, RestrictedClockContextLaysOutOnlyItsOrders) {
+    Load(AllOrders());
+    world.units = {Rifleman()};
+    world.clockContext = 6;
+    manager.Refresh();
+    EXPECT_EQ(ShownIds(), (std::vector<int>{0, 3, 8, 18, 29, 43}));
+}
+
+TEST_F(ActionManagerTest, HookTargetsVehiclesFromAGunAndGunsFromVehicles) {
+    Load("<RTSInterfaceAction Id=\"RTSI_ACTION_HOOK_CANNON\" applyTo00=\"UNIT_TYPE_VEHICLE_TRANSPORT\" "
+         "applyTo01=\"UNIT_TYPE_VEHICLE_ARTILLERY_STATIC\"/>\n");
+    T_OrderUnit gun;
+    gun.unitType = 20, gun.unitClass = 1, gun.staticGun = true, gun.handle.kind = 0, gun.handle.id = 3;
+    T_OrderUnit truck;
+    truck.unitType = 25, truck.unitClass = 1, truck.transportOrSupply = true;
+    T_OrderTarget freeTruck;
+    freeTruck.kind = T_OrderTarget::kUnit, freeTruck.transportOrSupply = true, freeTruck.handle.id = 9;
+    T_OrderTarget staticGun;
+    staticGun.kind = T_OrderTarget::kUnit, staticGun.staticGun = true, staticGun.handle.id = 8;
+    const struct {
+        T_OrderUnit selected;
+        T_OrderTarget target;
+        int receiver;  // -1 the selection, -2 the target vehicle
+        int object;
+    } cases[] = {{gun, freeTruck, -2, 3}, {truck, staticGun, -1, 8}};
+    for (const auto& c : cases) {
+        world.sent.clear();
+        world.units = {c.selected};
+        manager.Refresh();
+        ASSERT_EQ(ShownIds(), (std::vector<int>{26}));
+        Click(26);
+        world.target = c.target;
+        SecondaryRelease();
+        ASSERT_EQ(world.sent.size(), 1u);
+        EXPECT_EQ(world.sent[0].unitType, c.receiver);
+        EXPECT_EQ(world.sent[0].order.type, AI::Order::LOAD_CANNON);
+        EXPECT_EQ(world.sent[0].order.object.id, c.object);
+    }
+}
+
 }  // namespace
