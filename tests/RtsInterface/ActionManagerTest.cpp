@@ -18,7 +18,7 @@
 
 namespace {
 
-struct SentOrder {
+struct OrdersSentOrder {
     AI::Order order;
     int unitType = -1;  // -1: to the selection
     bool direct = false;
@@ -37,7 +37,7 @@ public:
     int aircraft = 0, ships = 0;
     int cameraMode = 0, clockContext = 0;
     vector3<float> lookAt{};
-    std::vector<SentOrder> sent;
+    std::vector<OrdersSentOrder> sent;
     std::vector<std::pair<int, int>> voices;
     std::vector<int> cursors;
     std::set<int> groups;
@@ -131,7 +131,7 @@ public:
     TRefPtr<CTexture> LoadTexture(const std::string&) override { return {}; }
 };
 
-class RecordingButtonPanel final : public IRTSButtonPanel {
+class OrdersRecordingPanel final : public IRTSButtonPanel {
 public:
     std::map<int, TBoolReturnFunctor*> actions;
     std::map<int, bool> enabled;
@@ -224,7 +224,7 @@ protected:
     }
 
     OrdersFakeWorld world;
-    RecordingButtonPanel panel;
+    OrdersRecordingPanel panel;
     CRTSInterfaceActionManager manager;
 };
 
