@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Comun/Vector.h"
 #include "Rts/TimeOfDay.h"
 
 class CRTSBaseObject;
@@ -25,6 +26,12 @@ public:
     }
     // Sets the down flag of an action, as if its key were held (camera sequences).
     virtual void SetActionHeld(int action) { (void)action; }
+    // A key polled into its own entry past the bindings (the same entry for the same code);
+    // -1 when there is no key table.
+    virtual int RegisterKey(int virtualKey) {
+        (void)virtualKey;
+        return -1;
+    }
 
     // The cursor in window pixels.
     virtual void GetCursorPosition(int* x, int* y) const { *x = 0, *y = 0; }
@@ -43,6 +50,11 @@ public:
     }
     // The camera goes back to the mode it had before it followed a unit.
     virtual void RestorePreviousCameraMode() {}
+    // The point the game camera looks at, and a jump that keeps its standing offset.
+    virtual vector3<float> GetCameraLookAt() const { return {}; }
+    virtual void LookAt(const vector3<float>& point) { (void)point; }
+    // The animated cursor of that kind (the battle orders' can / cannot pairs).
+    virtual void SetCursor(int kind) { (void)kind; }
 
     // One voice line of first..last (last -1: first alone).
     virtual void PlayVoice(int first, int last) { (void)first, (void)last; }

@@ -3,6 +3,7 @@
 #include "Rts/BaseObject.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Shell/Control.h"
+#include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
 
@@ -25,6 +26,8 @@ bool CGameBattleKeyServices::IsActionPressed(int action) const {
 void CGameBattleKeyServices::SetActionHeld(int action) {
     if (T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action)) state->down = true;
 }
+
+int CGameBattleKeyServices::RegisterKey(int virtualKey) { return C_Control::GetInstancePtr()->RegisterKey(virtualKey); }
 
 void CGameBattleKeyServices::GetCursorPosition(int* x, int* y) const {
     const T_MouseState& mouse = GetMouseState();
@@ -56,6 +59,23 @@ void CGameBattleKeyServices::RestorePreviousCameraMode() {
     T_CameraCommand command;
     command.kind = camera->GetPreviousMode() == 1 ? 1 : 0;
     camera->SetMode(command);
+}
+
+vector3<float> CGameBattleKeyServices::GetCameraLookAt() const { return CGameCamera::GetInstancePtr()->GetTargetPoint(); }
+
+void CGameBattleKeyServices::LookAt(const vector3<float>& point) {
+    CGameCamera* camera = CGameCamera::GetInstancePtr();
+    const int mode = camera->GetCurrentMode();
+    if (mode != 0 && mode != 1) return;
+    T_CameraCommand command;
+    command.kind = mode;
+    command.point = point;
+    command.eye = point + (camera->GetEyePoint() - camera->GetTargetPoint());
+    camera->SetMode(command);
+}
+
+void CGameBattleKeyServices::SetCursor(int kind) {
+    if (CCursorManager* cursors = CCursorManager::GetInstancePtr()) cursors->SetCursor(kind);
 }
 
 void CGameBattleKeyServices::PlayVoice(int first, int last) {

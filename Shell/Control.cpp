@@ -401,6 +401,13 @@ int C_Control::AddAction(std::int32_t virtualKey) {
     return static_cast<int>(m_actionStates.size()) - 1;
 }
 
+int C_Control::RegisterKey(std::int32_t virtualKey) {
+    for (std::size_t entry = kActionCount; entry < m_defaultKeys.size(); ++entry)
+        if (m_defaultKeys[entry] == virtualKey) return static_cast<int>(entry);
+    m_registeredKeys.push_back(virtualKey);
+    return AddAction(virtualKey);
+}
+
 void C_Control::SetPlayerArmy(std::int32_t army) {
     m_playerArmy = army;
     RTSObjectManager::GetInstancePtr()->SetPlayerArmy(army);
@@ -602,6 +609,8 @@ void C_Control::Reset() {
         int action = run.firstAction;
         for (int key : run.keys) m_defaultKeys[static_cast<std::size_t>(action++)] = key;
     }
+    // Registered keys keep their entries past the bindings: the battle's orders find them again.
+    m_defaultKeys.insert(m_defaultKeys.end(), m_registeredKeys.begin(), m_registeredKeys.end());
     if (CActionInputList* bindings = CActionInputList::GetInstancePtr()) bindings->LoadLastPreset();
     m_actionStates.assign(m_defaultKeys.size(), T_ActionState{});
     ClearActionStates();

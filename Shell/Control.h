@@ -100,6 +100,9 @@ public:
     // Keyboard: one action's per-frame state from its key; an action added at run time.
     void PollAction(int action);
     int AddAction(std::int32_t virtualKey);
+    // A key the battle orders listen to: the entry past the bindings that already polls this
+    // key, or a new one. Reused by code, so each battle load finds the same entries.
+    int RegisterKey(std::int32_t virtualKey);
     // The stored mouse position and the system cursor go to the centre of the video surface.
     void CenterMouseCursor();
 
@@ -246,6 +249,7 @@ private:
     float m_highestRate = -FLT_MAX;
     bool m_campaignRunning = false;
     std::vector<std::int32_t> m_defaultKeys;
+    std::vector<std::int32_t> m_registeredKeys;
     std::vector<T_ActionState> m_actionStates;
     std::int32_t m_playerArmy = 0;
     bool m_spectator = false;

@@ -24,6 +24,8 @@ public:
     virtual ~IRTSButtonPanel() = default;
     // Borrowed: the caller keeps the functor alive while it is bound. A null action is ignored.
     virtual void BindButtonAction(int id, TBoolReturnFunctor* action) = 0;
+    // The button forgets its action (the orders are going).
+    virtual void ClearButtonAction(int id) { (void)id; }
     virtual void SetButtonTextures(int id, const ButtonTextureSet& textures) = 0;
     virtual void EnableButton(int id) = 0;
     virtual void DisableButton(int id) = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Comun/Vector.h"
+#include "Rts/UnitHandle.h"
 
 struct T_BattlePointer {
     // Client-area pixels and the client area's size.
@@ -31,6 +32,8 @@ struct T_BattlePointer {
     bool selectionBoxActive = false;
     // The terrain point under the pointer.
     vector3<float> cursorWorldPoint{};
+    // The battle object under the pointer, refreshed by the picking before the orders run.
+    RTSObjectHandle objectUnderCursor;
 };
 
 // The one record of the running battle.

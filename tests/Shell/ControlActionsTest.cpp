@@ -283,6 +283,25 @@ TEST_F(ControlActionsTest, AddedActionsArePolledLikeTheTable) {
     EXPECT_TRUE(State(47).pressed);  // T's own table entry
 }
 
+TEST_F(ControlActionsTest, RegisteredKeysAreReusedByCodeAcrossResets) {
+    const int t = control.RegisterKey(kVkT);
+    const int one = control.RegisterKey('1');
+    EXPECT_EQ(t, 142);
+    EXPECT_EQ(one, 143);
+    EXPECT_EQ(control.RegisterKey(kVkT), t);
+    // The next battle's load finds the same entries; the modifiers stay where the bindings put them.
+    control.Reset();
+    EXPECT_EQ(control.RegisterKey('1'), one);
+    EXPECT_EQ(control.RegisterKey(kVkT), t);
+    EXPECT_EQ(control.GetActionStates().size(), 144u);
+    const std::vector<std::int32_t>& keys = control.GetDefaultKeys();
+    EXPECT_EQ((std::vector<std::int32_t>{keys[24], keys[55], keys[56], keys[57], keys[58], keys[59], keys[60]}),
+              (std::vector<std::int32_t>{16, 17, 16, 17, 164, 165, 16}));
+    Key('1', true);
+    Frame(control, 10);
+    EXPECT_TRUE(State(one).pressed);
+}
+
 TEST_F(ControlActionsTest, FrameTimeIsClampedForMovement) {
     Frame(control, 0);
     Frame(control, 400);

@@ -29,6 +29,7 @@
 #include "RankBadges.h"
 #include "InfoIconTextures.h"
 #include "InfoPanelTextures.h"
+#include "OrderButtonTextures.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
 #include "LeaderVideos.h"
@@ -298,6 +299,7 @@ int main(int argc, char** argv) {
   if (!rankbadges::WriteRankBadges(root)) return 1;
   if (!infoicontextures::WriteInfoIconTextures(root)) return 1;
   if (!infopaneltextures::WriteInfoPanelTextures(root)) return 1;
+  if (!orderbuttontextures::WriteOrderButtonTextures(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
   if (!ministrypictures::WriteMinistryPictures(root)) return 1;
   menuMedia.join();

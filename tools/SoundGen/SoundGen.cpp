@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tools/Common/CommandLine.h"
@@ -670,6 +671,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i)
         infantry.push_back({671 + i, "voice: out of fuel",
                             [i] { return Speech(67100u + static_cast<std::uint32_t>(i), 3, i == 0); }});
+    // The player's orders answered: 490 a group made, 491..493 a formation, 500..507 assigned to a
+    // general, move, defend and attack, 546 and 549..551 the postures, 558 a building hidden,
+    // 600..603 camouflage on and off, 704..707 into and out of a transport, 710/711 a gun
+    // unhooked, 760..795 the support calls (fighters, bombers, paratroopers, the navy). The
+    // repair and heal answers are among the kinds' soldiers below.
+    const std::pair<int, int> orderVoices[] = {{490, 493}, {500, 507}, {546, 546}, {549, 551}, {558, 558},
+                                               {600, 603}, {704, 707}, {710, 711}, {760, 761}, {768, 769},
+                                               {772, 773}, {776, 777}, {790, 795}};
+    for (const auto& [first, last] : orderVoices)
+        for (int id = first; id <= last; ++id)
+            infantry.push_back({id, "voice: order answered",
+                                [id] { return Speech(static_cast<std::uint32_t>(id) * 100u, 2 + id % 2, id % 3 == 0); }});
     infantry.push_back({148, "rifle bolt", RifleBolt});
     infantry.push_back({149, "spent case", CasingFalls});
     // The battle kinds: 12/13 a tank gun, 14..16 field artillery, 17..19 flak (quadruple, twin, heavy),
