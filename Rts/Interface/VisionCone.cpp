@@ -208,12 +208,15 @@ void CRTSVisionCone::Build(const vector3<float>& eye, const vector3<float>& left
 
 void CRTSVisionCone::WritePolygon() {
     m_vertexCount = 0;
+    m_written = false;
     if (m_polygon.size() < 3) return;
     m_vertexCount = static_cast<int>(m_polygon.size());
     const std::uint32_t listVertices = static_cast<std::uint32_t>((m_polygon.size() - 2) * 3);
     std::uint32_t first = 0;
     T_ConeVertex* out = m_buffer.Lock(listVertices, &first);
     if (!out) return;
+    m_firstVertex = first;
+    m_written = true;
     for (std::size_t i = 1; i + 1 < m_polygon.size(); ++i) {
         *out++ = m_polygon[0];
         *out++ = m_polygon[i];
@@ -244,7 +247,8 @@ void CRTSVisionCone::Render() {
     if (!m_initialised) return;
     m_buffer.restart = true;
     C_Video* video = C_Video::PeekInstance();
-    if (!video || !video->GetDevice() || !m_buffer.buffer || m_vertexCount < 3 || !m_minimap) return;
+    // Nothing is drawn without the buffer or before this frame's polygon is in it.
+    if (!video || !video->GetDevice() || !m_buffer.buffer || !m_written || m_vertexCount < 3 || !m_minimap) return;
     const T_Matrix44& world = m_minimap->GetWorldMatrix();
     video->SetWorldMatrix(reinterpret_cast<const D3DMATRIX*>(&world), 0, false);
     video->SetColorOp(0, D3DTOP_MODULATE);
@@ -256,7 +260,6 @@ void CRTSVisionCone::Render() {
     video->SetVertexShader(nullptr);
     video->SetFVF(kConeFvf);
     video->SetStreamSource(0, m_buffer.buffer, 0, sizeof(T_ConeVertex));
-    const std::uint32_t start = m_buffer.next - static_cast<std::uint32_t>((m_vertexCount - 2) * 3);
-    if (SUCCEEDED(video->DrawPrimitive(D3DPT_TRIANGLELIST, start, static_cast<UINT>(m_vertexCount - 2)))) ++m_draws;
+    if (SUCCEEDED(video->DrawPrimitive(D3DPT_TRIANGLELIST, m_firstVertex, static_cast<UINT>(m_vertexCount - 2)))) ++m_draws;
     video->SetStreamSource(0, nullptr, 0, 0);
 }

@@ -89,6 +89,8 @@ private:
     std::vector<T_ConeVertex> m_polygon;
     int m_vertexCount = 0;
     T_ConeVertexBuffer m_buffer;
+    std::uint32_t m_firstVertex = 0;
+    bool m_written = false;
     TRefPtr<CTexture> m_texture;
     T_Matrix44 m_world = T_Matrix44::Identity();
     float m_halfWidth = kMinSize, m_depth = kMinSize;

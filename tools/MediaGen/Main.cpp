@@ -28,6 +28,7 @@
 #include "MenuPictures.h"
 #include "RankBadges.h"
 #include "InfoIconTextures.h"
+#include "BattlePanelTextures.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
 #include "LeaderVideos.h"
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
   if (!menupictures::WriteMenuPictures(root)) return 1;
   if (!rankbadges::WriteRankBadges(root)) return 1;
   if (!infoicontextures::WriteInfoIconTextures(root)) return 1;
+  if (!battlepaneltextures::WriteBattlePanelTextures(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
   if (!ministrypictures::WriteMinistryPictures(root)) return 1;
   menuMedia.join();
