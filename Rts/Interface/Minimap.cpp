@@ -13,6 +13,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ModelPackScope.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
@@ -53,6 +54,15 @@ std::string IconFile(int model) {
     return path;
 }
 
+// A copy of the master made by the game's object factory that moves with parent (not one of its
+// children: the parent's own draw leaves it out).
+std::unique_ptr<CDynamicObject> CopyUnder(const CDynamicObject& master, CDynamicObject* parent) {
+    std::unique_ptr<CDynamicObject> copy =
+        GetGameObjectFactory()->CreateObject(static_cast<std::uint32_t>(master.GetObjectType()));
+    if (!copy || !copy->CopyFrom(master, parent)) return nullptr;
+    return copy;
+}
+
 bool ShownOnMinimap(const C_RTSBaseUnit* unit) {
     if (!unit || unit->IsDestroyed() || unit->IsCrewType()) return false;
     if (unit->IsAirUnit()) {
@@ -78,9 +88,8 @@ void CRTSMinimapUnitsManager::MakeInstance(int model) {
     const std::size_t i = static_cast<std::size_t>(model);
     m_instances[i].reset();
     if (!m_masters[i] || !m_minimap) return;
-    std::unique_ptr<CDynamicObject> copy = modelmasters::CloneModel(*m_masters[i]);
+    std::unique_ptr<CDynamicObject> copy = CopyUnder(*m_masters[i], m_minimap);
     if (!copy) return;
-    copy->CopyFrom(*m_masters[i], m_minimap);
     const float s = model == kSupplyModel ? kSupplyScale : kIconScale;
     copy->SetScale({s, s, s});
     copy->SetRotation(_TQUATERNION{});
@@ -99,16 +108,8 @@ bool CRTSMinimapUnitsManager::Init(CDynamicObject* minimap, unsigned mapW, unsig
         ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimapUnitsManager::Init", "Minimap Units Manager: Error. Null Dynamic object received ");
         return false;
     }
-    Release();
-    m_minimap = minimap;
-    m_w = mapW, m_h = mapH;
-    m_scale = scale;
-    std::size_t expected = 0;
-    if (RTSObjectManager::IsCreated())
-        expected = RTSObjectManager::GetInstancePtr()->GetUnits().size() +
-                   RTSObjectManager::GetInstancePtr()->GetSpecialObjects().size();
-    m_icons.assign(expected, T_MinimapIcon{});
-    m_count = 0;
+    Attach(minimap, mapW, mapH, scale);
+    m_initialised = false;
     bool ok = true;
     for (int model = 0; model < kModels && ok; ++model) {
         const std::string path = IconFile(model);
@@ -130,6 +131,21 @@ bool CRTSMinimapUnitsManager::Init(CDynamicObject* minimap, unsigned mapW, unsig
     ZR_LOG(LOG_LEVEL_NORMAL, "CRTSMinimapUnitsManager::Init", "Minimap Units Manager: Initialized Ok");
     m_initialised = true;
     return true;
+}
+
+void CRTSMinimapUnitsManager::Attach(CDynamicObject* minimap, unsigned mapW, unsigned mapH,
+                                     const vector3<float>* scale) {
+    Release();
+    m_minimap = minimap;
+    m_w = mapW, m_h = mapH;
+    m_scale = scale;
+    std::size_t expected = 0;
+    if (RTSObjectManager::IsCreated())
+        expected = RTSObjectManager::GetInstancePtr()->GetUnits().size() +
+                   RTSObjectManager::GetInstancePtr()->GetSpecialObjects().size();
+    m_icons.assign(expected, T_MinimapIcon{});
+    m_count = 0;
+    m_initialised = minimap != nullptr;
 }
 
 void CRTSMinimapUnitsManager::Release() {
@@ -280,8 +296,8 @@ bool CRTSMinimap::InitMasterObject() {
         return false;
     }
     SetupModelShaders(master.get(), 5, -1, nullptr);
-    std::unique_ptr<CDynamicObject> copy = modelmasters::CloneModel(*master);
-    if (!copy || !copy->CopyFrom(*master, m_axis)) return false;
+    std::unique_ptr<CDynamicObject> copy = CopyUnder(*master, m_axis);
+    if (!copy) return false;
     m_object = std::move(copy);
     return true;
 }

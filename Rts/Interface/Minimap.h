@@ -47,6 +47,8 @@ public:
     CRTSMinimapUnitsManager& operator=(const CRTSMinimapUnitsManager&) = delete;
 
     bool Init(CDynamicObject* minimap, unsigned mapW, unsigned mapH, const vector3<float>* scale);
+    // The same without loading the icon models (they are put in with SetMaster).
+    void Attach(CDynamicObject* minimap, unsigned mapW, unsigned mapH, const vector3<float>* scale);
     void Release();
     // The icons of the battle's units and special control objects.
     void Update();
