@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Comun/DataFileManager.h"
 #include "Comun/MatrixOps.h"
@@ -61,6 +62,26 @@ std::unique_ptr<CDynamicObject> CopyUnder(const CDynamicObject& master, CDynamic
         GetGameObjectFactory()->CreateObject(static_cast<std::uint32_t>(master.GetObjectType()));
     if (!copy || !copy->CopyFrom(master, parent)) return nullptr;
     return copy;
+}
+
+// A render target is not locked for reading on every device: its texels go through a managed
+// copy of the same size, which is what is written.
+bool SaveTargetAsDds(CTexture& target, const std::string& path) {
+    const int side = CRTSMinimap::kBakeSide;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(side) * side);
+    if (!target.ReadPixels(0, texels.data(), side, side)) return false;
+    TextureDesc desc;
+    desc.width = desc.height = static_cast<std::uint16_t>(side);
+    desc.format = D3DFMT_X8R8G8B8;
+    desc.pool = D3DPOOL_MANAGED;
+    TRefPtr<CTexture> copy = CTexture::CreateTexture(desc, "m_minimapTexture_Copy");
+    D3DLOCKED_RECT locked{};
+    if (!copy || !copy->Lock(0, locked)) return false;
+    for (int y = 0; y < side; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    texels.data() + static_cast<std::size_t>(y) * side, static_cast<std::size_t>(side) * 4);
+    copy->Unlock();
+    return copy->SaveToFile(4, path.c_str());
 }
 
 bool ShownOnMinimap(const C_RTSBaseUnit* unit) {
@@ -265,7 +286,10 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
         CResourceManager::CreateRenderTarget(kBakeSide, kBakeSide, D3DFMT_X8R8G8B8, "m_minimapTexture_RT");
     IDirect3DSurface9* depth = nullptr;
     video->CreateDepthStencilSurface(kBakeSide, kBakeSide, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE, &depth);
-    if (texture && texture->SetAsRenderTarget(depth)) {
+    if (!texture) ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimap::BakeMinimapTexture", "Minimap: no render target for the map's picture");
+    if (texture && !texture->SetAsRenderTarget(depth)) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimap::BakeMinimapTexture", "Minimap: the map's picture cannot be drawn to");
+    } else if (texture) {
         const VideoRect viewport = video->GetViewport();
         video->SetViewportRect(0, 0, kBakeSide, kBakeSide);
         const bool open = SUCCEEDED(video->BeginScene());
@@ -274,7 +298,7 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
         if (open) video->EndScene();
         video->RestoreRenderTarget();
         video->SetViewportRect(viewport.x, viewport.y, viewport.width, viewport.height);
-        saved = texture->SaveToFile(4, path.c_str());
+        saved = SaveTargetAsDds(*texture, path);
         if (!saved) ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimap::BakeMinimapTexture", "Minimap: cannot save %s", path.c_str());
     }
     texture.ReleaseRefPtr();
