@@ -4,13 +4,12 @@
 #include <cstdio>
 
 #include "Engine/Render/Camera.h"
-#include "Engine/Render/Shader.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
-#include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Interface3D/Button3D.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/ModelMasters.h"
 #include "Rts/UnitGroundMark.h"
@@ -19,14 +18,6 @@
 namespace hudpanel {
 
 namespace {
-
-CDynamicMeshObject* FirstMeshOf(CDynamicObject* object) {
-    if (!object) return nullptr;
-    if (auto* mesh = dynamic_cast<CDynamicMeshObject*>(object); mesh && mesh->GetMeshCount() > 0) return mesh;
-    for (std::uint32_t i = 0; i < object->GetChildCount(); ++i)
-        if (CDynamicMeshObject* found = FirstMeshOf(object->GetChild(i))) return found;
-    return nullptr;
-}
 
 // Meshes are drawn as they come: the panels are flat layers the camera always faces.
 void DrawVisible(CDynamicObject& object, int slot) {
@@ -58,20 +49,7 @@ TRefPtr<CTexture> LoadPanelTexture(const char* file) {
     return CTexture::GetTexture(path.c_str(), 0);
 }
 
-void SetPieceTexture(CDynamicObject* piece, CTexture* texture) {
-    CDynamicMeshObject* mesh = FirstMeshOf(piece);
-    C_Mesh* first = mesh ? mesh->GetMesh(0) : nullptr;
-    if (!first) return;
-    const auto retextured = [texture](const TRefPtr<CShader>& material) -> TRefPtr<CShader> {
-        if (!material || material->GetDesc().count < 1) return material;
-        T_ShaderDesc desc = material->GetDesc();
-        desc.stages[0].SetTexture(texture);
-        return CShader::FindOrCreate(desc);
-    };
-    if (TRefPtr<CShader> material = first->GetShader()) first->SetShader(retextured(material));
-    for (int slot = 0; slot < first->GetSlotCount(); ++slot)
-        if (TRefPtr<CShader> material = first->GetShaderSlot(slot)) first->SetShaderSlot(retextured(material), slot);
-}
+void SetPieceTexture(CDynamicObject* piece, CTexture* texture) { uInterface::PutOwnTextureOn(piece, texture); }
 
 float ScreenHeightFactor(int width, int height) {
     return static_cast<float>(std::max(height, 1)) / static_cast<float>(std::max(width, 1)) * kScreenUnitFactor;
