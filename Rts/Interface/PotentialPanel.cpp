@@ -63,8 +63,11 @@ const std::vector<std::string>& CRTSPotentialPanel::GetPartLines(int index) cons
 void CRTSPotentialPanel::SetSides(std::vector<int> sideA, std::vector<int> sideB) {
     m_sideA = std::move(sideA);
     m_sideB = std::move(sideB);
-    if (const RTSArmy* b = FirstArmy(m_sideB); b && m_parts[0]) hudpanel::SetPieceTexture(m_parts[0], b->GetFlagTexture());
-    if (const RTSArmy* a = FirstArmy(m_sideA); a && m_parts[1]) hudpanel::SetPieceTexture(m_parts[1], a->GetFlagTexture());
+    // A side without armies (or a flag that did not load) leaves its part as the model has it.
+    const RTSArmy* b = FirstArmy(m_sideB);
+    const RTSArmy* a = FirstArmy(m_sideA);
+    if (b && b->GetFlagTexture() && m_parts[0]) hudpanel::SetPieceTexture(m_parts[0], b->GetFlagTexture());
+    if (a && a->GetFlagTexture() && m_parts[1]) hudpanel::SetPieceTexture(m_parts[1], a->GetFlagTexture());
 }
 
 void CRTSPotentialPanel::BuildSides() {
@@ -164,29 +167,47 @@ void CRTSPotentialPanel::DrawBars() {
     C_Video* video = C_Video::PeekInstance();
     if (!m_target || !video || !video->GetDevice() || !m_target->SetAsRenderTarget(nullptr)) return;
     ++m_targetDraws;
+    const VideoRect viewport = video->GetViewport();
+    video->SetViewportRect(0, 0, kTargetWidth, kTargetHeight);
     video->Clear(kTargetClear);
     video->ResetRenderStates();
     video->SetZEnable(false);
     video->SetBlendMode(1);
-    for (const T_PotentialBar& bar : LayoutBars()) {
-        CTexture* texture = bar.row == 0 ? m_groundTexture.Get() : m_airTexture.Get();
-        const float x0 = bar.x * kTargetWidth - 0.5f, y0 = bar.y * kTargetHeight - 0.5f;
-        const float x1 = (bar.x + bar.width) * kTargetWidth - 0.5f, y1 = (bar.y + bar.height) * kTargetHeight - 0.5f;
-        const C_Sprite2D::Vertex quad[4] = {
-            {x0, y0, 0.0f, 1.0f, bar.colour, 0u, 0.0f, 0.0f},
-            {x1, y0, 0.0f, 1.0f, bar.colour, 0u, 1.0f, 0.0f},
-            {x0, y1, 0.0f, 1.0f, bar.colour, 0u, 0.0f, 1.0f},
-            {x1, y1, 0.0f, 1.0f, bar.colour, 0u, 1.0f, 1.0f},
-        };
+    // Fixed-function colour: whatever program the last draw left bound is let go.
+    video->SetVertexShader(nullptr);
+    video->SetPixelShader(nullptr);
+    // One draw a row: its two parts share the row's picture.
+    const std::vector<T_PotentialBar> bars = LayoutBars();
+    for (int row = 0; row < 2; ++row) {
+        std::vector<C_Sprite2D::Vertex> list;
+        for (const T_PotentialBar& bar : bars) {
+            if (bar.row != row || bar.width <= 0.0f) continue;
+            const float x0 = bar.x * kTargetWidth - 0.5f, y0 = bar.y * kTargetHeight - 0.5f;
+            const float x1 = (bar.x + bar.width) * kTargetWidth - 0.5f;
+            const float y1 = (bar.y + bar.height) * kTargetHeight - 0.5f;
+            const C_Sprite2D::Vertex tl{x0, y0, 0.0f, 1.0f, bar.colour, 0u, 0.0f, 0.0f};
+            const C_Sprite2D::Vertex tr{x1, y0, 0.0f, 1.0f, bar.colour, 0u, 1.0f, 0.0f};
+            const C_Sprite2D::Vertex bl{x0, y1, 0.0f, 1.0f, bar.colour, 0u, 0.0f, 1.0f};
+            const C_Sprite2D::Vertex br{x1, y1, 0.0f, 1.0f, bar.colour, 0u, 1.0f, 1.0f};
+            list.insert(list.end(), {tl, tr, bl, tr, br, bl});
+        }
+        if (list.empty()) continue;
+        CTexture* texture = row == 0 ? m_groundTexture.Get() : m_airTexture.Get();
         video->SetTexture(0, texture ? texture->GetD3DTexture() : nullptr);
         video->SetColorOp(0, texture ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
-        video->SetColorArg(0, 1, D3DTA_TEXTURE);
-        video->SetColorArg(0, 2, D3DTA_DIFFUSE);
+        video->SetColorArg(0, 0, D3DTA_TEXTURE);
+        video->SetColorArg(0, 1, D3DTA_DIFFUSE);
+        video->SetAlphaOp(0, D3DTOP_SELECTARG2);
+        video->SetAlphaArg(0, 1, D3DTA_DIFFUSE);
+        video->SetColorOp(1, D3DTOP_DISABLE);
+        video->SetAlphaOp(1, D3DTOP_DISABLE);
         video->SetFVF(C_Sprite2D::kFvf);
-        video->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(C_Sprite2D::Vertex));
+        video->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(list.size() / 3), list.data(),
+                               sizeof(C_Sprite2D::Vertex));
     }
     video->SetTexture(0, nullptr);
     video->RestoreRenderTarget();
+    video->SetViewportRect(viewport.x, viewport.y, viewport.width, viewport.height);
 }
 
 void CRTSPotentialPanel::UpdateHover() {

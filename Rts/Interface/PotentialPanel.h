@@ -67,6 +67,7 @@ public:
     float GetAirShare() const { return m_airShare; }
     bool IsRedrawPending() const { return m_redraw; }
     int GetTargetDrawCount() const { return m_targetDraws; }
+    CTexture* GetTarget() const { return m_target.Get(); }
 
 private:
     void BuildSides();

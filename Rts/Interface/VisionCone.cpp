@@ -252,9 +252,11 @@ void CRTSVisionCone::Render() {
     const T_Matrix44& world = m_minimap->GetWorldMatrix();
     video->SetWorldMatrix(reinterpret_cast<const D3DMATRIX*>(&world), 0, false);
     video->SetColorOp(0, D3DTOP_MODULATE);
-    video->SetColorArg(0, 1, D3DTA_TEXTURE);
+    video->SetColorArg(0, 0, D3DTA_TEXTURE);
     video->SetAlphaOp(0, D3DTOP_MODULATE);
-    video->SetAlphaArg(0, 1, D3DTA_TEXTURE);
+    video->SetAlphaArg(0, 0, D3DTA_TEXTURE);
+    video->SetColorOp(1, D3DTOP_DISABLE);
+    video->SetAlphaOp(1, D3DTOP_DISABLE);
     video->SetBlendMode(1);
     video->SetTexture(0, m_texture ? m_texture->GetD3DTexture() : nullptr);
     video->SetVertexShader(nullptr);

@@ -1,7 +1,8 @@
-// The minimap's top view baked on the OpenGL back end (Mesa headless) from a scene that draws two
-// coloured patches on the map: the saved picture is read back texel by texel (west on the left,
-// north at the top, the clear colour elsewhere) and the scene's fog is as it was. Skipped where
-// no OpenGL device can be made.
+// The battle HUD's panels drawing on the OpenGL back end (Mesa headless): the minimap's top view
+// baked from a scene that draws two coloured patches on the map, read back from the saved picture
+// texel by texel (west on the left, north at the top, the clear colour elsewhere) with the scene's
+// fog as it was; the side-strength bars drawn into their target. Skipped where no OpenGL device
+// can be made.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,10 +19,16 @@
 #include "Engine/Render/ResourceManager.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
+#include "Comun/DataFileManager.h"
+#include "Engine/Scene/ModelLoader.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "Rts/Interface/Minimap.h"
+#include "Rts/Interface/PotentialPanel.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/ObjectManagerTestSupport.h"
+#include "Rts/RTSArmy.h"
 
 namespace {
 
@@ -48,11 +55,9 @@ public:
         video.SetTexture(0, nullptr);
         video.SetVertexShader(nullptr);
         video.SetPixelShader(nullptr);
-        IDirect3DDevice9* device = video.GetDevice();
-        device->SetTexture(0, nullptr);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-        device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        video.SetColorOp(0, D3DTOP_SELECTARG1);
+        video.SetColorArg(0, 0, D3DTA_DIFFUSE);
+        video.GetDevice()->SetRenderState(D3DRS_FOGENABLE, FALSE);
         Patch(0.0f, 0.0f, kBakeMapW * 0.5f, kBakeMapH, kRed);
         Patch(kBakeMapW * 0.5f, kBakeMapH * 0.75f, kBakeMapW, kBakeMapH, kGreen);
     }
@@ -68,7 +73,7 @@ private:
     }
 };
 
-class MinimapBakePixelTest : public videotest::GLVideoTest {
+class BattlePanelsPixelTest : public videotest::GLVideoTest {
 protected:
     void SetUp() override {
         GLVideoTest::SetUp();
@@ -76,9 +81,12 @@ protected:
         std::filesystem::create_directories(folder / "Maps" / "Bake");
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
         ClearLoosePathCache();
     }
     void TearDown() override {
+        RTSObjectManager::ReleaseInstance();
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
         if (scene) ReleaseKorvexSystem();
         std::filesystem::current_path(previous);
         ClearLoosePathCache();
@@ -86,14 +94,21 @@ protected:
         std::filesystem::remove_all(folder, ec);
         GLVideoTest::TearDown();
     }
+    // The engine with a model reader over the given scene.
+    void StartEngine(BakeScene* bakeScene) {
+        scene = bakeScene;
+        auto* resources = new CResourceManager();
+        resources->SetModelReader(std::make_unique<CSceneModelReader>());
+        InitKorvexSystem(resources, scene, new CObjectFactory());
+    }
     std::filesystem::path folder, previous;
     BakeScene* scene = nullptr;
 };
 
-TEST_F(MinimapBakePixelTest, TheTopViewHasWestLeftNorthUpAndTheFogComesBack) {
-    if (!OpenGL()) GTEST_SKIP() << "no OpenGL device";
-    scene = new BakeScene();
-    InitKorvexSystem(new CResourceManager(), scene, new CObjectFactory());
+TEST_F(BattlePanelsPixelTest, TheTopViewHasWestLeftNorthUpAndTheFogComesBack) {
+    // Textures go through the video object, as in the game.
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    StartEngine(new BakeScene());
     const float fog[6] = {500.0f, 2000.0f, 0.25f, 0.5f, 0.75f, 0.125f};
     std::copy(fog, fog + 6, video->GetFog());
 
@@ -121,6 +136,41 @@ TEST_F(MinimapBakePixelTest, TheTopViewHasWestLeftNorthUpAndTheFogComesBack) {
     EXPECT_EQ(at(side - 10, side / 16), kGreen);
     EXPECT_EQ(at(side * 3 / 4, side * 3 / 4), CRTSMinimap::kBakeClear);
     EXPECT_EQ(at(side * 3 / 4, side / 4 + 10), CRTSMinimap::kBakeClear);
+}
+
+TEST_F(BattlePanelsPixelTest, TwiceTheGroundStrengthFillsTwoThirdsOfTheUpperBar) {
+    // Textures go through the video object, as in the game.
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    StartEngine(new BakeScene());
+    const std::filesystem::path model = folder / "RTS" / "Models" / "Interface" / "Screen Interface" / "Potencial_Bandos.E3D";
+    std::filesystem::create_directories(model.parent_path());
+    std::ofstream(model, std::ios::binary) << objmantest::ObjmanModelBytes("Potencial_Bandos", {-0.1f, -0.02f, 0.0f},
+                                                                           {0.1f, 0.02f, 0.01f});
+    ClearLoosePathCache();
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    const RTSArmy* defenders = manager->NewArmy(0, true, 0);
+    const RTSArmy* attackers = manager->NewArmy(1, false, 1);
+    CRTSPotentialPanel panel;
+    panel.Init(nullptr);
+    ASSERT_TRUE(panel.HasModel());
+    ASSERT_NE(panel.GetTarget(), nullptr);
+    panel.SetSides({0}, {1});
+    panel.ApplyStrengths(10.0f, 20.0f, 0.0f, 0.0f);
+    panel.Render();
+    EXPECT_EQ(panel.GetTargetDrawCount(), 1);
+    const int w = CRTSPotentialPanel::kTargetWidth, h = CRTSPotentialPanel::kTargetHeight;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(w * h));
+    ASSERT_TRUE(panel.GetTarget()->ReadPixels(0, texels.data(), w, h));
+    auto at = [&](int x, int y) { return texels[static_cast<std::size_t>(y * w + x)] | 0xFF000000u; };
+    const std::uint32_t b = attackers->GetFlagColour() | 0xFF000000u, a = defenders->GetFlagColour() | 0xFF000000u;
+    ASSERT_NE(a, b);
+    for (int x : {2, 80, 165}) EXPECT_EQ(at(x, 32), b) << x;
+    for (int x : {176, 220, 253}) EXPECT_EQ(at(x, 32), a) << x;
+    // No aircraft on either side: the lower half stays black.
+    for (int x : {2, 128, 253}) EXPECT_EQ(at(x, 100), CRTSPotentialPanel::kTargetClear) << x;
+    // Nothing changed: the next frame leaves the target alone.
+    panel.Render();
+    EXPECT_EQ(panel.GetTargetDrawCount(), 1);
 }
 
 }  // namespace
