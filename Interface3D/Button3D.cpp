@@ -27,10 +27,15 @@ CDynamicMeshObject* FirstMeshObject(CDynamicObject* object) {
     return nullptr;
 }
 
-// Stage 0 of the first mesh's materials takes the texture: the plain one and the lit slots a
-// button row draws. The materials a model comes with are shared by every copy of it, so the mesh
-// gets materials of their own description (an equal texture still shares one): each button shows
-// its own picture, on every pass.
+TRefPtr<CTexture> LoadButtonTexture(const std::string& base) {
+    return LoadInterfaceTexture(std::string(kWindowTextureFolder) + base + ".dds");
+}
+
+}  // namespace
+
+// The materials a model comes with are shared by every copy of it, so the mesh gets materials of
+// their own description (an equal texture still shares one): each button shows its own picture,
+// on every pass.
 void PutOwnTextureOn(CDynamicObject* part, CTexture* texture) {
     CDynamicMeshObject* mesh = FirstMeshObject(part);
     if (!mesh) return;
@@ -47,12 +52,6 @@ void PutOwnTextureOn(CDynamicObject* part, CTexture* texture) {
         if (slot < first->GetSlotCount())
             if (TRefPtr<CShader> material = first->GetShaderSlot(slot)) first->SetShaderSlot(retextured(material), slot);
 }
-
-TRefPtr<CTexture> LoadButtonTexture(const std::string& base) {
-    return LoadInterfaceTexture(std::string(kWindowTextureFolder) + base + ".dds");
-}
-
-}  // namespace
 
 // ---- BasicButton3D
 

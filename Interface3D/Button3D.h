@@ -12,9 +12,15 @@
 
 class CTexture;
 
+class CDynamicObject;
+
 namespace uInterface {
 
 class Window3D;
+
+// Stage 0 of the first mesh's materials of the part (the plain one and the lit slots) takes the
+// texture; the mesh gets materials of its own description, so that copies of a model keep theirs.
+void PutOwnTextureOn(CDynamicObject* part, CTexture* texture);
 
 enum : std::int32_t {
     BASIC_BUTTON_HELP = 2,

@@ -136,6 +136,8 @@ public:
     virtual void FlyCamera(const vector3<float>& /*position*/, const vector3<float>& /*target*/) {}
     // Places the camera at once.
     virtual void PlaceCamera(const vector3<float>& /*position*/, const vector3<float>& /*target*/) {}
+    // The strategy camera looks at the point from where it is now (the minimap's click).
+    virtual void CameraLookAt(const vector3<float>& /*point*/) {}
     virtual void ResetFrameCounter() {}
     // Selects every unit of the player (the end of the fly-in).
     virtual void SelectAllPlayerUnits() {}

@@ -135,6 +135,18 @@ void CGameRTSControlServices::PlaceCamera(const vector3<float>& position, const 
     SetCamera(0, position, target);
 }
 
+void CGameRTSControlServices::CameraLookAt(const vector3<float>& point) {
+    CGameCamera* camera = CGameCamera::GetInstancePtr();
+    const int mode = camera->GetCurrentMode();
+    if (mode != 0 && mode != 1) return;
+    // The camera keeps its height and angle over the new point.
+    SetCamera(mode, point + (camera->GetEyePoint() - camera->GetTargetPoint()), point);
+}
+
+void CGameRTSControlServices::StartButtonStep() {
+    CRTSInterfaceHolder::GetInstancePtr()->GetScreenInterface().GetStartButton().Hide();
+}
+
 void CGameRTSControlServices::ResetFrameCounter() {
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->SetFrameCounter(0);
 }

@@ -28,6 +28,9 @@ public:
     int GetCameraMode() override;
     void FlyCamera(const vector3<float>& position, const vector3<float>& target) override;
     void PlaceCamera(const vector3<float>& position, const vector3<float>& target) override;
+    void CameraLookAt(const vector3<float>& point) override;
+    // The battle starts: the start button goes.
+    void StartButtonStep() override;
     void ResetFrameCounter() override;
     bool IsNetworkGame() override;
     void DrawCentredText(const std::string& text, int fontSize, int left, int top, int right, int bottom) override;

@@ -30,6 +30,7 @@
 #include "InfoIconTextures.h"
 #include "InfoPanelTextures.h"
 #include "OrderButtonTextures.h"
+#include "BattlePanelTextures.h"
 #include "MenuVideos.h"
 #include "NewsMedia.h"
 #include "LeaderVideos.h"
@@ -300,6 +301,7 @@ int main(int argc, char** argv) {
   if (!infoicontextures::WriteInfoIconTextures(root)) return 1;
   if (!infopaneltextures::WriteInfoPanelTextures(root)) return 1;
   if (!orderbuttontextures::WriteOrderButtonTextures(root)) return 1;
+  if (!battlepaneltextures::WriteBattlePanelTextures(root)) return 1;
   if (!newsmedia::WriteNewsMedia(root)) return 1;
   if (!ministrypictures::WriteMinistryPictures(root)) return 1;
   menuMedia.join();

@@ -683,6 +683,14 @@ int main(int argc, char** argv) {
         for (int id = first; id <= last; ++id)
             infantry.push_back({id, "voice: order answered",
                                 [id] { return Speech(static_cast<std::uint32_t>(id) * 100u, 2 + id % 2, id % 3 == 0); }});
+    // 400/401 five minutes left (the attacker told to hurry, the defender to hold on), 402..406 the
+    // game speed called out: pause, half, normal, double, quadruple.
+    for (int i = 0; i < 2; ++i)
+        infantry.push_back({400 + i, "voice: five minutes left",
+                            [i] { return Speech(40000u + static_cast<std::uint32_t>(i), 4, i == 0); }});
+    for (int i = 0; i < 5; ++i)
+        infantry.push_back({402 + i, "voice: game speed",
+                            [i] { return Speech(40200u + static_cast<std::uint32_t>(i), 2, i >= 3); }});
     infantry.push_back({148, "rifle bolt", RifleBolt});
     infantry.push_back({149, "spent case", CasingFalls});
     // The battle kinds: 12/13 a tank gun, 14..16 field artillery, 17..19 flak (quadruple, twin, heavy),

@@ -1,0 +1,116 @@
+#include "Rts/Interface/HudPanelModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ModelShaders.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Interface3D/Button3D.h"
+#include "Rts/Interface/PointerState.h"
+#include "Rts/ModelMasters.h"
+#include "Rts/UnitGroundMark.h"
+#include "Services/Log.h"
+
+namespace hudpanel {
+
+namespace {
+
+// Meshes are drawn as they come: the panels are flat layers the camera always faces.
+void DrawVisible(CDynamicObject& object, int slot) {
+    if (!object.IsVisibleFlag()) return;
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) meshes->RenderMeshes(slot);
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) DrawVisible(*object.GetChild(i), slot);
+}
+
+}  // namespace
+
+const char* ModelTextureFolder() {
+    return CRTSGroundMark::UsesLowDetailTextures() ? kLowTextureFolder : kTextureFolder;
+}
+
+std::unique_ptr<CDynamicObject> LoadPanelModel(const char* name, const char* logSource) {
+    char path[256];
+    std::snprintf(path, sizeof(path), "%s%s.E3D", kModelFolder, name ? name : "");
+    std::unique_ptr<CDynamicObject> root = modelmasters::ReadModelFile(path, ModelTextureFolder());
+    if (!root) {
+        ZR_LOG(LOG_LEVEL_ERROR, logSource, "RTSInfoIconsManager: Master Object not found.");
+        return nullptr;
+    }
+    SetupModelShaders(root.get(), 5, -1, nullptr);
+    return root;
+}
+
+TRefPtr<CTexture> LoadPanelTexture(const char* file) {
+    const std::string path = std::string(kTextureFolder) + (file ? file : "");
+    return CTexture::GetTexture(path.c_str(), 0);
+}
+
+void SetPieceTexture(CDynamicObject* piece, CTexture* texture) { uInterface::PutOwnTextureOn(piece, texture); }
+
+float ScreenHeightFactor(int width, int height) {
+    return static_cast<float>(std::max(height, 1)) / static_cast<float>(std::max(width, 1)) * kScreenUnitFactor;
+}
+
+bool CurrentPanelCamera(T_PanelCamera* out) {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera) return false;
+    out->position = camera->GetPosition();
+    out->right = camera->GetRight();
+    out->up = camera->GetUpAxis();
+    out->forward = camera->GetForward();
+    out->right.SafeNormalize();
+    out->up.SafeNormalize();
+    out->forward.SafeNormalize();
+    out->rotation = QuaternionFromAxes(out->right, out->up, out->forward);
+    C_Camera::GetScreenSize(out->screenWidth, out->screenHeight);
+    return true;
+}
+
+vector3<float> ScreenAnchor(const T_PanelCamera& camera, float x, float y, float distance) {
+    const float m = ScreenHeightFactor(camera.screenWidth, camera.screenHeight);
+    return camera.position + camera.right * (x - 0.5f) - camera.up * ((y - 0.5f) * m) + camera.forward * distance;
+}
+
+bool PlaceInFrontOfCamera(CDynamicObject* object, float x, float y, float distance) {
+    T_PanelCamera camera;
+    if (!object || !CurrentPanelCamera(&camera)) return false;
+    object->SetPosition(ScreenAnchor(camera, x, y, distance));
+    object->SetRotation(camera.rotation);
+    return true;
+}
+
+bool PointerRay(T_Ray* ray) {
+    korvex::ISceneManager* scene = GetCurrentSceneManager();
+    const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera) return false;
+    int w = 0, h = 0;
+    C_Camera::GetScreenSize(w, h);
+    const T_BattlePointer& pointer = BattlePointer();
+    const float fx = static_cast<float>(pointer.x) / static_cast<float>(std::max(pointer.width, 1));
+    const float fy = static_cast<float>(pointer.y) / static_cast<float>(std::max(pointer.height, 1));
+    camera->GetPickRay(ray, static_cast<int>(fx * static_cast<float>(w)), static_cast<int>(fy * static_cast<float>(h)));
+    return true;
+}
+
+int PickPieces(CDynamicObject* root, const std::vector<CDynamicObject*>& pieces, const T_Ray& ray, bool* overRoot) {
+    constexpr float kUnbounded = 3.4028235e38f;
+    const bool rootHit = root && root->IntersectRay(ray, kUnbounded, nullptr, nullptr, nullptr, 0);
+    if (overRoot) *overRoot = rootHit;
+    if (!rootHit) return -1;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i] && pieces[i]->IntersectRay(ray, kUnbounded, nullptr, nullptr, nullptr, 0)) return static_cast<int>(i);
+    return -1;
+}
+
+void DrawTree(CDynamicObject* object, int slot) {
+    if (!object) return;
+    object->UpdateTransform();
+    DrawVisible(*object, slot);
+}
+
+}  // namespace hudpanel
