@@ -97,7 +97,7 @@ TEST(SoundGen, EveryOutputReadsBackThroughTheReaders) {
     // 24 effects and the menus' two interface sounds, 62 of the infantry's, 15 voices; 32 of the
     // battle kinds and their 28 voices; 12 of the campaign interface; 41 answers to the player's
     // battle orders.
-    EXPECT_EQ(written.size(), 214u);
+    EXPECT_EQ(written.size(), 221u);
 }
 
 TEST(SoundGen, SameSeedsMakeTheSameBytes) {
@@ -110,7 +110,7 @@ TEST(SoundGen, SameSeedsMakeTheSameBytes) {
                   testsupport::ReadFile(dir.Path() / "b" / entry.path().filename()));
         ++compared;
     }
-    EXPECT_EQ(compared, 216u);  // the sounds and their two tables
+    EXPECT_EQ(compared, 223u);  // the sounds and their two tables
 }
 
 // The battle kinds' looping sounds (a burning wreck, engines, water and forest nearby) run on from
