@@ -295,19 +295,23 @@ bool CZRBaseScreenInterface::Init3DObjects(const char* modelPath, const char* te
 }
 
 void CZRBaseScreenInterface::LoadHitMaps(const char* collisionMapPath, const char* activationMapPath) {
-    CDataFile file;
-    file.SelectPack(kInterfacePack);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kMapWidth * kMapHeight));
     // A map that cannot be read whole stays as it was (nothing under any pixel at first).
-    if (collisionMapPath && ImportRaw(collisionMapPath, kMapWidth, kMapHeight, 1, bytes.data(), &file)) m_collision = bytes;
-    file.CloseIfOpen();
-    if (activationMapPath && ImportRaw(activationMapPath, kMapWidth, kMapHeight, 1, bytes.data(), &file)) {
+    auto read = [](const char* path, std::vector<std::uint8_t>& bytes) {
+        if (!path) return false;
+        CDataFile file;
+        file.SelectPack(kInterfacePack);
+        const bool ok = ImportRaw(path, kMapWidth, kMapHeight, 1, bytes.data(), &file);
+        file.CloseIfOpen();
+        return ok;
+    };
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kMapWidth * kMapHeight));
+    if (read(collisionMapPath, bytes)) m_collision = bytes;
+    if (read(activationMapPath, bytes)) {
         // Only 0..2 name a panel; any other byte is no panel.
         for (std::uint8_t& b : bytes)
             if (b > 2) b = kNothing;
         m_activation = bytes;
     }
-    file.CloseIfOpen();
 }
 
 bool CZRBaseScreenInterface::CreateWheel(int id) {
