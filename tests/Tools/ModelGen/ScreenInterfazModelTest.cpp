@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kHudRecipe = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "Recipes" / "Models" /
-                            "ScreenInterfaz.txt";
+const fs::path kHudRecipe = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models" / "ScreenInterfaz.txt";
 
 std::string HudPiece(const char* prefix, int id) {
     char name[64];
