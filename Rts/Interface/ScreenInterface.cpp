@@ -214,7 +214,9 @@ void CRTSScreenInterface::Render(std::uint32_t flags) {
     CZRBaseScreenInterface::Render(flags);
     if (!m_compassGlass) return;
     // The glass over the minimap the panels just drew.
+    BeginLens();
     m_compassGlass->SetVisible(true);
     m_compassGlass->RenderShadow(2);
     m_compassGlass->SetVisible(false);
+    EndLens();
 }

@@ -205,6 +205,16 @@ float CZRBaseScreenInterface::NormalisedY(int y, int width, int height) {
     return std::clamp(std::pow(base, 1.3333334f / aspect), 0.0f, 1.0f);
 }
 
+void CZRBaseScreenInterface::LensProjection(int width, int height, float out[16]) {
+    const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.3333334f;
+    std::fill(out, out + 16, 0.0f);
+    out[0] = 1.0f / std::tan(kLensFovX * 0.5f);
+    out[5] = out[0] * aspect;
+    out[10] = 1.0f;
+    out[11] = 1.0f;
+    out[14] = -kLensNear;
+}
+
 void CZRBaseScreenInterface::DepthStrip(int height, int* top, int* stripHeight) {
     *top = static_cast<int>(static_cast<float>(height) * 0.72f);
     *stripHeight = static_cast<int>(static_cast<float>(height) * 0.28f);
@@ -588,6 +598,21 @@ void CZRBaseScreenInterface::DrawModel() {
     DrawVisible(*m_root, true);
 }
 
+void CZRBaseScreenInterface::BeginLens() {
+    C_Video* video = C_Video::PeekInstance();
+    if (!video) return;
+    LensProjection(m_screenWidth, m_screenHeight, m_lens);
+    video->SetProjectionMatrix(reinterpret_cast<const D3DMATRIX*>(m_lens));
+}
+
+void CZRBaseScreenInterface::EndLens() {
+    C_Video* video = C_Video::PeekInstance();
+    if (!video) return;
+    if (C_Camera* camera = uInterface::CurrentCamera()) camera->Apply();
+    // The device must not keep pointing into this object.
+    else video->SetProjectionMatrix(nullptr);
+}
+
 void CZRBaseScreenInterface::Render(std::uint32_t flags) {
     if (!m_initialised) return;
     m_root->SetAlpha(1.0f);
@@ -599,7 +624,10 @@ void CZRBaseScreenInterface::Render(std::uint32_t flags) {
         video->SetViewportRect(saved.x, top, saved.width, height);
         video->ClearDepth(0);
         video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
+        // The hit maps do not zoom: neither does the model.
+        BeginLens();
         DrawModel();
+        EndLens();
         if (!(flags & kKeepStencil)) video->SetStencilEnable(false);
     }
     for (ZRBaseInterfaceComponent* component : m_components) component->Render();

@@ -120,6 +120,9 @@ public:
     static constexpr float kFoldedAwayLimit = -2.0943952f;
     // A full turn per second.
     static constexpr float kPanelSpeed = 0.0062831854f;
+    // The lens the hit maps are painted for: the model is drawn through it whatever the camera's zoom.
+    static constexpr float kLensFovX = 1.0471976f;
+    static constexpr float kLensNear = 0.5f;
     static constexpr int kSoundWheel = 161;
     static constexpr int kSoundUnfold = 162;
     static constexpr int kSoundFold = 163;
@@ -176,6 +179,8 @@ public:
     static float RootDrop(int width, int height);
     // ny from the pointer's y: (y / h) raised to 1.3333334 / aspect, clamped to 0..1.
     static float NormalisedY(int y, int width, int height);
+    // The model's projection (row-major, 16 floats): kLensFovX across, the screen's aspect, no far plane.
+    static void LensProjection(int width, int height, float out[16]);
 
 protected:
     RTSHud::SInterface_Panel_Button* FindButton(int id) const;
@@ -186,6 +191,9 @@ protected:
     RTSHud::SInterface_Panel* PanelAt(int index) { return index >= 0 && index < 3 ? &m_panels[index] : nullptr; }
     // Draws the model tree (visible objects only) in the interface pass.
     void DrawModel();
+    // Between the two the device projects through the model's own lens; the end gives the camera's back.
+    void BeginLens();
+    void EndLens();
     void SetInitialised(bool on) { m_initialised = on; }
     // Right after the time-control panel's Init (a network game takes its speed control away).
     virtual void OnTimeControlReady() {}
@@ -226,5 +234,7 @@ private:
     std::uint32_t m_frameMs = 0;
     std::unique_ptr<TSpecificBoolReturnFunctor<CZRBaseScreenInterface>> m_turnActions[3];
     std::string m_textureFolder;
+    // The device keeps a pointer to it while the lens is on.
+    float m_lens[16] = {};
     bool m_initialised = false;
 };

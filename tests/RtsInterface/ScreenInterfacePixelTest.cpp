@@ -1,7 +1,8 @@
 // The battle HUD the model generator makes from its recipe, drawn by the screen interface on the
 // OpenGL back end over a frame the world already filled, seen through the battle camera's lens:
 // the picture covers the pieces the hit map names, all in the bottom strip, and every row above
-// the strip keeps the world's colour, also where the world's depth is nearer than the HUD.
+// the strip keeps the world's colour, also where the world's depth is nearer than the HUD, and the
+// camera's zoom leaves the picture as it is.
 // Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
@@ -159,4 +160,8 @@ TEST_F(ScreenInterfacePixelTest, DrawsThePiecesOfItsHitMapInTheBottomStripOnly) 
         for (std::size_t i = 0; i < end; ++i) differ += pixels[i] != farWorld[i];
         EXPECT_EQ(differ, 0u);
     }
+    // The hit maps do not zoom, and neither does the picture: the camera's narrower lens changes nothing.
+    m_camera->SetFovX(kBattleFovX / 3.0f);
+    m_camera->Update();
+    EXPECT_TRUE(Draw(false) == farWorld);
 }
