@@ -6,28 +6,17 @@
 // Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
-#include "EngineRender/VideoTestSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
-#include "Engine/Render/Program.h"
-#include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ShaderPass.h"
-#include "Engine/Scene/ModelLoader.h"
-#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
-#include "Engine/Scene/SceneManager.h"
-#include "LogCapture.h"
-#include "Rts/Interface/PointerState.h"
+#include "EngineScene/ProgramPixelTestSupport.h"
 #include "ProcessSupport.h"
+#include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ScreenInterface.h"
-#include "TestSupport.h"
 
 namespace {
 
@@ -41,47 +30,27 @@ constexpr const char* kPixModel = "RTS\\Models\\Interface\\Screen Interface\\int
 constexpr const char* kPixCollision = "RTS\\Textures\\Interface\\Screen Interface\\colisiones.raw";
 constexpr const char* kPixActivation = "RTS\\Textures\\Interface\\Screen Interface\\activacionPaneles.raw";
 
-class ScreenInterfacePixelTest : public videotest::GLVideoTest {
+class ScreenInterfacePixelTest : public pixeltest::ProgramPixelTest {
 protected:
     ScreenInterfacePixelTest() {
         windowWidth = kPixW;
         windowHeight = kPixH;
     }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        ProgramPixelTest::SetUp();
         const fs::path recipe = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models" / "ScreenInterfaz.txt";
         ASSERT_EQ(testsupport::RunProgram({ZRHAB_MODELGEN, ".", recipe.string()}, "modelgen-out.txt", "modelgen-err.txt"), 0);
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
         BattlePointer() = T_BattlePointer{};
     }
     void TearDown() override {
         m_screen.reset();
-        SetupModelShaders(nullptr, 0, 0, nullptr);
-        if (m_resources) ReleaseKorvexSystem();
-        m_resources = nullptr;
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        ProgramPixelTest::TearDown();
     }
     // The engine with a scene camera where the battle puts its eye, looking along +z.
     void Install() {
-        auto* resources = new CResourceManager();
-        resources->SetModelReader(std::make_unique<CSceneModelReader>());
-        resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
         const float fog[3] = {0.5f, 0.5f, 0.5f};
-        resources->GetColorRampTexture(fog);
-        InitKorvexSystem(resources, new korvex::ISceneManager(), new CObjectFactory());
-        m_resources = resources;
+        InstallResources(fog, new korvex::ISceneManager(), new CObjectFactory());
         const vector3<float> eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
         m_camera = new C_Camera(&eye, &target, &up, kBattleFovX, 0.1f, 1000.0f);
         GetSceneManager()->PushCamera(m_camera);
@@ -112,8 +81,6 @@ protected:
         return pixels;
     }
 
-    testsupport::LogCapture m_log;
-    CResourceManager* m_resources = nullptr;
     C_Camera* m_camera = nullptr;
     std::unique_ptr<CRTSScreenInterface> m_screen;
 };
