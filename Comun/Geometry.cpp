@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "Comun/InterfaceMath.h"
 #include "Services/Log.h"
 
 namespace {
@@ -230,7 +231,6 @@ bool ClipPolygonByPlanes(const plane3<float>* planes, int planeCount, const vect
 
     for (int i = 0; i < planeCount; ++i) {
         const plane3<float>& plane = planes[i];
-        const vector3<float> normal = plane.Normal();
         bool anyInside = false;
         for (int k = 0; k < count && !anyInside; ++k) anyInside = plane.Evaluate(current[k]) >= 0.0f;
         if (!anyInside) return false;
@@ -244,18 +244,16 @@ bool ClipPolygonByPlanes(const plane3<float>* planes, int planeCount, const vect
         for (int k = 0; k < count; ++k) {
             const vector3<float>& p = current[k];
             const vector3<float>& q = current[(k + 1) % count];
-            const float sideP = plane.Evaluate(p);
-            const bool insideP = sideP >= 0.0f;
+            const bool insideP = plane.Evaluate(p) >= 0.0f;
             const bool insideQ = plane.Evaluate(q) >= 0.0f;
             bool ok = true;
             if (insideP) ok = append(p);
             if (ok && insideP != insideQ) {
-                const vector3<float> edge = q - p;
-                const float denominator = Dot(normal, edge);
-                if (std::fabs(denominator) < geometry::PARALLEL_EPSILON) {
+                vector3<float> cut;
+                if (!IntersectEdgePlane(p, q, plane, cut)) {
                     ok = append(insideP ? q : p);  // too flat to cut: keep the outside end
                 } else {
-                    ok = append(p + edge * (-sideP / denominator));
+                    ok = append(cut);
                 }
             }
             if (!ok) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/InterfaceMath.h"
 #include "Config/Config.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/Mapa.h"
@@ -107,7 +108,7 @@ float C_RTSBaseUnit::GetEffectiveMorale() const {
 }
 
 float C_RTSBaseUnit::GetExperienceScaledValue() const {
-    const float base = m_record ? static_cast<float>(m_record->value) : 0.0f;
+    const float base = m_record ? GetUnitValue(m_record) : 0.0f;
     return base * (1.0f + 0.2f * static_cast<float>(GetExperienceLevel()));
 }
 

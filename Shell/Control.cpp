@@ -15,6 +15,7 @@
 #include "Net/NetControl.h"
 #include "Rts/HandOverBlock.h"
 #include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/Interface/PointerState.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Shell/BattleAnswers.h"
@@ -247,6 +248,23 @@ void C_Control::MouseStep() {
         CMANSessionControl::GetInstancePtr()->OnMouse();
         CMANSessionControl::GetInstancePtr()->ProcessInput();
     } else if (m_mode == APP_MODE_BATTLE) {
+        // The battle's pointer record from this frame's mouse.
+        T_BattlePointer& pointer = BattlePointer();
+        pointer.x = mouse.x;
+        pointer.y = mouse.y;
+        if (const C_Video* video = C_Video::PeekInstance(); video && video->GetWidth() > 0) {
+            pointer.width = video->GetWidth();
+            pointer.height = video->GetHeight();
+        }
+        const T_MouseButtonState& primary = mouse.buttons[MOUSE_SLOT_PRIMARY];
+        const T_MouseButtonState& secondary = mouse.buttons[MOUSE_SLOT_SECONDARY];
+        pointer.primaryDown = primary.down;
+        pointer.primaryPressed = primary.pressed;
+        pointer.primaryReleased = primary.released;
+        pointer.secondaryDown = secondary.down;
+        pointer.secondaryPressed = secondary.pressed;
+        pointer.secondaryReleased = secondary.released;
+        pointer.wheel = mouse.wheel;
         CRTSInputHandler::GetInstancePtr()->OnMouse();
     }
 }

@@ -20,7 +20,10 @@ void CRTSInterfaceHolder::Update() {
     if (!m_loaded) return;
     m_infoIcons.Update(static_cast<std::uint32_t>(GetLastRealTime()));
     m_actions.Update();
-    if (m_screenReady) m_screen.Update();
+    if (m_screenReady) {
+        m_screen.Update();
+        m_screen.ProcessInput();
+    }
 }
 
 void CRTSInterfaceHolder::Release() {

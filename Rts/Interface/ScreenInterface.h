@@ -1,5 +1,6 @@
-// The battle's screen interface: the HUD model in the bottom strip with its folding panels,
-// buttons, hit maps and the five panels. Placeholder body until the HUD lands.
+// The battle's screen interface: the HUD model in the bottom strip with its folding panels, the
+// order buttons, tabs, dial, zoom and expert buttons and the compass glass, the hit maps, and the
+// five panels it owns. The orders reach its buttons through IRTSButtonPanel.
 #pragma once
 
 #include <cstdint>
@@ -10,48 +11,70 @@
 #include "Rts/Interface/InfoPanel.h"
 #include "Rts/Interface/Minimap.h"
 #include "Rts/Interface/PotentialPanel.h"
+#include "Rts/Interface/ScreenInterfaceBase.h"
 #include "Rts/Interface/TimeControlPanel.h"
 
-class CRTSScreenInterface : public IRTSButtonPanel {
+class CRTSScreenInterface : public CZRBaseScreenInterface, public IRTSButtonPanel {
 public:
-    bool Init(const char* modelPath, const char* collisionMapPath, const char* activationMapPath) {
-        (void)modelPath, (void)collisionMapPath, (void)activationMapPath;
-        return false;
-    }
-    void Release() {}
-    void Update() {}
-    void ProcessInput() {}
-    void Render(std::uint32_t flags) { (void)flags; }
+    static constexpr const char* kTextureFolder = "RTS\\Textures\\Interface\\Screen Interface\\";
+    static constexpr const char* kLowTextureFolder = "RTS\\Textures\\Interface\\Screen Interface_Low\\";
+    static constexpr int kDialId = 22;
+    static constexpr int kToolTipTextBase = 12000;
+
+    CRTSScreenInterface() = default;
+    ~CRTSScreenInterface() override;
+
+    // The model and the two hit maps; the textures come from the (low-detail) interface folder.
+    virtual bool Init(const char* modelPath, const char* collisionMapPath, const char* activationMapPath);
+    void Release() override;
+    void ProcessInput() override;
+    std::uint8_t TranslateButtonId(std::uint8_t id) override;
+    void Render(std::uint32_t flags) override;
+    bool InitButtons() override;
+    RTSHud::SInterface_Panel_Button* GetButton(int id) override;
+
     // The hovered piece's lines, or null.
-    const std::vector<std::string>* GetToolTipLines() const { return nullptr; }
-    bool IsInitialised() const { return false; }
+    const std::vector<std::string>* GetToolTipLines() const;
 
     CRTSMinimap& GetMinimap() { return m_minimap; }
     CRTSInfoPanel& GetInfoPanel() { return m_infoPanel; }
     CRTSTimeControlPanel& GetTimeControlPanel() { return m_timeControl; }
     CRTSStartButton& GetStartButton() { return m_startButton; }
     CRTSPotentialPanel& GetPotentialPanel() { return m_potential; }
+    CDynamicObject* GetCompassGlass() const { return m_compassGlass; }
 
-    void BindButtonAction(int id, TBoolReturnFunctor* action) override { (void)id, (void)action; }
-    void SetButtonTextures(int id, const ButtonTextureSet& textures) override { (void)id, (void)textures; }
-    void EnableButton(int id) override { (void)id; }
-    void DisableButton(int id) override { (void)id; }
-    void ClearButtonLatch(int id) override { (void)id; }
-    bool PressButton(int id, bool latch) override {
-        (void)id, (void)latch;
-        return false;
+    // A tab with a highlight shows it instead of its piece while on.
+    void SetTabHighlight(int id, bool on) override;
+    // A tab (kind 1, enabled, no highlight) registered under the id; null when the id is taken.
+    RTSHud::SInterface_Panel_Tab* CreateTab(int id);
+
+    void BindButtonAction(int id, TBoolReturnFunctor* action) override {
+        CZRBaseScreenInterface::BindButtonAction(id, action);
     }
-    void SetTabHighlight(int id, bool on) override { (void)id, (void)on; }
-    void SetButtonToolTipLines(int id, const std::vector<std::string>& lines) override { (void)id, (void)lines; }
-    bool HasButton(int id) const override {
-        (void)id;
-        return false;
+    void SetButtonTextures(int id, const ButtonTextureSet& textures) override {
+        CZRBaseScreenInterface::SetButtonTextures(id, textures);
     }
+    void EnableButton(int id) override { CZRBaseScreenInterface::EnableButton(id); }
+    void DisableButton(int id) override { CZRBaseScreenInterface::DisableButton(id); }
+    void ClearButtonLatch(int id) override { CZRBaseScreenInterface::ClearButtonLatch(id); }
+    bool PressButton(int id, bool latch) override { return CZRBaseScreenInterface::PressButton(id, latch ? 1 : 0); }
+    void SetButtonToolTipLines(int id, const std::vector<std::string>& lines) override;
+    bool HasButton(int id) const override;
+
+protected:
+    void OnTimeControlReady() override;
 
 private:
+    bool InitTabs();
+    bool CreateButton(int id, const char* name, int panel, float travel, bool enabled, const char* missingText);
+    bool CreateTabs(int first, int last, const char* prefix, int panel, float travel, bool highlighted,
+                    const char* missingText, const char* missingHighlightText);
+
+    CDynamicObject* m_compassGlass = nullptr;
     CRTSMinimap m_minimap;
     CRTSInfoPanel m_infoPanel;
     CRTSTimeControlPanel m_timeControl;
     CRTSStartButton m_startButton;
     CRTSPotentialPanel m_potential;
+    RTSHud::SInterface_Panel_Switch* m_dial = nullptr;
 };

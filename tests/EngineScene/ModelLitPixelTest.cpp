@@ -16,9 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/LookupTextures.h"
@@ -30,6 +27,7 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
 #include "MeshTestSupport.h"
+#include "ProgramPixelTestSupport.h"
 
 using namespace meshtest;
 
@@ -102,15 +100,11 @@ public:
 
 int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 
-class ModelLitPixelTest : public videotest::GLVideoTest {
+class ModelLitPixelTest : public pixeltest::ProgramPixelTest {
 protected:
     ModelLitPixelTest() { windowWidth = windowHeight = int(kSide); }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        ProgramPixelTest::SetUp();
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "lit.tga", TwoColumnTga(kLeft, kRight, 24));
@@ -118,35 +112,19 @@ protected:
         writer.AddObject(*PanelObject());
         ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / "panel.e3d"));
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
         SetShaderEnvironment(&m_environment);
     }
     void TearDown() override {
         m_objects.clear();
         SetShaderEnvironment(nullptr);
-        SetupModelShaders(nullptr, 0, 0, nullptr);
-        if (m_resources) ReleaseKorvexSystem();
-        m_resources = nullptr;
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        ProgramPixelTest::TearDown();
     }
 
     // The engine's resource manager, with the shadow-map resources of the game's size and the
     // colour ramp, installed once the device exists.
     void Install() {
-        auto* resources = new CResourceManager();
-        resources->SetModelReader(std::make_unique<CSceneModelReader>());
-        resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
-        resources->GetColorRampTexture(m_fogColour);
-        InitKorvexSystem(resources, nullptr, nullptr);
-        m_resources = resources;
-        const T_Matrix44& t = resources->GetShadowTextureMatrix();
+        InstallResources(m_fogColour);
+        const T_Matrix44& t = m_resources->GetShadowTextureMatrix();
         static_assert(sizeof(t) == sizeof(D3DMATRIX));
         std::memcpy(&m_environment.shadowTexture, &t, sizeof t);
     }
@@ -265,10 +243,8 @@ protected:
         SetFog(false);
     }
 
-    testsupport::LogCapture m_log;
     SunEnvironment m_environment;
     float m_fogColour[3] = {0.2f, 0.4f, 0.8f};
-    CResourceManager* m_resources = nullptr;
     std::vector<std::unique_ptr<CDynamicObject>> m_objects;
 };
 

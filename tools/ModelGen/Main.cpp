@@ -29,6 +29,7 @@
 #include "tools/ModelGen/Figure.h"
 #include "tools/ModelGen/InterfaceHudModel.h"
 #include "tools/ModelGen/FlagPictures.h"
+#include "tools/ModelGen/HitMaps.h"
 #include "tools/ModelGen/Recipe.h"
 #include "tools/ModelGen/SceneSky.h"
 #include "tools/ModelGen/Shapes.h"
@@ -301,7 +302,11 @@ bool WriteRecipe(const modelgen::Recipe& recipe, const Built& built, const std::
     if (!ec) std::filesystem::create_directories(textureFolder, ec);
     if (!ec && !recipe.detailFolder.empty()) std::filesystem::create_directories(outputRoot / recipe.detailFolder, ec);
     if (ec) return Fail(recipe.source + ": cannot make the folders of " + modelPath.string());
-    const std::filesystem::path lowFolder = modelgen::CarriedLowTextureFolder(recipe, outputRoot);
+    const std::filesystem::path lowFolder = recipe.lowTwinFolder.empty()
+                                                ? modelgen::CarriedLowTextureFolder(recipe, outputRoot)
+                                                : outputRoot / recipe.lowTwinFolder;
+    if (!lowFolder.empty()) std::filesystem::create_directories(lowFolder, ec);
+    if (!recipe.hitMapFolder.empty() && !modelgen::WriteHitMaps(recipe, outputRoot)) return false;
     for (const modelgen::Texture& texture : recipe.textures) {
         const std::vector<std::uint8_t> bytes = MakeTexture(texture);
         if (!loadingpictures::WriteBytes(textureFolder / texture.name, bytes) ||

@@ -248,6 +248,12 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
             if (!recipe->detailFolder.empty()) return p.Fail("a second \"detailfolder\" line");
             if (tokens.size() < 2 || !RelativePath(rest, false, &recipe->detailFolder))
                 return p.Fail("\"detailfolder\" takes one relative path");
+        } else if (word == "hitmaps" || word == "lowtwin") {
+            // hitmaps PATH / lowtwin PATH: a screen model's hit maps, the low-detail twin folder
+            std::string& folder = word == "hitmaps" ? recipe->hitMapFolder : recipe->lowTwinFolder;
+            if (!folder.empty()) return p.Fail("a second \"" + word + "\" line");
+            if (tokens.size() < 2 || !RelativePath(rest, false, &folder))
+                return p.Fail("\"" + word + "\" takes one relative path");
         } else if (word == "skeleton") {
             // skeleton NAME: the nodes that follow are bones, their shapes the skin
             if (!recipe->skeleton.empty()) return p.Fail("a second \"skeleton\" line");
@@ -411,6 +417,10 @@ bool ParseRecipe(const std::string& path, const std::string& text, Recipe* recip
                     if (!p.Vector(value, &n.euler)) return false;
                 } else if (key == "scale" && eq != std::string::npos && recipe->skeleton.empty()) {
                     if (!p.PositiveVector(value, &n.scale)) return false;
+                } else if (key == "hit" && eq != std::string::npos && recipe->skeleton.empty()) {
+                    if (!p.Int(value, 0, 254, &n.hit)) return false;
+                } else if (key == "panel" && eq != std::string::npos && recipe->skeleton.empty()) {
+                    if (!p.Int(value, 0, 2, &n.panel)) return false;
                 } else {
                     return p.Fail("unknown node option \"" + t + "\"");
                 }

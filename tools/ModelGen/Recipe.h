@@ -53,6 +53,10 @@ struct Node {
     Vec3 scale{1, 1, 1};
     bool collision = false;  // a collision object with the box of its shapes
     bool rigid = false;      // bones: its skin takes no weight from the bones next to it
+    // Hit maps: the piece id painted where the node's shapes (and those of its children without an
+    // id of their own) cover the screen, and the panel index painted below them; -1 none.
+    int hit = -1;
+    int panel = -1;
     std::vector<Primitive> primitives;
     int line = 0;
 };
@@ -114,6 +118,10 @@ struct Recipe {
     std::vector<Node> nodes;  // in file order; parents come before their children
     std::string textureFolder;  // relative, '/' between parts; empty: beside the model
     std::string detailFolder;   // where the lower levels go; empty: beside the model
+    // A screen model's two hit maps (colisiones.raw, activacionPaneles.raw) go there; empty: none.
+    std::string hitMapFolder;
+    // The textures (and hit maps) are written there too: the low-detail twin folder.
+    std::string lowTwinFolder;
     // A skinned figure: the nodes are its bones ("_" in a node name stands for a blank) and their
     // shapes its skin; empty for a plain tree.
     std::string skeleton;
