@@ -54,6 +54,7 @@ public:
     void SetButtonTextures(int id, const ButtonTextureSet& textures) override {
         CZRBaseScreenInterface::SetButtonTextures(id, textures);
     }
+    void ClearButtonAction(int id) override { CZRBaseScreenInterface::ClearButtonAction(id); }
     void EnableButton(int id) override { CZRBaseScreenInterface::EnableButton(id); }
     void DisableButton(int id) override { CZRBaseScreenInterface::DisableButton(id); }
     void ClearButtonLatch(int id) override { CZRBaseScreenInterface::ClearButtonLatch(id); }
@@ -63,6 +64,8 @@ public:
 
 protected:
     void OnTimeControlReady() override;
+    // The minimap's vision cone shows only while the right panel stands.
+    void BeforePanelsUpdate() override { m_minimap.SetPanelAngle(GetPanel(2).angle); }
 
 private:
     bool InitTabs();

@@ -427,6 +427,7 @@ void CZRBaseScreenInterface::UpdateFrame(std::uint32_t elapsedMs) {
         m_root->SetPosition(camera->GetPosition() - up * RootDrop(m_screenWidth, m_screenHeight));
         m_root->SetRotation(uInterface::CameraFacing(*camera));
     }
+    BeforePanelsUpdate();
     for (ZRBaseInterfaceComponent* component : m_components) component->Update();
 }
 
@@ -562,6 +563,12 @@ const std::vector<std::string>* CZRBaseScreenInterface::GetToolTipLines() {
 
 void CZRBaseScreenInterface::BindButtonAction(int id, TBoolReturnFunctor* action) {
     if (action) m_actions[id] = action;
+}
+
+void CZRBaseScreenInterface::ClearButtonAction(int id) {
+    // The wheels' own turn actions stay.
+    if (id >= kFirstWheel && id < kFirstWheel + 3) return;
+    if (auto it = m_actions.find(id); it != m_actions.end()) it->second = nullptr;
 }
 
 void CZRBaseScreenInterface::SetButtonTextures(int id, const ButtonTextureSet& textures) {

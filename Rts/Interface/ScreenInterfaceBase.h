@@ -153,6 +153,8 @@ public:
     void ExecuteButtonAction(int id);
     const std::vector<std::string>* GetToolTipLines();
     void BindButtonAction(int id, TBoolReturnFunctor* action);
+    // Unbinds an order from its button (the orders' release); null keeps the id.
+    void ClearButtonAction(int id);
     void SetButtonTextures(int id, const ButtonTextureSet& textures);
     void EnableButton(int id);
     void DisableButton(int id);
@@ -197,6 +199,8 @@ protected:
     void SetInitialised(bool on) { m_initialised = on; }
     // Right after the time-control panel's Init (a network game takes its speed control away).
     virtual void OnTimeControlReady() {}
+    // Each frame before the panels' Update: what a subclass's panels read of the folding panels.
+    virtual void BeforePanelsUpdate() {}
 
 private:
     bool Init3DObjects(const char* modelPath, const char* textureFolder);

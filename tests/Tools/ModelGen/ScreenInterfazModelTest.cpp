@@ -81,7 +81,7 @@ TEST(ScreenInterfazModel, HoldsEveryPieceAndItsHitMapsMatchThem) {
         std::set<int> bottom;
         for (std::size_t x = 0; x < 1024; ++x) bottom.insert(static_cast<unsigned char>(activation[767 * 1024 + x]));
         EXPECT_EQ(bottom, (std::set<int>{0, 1, 2, 255}));
-        EXPECT_TRUE(fs::exists(maps / "Boton_No_Action.dds")) << folder;
+        EXPECT_TRUE(fs::exists(maps / "HUDB_Boton.tga")) << folder;
     }
 }
 
