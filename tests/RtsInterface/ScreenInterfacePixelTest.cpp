@@ -6,6 +6,7 @@
 // Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -38,8 +39,11 @@ protected:
     }
     void SetUp() override {
         ProgramPixelTest::SetUp();
-        const fs::path recipe = fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models" / "ScreenInterfaz.txt";
-        ASSERT_EQ(testsupport::RunProgram({ZRHAB_MODELGEN, ".", recipe.string()}, "modelgen-out.txt", "modelgen-err.txt"), 0);
+        // The HUD and its panels' models, as the game ships them.
+        std::vector<std::string> command{ZRHAB_MODELGEN, "."};
+        for (const char* recipe : {"ScreenInterfaz", "minimapa", "Boton_Start", "BotonesControlTiempo", "Potencial_Bandos"})
+            command.push_back((fs::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models" / (std::string(recipe) + ".txt")).string());
+        ASSERT_EQ(testsupport::RunProgram(command, "modelgen-out.txt", "modelgen-err.txt"), 0);
         ClearLoosePathCache();
         BattlePointer() = T_BattlePointer{};
     }
@@ -102,7 +106,9 @@ TEST_F(ScreenInterfacePixelTest, DrawsThePiecesOfItsHitMapInTheBottomStripOnly) 
         SCOPED_TRACE(atTheEye ? "the world's depth at the eye" : "the world's depth at the far plane");
         const std::vector<DWORD> pixels = Draw(atTheEye);
         ASSERT_EQ(pixels.size(), std::size_t(kPixW) * kPixH);
-        for (int y = 0; y < top; ++y)
+        // The speed panel, the start button and the strength bars stand along the top edge; the
+        // middle of the view is the world's.
+        for (int y = kPixH / 4; y < top; ++y)
             for (int x = 0; x < kPixW; ++x)
                 ASSERT_EQ(pixels[std::size_t(y) * kPixW + std::size_t(x)], kWorldColour) << "at " << x << "," << y;
         // Where the hit map names a piece the HUD is drawn; a pixel of the rim may be missed.
@@ -124,11 +130,14 @@ TEST_F(ScreenInterfacePixelTest, DrawsThePiecesOfItsHitMapInTheBottomStripOnly) 
         }
         const std::size_t end = std::size_t(top + stripHeight) * kPixW;
         std::size_t differ = 0;
-        for (std::size_t i = 0; i < end; ++i) differ += pixels[i] != farWorld[i];
+        for (std::size_t i = std::size_t(top) * kPixW; i < end; ++i) differ += pixels[i] != farWorld[i];
         EXPECT_EQ(differ, 0u);
     }
-    // The hit maps do not zoom, and neither does the picture: the camera's narrower lens changes nothing.
+    // The hit maps do not zoom, and neither does the strip: the camera's narrower lens changes
+    // nothing there.
     m_camera->SetFovX(kBattleFovX / 3.0f);
     m_camera->Update();
-    EXPECT_TRUE(Draw(false) == farWorld);
+    const std::vector<DWORD> zoomed = Draw(false);
+    ASSERT_EQ(zoomed.size(), farWorld.size());
+    EXPECT_TRUE(std::equal(zoomed.begin() + std::ptrdiff_t(top) * kPixW, zoomed.end(), farWorld.begin() + std::ptrdiff_t(top) * kPixW));
 }

@@ -23,6 +23,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "LogCapture.h"
+#include "ProcessSupport.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ScreenInterface.h"
 
@@ -126,6 +127,12 @@ protected:
         std::filesystem::create_directories(models);
         std::filesystem::create_directories(textures);
         ASSERT_TRUE(writer.WriteFile(models / "interfaz.E3D"));
+        // The panels' own models, as the game ships them.
+        std::vector<std::string> command{ZRHAB_MODELGEN, log.Dir().string()};
+        for (const char* panel : {"minimapa", "Boton_Start", "BotonesControlTiempo", "Potencial_Bandos"})
+            command.push_back((std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / "Recipes" / "Models" / (std::string(panel) + ".txt")).string());
+        const std::string out = (log.Dir() / "modelgen-out.txt").string(), err = (log.Dir() / "modelgen-err.txt").string();
+        ASSERT_EQ(testsupport::RunProgram(command, out.c_str(), err.c_str()), 0);
         if (maps) {
             std::ofstream(textures / "colisiones.raw", std::ios::binary)
                 .write(reinterpret_cast<const char*>(collision.data()), static_cast<std::streamsize>(collision.size()));
@@ -335,7 +342,7 @@ TEST_F(ScreenInterfaceTest, TheModelGetsItsOwnDepthInTheBottomStrip) {
 
 TEST_F(ScreenInterfaceTest, BadMapsAndMissingPiecesAreRefusedCalmly) {
     // A missing hit map reads as nothing everywhere.
-    ASSERT_TRUE(Start("", false));
+    ASSERT_TRUE(Start("", false)) << log.Text();
     PointAt(20);
     Frame(0);
     EXPECT_EQ(screen->GetHoveredId(), 255);

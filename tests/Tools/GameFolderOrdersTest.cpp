@@ -33,15 +33,14 @@ TEST(GameFolderOrders, TableNamesEachOrderOnceWithReadableKeys) {
 }
 
 TEST(GameFolderOrders, EveryButtonHasItsThreeLooks) {
-    namespace fs = std::filesystem;
-    const fs::path low = fs::path(ZRHAB_BINARY_DIR) / "game" / "RTS/Textures/Interface/Screen Interface_Low";
     for (int id = 0; id <= 44; ++id)
         for (const char* look : {"", "_disabled", "_pushed"}) {
             char name[40];
             std::snprintf(name, sizeof name, "iaction_%02d%s.dds", id, look);
             const std::string path = std::string("RTS/Textures/Interface/Screen Interface/") + name;
             EXPECT_GT(tooltest::GameFile(path.c_str(), "tex_interface.dat").size(), 128u) << name;
-            EXPECT_TRUE(fs::exists(low / name)) << name;
+            const std::string low = std::string("RTS/Textures/Interface/Screen Interface_Low/") + name;
+            EXPECT_GT(tooltest::GameFile(low.c_str(), "tex_interface.dat").size(), 128u) << name;
         }
     EXPECT_FALSE(tooltest::GameFile("RTS/Textures/Interface/Screen Interface/Boton_No_Action.dds", "tex_interface.dat").empty());
 }

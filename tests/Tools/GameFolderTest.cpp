@@ -27,7 +27,7 @@ const fs::path kGame = fs::path(ZRHAB_BINARY_DIR) / "game";
 // The trees the generators wrote, placed by the same rules as data/.
 const fs::path kGenerated = fs::path(ZRHAB_BINARY_DIR) / "generated-data";
 const char* const kFixedTrees[] = {"media", "models", "unitmodels", "mapdetails", "world", "trees", "renamed", "animdata",
-                                   "windows"};
+                                   "windows", "unitcards"};
 
 // The generators' trees below the generated folder: the fixed ones and one a battle map
 // ("maps/map_NNN", each map made by its own command).
@@ -192,7 +192,13 @@ TEST(GameFolder, EveryDataFileIsInItsPackOrLooseAndNeverBoth) {
         }
         std::set<std::string> names;
         for (const auto& entry : contents) names.insert(entry.first);
-        EXPECT_EQ(names, expectedNames);
+        // The names on either side alone: the whole sets are too long to read in a failure.
+        std::string extra, missing;
+        for (const std::string& name : names)
+            if (!expectedNames.contains(name)) extra += " " + name;
+        for (const std::string& name : expectedNames)
+            if (!names.contains(name)) missing += " " + name;
+        EXPECT_TRUE(extra.empty() && missing.empty()) << "in the pack only:" << extra << "; expected only:" << missing;
     }
 
     // A pack the layout names but no file fills is not made.
