@@ -7,6 +7,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Interface3D/Button3D.h"
@@ -35,6 +36,7 @@ const char* ModelTextureFolder() {
 std::unique_ptr<CDynamicObject> LoadPanelModel(const char* name, const char* logSource) {
     char path[256];
     std::snprintf(path, sizeof(path), "%s%s.E3D", kModelFolder, name ? name : "");
+    const CModelPackScope packs(kInterfacePack, -1);
     std::unique_ptr<CDynamicObject> root = modelmasters::ReadModelFile(path, ModelTextureFolder());
     if (!root) {
         ZR_LOG(LOG_LEVEL_ERROR, logSource, "RTSInfoIconsManager: Master Object not found.");
@@ -46,6 +48,7 @@ std::unique_ptr<CDynamicObject> LoadPanelModel(const char* name, const char* log
 
 TRefPtr<CTexture> LoadPanelTexture(const char* file) {
     const std::string path = std::string(kTextureFolder) + (file ? file : "");
+    const CModelPackScope packs(kInterfacePack, -1);
     return CTexture::GetTexture(path.c_str(), 0);
 }
 

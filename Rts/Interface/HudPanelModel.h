@@ -19,6 +19,8 @@ class C_Camera;
 
 namespace hudpanel {
 
+// The pack slot the battle interface's models and textures are read with.
+constexpr int kInterfacePack = 8;
 constexpr char kModelFolder[] = "RTS\\Models\\Interface\\Screen Interface\\";
 constexpr char kTextureFolder[] = "RTS\\Textures\\Interface\\Screen Interface\\";
 constexpr char kLowTextureFolder[] = "RTS\\Textures\\Interface\\Screen Interface_Low\\";

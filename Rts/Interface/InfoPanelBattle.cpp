@@ -8,6 +8,7 @@
 #include "Engine/Render/Sprite2D.h"
 #include "Engine/Render/TextTexture.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Comun/FixedDataManager.h"
 #include "Rts/AirUnit.h"
@@ -120,7 +121,10 @@ public:
 
 class CVideoPanelCanvas final : public IRTSPanelCanvas {
 public:
-    TRefPtr<CTexture> LoadTexture(const std::string& path) override { return CTexture::GetTexture(path.c_str(), 0); }
+    TRefPtr<CTexture> LoadTexture(const std::string& path) override {
+        const CModelPackScope packs(8, -1);
+        return CTexture::GetTexture(path.c_str(), 0);
+    }
     TRefPtr<CTexture> CreateTarget(int width, int height, std::int32_t format, const char* name) override {
         C_Video* video = C_Video::PeekInstance();
         if (!video || !video->IsCreated()) return {};

@@ -3,6 +3,7 @@
 
 #include "Comun/Texto.h"
 #include "Config/Config.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Rts/BattleKeyServices.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Building.h"
@@ -244,7 +245,11 @@ public:
     void GetTextLines(int textId, std::vector<std::string>& lines) const override {
         CTexto::GetInstancePtr()->GetTextLines(lines, textId);
     }
-    TRefPtr<CTexture> LoadTexture(const std::string& path) override { return CTexture::GetTexture(path.c_str(), 0); }
+    TRefPtr<CTexture> LoadTexture(const std::string& path) override {
+        // The order pictures are in the battle interface's pack.
+        const CModelPackScope packs(8, -1);
+        return CTexture::GetTexture(path.c_str(), 0);
+    }
 };
 
 CGameOrderWorld g_gameOrderWorld;

@@ -1,11 +1,13 @@
 #include "Rts/Interface/Minimap.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
 #include "Comun/MatrixOps.h"
 #include "Comun/Quaternion.h"
 #include "Config/Config.h"
@@ -14,8 +16,8 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
-#include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ModelPackScope.h"
+#include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/AirUnit.h"
@@ -66,22 +68,43 @@ std::unique_ptr<CDynamicObject> CopyUnder(const CDynamicObject& master, CDynamic
 
 // A render target is not locked for reading on every device: its texels go through a managed
 // copy of the same size, which is what is written.
-bool SaveTargetAsDds(CTexture& target, const std::string& path) {
+// The render target's picture in a texture of its own (a target cannot be read back later on
+// every device); null when it cannot be read.
+TRefPtr<CTexture> CopyOfTarget(CTexture& target) {
     const int side = CRTSMinimap::kBakeSide;
     std::vector<std::uint32_t> texels(static_cast<std::size_t>(side) * side);
-    if (!target.ReadPixels(0, texels.data(), side, side)) return false;
+    if (!target.ReadPixels(0, texels.data(), side, side)) return nullptr;
     TextureDesc desc;
     desc.width = desc.height = static_cast<std::uint16_t>(side);
     desc.format = D3DFMT_X8R8G8B8;
     desc.pool = D3DPOOL_MANAGED;
     TRefPtr<CTexture> copy = CTexture::CreateTexture(desc, "m_minimapTexture_Copy");
     D3DLOCKED_RECT locked{};
-    if (!copy || !copy->Lock(0, locked)) return false;
+    if (!copy || !copy->Lock(0, locked)) return nullptr;
     for (int y = 0; y < side; ++y)
         std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
                     texels.data() + static_cast<std::size_t>(y) * side, static_cast<std::size_t>(side) * 4);
     copy->Unlock();
-    return copy->SaveToFile(4, path.c_str());
+    return copy;
+}
+
+// The map's folder may be in its pack only: its loose twin is made before the picture is written
+// (the texture's own save writes a temporary file and renames it into place).
+bool SaveMapPicture(CTexture& picture, const std::string& gamePath) {
+    const std::size_t slash = gamePath.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        const std::string folder = gamePath.substr(0, slash);
+        std::string resolved;
+        if (!ResolveLoosePath(folder.c_str(), &resolved)) {
+            std::string native = folder;
+            std::replace(native.begin(), native.end(), '\\', '/');
+            std::error_code error;
+            std::filesystem::create_directories(native, error);
+            ClearLoosePathCache();
+            if (error) return false;
+        }
+    }
+    return picture.SaveToFile(4, gamePath.c_str());
 }
 
 bool ShownOnMinimap(const C_RTSBaseUnit* unit) {
@@ -134,6 +157,7 @@ bool CRTSMinimapUnitsManager::Init(CDynamicObject* minimap, unsigned mapW, unsig
     bool ok = true;
     for (int model = 0; model < kModels && ok; ++model) {
         const std::string path = IconFile(model);
+        const CModelPackScope packs(hudpanel::kInterfacePack, -1);
         std::unique_ptr<CDynamicObject> master = modelmasters::ReadModelFile(path, hudpanel::ModelTextureFolder());
         if (!master) {
             ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimapUnitsManager::LoadMasterDynamicObject", "Minimap Units Manager: Master Object not found");
@@ -253,8 +277,13 @@ void CRTSMinimap::EnsureMinimapTexture() {
     const C_Mapa* map = C_Mapa::GetInstancePtr();
     const int number = map->GetMapNumber();
     m_mapFolder = C_Mapa::MapFolder(number);
+    m_mapTexture = nullptr;
     std::vector<std::uint8_t> bytes;
-    if (C_Mapa::ReadMapFile(number, kMinimapTexture, &bytes, true) && !bytes.empty()) return;
+    if (C_Mapa::ReadMapFile(number, kMinimapTexture, &bytes, true) && !bytes.empty()) {
+        const CModelPackScope packs(CDataFileManager::GetMapPackIndex(number), -1);
+        m_mapTexture = CTexture::GetTexture((m_mapFolder + kMinimapTexture).c_str(), 0);
+        return;
+    }
     char path[300];
     std::snprintf(path, sizeof(path), "%s%s", m_mapFolder.c_str(), kMinimapTexture);
     BakeMinimapTexture(path, map->GetSizeX(), map->GetSizeZ());
@@ -298,7 +327,9 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
         if (open) video->EndScene();
         video->RestoreRenderTarget();
         video->SetViewportRect(viewport.x, viewport.y, viewport.width, viewport.height);
-        saved = SaveTargetAsDds(*texture, path);
+        // The picture is used from memory; the file keeps it for the next battle on the map.
+        m_mapTexture = CopyOfTarget(*texture);
+        saved = m_mapTexture && SaveMapPicture(*m_mapTexture, path);
         if (!saved) ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimap::BakeMinimapTexture", "Minimap: cannot save %s", path.c_str());
     }
     texture.ReleaseRefPtr();
@@ -320,6 +351,7 @@ bool CRTSMinimap::InitMasterObject() {
         return false;
     }
     SetupModelShaders(master.get(), 5, -1, nullptr);
+    if (m_mapTexture) hudpanel::SetPieceTexture(master.get(), m_mapTexture.Get());
     std::unique_ptr<CDynamicObject> copy = CopyUnder(*master, m_axis);
     if (!copy) return false;
     m_object = std::move(copy);

@@ -146,6 +146,8 @@ private:
     CDynamicObject* m_axis = nullptr;
     CDynamicObject* m_ring = nullptr;
     std::string m_mapFolder;
+    // The map's top view: read from its folder, or baked at this battle's start.
+    TRefPtr<CTexture> m_mapTexture;
     vector3<float> m_scale{kDiagonal, 1.0f, kDiagonal};
     vector3<float> m_rotationAxis{0.0f, 1.0f, 0.0f};
     bool m_hit = false;

@@ -9,7 +9,9 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/DynamicObject.h"
+#include "Engine/Scene/ModelPackScope.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Rts/Interface/HudPanelModel.h"
 #include "Rts/Mapa.h"
 #include "Services/Log.h"
 
@@ -137,7 +139,10 @@ bool CRTSVisionCone::Init(CDynamicObject* minimap) {
     } else {
         WritePolygon();
     }
-    m_texture = CTexture::GetTexture(kConeTexture, 0);
+    {
+        const CModelPackScope packs(hudpanel::kInterfacePack, -1);
+        m_texture = CTexture::GetTexture(kConeTexture, 0);
+    }
     if (!m_texture)
         ZR_LOG(LOG_LEVEL_ERROR, "CRTSVisionCone::Init", "Vision Cone: Initialization Error. Error loading vision cone texture");
     ZR_LOG(LOG_LEVEL_NORMAL, "CRTSVisionCone::Init", "Vision Cone: Initialized Ok");
