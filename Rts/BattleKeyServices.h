@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Comun/Vector.h"
 #include "Rts/TimeOfDay.h"
 
 class CRTSBaseObject;
@@ -43,6 +44,12 @@ public:
     }
     // The camera goes back to the mode it had before it followed a unit.
     virtual void RestorePreviousCameraMode() {}
+
+    // The context cursor (an id of the cursor table).
+    virtual void SetCursor(int cursor) { (void)cursor; }
+    // The game camera looks at a world point / at the middle of the player's selection.
+    virtual void LookAt(const vector3<float>& point) { (void)point; }
+    virtual void LookAtSelection() {}
 
     // One voice line of first..last (last -1: first alone).
     virtual void PlayVoice(int first, int last) { (void)first, (void)last; }

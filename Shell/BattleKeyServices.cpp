@@ -1,6 +1,9 @@
 #include "Shell/BattleKeyServices.h"
 
 #include "Rts/BaseObject.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/ObjectManager.h"
+#include "Shell/CursorManager.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
@@ -56,6 +59,27 @@ void CGameBattleKeyServices::RestorePreviousCameraMode() {
     T_CameraCommand command;
     command.kind = camera->GetPreviousMode() == 1 ? 1 : 0;
     camera->SetMode(command);
+}
+
+void CGameBattleKeyServices::SetCursor(int cursor) { CCursorManager::GetInstancePtr()->SetCursor(cursor); }
+
+void CGameBattleKeyServices::LookAt(const vector3<float>& point) {
+    CGameCamera* camera = CGameCamera::GetInstancePtr();
+    // The eye keeps its standing offset from the point looked at.
+    T_CameraCommand command;
+    command.kind = camera->GetCurrentMode() == 1 ? 1 : 0;
+    command.point = point;
+    command.eye = point + (camera->GetEyePoint() - camera->GetTargetPoint());
+    camera->SetMode(command);
+}
+
+void CGameBattleKeyServices::LookAtSelection() {
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    vector3<float> sum{};
+    int count = 0;
+    for (int id : manager->GetSelection())
+        if (const C_RTSBaseUnit* unit = manager->GetUnit(id)) sum = sum + unit->GetPositionVector(), ++count;
+    if (count > 0) LookAt(sum * (1.0f / static_cast<float>(count)));
 }
 
 void CGameBattleKeyServices::PlayVoice(int first, int last) {

@@ -15,6 +15,9 @@ public:
     const void* GetFollowedUnit() const override;
     bool FollowWithCamera(CRTSBaseObject* unit) override;
     void RestorePreviousCameraMode() override;
+    void SetCursor(int cursor) override;
+    void LookAt(const vector3<float>& point) override;
+    void LookAtSelection() override;
     void PlayVoice(int first, int last) override;
     void SetPlayerArmy(int army) override;
 };

@@ -15,6 +15,7 @@
 #include "Net/NetControl.h"
 #include "Rts/HandOverBlock.h"
 #include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/Interface/PointerState.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Shell/BattleAnswers.h"
@@ -234,6 +235,29 @@ void C_Control::Control() {
     ClearMouseButtonEvents();
 }
 
+void FillBattlePointer() {
+    const T_MouseState& mouse = GetMouseState();
+    T_BattlePointer& pointer = BattlePointer();
+    const T_MouseButtonState& primary = mouse.buttons[MOUSE_SLOT_PRIMARY];
+    const T_MouseButtonState& secondary = mouse.buttons[MOUSE_SLOT_SECONDARY];
+    pointer.x = mouse.x;
+    pointer.y = mouse.y;
+    if (const C_Video* video = C_Video::GetInstancePtr(); video && video->GetWidth() > 0 && video->GetHeight() > 0) {
+        pointer.width = video->GetWidth();
+        pointer.height = video->GetHeight();
+    }
+    pointer.doubleClick = mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].pressed;
+    // The second press of a double click is the double click alone.
+    pointer.primaryPressed = primary.pressed && !pointer.doubleClick;
+    pointer.primaryReleased = primary.released || mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].released;
+    pointer.primaryDown = primary.down || mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].down;
+    pointer.secondaryPressed = secondary.pressed || mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].pressed;
+    pointer.secondaryReleased = secondary.released || mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].released;
+    pointer.secondaryDown = secondary.down || mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].down;
+    pointer.secondaryHeldMs = pointer.secondaryDown ? (secondary.down ? secondary.heldTime : mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].heldTime) : 0;
+    pointer.wheel = mouse.wheel;
+}
+
 void C_Control::MouseStep() {
     const DWORD now = GetLastRealTime();
     T_MouseState& mouse = GetMouseState();
@@ -247,6 +271,7 @@ void C_Control::MouseStep() {
         CMANSessionControl::GetInstancePtr()->OnMouse();
         CMANSessionControl::GetInstancePtr()->ProcessInput();
     } else if (m_mode == APP_MODE_BATTLE) {
+        FillBattlePointer();
         CRTSInputHandler::GetInstancePtr()->OnMouse();
     }
 }
