@@ -36,7 +36,6 @@ void CRTSInterfaceHolder::Update() {
     m_actions.Update();
     if (m_screenReady) m_screen.Update();
     if (!m_toolTips) m_toolTips = std::make_unique<CRTSToolTipManager>();
-    m_toolTips->RefreshPlacement();
 }
 
 void CRTSInterfaceHolder::ProcessInput() {
@@ -52,10 +51,10 @@ void CRTSInterfaceHolder::ProcessInput() {
     sources.hudLines = m_screenReady ? m_screen.GetToolTipLines() : nullptr;
     sources.panelUnit = CRTSInputHandler::GetInstancePtr()->GetPanelUnit();
     if (C_RTSBaseUnit* unit = RTSCasts::GetBaseUnit(GetObjectUnderCursor())) sources.worldUnit = unit;
-    m_toolTips->SetEnabled(config->ACTIVE_TOOL_TIPS);
-    m_toolTips->SetDelayMs(static_cast<std::uint32_t>(config->TIPS_TIME_DELAY < 0 ? 0 : config->TIPS_TIME_DELAY));
+    sources.pointerX = pointer.x, sources.pointerY = pointer.y;
+    sources.primaryPressed = pointer.primaryPressed;
     m_toolTips->SetSources(sources);
-    m_toolTips->Update(static_cast<std::uint32_t>(GetLastRealTime()), pointer.x, pointer.y, pointer.primaryPressed);
+    m_toolTips->Update();
 }
 
 void CRTSInterfaceHolder::Release() {
@@ -77,5 +76,5 @@ void CRTSInterfaceHolder::Draw() {
         m_screen.GetInfoPanel().GetWidgetSet().RedrawUnitIcons();
         m_screen.Render(0);
     }
-    if (m_toolTips) m_toolTips->Render(static_cast<std::uint32_t>(GetLastRealTime()));
+    if (m_toolTips) m_toolTips->Render();
 }

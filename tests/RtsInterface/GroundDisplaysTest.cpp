@@ -124,64 +124,49 @@ TEST_F(GroundDisplaysTest, APreviewTurnsItsSlotsButNotTheCentreAndMovesThemOffBl
     EXPECT_NEAR(preview.GetFinalOffset(1).z, -4.0f, 1e-4f);
 }
 
-TEST(ToolTipLinesTest, AColourCodeColoursItsLineAndIsTakenOutAndBreaksSplitLines) {
-    const std::vector<T_ToolTipLine> lines =
-        PrepareToolTipLines({"Rifleman", "Life 80##ff0000", "Range|nAmmunition", "##3d9effOil"}, 23);
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0].text, "Rifleman");
-    EXPECT_EQ(lines[0].colour, 0xFF00FFFFu);
-    EXPECT_EQ(lines[1].text, "Life 80");
-    EXPECT_EQ(lines[1].colour, 0xFFFF0000u);
-    EXPECT_EQ(lines[2].text, "Range");
-    EXPECT_EQ(lines[3].text, "Ammunition");
-    EXPECT_EQ(lines[3].colour, 0xFFFFFFFFu);
-    EXPECT_EQ(lines[4].text, "Oil");
-    EXPECT_EQ(lines[4].colour, 0xFF3D9EFFu);
-    // Not six hex digits: no code; more lines than widgets: the rest is dropped.
-    EXPECT_EQ(PrepareToolTipLines({"a", "##zz0000x"}, 23)[1].text, "##zz0000x");
-    EXPECT_EQ(PrepareToolTipLines({"a|nb|nc"}, 2).size(), 2u);
+TEST(BattleToolTipTest, AColourCodeColoursItsLineAndIsTakenOut) {
+    std::vector<std::string> lines{"Rifleman|nLife 80##ff0000", "Oil"};
+    CZRBaseToolTipManager::SplitLines(lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(CZRBaseToolTipManager::TakeColourCode(lines[1], 0xFFFFFFFFu), 0xFFFF0000u);
+    EXPECT_EQ(lines[1], "Life 80");
+    EXPECT_EQ(CZRBaseToolTipManager::TakeColourCode(lines[2], 0xFFFFFFFFu), 0xFFFFFFFFu);
+    EXPECT_EQ(lines[2], "Oil");
 }
 
-class ToolTipProbe : public CZRBaseToolTipManager {
-public:
-    bool GetLines(std::vector<std::string>* out) override {
-        *out = lines;
-        return true;
-    }
-    bool IsOutOfDate() override { return outOfDate; }
-    std::vector<std::string> lines{"Tip"};
-    bool outOfDate = true;
-};
-
-TEST(ToolTipLinesTest, TheBoxComesAfterTheRestDelayAndAPressCountsAsAMove) {
-    ToolTipProbe tips;
-    tips.SetDelayMs(0);
-    tips.Update(100, 10, 10, false);  // the first frame sees a move
-    EXPECT_FALSE(tips.IsShown());
-    tips.Update(110, 10, 10, false);
-    EXPECT_TRUE(tips.IsShown()) << "no delay: the first resting frame";
-    tips.Update(120, 10, 10, true);
-    EXPECT_FALSE(tips.IsShown());
-
-    tips.SetDelayMs(500);
-    tips.Update(200, 10, 10, false);
-    tips.Update(600, 10, 10, false);
-    EXPECT_FALSE(tips.IsShown());
-    tips.Update(701, 10, 10, false);
-    EXPECT_TRUE(tips.IsShown());
-    tips.Render(701);
-    EXPECT_EQ(tips.GetRenderCount(), 1);
-    // The same content survives a move.
-    tips.outOfDate = false;
-    tips.Update(710, 11, 10, false);
-    EXPECT_TRUE(tips.IsShown());
-    // Switched off: nothing is timed.
-    ToolTipProbe off;
-    off.SetEnabled(false);
-    off.SetDelayMs(0);
-    off.Update(1, 1, 1, false);
-    off.Update(2, 1, 1, false);
-    EXPECT_FALSE(off.IsShown());
+TEST(BattleToolTipTest, ThePanelsEntryComesBeforeTheHudAndTheHudBeforeTheField) {
+    CRTSToolTipManager tips;
+    const std::vector<std::string> hud{"Kneel", "##ffff00K"};
+    CRTSToolTipManager::T_Sources sources;
+    sources.pointerOverInterface = true;
+    sources.hudLines = &hud;
+    sources.panelTextId = 3;
+    sources.panelTextLines = {"Experience"};
+    tips.SetSources(sources);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(tips.CollectText(lines));
+    EXPECT_EQ(lines, sources.panelTextLines);
+    EXPECT_FALSE(tips.IsOutOfDate());
+    sources.panelTextId = -1;
+    tips.SetSources(sources);
+    EXPECT_TRUE(tips.IsOutOfDate()) << "another source under the pointer";
+    ASSERT_TRUE(tips.CollectText(lines));
+    EXPECT_EQ(lines, hud);
+    // The same lines under a moved pointer: the box stays.
+    const std::vector<std::string> same = hud;
+    sources.hudLines = &same;
+    tips.SetSources(sources);
+    EXPECT_FALSE(tips.IsOutOfDate());
+    // Off the panel, nothing in the field: no lines; a mode other than 0 or 1: none either.
+    sources.pointerOverInterface = false;
+    tips.SetSources(sources);
+    ASSERT_TRUE(tips.CollectText(lines));
+    EXPECT_TRUE(lines.empty());
+    sources.pointerOverInterface = true;
+    sources.interfaceMode = 2;
+    tips.SetSources(sources);
+    ASSERT_TRUE(tips.CollectText(lines));
+    EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

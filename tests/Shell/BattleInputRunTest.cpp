@@ -1,0 +1,52 @@
+// The built game in a battle, played with the mouse by an input script: a box dragged over the
+// player's units selects them and a right click on open ground sends them there, as the log's
+// order line tells.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameRunSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace gamerun;
+
+// The game's data with the generated models loose in the game folder, and the configuration.
+void BattleInputRunFolder(const std::vector<std::pair<std::string, std::string>>& keys) {
+    CopyGameData();
+    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
+}
+
+std::string BattleInputLogTail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
+
+TEST(BattleInputRunTest, ABoxOverThePlayersUnitsAndARightClickOnTheGroundMoveThem) {
+    testsupport::ScopedTempDir dir;
+    testsupport::WriteFile("input.txt", BATTLE_INPUT_SCRIPT);
+    BattleInputRunFolder({{"EXECUTION_TIME", "240000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
+                          {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_TREES", "0"},
+                          {"RENDER_SHADOWMAPS", "0"}, {"INPUT_SCRIPT", "\"input.txt\""}});
+    const int code = RunGame("stderr.txt");
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    ASSERT_EQ(code, 0) << BattleInputLogTail(log);
+    const std::size_t order = log.find("The player orders ");
+    ASSERT_NE(order, std::string::npos) << BattleInputLogTail(log);
+    int units = 0;
+    float x = 0.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + order, "The player orders %d units to move to (%f, %f)", &units, &x, &z), 3)
+        << log.substr(order, 120);
+    EXPECT_GT(units, 1) << "the box took several units";
+    EXPECT_GT(x, 0.0f);
+    EXPECT_GT(z, 0.0f);
+}
+
+}  // namespace
