@@ -249,7 +249,9 @@ void CRTSInputHandler::GiveCursorOrder() {
         return;
     }
     const int context = GetTimeContext();
-    const bool special = context == 6 || context == 7;
+    const bool special = context == TIME_CONTEXT_PRESENTATION2 || context == TIME_CONTEXT_LOADING;
+    // The log tells what the player asked for; before the battle a move puts the units there.
+    const int asked = kind;
     if (special && (kind == AI::Order::GOTO_POS || kind == AI::Order::FORM || kind == AI::Order::GOTO_FORMATION_POS)) {
         kind = AI::Order::TELEPORT;
     } else {
@@ -275,7 +277,7 @@ void CRTSInputHandler::GiveCursorOrder() {
     }
     order.fromPlayer = true;
     order.enqueue = keys.IsActionHeld(kActionEnqueue);
-    if (manager->GiveOrderToSelection(&order)) LogPlayerOrder(kind, count, order.pos3D);
+    if (manager->GiveOrderToSelection(&order)) LogPlayerOrder(asked, count, order.pos3D);
 }
 
 void CRTSInputHandler::FirePendingUnit(int orderKind) {
@@ -390,7 +392,8 @@ void CRTSInputHandler::StartOrContinueBox() {
     T_BattlePointer& pointer = BattlePointer();
     CRTSInterfaceHolder* holder = CRTSInterfaceHolder::GetInstancePtr();
     if (!pointer.selectionBoxActive) {
-        if (pointer.pointerOverInterface || pointer.pressBeganOnInterface) return;
+        // Only a press this handler saw starts a box (not one made while a scripted camera ran).
+        if (!m_pressSeen || pointer.pointerOverInterface || pointer.pressBeganOnInterface) return;
         if (!BoxShouldStart(pointer.pressX, pointer.pressY, pointer.x, pointer.y)) return;
         pointer.selectionBoxActive = true;
     }
@@ -481,6 +484,8 @@ void CRTSInputHandler::ProcessBattleInput() {
         }
         return;
     }
+    // A scripted camera (the opening flight) leaves the field alone.
+    if (cameraMode != 0 && cameraMode != 1) return;
 
     // a. The cursor.
     const bool box = pointer.selectionBoxActive;
@@ -568,6 +573,7 @@ void CRTSInputHandler::ProcessBattleInput() {
     }
     // i. First button down.
     if (pointer.primaryPressed) {
+        m_pressSeen = !over;
         if (over) {
             pointer.pressBeganOnInterface = true;
         } else {
@@ -588,6 +594,7 @@ void CRTSInputHandler::ProcessBattleInput() {
     // j. Held: the box.
     if (pointer.primaryDown) StartOrContinueBox();
     // k. Released with a box: its units.
+    if (pointer.primaryReleased) m_pressSeen = false;
     if (pointer.primaryReleased && pointer.selectionBoxActive) {
         manager->ClearSelectedBuilding();
         control->SelectUnitsInDragBox();

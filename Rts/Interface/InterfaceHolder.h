@@ -157,6 +157,7 @@ private:
     int m_secondaryPressX = 0, m_secondaryPressY = 0;
     vector3<float> m_secondaryPressPoint{};
     bool m_orienting = false;
+    bool m_pressSeen = false;
     // The panel unit under the pointer this frame and the selector's hit (-1 none).
     RTSObjectHandle m_panelUnit;
     bool m_rosterUnderPointer = false;

@@ -31,10 +31,23 @@ std::string BattleInputLogTail(const std::string& log) { return log.size() > 400
 
 TEST(BattleInputRunTest, ABoxOverThePlayersUnitsAndARightClickOnTheGroundMoveThem) {
     testsupport::ScopedTempDir dir;
-    testsupport::WriteFile("input.txt", BATTLE_INPUT_SCRIPT);
-    BattleInputRunFolder({{"EXECUTION_TIME", "240000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
-                          {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_TREES", "0"},
-                          {"RENDER_SHADOWMAPS", "0"}, {"INPUT_SCRIPT", "\"input.txt\""}});
+    // The opening flight is cut short by a click; right after it the player's companies stand
+    // in the middle of the view: a box over the whole view takes them, a right click on the grass
+    // in front sends them.
+    testsupport::WriteFile("input.txt",
+                           "wait log \"LoadBattleMap : Mapa\" 200000\n"
+                           "after 2000 click 0.5 0.5\n"
+                           "after 500 press 0.02 0.02\n"
+                           "move 0.5 0.5\n"
+                           "move 0.98 0.9\n"
+                           "release 0.98 0.9\n"
+                           "after 200 rclick 0.3 0.8\n"
+                           "wait log \"The player orders\" 20000\n"
+                           "after 200 quit\n");
+    // The first nation of the map is the player's. The full-size picture keeps the frames slow, so
+    // the battle's clock (at most a quarter of a second a frame) leaves the companies standing.
+    BattleInputRunFolder({{"EXECUTION_TIME", "240000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"BANDO", "4"},
+                          {"INPUT_SCRIPT", "\"input.txt\""}});
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_EQ(code, 0) << BattleInputLogTail(log);
