@@ -223,3 +223,50 @@ void CZRBaseToolTipManager::Place() {
             MoveBox(DirectionOr(m_background->GetPosition3D() - b) * (edge - b).Length());
     }
 }
+
+bool CZRBaseToolTipManager::LayOutBox(int mouseX, int mouseY, float lineGap, float linePadding) {
+    float widest = 0.0f, heights = 0.0f;
+    for (int i = 0; i < m_lineCount; ++i) {
+        uInterface::Text3D* text = GetLine(i);
+        widest = std::max(widest, text->GetTextWidth());
+        heights += text->GetTextHeight();
+    }
+    const TToolTipConstants constants = GetToolTipConstants();
+    const float width = (1.0f + constants.lateralBlur) * (constants.margin + widest);
+    const float height = linePadding * static_cast<float>(m_lineCount) + heights;
+    m_background->SetScale(height, width);
+
+    C_Camera* camera = uInterface::CurrentCamera();
+    T_Ray ray{};
+    if (!camera || !uInterface::PickRay(mouseX, mouseY, &ray)) return false;
+    // The box lies on its own plane in front of this camera.
+    m_background->UpdatePosition3D();
+    const plane3<float>& plane = m_background->GetPlane();
+    const vector3<float> normal = plane.Normal();
+    const float den = Dot(normal, ray.direction);
+    if (std::fabs(den) <= 0.00001f) return false;
+    const float t = -(Dot(normal, ray.origin) + plane.d) / den;
+    if (t < 0.0f) return false;
+    const vector3<float> hit = ray.origin + ray.direction * t;
+    const vector3<float> left = DirectionOr(uInterface::CameraRight(*camera) * -1.0f);
+    const vector3<float> up = DirectionOr(uInterface::CameraDown(*camera) * -1.0f);
+    const vector3<float> corner = hit + left * (0.5f * width) + up * (1.25f * height);
+    m_background->SetPosition3D(corner.x, corner.y, corner.z);
+    const vector3<float> topLeft = m_background->GetPosition3D();
+    const vector3<float> topRight = m_background->GetTopRight();
+    const vector3<float> bottomLeft = m_background->GetBottomLeft();
+    const vector3<float> bottomRight = m_background->GetBottomRight();
+    m_border[0]->SetEndPoints(topLeft, bottomLeft);
+    m_border[1]->SetEndPoints(topLeft, topRight);
+    m_border[2]->SetEndPoints(topRight, bottomRight);
+    m_border[3]->SetEndPoints(bottomRight, bottomLeft);
+    const vector3<float> first =
+        topLeft - up * lineGap - left * (0.5f * (constants.lateralBlur * widest + constants.margin));
+    const float step = GetLine(0)->GetTextHeight() + lineGap;
+    for (int i = 0; i < m_lineCount; ++i) {
+        const vector3<float> at = first - up * (static_cast<float>(i) * step);
+        GetLine(i)->SetPosition3D(at.x, at.y, at.z);
+    }
+    Place();
+    return true;
+}

@@ -98,6 +98,9 @@ protected:
     // The mouse in pixels and whether the left button went down this frame; the interface above
     // knows its input.
     virtual void ReadMouse(int* x, int* y, bool* leftPressed) const = 0;
+    // Sizes the box round the filled lines and puts it beside the mouse, kept on the screen;
+    // false when the camera ray through the mouse misses the box's plane.
+    bool LayOutBox(int mouseX, int mouseY, float lineGap, float linePadding);
     // Every piece of the box moved by delta.
     void MoveBox(const vector3<float>& delta);
     // The point of the background's plane under a pixel; false when the camera ray misses it.

@@ -50,10 +50,13 @@ public:
     }
     // The camera goes back to the mode it had before it followed a unit.
     virtual void RestorePreviousCameraMode() {}
-    // The point the game camera looks at, and a jump that keeps its standing offset.
+    // The point the game camera looks at; a jump to a world point (or to the middle of the
+    // player's selection) that keeps the eye's standing offset.
     virtual vector3<float> GetCameraLookAt() const { return {}; }
     virtual void LookAt(const vector3<float>& point) { (void)point; }
-    // The animated cursor of that kind (the battle orders' can / cannot pairs).
+    virtual void LookAtSelection() {}
+    // The animated cursor of that id of the cursor table (the context cursor, the orders' can /
+    // cannot pairs).
     virtual void SetCursor(int kind) { (void)kind; }
 
     // One voice line of first..last (last -1: first alone).

@@ -357,6 +357,8 @@ public:
     void ClearFormationPreviews();
     void OrientFormationPreviews();
     void BuildSelectionPreview();
+    // One ground sign per slot of the selection's preview.
+    void ShowDestinationSigns();
     bool HasFormationPreview() const;
     const T_FormationPreview& GetFormationPreview(int index) const;
 

@@ -13,6 +13,7 @@
 
 #include "Comun/Vector.h"
 #include "Rts/CompoundGroup.h"
+#include "Rts/DestinationDecals.h"
 #include "Rts/ObjectManager.h"
 
 // Unit states a unit can join the player's selection in (the unit status table's selection-group flag).
@@ -44,6 +45,8 @@ public:
     RTSCompoundGroup& Group() { return *m_group; }
     T_FormationPreview& Preview(int index) { return m_previews[index & 1]; }
     T_OrientationDecal& Decal() { return m_decal; }
+    // The ground signs of the first preview's slots while a move is dragged out.
+    DestinationPreview& Destinations() { return m_destinations; }
     vector3<float> orientationPoint{};
     vector3<float> orientationDirection{0.0f, 0.0f, 1.0f};
     float orientationAngle = kNoOrientation;
@@ -72,4 +75,5 @@ private:
     std::optional<RTSCompoundGroup> m_group;
     T_FormationPreview m_previews[2];
     T_OrientationDecal m_decal;
+    DestinationPreview m_destinations;
 };

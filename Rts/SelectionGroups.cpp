@@ -212,12 +212,28 @@ void RTSObjectManager::RemoveOrientationDecal() {
 void RTSObjectManager::ClearFormationPreviews() {
     CRTSSelection::Get().Preview(0).Clear();
     CRTSSelection::Get().Preview(1).Clear();
+    CRTSSelection::Get().Destinations().HideDecals();
 }
 
 void RTSObjectManager::OrientFormationPreviews() {
     CRTSSelection& selection = CRTSSelection::Get();
     const vector3<float> built = selection.Group().GetDirection();
     for (int i = 0; i < 2; ++i) selection.Preview(i).Orient(built, selection.orientationDirection);
+    ShowDestinationSigns();
+}
+
+void RTSObjectManager::ShowDestinationSigns() {
+    CRTSSelection& selection = CRTSSelection::Get();
+    // The signs stand on the first preview's slots, off impassable ground.
+    const T_FormationPreview& preview = selection.Preview(0);
+    std::vector<vector3<float>> offsets;
+    offsets.reserve(preview.points.size());
+    for (const vector3<float>& p : preview.points) offsets.push_back(p - preview.point);
+    DestinationPreview& signs = selection.Destinations();
+    signs.SetSlots(offsets, {});
+    signs.SetCentre(preview.point.x, preview.point.z);
+    signs.SetBaseAngle(0.0f);
+    signs.SetDirection({0.0f, 0.0f, 1.0f});
 }
 
 void RTSObjectManager::BuildSelectionPreview() {

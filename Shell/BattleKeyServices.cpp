@@ -1,7 +1,9 @@
 #include "Shell/BattleKeyServices.h"
 
 #include "Rts/BaseObject.h"
+#include "Rts/BaseUnit.h"
 #include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/ObjectManager.h"
 #include "Shell/Control.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
@@ -76,6 +78,15 @@ void CGameBattleKeyServices::LookAt(const vector3<float>& point) {
 
 void CGameBattleKeyServices::SetCursor(int kind) {
     if (CCursorManager* cursors = CCursorManager::GetInstancePtr()) cursors->SetCursor(kind);
+}
+
+void CGameBattleKeyServices::LookAtSelection() {
+    RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    vector3<float> sum{};
+    int count = 0;
+    for (int id : manager->GetSelection())
+        if (const C_RTSBaseUnit* unit = manager->GetUnit(id)) sum = sum + unit->GetPositionVector(), ++count;
+    if (count > 0) LookAt(sum * (1.0f / static_cast<float>(count)));
 }
 
 void CGameBattleKeyServices::PlayVoice(int first, int last) {

@@ -19,6 +19,7 @@ public:
     vector3<float> GetCameraLookAt() const override;
     void LookAt(const vector3<float>& point) override;
     void SetCursor(int kind) override;
+    void LookAtSelection() override;
     void PlayVoice(int first, int last) override;
     void SetPlayerArmy(int army) override;
 };

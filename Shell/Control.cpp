@@ -235,6 +235,29 @@ void C_Control::Control() {
     ClearMouseButtonEvents();
 }
 
+void FillBattlePointer() {
+    const T_MouseState& mouse = GetMouseState();
+    T_BattlePointer& pointer = BattlePointer();
+    const T_MouseButtonState& primary = mouse.buttons[MOUSE_SLOT_PRIMARY];
+    const T_MouseButtonState& secondary = mouse.buttons[MOUSE_SLOT_SECONDARY];
+    pointer.x = mouse.x;
+    pointer.y = mouse.y;
+    if (const C_Video* video = C_Video::GetInstancePtr(); video && video->GetWidth() > 0 && video->GetHeight() > 0) {
+        pointer.width = video->GetWidth();
+        pointer.height = video->GetHeight();
+    }
+    pointer.doubleClick = mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].pressed;
+    // The second press of a double click is the double click alone.
+    pointer.primaryPressed = primary.pressed && !pointer.doubleClick;
+    pointer.primaryReleased = primary.released || mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].released;
+    pointer.primaryDown = primary.down || mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].down;
+    pointer.secondaryPressed = secondary.pressed || mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].pressed;
+    pointer.secondaryReleased = secondary.released || mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].released;
+    pointer.secondaryDown = secondary.down || mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].down;
+    pointer.secondaryHeldMs = pointer.secondaryDown ? (secondary.down ? secondary.heldTime : mouse.buttons[MOUSE_SLOT_SECONDARY_DOUBLE].heldTime) : 0;
+    pointer.wheel = mouse.wheel;
+}
+
 void C_Control::MouseStep() {
     const DWORD now = GetLastRealTime();
     T_MouseState& mouse = GetMouseState();
@@ -248,23 +271,7 @@ void C_Control::MouseStep() {
         CMANSessionControl::GetInstancePtr()->OnMouse();
         CMANSessionControl::GetInstancePtr()->ProcessInput();
     } else if (m_mode == APP_MODE_BATTLE) {
-        // The battle's pointer record from this frame's mouse.
-        T_BattlePointer& pointer = BattlePointer();
-        pointer.x = mouse.x;
-        pointer.y = mouse.y;
-        if (const C_Video* video = C_Video::PeekInstance(); video && video->GetWidth() > 0) {
-            pointer.width = video->GetWidth();
-            pointer.height = video->GetHeight();
-        }
-        const T_MouseButtonState& primary = mouse.buttons[MOUSE_SLOT_PRIMARY];
-        const T_MouseButtonState& secondary = mouse.buttons[MOUSE_SLOT_SECONDARY];
-        pointer.primaryDown = primary.down;
-        pointer.primaryPressed = primary.pressed;
-        pointer.primaryReleased = primary.released;
-        pointer.secondaryDown = secondary.down;
-        pointer.secondaryPressed = secondary.pressed;
-        pointer.secondaryReleased = secondary.released;
-        pointer.wheel = mouse.wheel;
+        FillBattlePointer();
         CRTSInputHandler::GetInstancePtr()->OnMouse();
     }
 }

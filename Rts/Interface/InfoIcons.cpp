@@ -168,8 +168,7 @@ void CRTSInfoIconsManager::Init() {
     m_blink = false;
     m_blinkTime = 0;
     for (int icon = INFO_ICON_UNIT_LIFE; icon < INFO_ICON_COUNT; ++icon) LoadSprite(icon, 1.0f);
-    m_zone.clear();
-    m_zoneVisible = false;
+    ReleaseGroundDisplays();
     ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInfoIconsManager::Init", "RTSInfoIconsManager Initialized Ok");
 }
 
@@ -185,8 +184,7 @@ void CRTSInfoIconsManager::Release() {
     for (auto& master : m_supplyMasters) master.reset();
     m_draws.clear();
     m_symbols.clear();
-    m_zone.clear();
-    m_zoneVisible = false;
+    ReleaseGroundDisplays();
 }
 
 void CRTSInfoIconsManager::Update(std::uint32_t now) {
@@ -195,6 +193,8 @@ void CRTSInfoIconsManager::Update(std::uint32_t now) {
         m_blink = !m_blink;
         m_blinkTime = now;
     }
+    UpdateRangeRing(now);
+    DrawPlacementZone();
 }
 
 void CRTSInfoIconsManager::Push(int icon, const vector3<float>& at, float width, bool culled, std::uint32_t colour) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Comun/Vector.h"
+#include "Rts/UnitGroundMark.h"
+#include "Rts/UnitHandle.h"
 
 class C_Sprite3D;
 class CDynamicObject;
@@ -172,12 +174,39 @@ public:
     // A symbol master (kind GARRISON for nations 0..6, SUPPLY for 0..3) put in by hand.
     void SetSymbolMaster(int kind, int index, std::unique_ptr<CDynamicObject> master);
 
-    // The range ring and deployment zone: the calls the pointer step and the map make.
-    void SelectRangeRingUnit() {}
-    void SetPlacementZone(const std::vector<vector3<float>>& polygon) { m_zone = polygon; }
-    void ShowPlacementZone() { m_zoneVisible = true; }
-    void HidePlacementZone() { m_zoneVisible = false; }
+    // The range ring: around the hovered unit, else the one selected unit; it turns once in 80 s
+    // and fades in 200 ms when the selection is lost.
+    static constexpr const char* kRingTexture = "RTS\\Textures\\Interface\\Game Interface\\marca rango vision azul.dds";
+    static constexpr const char* kRingTextureLow =
+        "RTS\\Textures\\Interface\\Game Interface_Low\\marca rango vision azul.dds";
+    static constexpr const char* kZoneTexture =
+        "RTS\\Textures\\Interface\\Game Interface\\marca rango colocacion unidades.dds";
+    static constexpr const char* kZoneTextureLow =
+        "RTS\\Textures\\Interface\\Game Interface_Low\\marca rango colocacion unidades.dds";
+    static constexpr int kMaxRingDecals = 100;
+    static constexpr int kMinRingDecals = 10;
+    // Decals for an engage range: half the range, 10..100.
+    static int RangeRingDecalCount(float engageRange);
+    void SelectRangeRingUnit();
+    // The ring around a unit at its engage range (a null handle or an unknown unit does nothing).
+    void ShowRangeRing(const C_RTSBaseUnit* unit);
+    void ShowRangeRing(const RTSObjectHandle& unit, const vector3<float>& centre, float range);
+    void UpdateRangeRing(std::uint32_t now);
+    bool IsRangeRingVisible() const { return m_ringVisible; }
+    int GetRangeRingDecalCount() const { return m_ringCount; }
+    float GetRangeRingAlpha() const { return m_ringAlpha; }
+    // Ring decals made so far (kept for reuse).
+    int GetRangeRingDecalsMade() const;
+    const CRTSGroundMark* GetRangeRingDecal(int i) const;
+
+    // The deployment zone: a dashed outline of the polygon (x, z) the map gives.
+    void SetPlacementZone(const std::vector<vector3<float>>& polygon);
+    void ShowPlacementZone();
+    void HidePlacementZone();
     bool IsPlacementZoneVisible() const { return m_zoneVisible; }
+    int GetPlacementZoneDashCount() const { return m_zoneUsed; }
+    std::size_t GetPlacementZonePoolSize() const { return m_zonePool.size(); }
+    const CRTSGroundMark* GetPlacementZoneDash(int i) const;
 
 private:
     bool LoadSprite(int icon, float width);
@@ -195,6 +224,11 @@ private:
                       float height, float f);
     void Submit();
     void HideSymbols();
+    void ReleaseGroundDisplays();
+    void PlaceRangeRing();
+    void HideRangeRing();
+    void DrawPlacementZone();
+    void DrawDashedEdge(const vector3<float>& a, const vector3<float>& b);
 
     bool m_initialised = false;
     std::array<std::unique_ptr<C_Sprite3D>, INFO_ICON_COUNT> m_sprites;
@@ -216,4 +250,19 @@ private:
     T_InfoIconCamera m_camera;  // of the last layout: the badges face it
     std::vector<vector3<float>> m_zone;
     bool m_zoneVisible = false;
+    std::vector<std::unique_ptr<CRTSGroundMark>> m_zonePool;
+    int m_zoneUsed = 0;
+    bool m_ringVisible = false;
+    int m_ringCount = 0;
+    std::array<std::unique_ptr<CRTSGroundMark>, kMaxRingDecals> m_ringDecals;
+    float m_ringAngle = 0.0f;
+    std::uint32_t m_ringTurnTime = 0;
+    bool m_ringTurnStarted = false;
+    float m_ringAlpha = 0.0f;
+    std::uint32_t m_ringFadeStart = 0;
+    std::uint32_t m_now = 0;
+    // Looked up every frame: a unit that left takes the ring with it.
+    RTSObjectHandle m_ringUnit;
+    vector3<float> m_ringCentre{};
+    float m_ringRange = 0.0f;
 };

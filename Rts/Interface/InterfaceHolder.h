@@ -1,10 +1,15 @@
-// The battle interface holder and the battle input handler. Least body until the battle
-// interface lands: the interface-enable flags set at each mode start, the drag box and the
-// selection the frame render reads, and the per-frame draw.
+// The battle interface holder and the battle input handler. The holder owns the icons over the
+// battlefield, the screen interface with its panels and orders, and the tool-tips; the handler
+// turns the pointer and the mouse buttons into selections, orders, camera jumps and the context
+// cursor.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "Comun/InputSteps.h"
 #include "Rts/Interface/ActionManager.h"
+#include "Rts/Interface/ContextCursor.h"
 #include "Rts/Interface/InfoIcons.h"
 #include "Rts/Interface/ScreenInterface.h"
 #include "Rts/UnitHandle.h"
@@ -12,6 +17,8 @@
 #include "Comun/Vector.h"
 
 class CRTSBaseObject;
+class C_RTSBaseUnit;
+class CRTSToolTipManager;
 
 class CRTSInterfaceHolder : public ISingleton<CRTSInterfaceHolder> {
 public:
@@ -24,6 +31,8 @@ public:
     // after the scene, torn down with the battle.
     void Load();
     void Update();
+    // The pointer step: the range ring, the screen interface, the tool-tips.
+    void ProcessInput();
     void Release();
     bool IsLoaded() const { return m_loaded; }
     CRTSInfoIconsManager& GetInfoIcons() { return m_infoIcons; }
@@ -43,9 +52,16 @@ public:
         m_drag[0] = x0, m_drag[1] = y0, m_drag[2] = x1, m_drag[3] = y1;
     }
     const int* GetDragCorners() const { return m_drag; }
-    CRTSBaseObject* GetSelectedObject() const { return m_selected; }
-    void SetSelectedObject(CRTSBaseObject* object) { m_selected = object; }
-    const vector3<float>& GetMouseGroundPosition() const { return m_mouseGround; }
+    // The battle object under the pointer, looked up anew each time (null once it left).
+    CRTSBaseObject* GetObjectUnderCursor() const { return m_underCursor.Get(); }
+    const RTSObjectHandle& GetObjectUnderCursorHandle() const { return m_underCursor; }
+    void SetObjectUnderCursor(const RTSObjectHandle& object) { m_underCursor = object; }
+    const vector3<float>& GetMouseGroundPosition() const;
+    // Made by the first update after a load.
+    CRTSToolTipManager* GetToolTipManager() const { return m_toolTips.get(); }
+
+    CRTSInterfaceHolder();
+    ~CRTSInterfaceHolder();
     // The panel at rest folded (panel state 4 at its folded angle); no panel is shown yet.
     bool IsPanelFolded() const { return m_panelFolded; }
     void SetPanelFolded(bool folded) { m_panelFolded = folded; }
@@ -61,14 +77,25 @@ private:
     int m_draws = 0;
     bool m_dragging = false;
     int m_drag[4] = {0, 0, 0, 0};
-    CRTSBaseObject* m_selected = nullptr;
-    vector3<float> m_mouseGround{};
+    RTSObjectHandle m_underCursor;
+    std::unique_ptr<CRTSToolTipManager> m_toolTips;
     bool m_panelFolded = true;
 };
 
-// The battle input handler. Its state record; the mouse and keyboard steps are still counted only.
+// The battle input handler: its state between frames and the battle's mouse step.
 class CRTSInputHandler : public ISingleton<CRTSInputHandler>, public CInputSteps {
 public:
+    static constexpr int kActionBinoculars = 19;
+    static constexpr int kActionAdditive = 24;
+    static constexpr int kActionSameType = 25;
+    static constexpr int kActionEnqueue = 56;
+    static constexpr int kActionAttackGround = 57;
+    // A press and the pointer this far apart (in x or in y) start a box.
+    static constexpr int kBoxStartPixels = 6;
+    // A held second button orients the destination after this long and this far.
+    static constexpr int kOrientDelayMs = 500;
+    static constexpr int kOrientPixels = 15;
+
     // Cleared by the screen interface at the start of each input step, set by the minimap when
     // the pointer is over it.
     bool IsPointerOverMinimap() const { return m_pointerOverMinimap; }
@@ -83,9 +110,59 @@ public:
     const RTSObjectHandle& GetWaitingUnit() const { return m_waitingUnit; }
     void SetWaitingUnit(const RTSObjectHandle& unit) { m_waitingUnit = unit; }
 
+    // The roster icon's or selection cell's unit under the pointer this frame.
+    const RTSObjectHandle& GetPanelUnit() const { return m_panelUnit; }
+
+    // The application's mouse step in battle mode.
+    bool OnMouse() {
+        CInputSteps::OnMouse();
+        ProcessBattleInput();
+        return false;
+    }
+    // The keyboard step in battle mode: the orders' hot keys.
+    bool OnKeyboard();
+    void ProcessBattleInput();
+
+    // The cursor for this frame (argument true: a panel unit or selector item has the pointer).
+    void ChooseContextCursor(bool forceFriendly);
+    int GetCursor() const { return m_cursor; }
+    // What lies under the pointer (0..13); for special ground it copies the hit point into the
+    // pointer's terrain point.
+    int ClassifyCursorTarget();
+    // The order of the current cursor to the selection.
+    void GiveCursorOrder();
+    // A roster icon or selection cell was clicked.
+    void SelectPanelUnit(C_RTSBaseUnit* unit, bool doubleClick);
+    // The pending unit fires or drops at the hovered object or the terrain point.
+    void FirePendingUnit(int orderKind);
+    void FinishTargetedOrder();
+
+    // Pure helpers the steps use.
+    // A box starts once the pointer is kBoxStartPixels from the press point in any direction.
+    static bool BoxShouldStart(int pressX, int pressY, int x, int y);
+    static SSelectionSummary Summarise(const std::vector<C_RTSBaseUnit*>& selected, const CRTSBaseObject* hovered);
+    SCursorTargetView DescribeTarget(int kind, const SSelectionSummary& summary) const;
+
 private:
+    void SetCursor(int cursor);
+    void ClickSelect(bool doubleClick);
+    void StartOrContinueBox();
+
     bool m_pointerOverMinimap = false;
     RTSObjectHandle m_teleportUnit;
     int m_pendingFireMode = 0;
     RTSObjectHandle m_waitingUnit;
+    int m_cursor = RTS_CURSOR_DEFAULT;
+    // Second button: where it went down, and the terrain point there.
+    int m_secondaryPressX = 0, m_secondaryPressY = 0;
+    vector3<float> m_secondaryPressPoint{};
+    bool m_orienting = false;
+    bool m_pressSeen = false;
+    // The panel unit under the pointer this frame and the selector's hit (-1 none).
+    RTSObjectHandle m_panelUnit;
+    bool m_rosterUnderPointer = false;
+    int m_selectorHit = -1;
+    // Level bombing's first point, set while the second button is down.
+    bool m_hasFirstPoint = false;
+    vector3<float> m_firstPoint{};
 };

@@ -228,12 +228,14 @@ TEST_F(GlobalModeInitTest, BattleReleaseDeletesEveryBattleSingletonSoTheNextBatt
         EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetInitCount(), 1) << battle;
         EXPECT_EQ(CVisualEffectsManager::GetInstancePtr()->GetFrameCount(), 0) << battle;
         EXPECT_FALSE(CRTSInterfaceHolder::GetInstancePtr()->IsDragging()) << battle;
-        EXPECT_EQ(CRTSInterfaceHolder::GetInstancePtr()->GetSelectedObject(), nullptr) << battle;
+        EXPECT_FALSE(CRTSInterfaceHolder::GetInstancePtr()->GetObjectUnderCursorHandle().IsSet()) << battle;
         // The battle leaves state behind in every owner.
         CVisualEffectsManager::GetInstancePtr()->Control(16);
         CVisualFXManager::GetInstancePtr()->Control(16);
         CRTSInterfaceHolder::GetInstancePtr()->SetDrag(true, 1, 2, 3, 4);
-        CRTSInterfaceHolder::GetInstancePtr()->SetSelectedObject(reinterpret_cast<CRTSBaseObject*>(0x10));
+        RTSObjectHandle hovered;
+        hovered.id = 16;
+        CRTSInterfaceHolder::GetInstancePtr()->SetObjectUnderCursor(hovered);
         AI::RTSPathManager::GetInstancePtr()->DrawTrajectories();
         AI::FormationInfoManager::GetInstancePtr();
         AI::CRTSWorldState::GetInstancePtr()->SetInfluenceMaps(true);

@@ -72,6 +72,32 @@ inline Canvas OrientationArrow(uint32_t size) {
   return c;
 }
 
+// A soft blue dot: one bead of the ring at a unit's engage range.
+inline Canvas RangeBead(uint32_t size) {
+  Canvas c(size, size);
+  const float half = float(size) / 2.0f, soft = 2.0f / half;
+  for (uint32_t y = 0; y < size; ++y)
+    for (uint32_t x = 0; x < size; ++x) {
+      const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+      const float a = Band(std::sqrt(dx * dx + dy * dy), -1.0f, 0.55f, soft);
+      c.Set(x, y, Rgb{90, 170, 255}, uint8_t(std::lround(a * 230.0f)));
+    }
+  return c;
+}
+
+// A short bar across the texture: one dash of the deployment zone's outline.
+inline Canvas ZoneDash(uint32_t size) {
+  Canvas c(size, size);
+  const float half = float(size) / 2.0f;
+  for (uint32_t y = 0; y < size; ++y)
+    for (uint32_t x = 0; x < size; ++x) {
+      const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+      const bool bar = std::fabs(dy) < 0.18f && std::fabs(dx) < 0.9f;
+      c.Set(x, y, Rgb{255, 220, 60}, bar ? 220 : 0);
+    }
+  return c;
+}
+
 inline bool WriteUnitMarkTextures(const std::filesystem::path& root) {
   struct Item {
     const char* name;
@@ -79,7 +105,9 @@ inline bool WriteUnitMarkTextures(const std::filesystem::path& root) {
   };
   const Item items[] = {{"seleccion unidad.dds", SelectionRing},
                         {"seleccion destino.dds", DestinationSign},
-                        {"marca orientacion.dds", OrientationArrow}};
+                        {"marca orientacion.dds", OrientationArrow},
+                        {"marca rango vision azul.dds", RangeBead},
+                        {"marca rango colocacion unidades.dds", ZoneDash}};
   for (const Item& item : items) {
     for (const auto& [folder, size] : {std::pair<const char*, uint32_t>{"Game Interface", 128},
                                        std::pair<const char*, uint32_t>{"Game Interface_Low", 64}}) {
