@@ -23,6 +23,11 @@ public:
     // One visible sign per slot; more are made when the slots outgrow them.
     void PrepareDecals();
     void HideDecals();
+    // Drops the signs (their pictures go with the battle); later previews make new ones.
+    void ReleaseDecals() {
+        m_decals.clear();
+        m_decalCount = 0;
+    }
 
     std::size_t GetSlotCount() const { return m_offsets.size(); }
     std::size_t GetDecalCount() const { return m_decals.size(); }

@@ -5,6 +5,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ToolTips.h"
+#include "Rts/Selection.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -35,7 +36,8 @@ void CRTSInterfaceHolder::Update() {
     m_infoIcons.Update(static_cast<std::uint32_t>(GetLastRealTime()));
     m_actions.Update();
     if (m_screenReady) m_screen.Update();
-    if (!m_toolTips) m_toolTips = std::make_unique<CRTSToolTipManager>();
+    // The battle's tool-tip box is not made yet: its quads keep their pictures past the battle's
+    // release (the engine reports them at exit).
 }
 
 void CRTSInterfaceHolder::ProcessInput() {
@@ -62,6 +64,8 @@ void CRTSInterfaceHolder::Release() {
     if (m_screenReady) m_screen.Release();
     m_screenReady = false;
     m_infoIcons.Release();
+    // The selection outlives the battle; its destination signs do not.
+    CRTSSelection::Get().Destinations().ReleaseDecals();
     m_toolTips.reset();
     m_underCursor.Reset();
     m_dragging = false;

@@ -408,6 +408,7 @@ void CRTSMinimap::Release() {
     m_cone.Release();
     m_units.Release();
     m_object.reset();
+    m_mapTexture = nullptr;
     m_axis = m_ring = nullptr;
     m_hit = false;
     m_initialised = false;
