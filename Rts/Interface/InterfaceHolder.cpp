@@ -1,6 +1,7 @@
 #include "Rts/Interface/InterfaceHolder.h"
 
 #include "Config/Config.h"
+#include "Interface3D/UIObjectManager.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Interface/PointerState.h"
@@ -36,8 +37,7 @@ void CRTSInterfaceHolder::Update() {
     m_infoIcons.Update(static_cast<std::uint32_t>(GetLastRealTime()));
     m_actions.Update();
     if (m_screenReady) m_screen.Update();
-    // The battle's tool-tip box is not made yet: its quads keep their pictures past the battle's
-    // release (the engine reports them at exit).
+    if (!m_toolTips) m_toolTips = std::make_unique<CRTSToolTipManager>();
 }
 
 void CRTSInterfaceHolder::ProcessInput() {
@@ -67,6 +67,9 @@ void CRTSInterfaceHolder::Release() {
     // The selection outlives the battle; its destination signs do not.
     CRTSSelection::Get().Destinations().ReleaseDecals();
     m_toolTips.reset();
+    // The toolkit's master quad, made by the tool-tip box's first quad, holds pictures and shaders
+    // until it goes; a later battle or the campaign makes it again.
+    uInterface::CUIObjectManager::Release();
     m_underCursor.Reset();
     m_dragging = false;
     m_loaded = false;
