@@ -34,5 +34,7 @@ fi
 if [ $status -ne 0 ]; then
   echo "asan-session: FAILED (the whole log: $log)" >&2
   grep -nE -A40 "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log" | head -200 >&2 || tail -80 "$log" >&2
+  # A failed check of a test, with what it compared.
+  grep -nE -A12 "^ *[0-9]+: .*: Failure$" "$log" | head -150 >&2 || true
 fi
 exit $status

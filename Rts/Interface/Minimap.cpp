@@ -310,6 +310,9 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
     camera->SetFovYOnly(w);
     scene->PushCamera(camera);
 
+    // The frame counter paces the battle's opening: a battle that bakes its picture must open on
+    // the same frame as one that finds it on disk.
+    const unsigned frames = scene->GetFrameCount();
     bool saved = false;
     TRefPtr<CTexture> texture =
         CResourceManager::CreateRenderTarget(kBakeSide, kBakeSide, D3DFMT_X8R8G8B8, "m_minimapTexture_RT");
@@ -336,6 +339,7 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
     if (depth) depth->Release();
     delete scene->PopCamera();
     std::copy(savedFog, savedFog + 6, video->GetFog());
+    scene->SetFrameCounter(frames);
     return saved;
 }
 

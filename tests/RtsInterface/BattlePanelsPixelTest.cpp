@@ -42,6 +42,7 @@ public:
     void Render(unsigned int flags) override {
         ++renders;
         lastFlags = flags;
+        IncrementFrameCount();  // as the battle's scene counts every frame it draws
         C_Video& video = C_Video::GetInstance();
         const C_Camera* camera = GetCamera();
         if (!camera) return;
@@ -105,7 +106,9 @@ protected:
     BakeScene* scene = nullptr;
 };
 
-TEST_F(BattlePanelsPixelTest, TheTopViewHasWestLeftNorthUpAndTheFogComesBack) {
+// The frame count paces the battle's opening: the bake must leave it as it was, or a battle that
+// bakes its picture opens a frame earlier than one that finds it on disk.
+TEST_F(BattlePanelsPixelTest, TheTopViewHasWestLeftNorthUpAndTheFogAndTheFrameCountComeBack) {
     // Textures go through the video object, as in the game.
     if (!Open()) GTEST_SKIP() << "no OpenGL device";
     StartEngine(new BakeScene());
@@ -114,8 +117,10 @@ TEST_F(BattlePanelsPixelTest, TheTopViewHasWestLeftNorthUpAndTheFogComesBack) {
 
     const std::string path = "Maps\\Bake\\mapa.dds";
     CRTSMinimap minimap;
+    scene->SetFrameCounter(3);
     ASSERT_TRUE(minimap.BakeMinimapTexture(path, kBakeMapW, kBakeMapH));
     EXPECT_EQ(scene->renders, 1);
+    EXPECT_EQ(scene->GetFrameCount(), 3u);
     EXPECT_EQ(scene->lastFlags, CRTSMinimap::kBakeFlags);
     EXPECT_EQ(scene->GetCamera(), nullptr);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(video->GetFog()[i], fog[i]) << i;

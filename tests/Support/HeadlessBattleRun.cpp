@@ -50,11 +50,27 @@ std::string HandOverRecordText(const CMANRTSBattleData& record) {
     return out.str();
 }
 
-void EnterGameFolder(const std::filesystem::path& gameDir, const std::filesystem::path& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(gameDir)) {
+namespace {
+
+// The game folder's files linked, its folders made: what a battle writes (a map's baked minimap
+// picture, say) stays in the run's own folder, and every run starts from the built game.
+void MirrorGameFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
         std::error_code exists;
-        std::filesystem::create_symlink(entry.path(), dir / entry.path().filename(), exists);
+        const std::filesystem::path target = to / entry.path().filename();
+        if (entry.is_directory() && !entry.is_symlink()) {
+            std::filesystem::create_directory(target, exists);
+            MirrorGameFolder(entry.path(), target);
+        } else {
+            std::filesystem::create_symlink(entry.path(), target, exists);
+        }
     }
+}
+
+}  // namespace
+
+void EnterGameFolder(const std::filesystem::path& gameDir, const std::filesystem::path& dir) {
+    MirrorGameFolder(gameDir, dir);
     CDataFileManager::GetInstancePtr()->Release();
     CDataFileManager::DeleteInstance();
     ClearLoosePathCache();

@@ -33,8 +33,9 @@ std::uint64_t BattleStateHash();
 // The record's map, time, result and every nation's units, one line each.
 std::string HandOverRecordText(const CMANRTSBattleData& record);
 
-// Every entry of the built game folder linked into dir; the game's data files, loose paths and log
-// (dir/"AppLog.txt", normal level) start afresh there.
+// Every file of the built game folder linked into dir, its folders made there (what a run writes
+// stays in dir); the game's data files, loose paths and log (dir/"AppLog.txt", normal level) start
+// afresh there.
 void EnterGameFolder(const std::filesystem::path& gameDir, const std::filesystem::path& dir);
 // The data files, loose paths and log let go again.
 void LeaveGameFolder();
