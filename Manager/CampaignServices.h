@@ -458,6 +458,8 @@ public:
     virtual void SetWindowText(const std::string& /*window*/, const std::string& /*component*/,
                                const std::string& /*text*/) {}
     virtual void ShowAlertWindow(int /*textId*/) {}
+    // The alert with a text made by the caller (a text table entry with its placeholders filled).
+    virtual void ShowAlertText(const std::string& /*text*/) {}
     // Notices: the selected territory (-1 none) and army (-1 none) changed.
     virtual void OnTerritorySelected(int /*territoryId*/) {}
     virtual void OnArmySelected(int /*armyId*/) {}
@@ -488,7 +490,9 @@ public:
     virtual bool IsTurnExchangeComplete() const { return true; }
     virtual void SendPlayingState() {}
     virtual void SendReadyState() {}
-    virtual int GetTurnCountdown() const { return 1; }
+    // The network turn's countdown in seconds: -1 when none runs (alone, or idle), -2 while a poll
+    // holds it.
+    virtual int GetTurnCountdown() const { return -1; }
     virtual void ShutdownNetwork() {}
     // Turn state 2 with the exchange-complete flag cleared.
     virtual void BeginTurnExchange() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "Manager/AIWorldState.h"
@@ -85,7 +86,16 @@ void CMANTreatyNegotiation::Reset() {
     m_proposalShown = false;
     m_side0Money = 0;
     m_side1Money = 0;
+    ForgetSentProposal();
     OwnOffers();
+}
+
+void CMANTreatyNegotiation::ForgetSentProposal() {
+    m_awaitingAnswer = false;
+    m_sentBy = nullptr;
+    m_sentTo = nullptr;
+    m_sentGives.clear();
+    m_sentTakes.clear();
 }
 
 void CMANTreatyNegotiation::Init() {
@@ -111,6 +121,7 @@ void CMANTreatyNegotiation::ReleaseWindow() {
     m_side0 = nullptr;
     m_side1 = nullptr;
     m_proposalShown = false;
+    ForgetSentProposal();
     OwnOffers();
 }
 
@@ -176,6 +187,8 @@ bool CMANTreatyNegotiation::OpenNegotiation(CMANFaction* side0, CMANFaction* sid
         return false;
     }
     ResetOffers(false);
+    // A new negotiation: an answer still out for an earlier one no longer belongs to the window.
+    ForgetSentProposal();
     if (network) diplomacy.SendOpenedDiplomaticWindow(side0->GetNation(), side1->GetNation());
     m_openedHere = true;
     if (m_video) diplomacy.StopLeaderVideo(m_video);
@@ -356,10 +369,9 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
         ZR_LOG(LOG_LEVEL_ERROR, source, "Naciones fuera de rango: %d, %d", petitioner, demanded);
         return false;
     }
-    // A proposal comes from its petitioner; an answer from the demanded side.
-    const int sender = decisionType == 0 || decisionType == kLastDecisionType ? petitioner : demanded;
-    if (CampaignServices::Network().GetPeerNation(peer) != sender) {
-        ZR_LOG(LOG_LEVEL_ERROR, source, "El par %u no juega la nacion %d", peer, sender);
+    // The sender stands as petitioner: the proposer of a proposal, the answering side of an answer.
+    if (CampaignServices::Network().GetPeerNation(peer) != petitioner) {
+        ZR_LOG(LOG_LEVEL_ERROR, source, "El par %u no juega la nacion %d", peer, petitioner);
         return false;
     }
     if (decisionType < 0 || decisionType > kLastDecisionType) {
@@ -393,6 +405,12 @@ bool CMANTreatyNegotiation::OnNetTreatyNegotiation(std::uint32_t peer, int petit
         if (second->IsLocalPlayer() && !IsNegotiationWindowActive()) {
             if (ShowProposal(first, second, offers, demands)) return true;
         }
+    }
+    // The answer to the local player's proposal comes back from the side it was sent to.
+    if ((decisionType == kDecisionAccepted || decisionType == kDecisionRejected) && m_awaitingAnswer && first == m_sentTo &&
+        second == m_sentBy) {
+        AnswerSentProposal(decisionType == kDecisionAccepted);
+        return true;
     }
     Reset();
     SetFactions(first, second, 0);
@@ -447,6 +465,15 @@ bool CMANTreatyNegotiation::ShowProposal(CMANFaction* proposer, CMANFaction* pla
 
 bool CMANTreatyNegotiation::Accept() {
     if (!m_proposalShown) return false;
+    if (CampaignServices::Network().IsActive()) {
+        const int left = CampaignServices::Turn().GetTurnCountdown();
+        if (left >= 0 && left <= kLastAcceptSeconds) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CMANTreatyNegotiation::Accept", "Aceptacion rechazada: quedan %d s del turno", left);
+            const std::string seconds = std::to_string(kLastAcceptSeconds);
+            CampaignServices::Windows().ShowAlertText(CTexto::GetInstancePtr()->FormatText(kLateAcceptText, {seconds.c_str()}));
+            return false;
+        }
+    }
     // Answered once: closing the window must not answer a second time.
     m_proposalShown = false;
     // The player answering is side 1, the proposer side 0.
@@ -514,7 +541,27 @@ bool CMANTreatyNegotiation::ProposeOffers() {
         m_openedHere = false;
     }
     SendTreaty(kDecisionProposal, m_side0, m_side1, GetOffers(), GetDemands(), inNegotiation);
+    m_awaitingAnswer = true;
+    m_sentBy = m_side0;
+    m_sentTo = m_side1;
+    m_sentGives = GetOffers();
+    m_sentTakes = GetDemands();
+    UpdateStatus(m_window, true);
     return false;
+}
+
+void CMANTreatyNegotiation::AnswerSentProposal(bool accepted) {
+    // What was sent is what the other side answered, whatever the lists show by now.
+    const std::vector<AI::TreatyClause> gives = ToAIClauses(m_sentGives);
+    const std::vector<AI::TreatyClause> takes = ToAIClauses(m_sentTakes);
+    m_side0 = m_sentBy;
+    m_side1 = m_sentTo;
+    m_playerIsSide0 = true;
+    ForgetSentProposal();
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANTreatyNegotiation::AnswerSentProposal", "Faction %d %s the treaty of faction %d",
+           m_side1->GetNation(), accepted ? "accepts" : "rejects", m_side0->GetNation());
+    AnswerProposal(takes, gives, true, accepted);
+    UpdateStatus(m_window, true);
 }
 
 void CMANTreatyNegotiation::SendTreaty(int decision, const CMANFaction* petitioner, const CMANFaction* demanded,

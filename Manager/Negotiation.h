@@ -59,6 +59,9 @@ public:
     static constexpr int kOpeningPhraseText = 10208;
     static constexpr int kNoAllowanceText = 20588;
     static constexpr int kNotPermittedText = 20590;
+    // An acceptance in the network turn's last seconds would cross the turn's end: refused.
+    static constexpr int kLateAcceptText = 20586;
+    static constexpr int kLastAcceptSeconds = 10;
 
     // No sides, no window, the clock mark and the opened-here flag cleared.
     CMANTreatyNegotiation();
@@ -158,9 +161,14 @@ public:
     bool ShowProposal(CMANFaction* proposer, CMANFaction* player, const std::vector<TreatyClause>& proposerGives,
                       const std::vector<TreatyClause>& playerGives);
     bool IsProposalShown() const { return m_proposalShown; }
+    // The player's proposal went out over the network and its answer has not come back: the
+    // window offers neither propose nor clear meanwhile.
+    bool IsAwaitingAnswer() const { return m_awaitingAnswer; }
     // The player's answer to the proposal shown ("trading_accept", "trading_reject"; closing the
     // window rejects): accepted carries both lists out; either way the proposer's treaty AI learns
-    // the answer and the window closes. False when no proposal waits.
+    // the answer and the window closes. False when no proposal waits. In a network game an
+    // acceptance while the turn countdown stands at 0..10 s is refused with an alert; the proposal
+    // stays on show.
     bool Accept();
     bool Reject();
     // A proposal ("trading_propose") of a player's faction to a faction the computer plays: that
@@ -169,9 +177,9 @@ public:
     bool Propose(CMANFaction* proposer, CMANFaction* receiver, const std::vector<TreatyClause>& proposerGives,
                  const std::vector<TreatyClause>& receiverGives);
     // The window's propose button: the player (side 0) proposes the two lists to side 1. Alone
-    // the counterpart answers at once (Propose); in a network game the proposal is sent and the
-    // answer comes back as a message (false then). False, with nothing sent, for a missing side or
-    // an invalid clause.
+    // the counterpart answers at once (Propose); in a network game the proposal is sent, propose
+    // and clear hide, and the answer comes back as a message (false then). False, with nothing
+    // sent, for a missing side or an invalid clause.
     bool ProposeOffers();
     // "trading_give": the player, editing as side 0, hands its offer over at once without asking
     // anything back. Refused (false, nothing moves) in a network game, while a proposal waits,
@@ -247,6 +255,10 @@ private:
                            const std::vector<TreatyClause>& petitionerGives, const std::vector<TreatyClause>& demandedGives,
                            bool inNegotiation);
     std::uint32_t Now() const;
+    // The answer to the player's proposal over the network: the proposal as it was sent is carried
+    // out (accepted) or left in the lists (rejected), and the buttons follow the lists again.
+    void AnswerSentProposal(bool accepted);
+    void ForgetSentProposal();
     // The offers back on the record's own lists, both empty.
     void OwnOffers();
 
@@ -266,6 +278,12 @@ private:
     int m_side0Money = 0;
     bool m_openedHere = false;
     bool m_proposalShown = false;
+    // The proposal sent over the network while its answer is awaited.
+    bool m_awaitingAnswer = false;
+    CMANFaction* m_sentBy = nullptr;
+    CMANFaction* m_sentTo = nullptr;
+    std::vector<TreatyClause> m_sentGives;
+    std::vector<TreatyClause> m_sentTakes;
     std::vector<TreatyClause> m_ownSide0Offer;
     std::vector<TreatyClause> m_ownSide1Offer;
     CRandomizer m_gestures{0x5eed0001u, 0x5eed0002u, 0x5eed0003u};

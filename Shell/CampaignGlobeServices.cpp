@@ -14,6 +14,7 @@
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Turn.h"
+#include "Net/NetControl.h"
 #include "Shell/ArmyOrderHost.h"
 #include "Shell/CampaignReportServices.h"
 #include "Shell/Control.h"
@@ -103,6 +104,11 @@ public:
         if (window && MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(window);
     }
     void RequestExit() override { C_Control::GetInstancePtr()->SetExitRequest(); }
+    // The running network node keeps the turn's countdown.
+    int GetTurnCountdown() const override {
+        const CNetNode* node = CNetControl::IsCreated() ? CNetControl::GetInstancePtr()->GetNetNode() : nullptr;
+        return node ? node->GetTurnCountdown() : -1;
+    }
     // The news queue and the turn report of the campaign interface.
     void PostNews(int kind, int keyA, int keyB) override { CMANNewsQueue::GetInstance()->AddNews(kind, keyA, keyB); }
     void ClearNews() override { CMANNewsQueue::GetInstance()->Clear(); }

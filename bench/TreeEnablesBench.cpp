@@ -1,11 +1,15 @@
-// The node availability of the diplomacy window's two trees late in a campaign: the generated world
-// (seed 7) after 60 computer turns, the player's faction facing its neighbour with the most
-// treaties in force.
-//  - TreeEnablesDirect: CMANTreatyOffers::UpdateTreeEnables as every status update runs it, each
-//    kind asked of the factions again.
-//  - TreeEnablesCached: the same node visibility from an availability set per side kept here and
-//    recomputed only when the relation version moves (every 100th update in the loop stands for a
-//    relation change); the items already offered are still checked every time.
+// The status update of the diplomacy window late in a campaign: the generated world (seed 7) after
+// 60 computer turns in which the playable factions conclude treaties among themselves each turn
+// through the negotiation's executors (sales of raw materials and technologies, credits, rights of
+// passage, non-aggression, mutual and alliance pacts), the player's faction facing the nation it has
+// the most clauses in force with. Each side's list holds one clause already offered.
+//  - StatusUpdateDirect: CMANTreatyNegotiation::UpdateStatus as every change of the offers runs it
+//    (treaty rows, node availability with each kind asked of the factions again, the trees laid
+//    out, status line, buttons, resource texts, clause rules).
+//  - StatusUpdateCached: the same update with the node availability read from a set per side kept
+//    here and recomputed only when the relation version moves (every 100th update in the loop
+//    stands for a relation change); the items already offered are still checked every time.
+//  - AvailabilityDirect / AvailabilityCached: the availability decisions alone, without the trees.
 // "vs_cached" is the direct time over the cached time.
 #include <benchmark/benchmark.h>
 
@@ -16,8 +20,10 @@
 
 #include "GeneratedCampaignSupport.h"
 #include "InterfaceBenchSupport.h"
+#include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/Tree.h"
 #include "Interface3D/Window3D.h"
+#include "Manager/Interface/DiplomacyWindow.h"
 #include "Manager/Interface/TradingLists.h"
 #include "Manager/Interface/TreatyOffers.h"
 #include "Manager/MANTerritory.h"
@@ -27,87 +33,43 @@ namespace {
 
 using campaignbench::GeneratedCampaign;
 using uInterface::Tree;
+using Clause = AI::TreatyClause;
 
 constexpr int kTurns = 60;
+constexpr int kPlayable = 7;
 constexpr int kRelationChangeEvery = 100;
 
-struct Setup {
-    Setup() {
-        if (!campaign.Ready()) return;
-        for (int turn = 0; turn < kTurns; ++turn) campaign.WholeTurn();
-        interfacebench::PushInterfaceScene(true);
-        window = std::make_unique<uInterface::Window3D>(nullptr, "diplomacia", 36, 24, vector2<float>{-3.0f, 2.0f},
-                                                        uInterface::WINDOW_TYPE_TILED, -1, "WBackgroundTxt.dds");
-        for (const bool counterpart : {false, true}) {
-            auto* tree = new Tree(window.get(), counterpart ? CMANTreatyOffers::kCounterpartTree : CMANTreatyOffers::kPlayerTree, -1);
-            for (int k = 0; k < kTradingActionCount; ++k)
-                tree->AddNode(new Tree(tree, counterpart ? CMANTreatyOffers::CounterpartNodeName(k) : CMANTreatyOffers::PlayerNodeName(k), -1));
-        }
-        new uInterface::CTradingList(window.get(), CMANTreatyOffers::kPlayerList, {1.0f, 9.0f}, 0);
-        new uInterface::CTradingList(window.get(), CMANTreatyOffers::kCounterpartList, {9.0f, 9.0f}, 0);
-        // The playable nation with the most treaties in force towards another.
-        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
-        std::size_t most = 0;
-        for (int a = 0; a < 7; ++a)
-            for (int b = 0; b < CMANFactionManager::kNationCount; ++b) {
-                CMANFaction* fa = factions->GetFaction(a);
-                CMANFaction* fb = factions->GetFaction(b);
-                if (!fa || !fb || a == b) continue;
-                const std::size_t count = fa->GetClausesInForce(b).size();
-                if (!side0 || count > most) {
-                    side0 = fa;
-                    side1 = fb;
-                    most = count;
-                }
-            }
-        treaties = static_cast<int>(most);
-        if (!side0) return;
-        side0->SetLocalPlayer(true);
-        factions->SetPlayerFactionIndex(side0->GetNation());
-        CMANTreatyNegotiation::GetInstance().SetFactions(side0, side1, 0);
-        ready = true;
+// One treaty between p and r, its shape chosen by the turn; false when the clause checks refuse it
+// (a credit already running, nothing left to sell).
+bool Conclude(int turn, CMANFaction& p, CMANFaction& r) {
+    CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    const Clause money{TreatyKind::kMoney, -1, 100.0f, 0.0f, -1};
+    auto agreed = [&](const std::vector<Clause>& pGives, const std::vector<Clause>& rGives) {
+        return negotiation.ExecuteAgreedTreaty(&p, &r, pGives, rGives, true);
+    };
+    // The pacts bind both sides: they stand in both offers and the side-1 copy acts.
+    auto pact = [&](int kind) {
+        const Clause c{kind, -1, -1.0f, 0.0f, -1};
+        return agreed({c}, {c});
+    };
+    switch ((turn + p.GetNation() + 2 * r.GetNation()) % 7) {
+        case 0:
+            for (int m = 0; m < CMANFaction::kRawMaterialCount; ++m)
+                if (m != CMANFaction::kRawMaterialPetroleum && p.GetRawMaterialAmount(m) >= 1)
+                    return agreed({{TreatyKind::kRawMaterial, m, -1.0f, 0.0f, -1}}, {money});
+            return false;
+        case 1:
+            for (int t = 0; t < CMANFaction::kTechnologyCount; ++t)
+                if (p.HasTechnology(t) && !r.HasTechnology(t))
+                    return agreed({{TreatyKind::kTechnology, t, -1.0f, 0.0f, -1}}, {money});
+            return false;
+        case 2: return agreed({{TreatyKind::kCredit, -1, 200.0f, 5.0f, -1}}, {});
+        case 3: return agreed({{TreatyKind::kRightPass, -1, -1.0f, 0.0f, -1}}, {});
+        case 4: return pact(TreatyKind::kNonAgression);
+        case 5: return pact(TreatyKind::kAgreement15);
+        default: return pact(TreatyKind::kAgreement17);
     }
-    ~Setup() {
-        CMANTreatyNegotiation::GetInstance().Reset();
-        window.reset();
-        interfacebench::PopInterfaceScene(true);
-    }
-
-    GeneratedCampaign campaign;
-    std::unique_ptr<uInterface::Window3D> window;
-    CMANFaction* side0 = nullptr;
-    CMANFaction* side1 = nullptr;
-    int treaties = 0;
-    bool ready = false;
-};
-
-Setup& Bench() {
-    static Setup setup;
-    return setup;
 }
-
-bool Ready(benchmark::State& state) {
-    if (Bench().ready) return true;
-    state.SkipWithError("the world generator did not make the world");
-    return false;
-}
-
-double g_directNs = 0.0;
-
-void TreeEnablesDirect(benchmark::State& state) {
-    if (!Ready(state)) return;
-    uInterface::Window3D* window = Bench().window.get();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        CMANTreatyOffers::UpdateTreeEnables(window);
-        benchmark::ClobberMemory();
-    }
-    g_directNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                 static_cast<double>(state.iterations());
-    state.counters["us"] = g_directNs / 1e3;
-    state.counters["treaties"] = Bench().treaties;
-}
-BENCHMARK(TreeEnablesDirect)->Unit(benchmark::kMicrosecond);
 
 // What a side may give, kept until the relation version moves; the indexed kinds keep their
 // candidate items so that the offered ones can be taken out at each update.
@@ -140,42 +102,201 @@ struct CachedSide {
     }
 };
 
-void TreeEnablesCached(benchmark::State& state) {
-    if (!Ready(state)) return;
-    uInterface::Window3D* window = Bench().window.get();
-    const int nation0 = Bench().side0->GetNation();
-    const int nation1 = Bench().side1->GetNation();
-    CachedSide cached[2];
+// The cache of both sides with its relation version.
+struct AvailabilityCache {
+    CachedSide sides[2];
     int relationVersion = 0;
     int cachedVersion = -1;
     int updates = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+
+    void Refresh(int nation0, int nation1) {
         if (++updates % kRelationChangeEvery == 0) ++relationVersion;
-        if (cachedVersion != relationVersion) {
-            cached[0].Compute(nation0, nation1);
-            cached[1].Compute(nation1, nation0);
-            cachedVersion = relationVersion;
+        if (cachedVersion == relationVersion) return;
+        sides[0].Compute(nation0, nation1);
+        sides[1].Compute(nation1, nation0);
+        cachedVersion = relationVersion;
+    }
+};
+
+// The window side of the negotiation over the benchmark's window; with the cache on, the node
+// availability comes from the cache and the rest of the update is the window's own.
+class BenchDiplomacy final : public CMANDiplomacyWindow {
+public:
+    uInterface::Window3D* window = nullptr;
+    bool cached = false;
+    AvailabilityCache cache;
+
+    uInterface::Window3D* FindNegotiationWindow() override { return window; }
+    void UpdateTreeEnables(uInterface::Window3D* target) override {
+        if (!cached) {
+            CMANDiplomacyWindow::UpdateTreeEnables(target);
+            return;
         }
-        Tree* trees[2] = {CMANTreatyOffers::TreeOfSide(window, 0), CMANTreatyOffers::TreeOfSide(window, 1)};
+        const TreatyOfferSides sides = CMANTreatyOffers::Sides();
+        cache.Refresh(sides.side0->GetNation(), sides.side1->GetNation());
+        Tree* trees[2] = {CMANTreatyOffers::TreeOfSide(target, 0), CMANTreatyOffers::TreeOfSide(target, 1)};
         for (int side = 0; side < 2; ++side) {
-            const auto* list = CMANTreatyOffers::ListOfSide(window, side);
+            const auto* list = CMANTreatyOffers::ListOfSide(target, side);
             trees[side]->SetVisible(true);
             for (int k = 0; k < kTradingActionCount; ++k)
-                CMANTreatyOffers::SetSide0NodeByKind(k, trees[side], cached[side].Available(k, list->GetClauses()));
+                CMANTreatyOffers::SetSide0NodeByKind(k, trees[side], cache.sides[side].Available(k, list->GetClauses()));
         }
         for (Tree* tree : trees) {
             tree->SetExpandedAll(true);
             tree->Relayout();
         }
+    }
+};
+
+struct Setup {
+    Setup() {
+        if (!campaign.Ready()) return;
+        CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
+        for (int turn = 0; turn < kTurns; ++turn) {
+            campaign.WholeTurn();
+            for (int a = 0; a < kPlayable; ++a)
+                for (int b = a + 1; b < kPlayable; ++b) {
+                    CMANFaction* fa = factions->GetFaction(a);
+                    CMANFaction* fb = factions->GetFaction(b);
+                    if (fa && fb && Conclude(turn, (turn + a) % 2 ? *fa : *fb, (turn + a) % 2 ? *fb : *fa)) ++concluded;
+                }
+        }
+        // The playable nation with the most clauses in force towards another.
+        std::size_t most = 0;
+        for (int a = 0; a < kPlayable; ++a)
+            for (int b = 0; b < CMANFactionManager::kNationCount; ++b) {
+                CMANFaction* fa = factions->GetFaction(a);
+                CMANFaction* fb = factions->GetFaction(b);
+                if (!fa || !fb || a == b) continue;
+                const std::size_t count = fa->GetClausesInForce(b).size();
+                if (count > most) {
+                    side0 = fa;
+                    side1 = fb;
+                    most = count;
+                }
+            }
+        treaties = static_cast<int>(most);
+        if (!side0) return;
+        interfacebench::PushInterfaceScene(true);
+        window = std::make_unique<uInterface::Window3D>(nullptr, "diplomacia", 36, 24, vector2<float>{-3.0f, 2.0f},
+                                                        uInterface::WINDOW_TYPE_TILED, -1, "WBackgroundTxt.dds");
+        for (const bool counterpart : {false, true}) {
+            auto* tree = new Tree(window.get(), counterpart ? CMANTreatyOffers::kCounterpartTree : CMANTreatyOffers::kPlayerTree, -1);
+            for (int k = 0; k < kTradingActionCount; ++k)
+                tree->AddNode(new Tree(tree, counterpart ? CMANTreatyOffers::CounterpartNodeName(k) : CMANTreatyOffers::PlayerNodeName(k), -1));
+        }
+        auto* own = new uInterface::CTradingList(window.get(), CMANTreatyOffers::kPlayerList, {1.0f, 9.0f}, 0);
+        auto* other = new uInterface::CTradingList(window.get(), CMANTreatyOffers::kCounterpartList, {9.0f, 9.0f}, 0);
+        auto* scroll = new uInterface::ScrollBar3D(window.get(), "sb", 4.0f, 1.0f, 14.0f, 10.0f, 4.0f, false, "");
+        new uInterface::CTreatyList(scroll, "tdl", {0.0f, 0.0f}, 0);
+        side0->SetLocalPlayer(true);
+        factions->SetPlayerFactionIndex(side0->GetNation());
+        diplomacy.window = window.get();
+        CampaignServices::SetDiplomacy(&diplomacy);
+        CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+        negotiation.Init();
+        negotiation.SetFactions(side0, side1, 0);
+        negotiation.ResetOffers(false);
+        own->AddClause({TreatyKind::kMoney, -1, 100.0f});
+        for (int t = 0; t < CMANFaction::kTechnologyCount; ++t)
+            if (side1->HasTechnology(t) && !side0->HasTechnology(t)) {
+                other->AddClause({TreatyKind::kTechnology, t, -1.0f});
+                break;
+            }
+        ready = treaties > 0;
+    }
+    ~Setup() {
+        CMANTreatyNegotiation::GetInstance().ReleaseWindow();
+        CampaignServices::SetDiplomacy(nullptr);
+        if (window) {
+            window.reset();
+            interfacebench::PopInterfaceScene(true);
+        }
+    }
+
+    GeneratedCampaign campaign;
+    BenchDiplomacy diplomacy;
+    std::unique_ptr<uInterface::Window3D> window;
+    CMANFaction* side0 = nullptr;
+    CMANFaction* side1 = nullptr;
+    int treaties = 0;
+    int concluded = 0;
+    bool ready = false;
+};
+
+Setup& Bench() {
+    static Setup setup;
+    return setup;
+}
+
+bool Ready(benchmark::State& state) {
+    if (Bench().ready) return true;
+    state.SkipWithError(Bench().campaign.Ready() ? "no two factions have a clause in force"
+                                                 : "the world generator did not make the world");
+    return false;
+}
+
+double g_directNs = 0.0;
+double g_directChecksNs = 0.0;
+
+double NsPerIteration(std::chrono::steady_clock::time_point start, const benchmark::State& state) {
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+           static_cast<double>(state.iterations());
+}
+
+void StatusUpdate(benchmark::State& state, bool cached) {
+    if (!Ready(state)) return;
+    Setup& bench = Bench();
+    bench.diplomacy.cached = cached;
+    bench.diplomacy.cache = {};
+    CMANTreatyNegotiation& negotiation = CMANTreatyNegotiation::GetInstance();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        negotiation.UpdateStatus(bench.window.get(), true);
         benchmark::ClobberMemory();
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
+    const double ns = NsPerIteration(start, state);
+    bench.diplomacy.cached = false;
     state.counters["us"] = ns / 1e3;
-    if (ns > 0.0 && g_directNs > 0.0) state.counters["vs_cached"] = g_directNs / ns;
+    state.counters["treaties"] = bench.treaties;
+    state.counters["concluded"] = bench.concluded;
+    if (!cached) g_directNs = ns;
+    else if (ns > 0.0 && g_directNs > 0.0) state.counters["vs_cached"] = g_directNs / ns;
 }
-BENCHMARK(TreeEnablesCached)->Unit(benchmark::kMicrosecond);
+
+void StatusUpdateDirect(benchmark::State& state) { StatusUpdate(state, false); }
+void StatusUpdateCached(benchmark::State& state) { StatusUpdate(state, true); }
+BENCHMARK(StatusUpdateDirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StatusUpdateCached)->Unit(benchmark::kMicrosecond);
+
+// The decisions of one update for both trees, without touching them.
+void Availability(benchmark::State& state, bool cached) {
+    if (!Ready(state)) return;
+    Setup& bench = Bench();
+    const int nations[2] = {bench.side0->GetNation(), bench.side1->GetNation()};
+    const std::vector<TreatyClause>* offered[2] = {&CMANTreatyOffers::ListOfSide(bench.window.get(), 0)->GetClauses(),
+                                                   &CMANTreatyOffers::ListOfSide(bench.window.get(), 1)->GetClauses()};
+    AvailabilityCache cache;
+    int shown = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (cached) cache.Refresh(nations[0], nations[1]);
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < kTradingActionCount; ++k)
+                shown += cached ? cache.sides[side].Available(k, *offered[side])
+                                : CMANTreatyOffers::IsClauseAvailable(nations[side], nations[1 - side], k, *offered[side]);
+        benchmark::DoNotOptimize(shown);
+    }
+    const double ns = NsPerIteration(start, state);
+    state.counters["us"] = ns / 1e3;
+    if (!cached) g_directChecksNs = ns;
+    else if (ns > 0.0 && g_directChecksNs > 0.0) state.counters["vs_cached"] = g_directChecksNs / ns;
+}
+
+void AvailabilityDirect(benchmark::State& state) { Availability(state, false); }
+void AvailabilityCached(benchmark::State& state) { Availability(state, true); }
+BENCHMARK(AvailabilityDirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AvailabilityCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

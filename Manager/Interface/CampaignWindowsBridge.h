@@ -30,6 +30,9 @@ public:
     void ShowAlertWindow(int textId) override {
         if (MANInterfaceManager* manager = Manager()) manager->ShowAlertWindow(textId);
     }
+    void ShowAlertText(const std::string& text) override {
+        if (MANInterfaceManager* manager = Manager()) manager->ShowAlertWindow(text);
+    }
     void OnTerritorySelected(int territoryId) override {
         if (MANInterfaceManager* manager = Manager()) manager->OnSelectedTerritory(territoryId);
     }

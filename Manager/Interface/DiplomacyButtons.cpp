@@ -165,8 +165,10 @@ void CMANInterfaceFunctions::OnTradingClear(Component* component) {
 void CMANInterfaceFunctions::OnTradingAccept(Component* component) {
     if (!component) return;
     CMANTreatyNegotiation* negotiation = Negotiation();
-    if (negotiation) negotiation->Accept();
+    const bool refused = negotiation && !negotiation->Accept() && negotiation->IsProposalShown();
     ReleaseLook(component);
+    // A refused acceptance leaves the proposal on show, so that it can still be rejected.
+    if (refused) return;
     if (negotiation) negotiation->SwapSides();
     PlaySound(kAcceptSound);
 }

@@ -73,9 +73,11 @@ uInterface::Imagen3D* PlayerEmblem(Window3D* window, int playerNation) {
 
 CMANDiplomacyWindow::Buttons CMANDiplomacyWindow::ButtonStates(bool playerIsSide0, bool playerListEmpty,
                                                                bool counterpartListEmpty, bool enableButtons,
-                                                               bool networkGame) {
+                                                               bool networkGame, bool awaitingAnswer) {
     Buttons b;
-    if (!playerIsSide0) {
+    if (playerIsSide0 && awaitingAnswer) {
+        b.clear = b.propose = b.give = Show::kHidden;
+    } else if (!playerIsSide0) {
         b.give = b.propose = Show::kHidden;
         b.clear = Show::kShown;
     } else if (playerListEmpty && counterpartListEmpty) {
@@ -240,7 +242,7 @@ void CMANDiplomacyWindow::UpdateNegotiationStatus(const CMANTreatyNegotiation& n
     const std::vector<TreatyClause>& playerList = playerIsSide0 ? negotiation.GetOffers() : negotiation.GetDemands();
     const std::vector<TreatyClause>& counterpartList = playerIsSide0 ? negotiation.GetDemands() : negotiation.GetOffers();
     const Buttons buttons = ButtonStates(playerIsSide0, playerList.empty(), counterpartList.empty(), enableButtons,
-                                         CampaignServices::Network().IsActive());
+                                         CampaignServices::Network().IsActive(), negotiation.IsAwaitingAnswer());
     Apply(window, "trading_clear", buttons.clear);
     Apply(window, "trading_propose", buttons.propose);
     Apply(window, "trading_give", buttons.give);

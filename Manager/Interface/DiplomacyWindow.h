@@ -40,9 +40,10 @@ public:
     };
     // Editing with both lists empty hides clear, propose and give; editing otherwise (only when
     // buttons are enabled) shows clear and propose, and give only for a one-sided gift outside a
-    // network game; answering hides give and propose and shows clear.
+    // network game; answering hides give and propose and shows clear. While a proposal sent over
+    // the network awaits its answer, clear and propose stay hidden.
     static Buttons ButtonStates(bool playerIsSide0, bool playerListEmpty, bool counterpartListEmpty, bool enableButtons,
-                                bool networkGame);
+                                bool networkGame, bool awaitingAnswer = false);
     // "%s ( %s ) - %s: %d%%" of the level name, the status name, the attitude label and value.
     static std::string StatusLine(int level, int status, int attitude);
     // The eight resource texts: element name and text, the player's then the counterpart's.

@@ -9,68 +9,11 @@
 #include "Engine/Render/Texture.h"
 #include "Interface3D/InterfaceTestSupport.h"
 #include "Interface3D/VideoItem.h"
+#include "Interface3D/VideoPlayerTestSupport.h"
 
 namespace {
 
 using uInterface::VideoItem;
-
-// A player that records its calls and keeps a list of entries like the real one.
-class RecordingVideoItemPlayer : public uInterface::IVideoItemPlayer {
-public:
-    struct Entry {
-        bool used = false, playing = false, loop = false;
-        std::uint32_t serial = 0;
-    };
-    int AddVideo(const char* path, CTexture* target, bool loop) override {
-        calls.push_back(std::string("add ") + path + (loop ? " loop" : " once"));
-        lastTarget = target;
-        if (failNext) return -1;
-        std::size_t i = 0;
-        while (i < entries.size() && entries[i].used) ++i;
-        if (i == entries.size()) entries.emplace_back();
-        entries[i] = {true, true, loop, ++serials};
-        return static_cast<int>(i);
-    }
-    void SetPlaying(int index, bool playing) override {
-        calls.push_back("playing " + std::to_string(index) + (playing ? " on" : " off"));
-        if (Entry* e = At(index)) e->playing = playing;
-    }
-    bool DeleteVideo(int index) override {
-        calls.push_back("delete " + std::to_string(index));
-        Entry* e = At(index);
-        if (!e) return false;
-        *e = {};
-        return true;
-    }
-    bool IsPlaying(int index) const override {
-        const Entry* e = const_cast<RecordingVideoItemPlayer*>(this)->At(index);
-        return e && e->playing;
-    }
-    void SetLoop(int index, bool loop) override {
-        calls.push_back("loop " + std::to_string(index) + (loop ? " on" : " off"));
-        if (Entry* e = At(index)) e->loop = loop;
-    }
-    std::uint32_t GetSerial(int index) const override {
-        const Entry* e = const_cast<RecordingVideoItemPlayer*>(this)->At(index);
-        return e ? e->serial : 0;
-    }
-    // The player's update: stopped videos are freed.
-    void Update() {
-        for (Entry& e : entries)
-            if (e.used && !e.playing) e = {};
-    }
-    Entry* At(int index) {
-        if (index < 0 || index >= static_cast<int>(entries.size()) || !entries[static_cast<std::size_t>(index)].used)
-            return nullptr;
-        return &entries[static_cast<std::size_t>(index)];
-    }
-
-    std::vector<std::string> calls;
-    std::vector<Entry> entries;
-    CTexture* lastTarget = nullptr;
-    std::uint32_t serials = 0;
-    bool failNext = false;
-};
 
 class VideoItemTest : public uitest::UITest {
 protected:
@@ -83,7 +26,7 @@ protected:
         uInterface::SetVideoItemPlayer(nullptr);
         UITest::TearDown();
     }
-    RecordingVideoItemPlayer player;
+    uitest::RecordingVideoPlayer player;
 };
 
 TEST_F(VideoItemTest, ConstructionShowsGreyAndSharesTheVideoTexture) {
@@ -136,7 +79,7 @@ TEST_F(VideoItemTest, StopCloseAndEndLoopByIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingVideoItemPlayer fresh;
+        uitest::RecordingVideoPlayer fresh;
         uInterface::SetVideoItemPlayer(&fresh);
         VideoItem item(nullptr, "Video", 2.0f, 1.0f);
         item.PlayLooping("Idle.bik");

@@ -752,8 +752,9 @@ TEST_F(DiplomacyTest, NetworkNegotiationChecksThePeerAndEveryId) {
         TreatyClause clause;
         bool accepted;
     } const cases[] = {
+        {8, 3, 2, 1, {TreatyKind::kTruce, -1, 0.0f}, true},   // an answer: its sender is the petitioner
         {7, 2, 3, 0, {TreatyKind::kRawMaterial, 4, 1.0f}, true},
-        {8, 2, 3, 1, {TreatyKind::kTruce, -1, 0.0f}, true},   // an answer comes from the demanded side
+        {8, 2, 3, 1, {TreatyKind::kTruce, -1, 0.0f}, false},  // an answer not from its petitioner
         {8, 2, 3, 0, {TreatyKind::kMoney, -1, 1.0f}, false},  // the peer does not play the petitioner
         {9, 2, 3, 0, {TreatyKind::kMoney, -1, 1.0f}, false},
         {7, 2, 47, 0, {TreatyKind::kMoney, -1, 1.0f}, false},

@@ -444,7 +444,8 @@ TEST_F(TreatyExecutionTest, ANetworkTreatyIsCheckedAgainByTheClauseRules) {
         {"a gift the rules allow", 5, 0, {{TreatyKind::kMoney, -1, 100.0f}}, {}, true, 4900.0f},
         {"a technology the peer does not hold", 5, 0, {{TreatyKind::kTechnology, lacked, 0.0f}}, {}, false, 4900.0f},
         {"more money than the peer has", 5, 0, {{TreatyKind::kMoney, -1, 9000.0f}}, {}, false, 4900.0f},
-        {"a unilateral act answered by the demanded side", 6, 1, {{TreatyKind::kWarDeclaration, -1, 0.0f}}, {}, false, 4900.0f},
+        {"a unilateral act sent as an answer", 5, 1, {{TreatyKind::kWarDeclaration, -1, 0.0f}}, {}, false, 4900.0f},
+        {"a proposal its sender does not petition", 6, 0, {{TreatyKind::kMoney, -1, 100.0f}}, {}, false, 4900.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,21 +3,16 @@
 // lie inside the window beside the unit row.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/LoosePath.h"
-#include "HandlerTestSupport.h"
 #include "Manager/Interface/ArmyDetailsList.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANUnitDataManager.h"
-#include "TestSupport.h"
-#include "tools/WindowGen/WindowRecipe.h"
+#include "ShippedWindowSupport.h"
 
 namespace armydetailswindowtest {
 
@@ -28,59 +23,24 @@ constexpr int kPlayer = 3;
 constexpr int kTank = 302;
 constexpr int kSlack = 4;  // pixels
 
-struct Rect {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
-};
+using shippedwindow::Rect;
 
-class ArmyDetailsWindowTest : public handlertest::HandlerFixture {
+class ArmyDetailsWindowTest : public shippedwindow::ShippedWindowFixture {
 protected:
     void SetUp() override {
-        HandlerFixture::SetUp();
+        ShippedWindowFixture::SetUp();
         MakeFactions({kPlayer}, kPlayer);
         QueryWorld::UnitRecord(kTank, 1, 23);
         CFixedDataManager::GetInstancePtr()->GetUnitData(kTank)->idnacion = kPlayer;
         CMANUnitDataManager::GetInstancePtr()->CreateMANUnitFixedDataRecord(kTank);
         Manager().RegisterWindowVariables();
-        WriteShippedWindow();
-        Manager().LoadWindow("ArmyDetails");
-        window = Manager().FindWindow("ArmyDetails");
+        window = LoadShippedWindow("Armies.txt", "ArmyDetails");
         ASSERT_NE(window, nullptr);
         int models[] = {kTank, kTank};
         army = CMANArmyManager::GetInstancePtr()->CreateArmy(kPlayer, -1, 2, models, nullptr, EMANArmyKind::Land);
         ASSERT_NE(army, nullptr);
         Manager().SetElementArmy("ArmyDetails", "AIRU_units", army->GetIdArmy());
-        ASSERT_TRUE(Manager().VisualizeWindow("ArmyDetails", false));
-        for (int i = 0; i < 40 && window->GetState() != uInterface::WINDOW_STATE_OPEN; ++i) {
-            uitest::g_fakeTime += 100;
-            window->Update();
-        }
-    }
-
-    static void WriteShippedWindow() {
-        const std::string recipe = testsupport::ReadFile(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Recipes/Windows/Armies.txt");
-        windowgen::Recipe parsed;
-        std::string error;
-        ASSERT_TRUE(windowgen::ParseRecipe(recipe, "Armies.txt", &parsed, &error)) << error;
-        std::vector<windowgen::WindowFile> files;
-        ASSERT_TRUE(windowgen::EmitWindows(parsed, &files, &error)) << error;
-        std::filesystem::create_directories("Tables/Windows");
-        for (const windowgen::WindowFile& file : files)
-            if (file.name == "ArmyDetails") testsupport::WriteFile("Tables/Windows/ArmyDetails.xml", file.xml);
-        ClearLoosePathCache();
-    }
-
-    Rect ScreenBox(Component& component) {
-        component.UpdateBoundingBox();
-        Rect r;
-        for (const vector3<float>& corner : component.GetBoundingBox().corner) {
-            int px = 0, py = 0;
-            PixelOf(corner, &px, &py);
-            r.x0 = std::min(r.x0, px);
-            r.y0 = std::min(r.y0, py);
-            r.x1 = std::max(r.x1, px);
-            r.y1 = std::max(r.y1, py);
-        }
-        return r;
+        ASSERT_TRUE(ShowUntilOpen(*window));
     }
 
     Window3D* window = nullptr;

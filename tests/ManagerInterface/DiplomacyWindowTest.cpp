@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "CommandRecorder.h"
+#include "Comun/Texto.h"
 #include "HandlerTestSupport.h"
 #include "Interface3D/Text3D.h"
 #include "Interface3D/Tree.h"
 #include "Interface3D/VideoItem.h"
+#include "Interface3D/VideoPlayerTestSupport.h"
 #include "Manager/Interface/CampaignCardWidgets.h"
 #include "Manager/Interface/DiplomacyButtons.h"
 #include "Manager/Interface/DiplomacyWindow.h"
@@ -25,66 +28,6 @@ using uInterface::CTradingList;
 using uInterface::CTreatyList;
 using Show = CMANDiplomacyWindow::Show;
 
-// Keeps the clip names it is asked for; a clip plays until the test ends it.
-class RecordingVideoPlayer : public uInterface::IVideoItemPlayer {
-public:
-    struct Entry {
-        bool used = false, playing = false, loop = false;
-        std::uint32_t serial = 0;
-    };
-    int AddVideo(const char* path, CTexture*, bool loop) override {
-        std::string name = path;
-        const std::size_t slash = name.find_last_of("\\/");
-        if (slash != std::string::npos) name = name.substr(slash + 1);
-        clips.push_back(name + (loop ? " loop" : " once"));
-        std::size_t i = 0;
-        while (i < entries.size() && entries[i].used) ++i;
-        if (i == entries.size()) entries.emplace_back();
-        entries[i] = {true, true, loop, ++serials};
-        return static_cast<int>(i);
-    }
-    void SetPlaying(int index, bool playing) override {
-        if (Entry* e = At(index)) e->playing = playing;
-    }
-    bool DeleteVideo(int index) override {
-        Entry* e = At(index);
-        if (!e) return false;
-        *e = {};
-        return true;
-    }
-    bool IsPlaying(int index) const override {
-        const Entry* e = const_cast<RecordingVideoPlayer*>(this)->At(index);
-        return e && e->playing;
-    }
-    void SetLoop(int index, bool loop) override {
-        if (Entry* e = At(index)) e->loop = loop;
-    }
-    std::uint32_t GetSerial(int index) const override {
-        const Entry* e = const_cast<RecordingVideoPlayer*>(this)->At(index);
-        return e ? e->serial : 0;
-    }
-    // The current clip reaches its end (a loop only once its loop flag is off).
-    void EndCurrent() {
-        for (Entry& e : entries)
-            if (e.used && e.playing && !e.loop) e.playing = false;
-    }
-    bool IsLooping() const {
-        for (const Entry& e : entries)
-            if (e.used && e.playing && e.loop) return true;
-        return false;
-    }
-    Entry* At(int index) {
-        if (index < 0 || index >= static_cast<int>(entries.size()) || !entries[static_cast<std::size_t>(index)].used)
-            return nullptr;
-        return &entries[static_cast<std::size_t>(index)];
-    }
-    std::string Last() const { return clips.empty() ? std::string() : clips.back(); }
-
-    std::vector<std::string> clips;
-    std::vector<Entry> entries;
-    std::uint32_t serials = 0;
-};
-
 struct FakeClock : ICampaignPresentation {
     std::uint64_t GetClockMs() const override { return now; }
     std::uint64_t now = 1000;
@@ -97,7 +40,14 @@ struct FakeNetwork : ICampaignNetwork {
 
 struct RecordingAlerts : handlertest::RecordingWindows {
     void ShowAlertWindow(int textId) override { alerts.push_back(textId); }
+    void ShowAlertText(const std::string& text) override { texts.push_back(text); }
     std::vector<int> alerts;
+    std::vector<std::string> texts;
+};
+
+// A network game in which peer 8 plays nation 3; the treaty messages are recorded.
+struct PeerRecorder : CCommandRecorder {
+    int GetPeerNation(std::uint32_t peer) const override { return peer == 8 ? 3 : -1; }
 };
 
 class TestDiplomacyWindow : public CMANDiplomacyWindow {
@@ -155,7 +105,8 @@ protected:
     }
     void Frame() { negotiation().UpdateLeaderVideo(); }
 
-    RecordingVideoPlayer player;
+    // Keeps the clip names it is asked for; a clip plays until the test ends it.
+    uitest::RecordingVideoPlayer player;
     TestDiplomacyWindow diplomacy;
     FakeClock clock;
     FakeNetwork network;
@@ -413,6 +364,98 @@ TEST_F(DiplomacyWindowTest, ADoubleClickOnANationWithLandOpensTheNegotiation) {
     EXPECT_EQ(negotiation().GetSide1(), F(3));
     EXPECT_TRUE(window->IsVisible());
     EXPECT_EQ(player.Last().substr(0, 2), "03");
+}
+
+TEST_F(DiplomacyWindowTest, ANetworkProposalHidesProposeAndClearUntilItsAnswerComes) {
+    struct Case {
+        const char* name;
+        int decision;
+        bool listsKept;
+        float playerCredits, counterpartCredits;
+    } const cases[] = {
+        {"rejected: the offer stays to be changed", CMANTreatyNegotiation::kDecisionRejected, true, 1000.0f, 500.0f},
+        {"accepted: the proposal as sent is carried out", CMANTreatyNegotiation::kDecisionAccepted, false, 700.0f, 800.0f},
+    };
+    auto* propose = static_cast<uInterface::PulsableIcon*>(window->FindComponent("trading_propose"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeerRecorder recorder;
+        F(0)->AddCredits(1000.0f - F(0)->GetCredits());
+        F(3)->AddCredits(500.0f - F(3)->GetCredits());
+        ASSERT_TRUE(negotiation().OpenNegotiation(F(0), F(3)));
+        playerList->AddClause({TreatyKind::kMoney, -1, 300.0f});
+        negotiation().UpdateStatus(window, true);
+        ASSERT_TRUE(Visible("trading_propose"));
+        ASSERT_TRUE(Visible("trading_clear"));
+
+        Functions().OnTradingPropose(propose);
+        ASSERT_EQ(recorder.Of(CCommandRecorder::kTreatyNegotiation).size(), 1u);
+        EXPECT_TRUE(negotiation().IsAwaitingAnswer());
+        for (const char* name : {"trading_propose", "trading_clear", "trading_give"}) EXPECT_FALSE(Visible(name)) << name;
+        // Changing the offer meanwhile neither brings them back nor changes what was sent.
+        playerList->AddClause({TreatyKind::kMoney, -1, 50.0f});
+        negotiation().UpdateStatus(window, true);
+        EXPECT_FALSE(Visible("trading_propose"));
+        EXPECT_FALSE(Visible("trading_clear"));
+        EXPECT_FLOAT_EQ(F(0)->GetCredits(), 1000.0f) << "nothing moves before the answer";
+
+        // The answer comes from the side asked, as its petitioner: it gives nothing, takes the 300.
+        ASSERT_TRUE(negotiation().OnNetTreatyNegotiation(8, 3, 0, c.decision, {}, {{TreatyKind::kMoney, -1, 300.0f}}));
+        EXPECT_FALSE(negotiation().IsAwaitingAnswer());
+        EXPECT_FLOAT_EQ(F(0)->GetCredits(), c.playerCredits);
+        EXPECT_FLOAT_EQ(F(3)->GetCredits(), c.counterpartCredits);
+        EXPECT_EQ(playerList->GetClauses().size(), c.listsKept ? 2u : 0u);
+        EXPECT_EQ(Visible("trading_propose"), c.listsKept);
+        EXPECT_EQ(Visible("trading_clear"), c.listsKept);
+        EXPECT_NE(negotiation().GetAnswerPhrase(), 0);
+        EXPECT_EQ(recorder.Of(CCommandRecorder::kTreatyNegotiation).size(), 1u) << "an answer is not answered";
+    }
+    // Outside a network game the counterpart answers at once and nothing waits.
+    ASSERT_TRUE(negotiation().OpenNegotiation(F(0), F(3)));
+    playerList->AddClause({TreatyKind::kMoney, -1, 10.0f});
+    Functions().OnTradingPropose(propose);
+    EXPECT_FALSE(negotiation().IsAwaitingAnswer());
+}
+
+TEST_F(DiplomacyWindowTest, AnAcceptanceInTheTurnsLastTenSecondsIsRefused) {
+    const char texts[] = "TXT20586 = \"Too late: |s1| s\"\n";
+    CTexto::GetInstancePtr()->LoadBuffer(texts, sizeof texts - 1);
+    auto* accept = static_cast<uInterface::PulsableIcon*>(window->FindComponent("trading_accept"));
+    struct Case {
+        int countdown;
+        bool accepted;
+    } const cases[] = {{10, false}, {0, false}, {11, true}, {-1, true}, {-2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.countdown);
+        PeerRecorder recorder;
+        alerts.texts.clear();
+        turn.countdown = c.countdown;
+        F(0)->AddCredits(1000.0f - F(0)->GetCredits());
+        F(3)->AddCredits(500.0f - F(3)->GetCredits());
+        ASSERT_TRUE(negotiation().ShowProposal(F(3), F(0), {{TreatyKind::kMoney, -1, 30.0f}}, {}));
+        sound.sounds.clear();
+        Functions().OnTradingAccept(accept);
+        const auto sent = recorder.Of(CCommandRecorder::kTreatyNegotiation);
+        if (c.accepted) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0]->NextInt(), CMANTreatyNegotiation::kDecisionAccepted);
+            EXPECT_FLOAT_EQ(F(0)->GetCredits(), 1030.0f);
+            EXPECT_TRUE(alerts.texts.empty());
+            EXPECT_FALSE(negotiation().IsProposalShown());
+            continue;
+        }
+        EXPECT_EQ(alerts.texts, std::vector<std::string>{"Too late: 10 s"});
+        EXPECT_TRUE(sent.empty()) << "nothing is sent";
+        EXPECT_FLOAT_EQ(F(0)->GetCredits(), 1000.0f) << "nothing is carried out";
+        // The proposal stays on show, to be rejected.
+        EXPECT_TRUE(negotiation().IsProposalShown());
+        EXPECT_FALSE(negotiation().IsPlayerSide0());
+        EXPECT_TRUE(Visible("trading_accept"));
+        EXPECT_TRUE(Visible("trading_reject"));
+        EXPECT_TRUE(sound.sounds.empty());
+        ASSERT_TRUE(negotiation().Reject());
+    }
+    CTexto::GetInstancePtr()->Clear();
 }
 
 }  // namespace

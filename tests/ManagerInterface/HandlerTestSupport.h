@@ -56,7 +56,9 @@ struct RecordingWindows : IMANCampaignWindows {
 
 struct RecordingTurn : ICampaignTurnServices {
     void RequestExit() override { ++exits; }
+    int GetTurnCountdown() const override { return countdown; }
     int exits = 0;
+    int countdown = -1;
 };
 
 class HandlerFixture : public wintest::WindowFixture {

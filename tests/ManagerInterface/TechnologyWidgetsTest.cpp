@@ -23,7 +23,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/Tables/TechnologyTable.h"
 #include "WindowFileSupport.h"
-#include "tools/WindowGen/WindowRecipe.h"
+#include "ShippedWindowSupport.h"
 
 namespace {
 
@@ -345,16 +345,8 @@ class ShippedScienceWindowTest : public windowfiletest::WindowFileTest {
 protected:
     void SetUp() override {
         WindowFileTest::SetUp();
-        const std::string recipe = testsupport::ReadFile(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Recipes/Windows/Science.txt");
-        windowgen::Recipe parsed;
-        std::string error;
-        ASSERT_TRUE(windowgen::ParseRecipe(recipe, "Science.txt", &parsed, &error)) << error;
-        std::vector<windowgen::WindowFile> files;
-        ASSERT_TRUE(windowgen::EmitWindows(parsed, &files, &error)) << error;
-        ASSERT_EQ(files.size(), 1u);
-        std::filesystem::create_directories("Tables/Windows");
-        testsupport::WriteFile("Tables/Windows/Science.xml", files.front().xml);
-        ClearLoosePathCache();
+        shippedwindow::WriteRecipeWindows("Science.txt");
+        ASSERT_TRUE(std::filesystem::exists("Tables/Windows/Science.xml"));
     }
 };
 

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/LoosePath.h"
 #include "Comun/Texto.h"
-#include "HandlerTestSupport.h"
 #include "Interface3D/Flap3D.h"
 #include "Interface3D/FlapGroup3D.h"
 #include "Interface3D/ScrollBar3D.h"
@@ -26,8 +23,7 @@
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/Tables/BuildingFixedData.h"
 #include "Manager/Tables/TerritoryData.h"
-#include "TestSupport.h"
-#include "tools/WindowGen/WindowRecipe.h"
+#include "ShippedWindowSupport.h"
 
 namespace territorywindowtest {
 
@@ -44,18 +40,12 @@ constexpr char kTexts[] =
     "TXT20156 = \"Brandenburg\"\nTXT20157 = \"Pomerania\"\n"
     "TXT14000 = \"Turns: \"\nTXT14001 = \"Cost: \"\nTXT14002 = \"Upkeep: \"\n";
 
-// A screen rectangle in pixels.
-struct Rect {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
-    bool Contains(const Rect& r) const { return r.x0 >= x0 && r.x1 <= x1 && r.y0 >= y0 && r.y1 <= y1; }
-    int CentreX() const { return (x0 + x1) / 2; }
-    int CentreY() const { return (y0 + y1) / 2; }
-};
+using shippedwindow::Rect;
 
-class TerritoryWindowTest : public handlertest::HandlerFixture {
+class TerritoryWindowTest : public shippedwindow::ShippedWindowFixture {
 protected:
     void SetUp() override {
-        HandlerFixture::SetUp();
+        ShippedWindowFixture::SetUp();
         CTexto::GetInstancePtr()->LoadBuffer(kTexts, sizeof kTexts - 1);
         MakeFactions({2, kPlayer}, kPlayer);
         CFixedDataManager* units = CFixedDataManager::GetInstancePtr();
@@ -89,33 +79,14 @@ protected:
         CMANGlobeTerritories::GetInstancePtr()->SelectTerritory(kTerritory);
         Manager().RegisterWindowVariables();
         Manager().CreateCardPools();
-        WriteShippedWindow();
-        Manager().LoadWindow("TerritoryDetails");
-        window = Manager().FindWindow("TerritoryDetails");
+        window = LoadShippedWindow("Details.txt", "TerritoryDetails");
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(Manager().VisualizeWindow("TerritoryDetails", false));
-        for (int i = 0; i < 40 && window->GetState() != uInterface::WINDOW_STATE_OPEN; ++i) {
-            uitest::g_fakeTime += 100;
-            window->Update();
-        }
+        ASSERT_TRUE(ShowUntilOpen(*window));
     }
     void TearDown() override {
         CMANTerritoryDetailsWindow::Reset();
         CTexto::GetInstancePtr()->Clear();
-        HandlerFixture::TearDown();
-    }
-
-    static void WriteShippedWindow() {
-        const std::string recipe = testsupport::ReadFile(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Recipes/Windows/Details.txt");
-        windowgen::Recipe parsed;
-        std::string error;
-        ASSERT_TRUE(windowgen::ParseRecipe(recipe, "Details.txt", &parsed, &error)) << error;
-        std::vector<windowgen::WindowFile> files;
-        ASSERT_TRUE(windowgen::EmitWindows(parsed, &files, &error)) << error;
-        std::filesystem::create_directories("Tables/Windows");
-        for (const windowgen::WindowFile& file : files)
-            if (file.name == "TerritoryDetails") testsupport::WriteFile("Tables/Windows/TerritoryDetails.xml", file.xml);
-        ClearLoosePathCache();
+        ShippedWindowFixture::TearDown();
     }
 
     CMANFaction* Player() { return CMANFactionManager::GetInstancePtr()->GetFaction(kPlayer); }
@@ -138,19 +109,6 @@ protected:
     Component* PageOf(const char* group) {
         auto* tabs = Find<uInterface::FlapGroup3D>(group);
         return tabs && tabs->GetCurrentTab() ? tabs->GetCurrentTab()->GetPageInterior() : nullptr;
-    }
-    Rect ScreenBox(Component& component) {
-        component.UpdateBoundingBox();
-        Rect r;
-        for (const vector3<float>& corner : component.GetBoundingBox().corner) {
-            int px = 0, py = 0;
-            PixelOf(corner, &px, &py);
-            r.x0 = std::min(r.x0, px);
-            r.y0 = std::min(r.y0, py);
-            r.x1 = std::max(r.x1, px);
-            r.y1 = std::max(r.y1, py);
-        }
-        return r;
     }
     // Whether the component's screen box lies inside the other's (both told when it does not).
     ::testing::AssertionResult Inside(Component& inner, Component& outer) {

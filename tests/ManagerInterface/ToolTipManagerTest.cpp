@@ -125,6 +125,20 @@ protected:
         g_now += 16;
         manager.FrameStep();
     }
+    // A widget of that kind with the tip 901, alone in the active window, the pointer on it.
+    template <class Widget>
+    Widget* PointAtWidget(const char* name) {
+        uInterface::Window3D* window = manager.AdoptWindow(std::make_unique<uInterface::Window3D>(nullptr, "WBackgroundTxt.dds"));
+        window->SetName("w");
+        auto* widget = new Widget(window, name, 2.0f, 2.0f);
+        widget->SetDepth(20.0f);
+        widget->SetPosition2D(-1.0f, 1.0f);
+        widget->Update();
+        widget->SetToolTipIds({901});
+        manager.SetActiveWindow(window);
+        uInterface::WorldToPixels(*camera, widget->GetPosition3D() + vector3<float>{1.0f, -1.0f, 0.0f}, &input.x, &input.y);
+        return widget;
+    }
 
     struct {
         bool active = true, affinity = true;
@@ -234,16 +248,7 @@ TEST_F(ToolTipTest, WithNoDelayTheFrameStepShowsTheTerritoryOnTheSecondStillFram
 TEST_F(ToolTipTest, AWindowWidgetSpeaksForItselfAndAnEmptyOneSaysNothing) {
     Hover(kPlayer);
     CToolTipManager& tips = Tips();
-    auto made = std::make_unique<uInterface::Window3D>(nullptr, "WBackgroundTxt.dds");
-    uInterface::Window3D* window = manager.AdoptWindow(std::move(made));
-    window->SetName("w");
-    auto* widget = new uitest::QuadComponent(window, "tipped", 2.0f, 2.0f);
-    widget->SetDepth(20.0f);
-    widget->SetPosition2D(-1.0f, 1.0f);
-    widget->Update();
-    widget->SetToolTipIds({901});
-    manager.SetActiveWindow(window);
-    uInterface::WorldToPixels(*camera, widget->GetPosition3D() + vector3<float>{1.0f, -1.0f, 0.0f}, &input.x, &input.y);
+    PointAtWidget<uitest::QuadComponent>("tipped");
     std::vector<std::string> lines;
     EXPECT_TRUE(tips.CollectText(lines));
     EXPECT_EQ(lines, std::vector<std::string>{"Widget tip"});
@@ -264,15 +269,7 @@ public:
 TEST_F(ToolTipTest, AListWidgetTellsTheLinesOfItsItem) {
     Hover(kPlayer);
     CToolTipManager& tips = Tips();
-    uInterface::Window3D* window = manager.AdoptWindow(std::make_unique<uInterface::Window3D>(nullptr, "WBackgroundTxt.dds"));
-    window->SetName("w");
-    auto* widget = new ListingWidget(window, "cards", 2.0f, 2.0f);
-    widget->SetDepth(20.0f);
-    widget->SetPosition2D(-1.0f, 1.0f);
-    widget->Update();
-    widget->SetToolTipIds({901});
-    manager.SetActiveWindow(window);
-    uInterface::WorldToPixels(*camera, widget->GetPosition3D() + vector3<float>{1.0f, -1.0f, 0.0f}, &input.x, &input.y);
+    PointAtWidget<ListingWidget>("cards");
     std::vector<std::string> lines;
     EXPECT_TRUE(tips.CollectText(lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"Rifles", "Turns: 2"}));

@@ -18,7 +18,7 @@
 #include "Manager/Interface/TreatyOffers.h"
 #include "Manager/Negotiation.h"
 #include "WindowFileSupport.h"
-#include "tools/WindowGen/WindowRecipe.h"
+#include "ShippedWindowSupport.h"
 
 namespace treatyofferstest {
 
@@ -48,17 +48,7 @@ class TreatyOffersTest : public windowfiletest::WindowFileTest {
 protected:
     void SetUp() override {
         WindowFileTest::SetUp();
-        const std::string recipe =
-            testsupport::ReadFile(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Recipes/Windows/Diplomacy.txt");
-        windowgen::Recipe parsed;
-        std::string error;
-        ASSERT_TRUE(windowgen::ParseRecipe(recipe, "Diplomacy.txt", &parsed, &error)) << error;
-        std::vector<windowgen::WindowFile> files;
-        ASSERT_TRUE(windowgen::EmitWindows(parsed, &files, &error)) << error;
-        std::filesystem::create_directories("Tables/Windows");
-        for (const windowgen::WindowFile& file : files)
-            testsupport::WriteFile("Tables/Windows/" + file.name + ".xml", file.xml);
-        ClearLoosePathCache();
+        shippedwindow::WriteRecipeWindows("Diplomacy.txt");
         counterpart = CMANFactionManager::GetInstancePtr()->CreateFaction(kCounterpartNation);
         CMANTreatyNegotiation::GetInstance().SetFactions(faction, counterpart, 0);
         window = ui->GetWindow("diplomacia");
