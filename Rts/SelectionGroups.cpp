@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/GeneralUnit.h"
 #include "Rts/Orders.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/Selection.h"
@@ -110,21 +111,59 @@ void RTSObjectManager::RemoveSelectionGroup(int n) {
     selection.Publish();
 }
 
+void RTSObjectManager::BreakFormation(int formationType) {
+    CRTSSelection& selection = CRTSSelection::Get();
+    for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveGroupsOfType(formationType)) {
+        DetachFromArmy(GetPlayerArmy(), group);
+        for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
+    }
+    for (int id : selection.Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
+    selection.Publish();
+}
+
+void RTSObjectManager::ClearSelectionFormations() {
+    if (!GetPlayerArmy()) return;
+    CRTSSelection& selection = CRTSSelection::Get();
+    for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
+        DetachFromArmy(GetPlayerArmy(), group);
+        for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
+    }
+    // The generals' units join the selection itself: all of them are formed up together.
+    selection.Group().TakeOverGeneralsUnits();
+    selection.Group().BreakFormations();
+    for (int id : selection.Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
+    selection.Publish();
+}
+
+void RTSObjectManager::ClearFormationTargets() {
+    CRTSSelection& selection = CRTSSelection::Get();
+    selection.orientationPoint = {0.0f, 0.0f, 0.0f};
+    selection.orientationDirection = {0.0f, 0.0f, 1.0f};
+}
+
+void RTSObjectManager::RemoveAssignedUnits() {
+    CRTSSelection& selection = CRTSSelection::Get();
+    for (int id : selection.Group().GetReachableUnits()) {
+        C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(GetUnit(id));
+        if (!general || general->GetUnitCount() == 0) continue;
+        const std::vector<int> freed = general->GetCommandGroup().GetReachableUnits();
+        general->ReleaseAll();
+        // His units stay selected, now on their own.
+        for (int unit : freed) {
+            selection.Group().AddUnit(unit);
+            if (C_RTSBaseUnit* freedUnit = GetUnit(unit)) freedUnit->SetSelected(true);
+        }
+    }
+    selection.Publish();
+}
+
 bool RTSObjectManager::PreviewFormation(int formationKind, const vector3<float>* direction) {
     CRTSSelection& selection = CRTSSelection::Get();
     if (selection.Group().GetCount() == 1) return false;
     selection.formationKind = formationKind;
-    if (GetPlayerArmy()) {
-        for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-            DetachFromArmy(GetPlayerArmy(), group);
-            for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
-        }
-        // The generals' units join the selection itself: all of them are formed up together.
-        selection.Group().TakeOverGeneralsUnits();
-        selection.Group().BreakFormations();
-        for (int id : selection.Group().GetReachableUnits())
-            if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
-    }
+    ClearSelectionFormations();
     SetOrientationDirection(direction ? *direction : vector3<float>{0.0f, 0.0f, 0.0f});
     selection.Group().BuildLayout(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
     selection.Publish();
@@ -288,7 +327,8 @@ bool RTSObjectManager::GiveOrientedMoveOrder() {
     if (m_playerOrdersBlocked) return false;
     CRTSSelection& selection = CRTSSelection::Get();
     selection.Group().Update();
-    SetOrientationDirection(selection.Group().GetDirection());
+    // The units face the way the player dragged, not the way the group faced before.
+    SetOrientationDirection(selection.orientationDirection);
     T_FormationPreview& layout = selection.Preview(0);
     if (layout.Empty()) {
         selection.Group().MoveInFormation(nullptr, selection.orientationPoint, selection.orientationDirection);
