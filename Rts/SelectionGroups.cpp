@@ -31,6 +31,16 @@ void DetachFromArmy(RTSArmy* army, const std::shared_ptr<RTSCompoundGroup>& memb
         if (RTSCompoundGroup* group = army->GetCompoundGroup(i)) group->DetachGroup(member.get());
 }
 
+// Member groups taken out of the selection leave the army too; their units stay in the selection
+// on their own.
+void KeepUnitsOfDetached(RTSArmy* army, RTSCompoundGroup& selection,
+                         const std::vector<std::shared_ptr<RTSCompoundGroup>>& detached) {
+    for (const std::shared_ptr<RTSCompoundGroup>& group : detached) {
+        DetachFromArmy(army, group);
+        for (int id : group->GetReachableUnits()) selection.AddUnit(id);
+    }
+}
+
 // Heading angle of a vector in the ground plane, from +z towards +x, in [0, 2 pi).
 float HeadingOf(const vector3<float>& v) {
     if (std::sqrt(v.x * v.x + v.z * v.z) <= 1e-6f) return 0.0f;
@@ -97,11 +107,7 @@ bool RTSObjectManager::AssignSelectionToGroup(int n) {
 
 void RTSObjectManager::UngroupSelection() {
     CRTSSelection& selection = CRTSSelection::Get();
-    for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-        DetachFromArmy(GetPlayerArmy(), group);
-        // Its units stay selected, now on their own.
-        for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
-    }
+    KeepUnitsOfDetached(GetPlayerArmy(), selection.Group(), selection.Group().RemoveAllGroups());
     selection.Publish();
 }
 
@@ -113,10 +119,7 @@ void RTSObjectManager::RemoveSelectionGroup(int n) {
 
 void RTSObjectManager::BreakFormation(int formationType) {
     CRTSSelection& selection = CRTSSelection::Get();
-    for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveGroupsOfType(formationType)) {
-        DetachFromArmy(GetPlayerArmy(), group);
-        for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
-    }
+    KeepUnitsOfDetached(GetPlayerArmy(), selection.Group(), selection.Group().RemoveGroupsOfType(formationType));
     for (int id : selection.Group().GetReachableUnits())
         if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
     selection.Publish();
@@ -125,10 +128,7 @@ void RTSObjectManager::BreakFormation(int formationType) {
 void RTSObjectManager::ClearSelectionFormations() {
     if (!GetPlayerArmy()) return;
     CRTSSelection& selection = CRTSSelection::Get();
-    for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-        DetachFromArmy(GetPlayerArmy(), group);
-        for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
-    }
+    KeepUnitsOfDetached(GetPlayerArmy(), selection.Group(), selection.Group().RemoveAllGroups());
     // The generals' units join the selection itself: all of them are formed up together.
     selection.Group().TakeOverGeneralsUnits();
     selection.Group().BreakFormations();

@@ -28,6 +28,8 @@ bool FreeTow(C_RTSBaseUnit* unit) {
 }  // namespace
 
 bool GiveHookOrder(const std::vector<C_RTSBaseUnit*>& selected, CRTSBaseObject* hovered, bool enqueue) {
+    // While the player's orders are blocked his army's AI leads it.
+    if (RTSObjectManager::IsCreated() && RTSObjectManager::GetInstancePtr()->ArePlayerOrdersBlocked()) return false;
     C_RTSBaseUnit* target = RTSCasts::GetBaseUnit(hovered);
     if (!target || !target->IsPlayerUnit()) return false;
     AI::Order order(AI::Order::LOAD_CANNON);

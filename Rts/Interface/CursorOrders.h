@@ -15,7 +15,7 @@ constexpr float kNoTowDistance = 100000.0f;
 
 // A hovered own static gun is hooked by the nearest selected free towing vehicle (by distance
 // from the gun); a hovered free towing vehicle hooks the first selected gun that can be hooked.
-// True when an order went out.
+// Nothing while the player's orders are blocked. True when an order went out.
 bool GiveHookOrder(const std::vector<C_RTSBaseUnit*>& selected, CRTSBaseObject* hovered, bool enqueue);
 
 // The hovered general, or the general the hovered transport carries; null when none.

@@ -20,11 +20,50 @@
 
 namespace {
 
+// A formation that only knows its type.
+class OrderWorldFormation : public IRTSGroupFormation {
+public:
+    OrderWorldFormation(int type, int units) : m_type(type), m_units(units) {}
+    int GetFormationType() const override { return m_type; }
+    int GetLevelState(int) const override { return FORMED; }
+    bool HasCommonSpeed() const override { return false; }
+    float GetSpeed() const override { return 0.0f; }
+    float GetSpeedLimit() const override { return 0.0f; }
+    float GetProgress() const override { return 0.0f; }
+    int GetUnitCount() const override { return m_units; }
+    vector3<float> GetPosition() const override { return {}; }
+    void SetOrder(const AI::Order&) override {}
+    void Update() override {}
+
+private:
+    int m_type;
+    int m_units;
+};
+
+std::unique_ptr<IRTSGroupFormation> OrderWorldMakeFormation(RTSUnitGroup&, int type, const vector3<float>&,
+                                                            const vector3<float>&,
+                                                            const std::vector<C_RTSTerrainUnit*>& units) {
+    return std::make_unique<OrderWorldFormation>(type, static_cast<int>(units.size()));
+}
+
 class OrderWorldTest : public unitorderstest::UnitOrdersFixture {
 protected:
     void SetUp() override {
         UnitOrdersFixture::SetUp();
         SetOrderWorld(nullptr);
+    }
+    void TearDown() override {
+        RTSUnitGroup::SetFormationFactory(nullptr);
+        UnitOrdersFixture::TearDown();
+    }
+    // A member group of the player army, formed up as the type when it is one.
+    std::shared_ptr<RTSCompoundGroup> Member(const std::vector<C_RTSBaseUnit*>& units, int type) {
+        auto member = std::make_shared<RTSCompoundGroup>(-1, manager->GetPlayerArmy());
+        for (C_RTSBaseUnit* unit : units) member->RTSUnitGroup::AddUnit(unit);
+        if (type >= 0) {
+            EXPECT_TRUE(member->FormUp(type, {}, {0.0f, 0.0f, 1.0f}));
+        }
+        return member;
     }
     std::vector<int> Selected() const { return manager->GetSelectionGroup().GetReachableUnits(); }
     static int GeneralOf(const C_RTSBaseUnit* unit) {
@@ -138,6 +177,9 @@ TEST_F(OrderWorldTest, TheHookGoesToTheNearestFreeTowOrFromTheTowToTheGun) {
         };
         std::vector<C_RTSBaseUnit*> selected;
         for (Role r : c.selected) selected.push_back(units[r]);
+        manager->SetPlayerOrdersBlocked(true);
+        EXPECT_FALSE(cursororders::GiveHookOrder(selected, units[c.hovered], false)) << c.name << ": blocked";
+        manager->SetPlayerOrdersBlocked(false);
         EXPECT_EQ(cursororders::GiveHookOrder(selected, units[c.hovered], false), c.receiver != kNone) << c.name;
         for (Role r : {kFar, kNear}) {
             const AI::Order* order = units[r]->GetOrder();
@@ -162,6 +204,28 @@ TEST_F(OrderWorldTest, ClearingTheSelectionsFormationsLeavesItsUnitsSelectedOnTh
     EXPECT_TRUE(manager->GetSelectionGroup().GetGroups().empty());
     EXPECT_EQ(Selected().size(), units.size());
     for (const C_RTSBaseUnit* unit : units) EXPECT_TRUE(unit->IsSelected());
+}
+
+TEST_F(OrderWorldTest, BreakingAFormationTypeLeavesTheOtherFormationsFormed) {
+    RTSUnitGroup::SetFormationFactory(&OrderWorldMakeFormation);
+    std::vector<C_RTSBaseUnit*> u;
+    for (int i = 0; i < 6; ++i) u.push_back(AddOrdersUnit(0, 1, 10.5f + 2.0f * static_cast<float>(i), 40.5f));
+    const struct {
+        int broken;
+        std::vector<int> formedLeft;  // the types still formed, in member order
+    } cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {5, {0, 1, 2}}};
+    for (const auto& c : cases) {
+        manager->UnselectAll();
+        for (int type = 0; type < 3; ++type)
+            manager->AddGroupToSelection(Member({u[2 * type], u[2 * type + 1]}, type));
+        OrderWorld().BreakFormation(c.broken);
+        std::vector<int> formed;
+        for (const auto& group : manager->GetSelectionGroup().GetGroups())
+            formed.push_back(group->GetFormation() ? group->GetFormation()->GetFormationType() : -1);
+        EXPECT_EQ(formed, c.formedLeft) << c.broken;
+        EXPECT_EQ(Selected().size(), u.size()) << "every unit stays selected";
+        for (const C_RTSBaseUnit* unit : u) EXPECT_TRUE(unit->IsSelected()) << c.broken;
+    }
 }
 
 TEST_F(OrderWorldTest, TheOrientedMoveFacesTheWayThePlayerDragged) {
