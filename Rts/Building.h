@@ -79,6 +79,10 @@ public:
     int GetOccupantCount() const { return m_occupantCount; }
     int GetFreeSlots() const { return m_capacity - m_occupantCount; }
     int GetOccupantNation() const { return m_occupantNation; }
+    // The garrison hides: the building's flag and each occupant's own camouflage. notify: the
+    // player asked for it; the change is made here in any game (no server is asked first).
+    void SetCamouflaged(bool on, bool notify);
+    bool IsCamouflaged() const { return m_camouflaged; }
     // A window slot, BUILDING_SLOT_INSIDE, BUILDING_SLOT_ATTACKER for an enemy while fewer
     // attackers than the capacity are in, or BUILDING_SLOT_NONE.
     int RequestEntry(const T_BuildingEntrant& entrant);
@@ -236,6 +240,7 @@ private:
     int m_destructionLevel = 0;
     int m_initialLevel = 0;
     bool m_underAssault = false;
+    bool m_camouflaged = false;
     bool m_active = false;
     bool m_openingsClosed = false;
     bool m_opensNoWindows = false;

@@ -433,3 +433,10 @@ bool C_RTSBuilding::GetFloorHeight(const vector3<float>& point, float* height) c
     if (height) *height = lo[1];
     return true;
 }
+
+void C_RTSBuilding::SetCamouflaged(bool on, bool notify) {
+    (void)notify;
+    m_camouflaged = on;
+    for (C_RTSBaseUnit* unit : GetOccupantUnits())
+        if (C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(unit)) soldier->SetCamouflage(on);
+}

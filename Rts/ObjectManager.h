@@ -339,6 +339,16 @@ public:
     void SelectPlayerGroup(int n, bool additive);
     bool AssignSelectionToGroup(int n);
     void UngroupSelection();
+    // The selection's member formations of the type leave it and the army; their units stay
+    // selected on their own.
+    void BreakFormation(int formationType);
+    // Member groups leave the selection and the army, the generals' units join the selection and
+    // the generals' formations are dissolved: the selection is ready to be formed anew.
+    void ClearSelectionFormations();
+    // The drag's anchor and direction are forgotten.
+    void ClearFormationTargets();
+    // The selected generals let their assigned units go.
+    void RemoveAssignedUnits();
     void RemoveSelectionGroup(int n);
     bool PreviewFormation(int formationKind, const vector3<float>* direction);
     bool FormFormation(int formationKind, const vector3<float>* direction);

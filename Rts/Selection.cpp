@@ -8,6 +8,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/BattleKeyServices.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/GeneralUnit.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
@@ -266,13 +267,28 @@ void RTSObjectManager::BreakSelectedFormations() {
 void RTSObjectManager::AssignSelectionToGeneral(C_RTSBaseUnit* general) {
     if (!general) return;
     CRTSSelection& selection = CRTSSelection::Get();
-    const std::vector<int> units = selection.Group().GetReachableUnits();
+    C_RTSGeneralUnit* commander = RTSCasts::GetGeneralUnit(general);
+    if (!commander) {
+        // Not a general after all: the units stay with him in the selection.
+        const std::vector<int> units = selection.Group().GetReachableUnits();
+        selection.Group().Clear();
+        selection.Group().AddGeneral(general->GetId());
+        for (int id : units)
+            if (id != general->GetId()) selection.Group().AddUnit(id);
+        general->SetSelected(true);
+        selection.Publish();
+        return;
+    }
+    // Member groups and formations dissolve; the general takes every selected unit under him.
+    ClearSelectionFormations();
+    std::vector<C_RTSBaseUnit*> units;
+    for (int id : selection.Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id); unit && unit != general) units.push_back(unit);
+    commander->AssignUnits(units);
     selection.Group().Clear();
-    selection.Group().AddGeneral(general->GetId());
-    // The general's formation comes with the battle AI; until then its units stay with it here.
-    for (int id : units)
-        if (id != general->GetId()) selection.Group().AddUnit(id);
+    selection.Group().AddGeneral(commander);
     general->SetSelected(true);
+    FlagUnits(selection.Group().GetReachableUnits(), true);
     selection.Publish();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/GeneralUnit.h"
 #include "Rts/Orders.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/Selection.h"
@@ -28,6 +29,16 @@ void DetachFromArmy(RTSArmy* army, const std::shared_ptr<RTSCompoundGroup>& memb
     if (!army || !member) return;
     for (int i = 0; i < army->GetGroupSlots(); ++i)
         if (RTSCompoundGroup* group = army->GetCompoundGroup(i)) group->DetachGroup(member.get());
+}
+
+// Member groups taken out of the selection leave the army too; their units stay in the selection
+// on their own.
+void KeepUnitsOfDetached(RTSArmy* army, RTSCompoundGroup& selection,
+                         const std::vector<std::shared_ptr<RTSCompoundGroup>>& detached) {
+    for (const std::shared_ptr<RTSCompoundGroup>& group : detached) {
+        DetachFromArmy(army, group);
+        for (int id : group->GetReachableUnits()) selection.AddUnit(id);
+    }
 }
 
 // Heading angle of a vector in the ground plane, from +z towards +x, in [0, 2 pi).
@@ -96,11 +107,7 @@ bool RTSObjectManager::AssignSelectionToGroup(int n) {
 
 void RTSObjectManager::UngroupSelection() {
     CRTSSelection& selection = CRTSSelection::Get();
-    for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-        DetachFromArmy(GetPlayerArmy(), group);
-        // Its units stay selected, now on their own.
-        for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
-    }
+    KeepUnitsOfDetached(GetPlayerArmy(), selection.Group(), selection.Group().RemoveAllGroups());
     selection.Publish();
 }
 
@@ -110,21 +117,53 @@ void RTSObjectManager::RemoveSelectionGroup(int n) {
     selection.Publish();
 }
 
+void RTSObjectManager::BreakFormation(int formationType) {
+    CRTSSelection& selection = CRTSSelection::Get();
+    KeepUnitsOfDetached(GetPlayerArmy(), selection.Group(), selection.Group().RemoveGroupsOfType(formationType));
+    for (int id : selection.Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
+    selection.Publish();
+}
+
+void RTSObjectManager::ClearSelectionFormations() {
+    if (!GetPlayerArmy()) return;
+    CRTSSelection& selection = CRTSSelection::Get();
+    KeepUnitsOfDetached(GetPlayerArmy(), selection.Group(), selection.Group().RemoveAllGroups());
+    // The generals' units join the selection itself: all of them are formed up together.
+    selection.Group().TakeOverGeneralsUnits();
+    selection.Group().BreakFormations();
+    for (int id : selection.Group().GetReachableUnits())
+        if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
+    selection.Publish();
+}
+
+void RTSObjectManager::ClearFormationTargets() {
+    CRTSSelection& selection = CRTSSelection::Get();
+    selection.orientationPoint = {0.0f, 0.0f, 0.0f};
+    selection.orientationDirection = {0.0f, 0.0f, 1.0f};
+}
+
+void RTSObjectManager::RemoveAssignedUnits() {
+    CRTSSelection& selection = CRTSSelection::Get();
+    for (int id : selection.Group().GetReachableUnits()) {
+        C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(GetUnit(id));
+        if (!general || general->GetUnitCount() == 0) continue;
+        const std::vector<int> freed = general->GetCommandGroup().GetReachableUnits();
+        general->ReleaseAll();
+        // His units stay selected, now on their own.
+        for (int unit : freed) {
+            selection.Group().AddUnit(unit);
+            if (C_RTSBaseUnit* freedUnit = GetUnit(unit)) freedUnit->SetSelected(true);
+        }
+    }
+    selection.Publish();
+}
+
 bool RTSObjectManager::PreviewFormation(int formationKind, const vector3<float>* direction) {
     CRTSSelection& selection = CRTSSelection::Get();
     if (selection.Group().GetCount() == 1) return false;
     selection.formationKind = formationKind;
-    if (GetPlayerArmy()) {
-        for (const std::shared_ptr<RTSCompoundGroup>& group : selection.Group().RemoveAllGroups()) {
-            DetachFromArmy(GetPlayerArmy(), group);
-            for (int id : group->GetReachableUnits()) selection.Group().AddUnit(id);
-        }
-        // The generals' units join the selection itself: all of them are formed up together.
-        selection.Group().TakeOverGeneralsUnits();
-        selection.Group().BreakFormations();
-        for (int id : selection.Group().GetReachableUnits())
-            if (C_RTSBaseUnit* unit = GetUnit(id)) unit->SetSelected(true);
-    }
+    ClearSelectionFormations();
     SetOrientationDirection(direction ? *direction : vector3<float>{0.0f, 0.0f, 0.0f});
     selection.Group().BuildLayout(&selection.Preview(1), selection.orientationPoint, selection.orientationDirection);
     selection.Publish();
@@ -288,7 +327,8 @@ bool RTSObjectManager::GiveOrientedMoveOrder() {
     if (m_playerOrdersBlocked) return false;
     CRTSSelection& selection = CRTSSelection::Get();
     selection.Group().Update();
-    SetOrientationDirection(selection.Group().GetDirection());
+    // The units face the way the player dragged, not the way the group faced before.
+    SetOrientationDirection(selection.orientationDirection);
     T_FormationPreview& layout = selection.Preview(0);
     if (layout.Empty()) {
         selection.Group().MoveInFormation(nullptr, selection.orientationPoint, selection.orientationDirection);

@@ -331,6 +331,12 @@ public:
     // No awaited event and the autonomy flag set: the model may make its own goals.
     bool IsAutonomous() const { return m_autonomous && m_awaitedEvent == Event::NONE; }
     void SetAutonomous(bool autonomous) { m_autonomous = autonomous; }
+    // The stance (0 neutral, 1 offensive, 2 defensive); a value outside them is refused. The battle
+    // AI's models also post the change.
+    virtual void SetStance(std::int32_t stance) {
+        if (stance >= 0 && stance < kStanceCount) m_stance = stance;
+    }
+    std::int32_t GetStance() const { return m_stance; }
     // The front of the order queue; null when empty.
     const Order* GetFrontOrder() const { return m_orders.empty() ? nullptr : &m_orders.front(); }
     std::size_t GetOrderCount() const { return m_orders.size(); }

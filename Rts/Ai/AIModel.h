@@ -112,9 +112,8 @@ public:
 
     // ---- Stance
     // A new stance is stored and STANCE_CHANGED posted; a value outside the list is refused.
-    virtual void SetStance(std::int32_t stance);
+    void SetStance(std::int32_t stance) override;
     virtual void DoSetStance(std::int32_t stance) { SetStance(stance); }
-    std::int32_t GetStance() const { return m_stance; }
 
     // The script values of the owner and of the model, made once per Lua state: making a typed
     // value costs more than the rest of an idle model's step. PushOwnerValues pushes the owner's

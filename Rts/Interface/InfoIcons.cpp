@@ -126,6 +126,10 @@ C_Sprite3D* CRTSInfoIconsManager::GetSprite(int icon) const {
     return icon >= 0 && icon < INFO_ICON_COUNT ? m_sprites[static_cast<std::size_t>(icon)].get() : nullptr;
 }
 
+void CRTSInfoIconsManager::SetSprite(int icon, std::unique_ptr<C_Sprite3D> sprite) {
+    if (icon >= 0 && icon < INFO_ICON_COUNT) m_sprites[static_cast<std::size_t>(icon)] = std::move(sprite);
+}
+
 bool CRTSInfoIconsManager::LoadSprite(int icon, float width) {
     const std::string path = GameInterfaceFolder("RTS\\Textures\\Interface\\") + IconTextureName(icon) + ".dds";
     TRefPtr<CTexture> texture = CTexture::GetTexture(path.c_str(), 0);

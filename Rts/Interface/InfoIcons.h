@@ -162,6 +162,10 @@ public:
 
     // The loaded sprite of a slot (null when its texture is missing).
     C_Sprite3D* GetSprite(int icon) const;
+    // A sprite put in a slot by hand (a slot outside the table is ignored).
+    void SetSprite(int icon, std::unique_ptr<C_Sprite3D> sprite);
+    // Draws the last layout from the slots' sprites, one sprite draw each.
+    void Submit();
     static std::string IconTextureName(int icon);
     static int RankSlot(int nation, int level);
     static int TypeSlot(int unitType);  // -1 when the type has no icon
@@ -222,7 +226,6 @@ private:
                    bool culled, const vector3<float>& singleStep, const vector3<float>* singleShift);
     void PushSplitBar(int lit, int rest, const vector3<float>& origin, const vector3<float>& right, float length,
                       float height, float f);
-    void Submit();
     void HideSymbols();
     void ReleaseGroundDisplays();
     void PlaceRangeRing();

@@ -72,6 +72,7 @@ T_InfoBuildingView ViewOf(C_RTSBuilding& building, int index) {
     v.seats = building.GetCapacity();
     v.occupants = building.GetOccupantCount();
     v.underAssault = building.IsUnderAssault();
+    v.camouflaged = building.IsCamouflaged();
     const std::vector<C_RTSBaseUnit*> occupants = building.GetOccupantUnits();
     const std::vector<C_RTSBaseUnit*> attackers = building.GetAttackerUnits();
     for (const C_RTSBaseUnit* u : occupants) v.defenders += u ? u->GetStrength() : 0.0f;

@@ -8,6 +8,7 @@
 #include "Rts/BattleKeyServices.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Building.h"
+#include "Rts/Interface/CursorOrders.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/InfantryUnit.h"
@@ -236,16 +237,17 @@ void CRTSInputHandler::GiveCursorOrder() {
     const vector3<float> point = BattlePointer().cursorWorldPoint;
     const int count = static_cast<int>(manager->GetSelection().size());
     if (kind == AI::Order::ASSIGN_TO_GENERAL) {
-        C_RTSBaseUnit* general = RTSCasts::GetBaseUnit(hovered);
-        if (general && general->GetUnitType() != kTypeGeneral) {
-            general = nullptr;
-            for (int id : RTSCasts::GetBaseUnit(hovered)->GetPassengers())
-                if (C_RTSBaseUnit* p = manager->GetUnit(id); p && p->GetUnitType() == kTypeGeneral) general = p;
+        const auto given = cursororders::GiveGeneralOrder(*manager, cursororders::HoveredGeneral(*manager, hovered),
+                                                          manager->GetSelectionGroup().GetUnitCount());
+        if (given == cursororders::GeneralOrder::kAssigned) keys.PlayVoice(500, 501);
+        if (given != cursororders::GeneralOrder::kNone) LogPlayerOrder(kind, count, point);
+        return;
+    }
+    if (kind == AI::Order::LOAD_CANNON) {
+        if (cursororders::GiveHookOrder(SelectedUnits(), hovered, keys.IsActionHeld(kActionEnqueue))) {
+            keys.PlayVoice(709, -1);
+            LogPlayerOrder(kind, count, point);
         }
-        if (!general) return;
-        manager->AssignSelectionToGeneral(general);
-        keys.PlayVoice(500, 501);
-        LogPlayerOrder(kind, count, point);
         return;
     }
     const int context = GetTimeContext();
@@ -263,7 +265,6 @@ void CRTSInputHandler::GiveCursorOrder() {
         case AI::Order::ENTER_BUILDING: keys.PlayVoice(552, 553); break;
         case AI::Order::EXIT_BUILDING: keys.PlayVoice(554, 555); break;
         case AI::Order::GET_ON_TRANSPORT: keys.PlayVoice(704, 705); break;
-        case AI::Order::LOAD_CANNON: keys.PlayVoice(709, -1); break;
         default: break;
         }
     }

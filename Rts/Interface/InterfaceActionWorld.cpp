@@ -7,6 +7,7 @@
 #include "Rts/BattleKeyServices.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Building.h"
+#include "Rts/GeneralUnit.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Mapa.h"
@@ -35,7 +36,11 @@ T_OrderUnit Describe(C_RTSBaseUnit* unit) {
     out.hidden = unit->IsHidden();
     out.inBuilding = unit->IsInBuilding();
     out.weapons = unit->GetWeaponCount();
-    out.general = RTSCasts::GetGeneralUnit(unit) != nullptr;
+    const C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(unit);
+    out.general = general != nullptr;
+    out.generalWithoutUnits = general && general->GetUnitCount() == 0;
+    if (const C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(unit))
+        out.buildingCamouflaged = soldier->GetAssignedBuilding() && soldier->GetAssignedBuilding()->IsCamouflaged();
     if (auto* terrain = dynamic_cast<C_RTSTerrainUnit*>(unit)) {
         out.assigned = terrain->GetGeneral() >= 0 && !out.general;
         out.inFormation = terrain->GetFormation() != nullptr;
@@ -55,6 +60,24 @@ T_OrderUnit Describe(C_RTSBaseUnit* unit) {
 }
 
 class CGameOrderWorld final : public IRTSOrderWorld {
+    // The stance walk: the selection's own units, its member groups' own models, then its
+    // generals (whatever their formation), never the generals' assigned units. armed: whether the
+    // model counts for the toggle's look (member groups always do).
+    template <typename Visit>
+    static void ForEachStanceModel(Visit&& visit) {
+        RTSObjectManager* manager = Manager();
+        if (!manager) return;
+        const RTSCompoundGroup& selection = CRTSSelection::Get().Group();
+        auto unitModel = [&](int id) {
+            C_RTSBaseUnit* unit = manager->GetUnit(id);
+            if (unit && unit->GetAIModel()) visit(*unit->GetAIModel(), unit->GetWeaponCount() > 0);
+        };
+        for (int id : selection.GetUnits()) unitModel(id);
+        for (const auto& group : selection.GetGroups())
+            if (group && group->GetAIModel()) visit(group->GetAIModel()->GetModelPart(), true);
+        for (int id : selection.GetGenerals()) unitModel(id);
+    }
+
 public:
     bool IsKeyHeld(int entry) const override { return BattleKeyServices().IsActionHeld(entry); }
     bool IsKeyPressed(int entry) const override { return BattleKeyServices().IsActionPressed(entry); }
@@ -64,18 +87,34 @@ public:
         units.clear();
         RTSObjectManager* manager = Manager();
         if (!manager) return;
-        // Single units, generals, then the member groups' units, each once.
-        for (int id : CRTSSelection::Get().Group().GetReachableUnits())
+        auto visit = [&](int id) {
             if (C_RTSBaseUnit* unit = manager->GetUnit(id)) units.push_back(Describe(unit));
+        };
+        // Own units, the member groups' units, then each general outside formations with the
+        // units under him.
+        const RTSCompoundGroup& selection = CRTSSelection::Get().Group();
+        for (int id : selection.GetUnits()) visit(id);
+        for (const auto& group : selection.GetGroups())
+            if (group)
+                for (int id : group->GetReachableUnits()) visit(id);
+        for (int id : selection.GetGenerals()) {
+            C_RTSGeneralUnit* general = RTSCasts::GetGeneralUnit(manager->GetUnit(id));
+            if (!general || general->GetFormation()) continue;
+            visit(id);
+            const RTSBaseCompoundGroup& command = general->GetCommandGroup();
+            for (int unit : command.GetUnits()) visit(unit);
+            for (const auto& group : command.GetGroups())
+                if (group)
+                    for (int unit : group->GetReachableUnits()) visit(unit);
+        }
     }
     void WalkStances(std::vector<T_OrderStance>& models) const override {
         models.clear();
-        std::vector<T_OrderUnit> units;
-        WalkSelection(units);
-        for (const T_OrderUnit& unit : units) models.push_back({unit.weapons > 0, 0});
+        ForEachStanceModel([&](AI::UnitAIModel& model, bool armed) { models.push_back({armed, model.GetStance()}); });
     }
     int GetSelectionUnitCount() const override {
-        return Manager() ? static_cast<int>(CRTSSelection::Get().Group().GetReachableUnits().size()) : 0;
+        // The generals' assigned units count too.
+        return Manager() ? CRTSSelection::Get().Group().GetUnitCount() : 0;
     }
     void GetSelectedFormationTypes(std::vector<int>& types) const override {
         types.clear();
@@ -171,10 +210,17 @@ public:
         if (Manager()) Manager()->AssignSelectionToGeneral(general.GetUnit());
     }
     void RemoveAssignedUnits() override {
-        if (Manager()) Manager()->UngroupSelection();
+        if (Manager()) Manager()->RemoveAssignedUnits();
     }
-    void SetSelectedBuildingCamouflaged(bool) override {}
-    void SetSelectionStance(int) override {}
+    void SetSelectedBuildingCamouflaged(bool on) override {
+        RTSObjectManager* manager = Manager();
+        CRTSBaseObject* object = manager ? manager->GetScenarioObject(manager->GetSelectedBuilding(), SCO_TYPE_BUILDING) : nullptr;
+        if (C_RTSBuilding* building = RTSCasts::GetBuilding(object)) building->SetCamouflaged(on, true);
+    }
+    // Armed or not, every model of the walk takes the stance.
+    void SetSelectionStance(int stance) override {
+        ForEachStanceModel([&](AI::UnitAIModel& model, bool) { model.SetStance(stance); });
+    }
     void SetSelectionAutonomy(bool on) override {
         RTSObjectManager* manager = Manager();
         if (!manager) return;
@@ -204,8 +250,8 @@ public:
         return true;
     }
 
-    void BreakFormation(int) override {
-        if (Manager()) Manager()->BreakSelectedFormations();
+    void BreakFormation(int type) override {
+        if (Manager()) Manager()->BreakFormation(type);
     }
     void SetPreviewOrigin(const vector3<float>& point) override {
         if (Manager()) Manager()->SetOrientationPoint(point);
@@ -223,11 +269,15 @@ public:
     void CommitFormationPreview() override {
         if (Manager()) Manager()->FormFormationFromPreview();
     }
-    void ClearSelectionFormations() override {}
+    void ClearSelectionFormations() override {
+        if (Manager()) Manager()->ClearSelectionFormations();
+    }
     void CreateFormation(int type, const vector3<float>& direction) override {
         if (Manager()) Manager()->FormFormation(type, &direction);
     }
-    void ClearFormationTargets() override {}
+    void ClearFormationTargets() override {
+        if (Manager()) Manager()->ClearFormationTargets();
+    }
     void ClearPreview() override {
         if (!Manager()) return;
         Manager()->ClearFormationPreviews();

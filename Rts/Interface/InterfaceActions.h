@@ -134,12 +134,18 @@ public:
     bool ExecuteAction() override;
 };
 
-// Buttons the screen interface handles itself: the order only finishes.
+// Buttons the screen interface handles itself: the order only finishes. Laid on its button for
+// the whole battle, the order keeps the control enabled (the load leaves it disabled).
 class CRTSInterfaceActionButtonOnly : public CRTSInterfaceAction {
 public:
+    void UpdateCursor() override { Enable(); }
     bool ExecuteAction() override { return true; }
 };
-class CRTSInterfaceActionCallReconnaissanceAircraft final : public CRTSInterfaceActionButtonOnly {};
+// No aircraft answers it: its button stays as the load leaves it.
+class CRTSInterfaceActionCallReconnaissanceAircraft final : public CRTSInterfaceActionButtonOnly {
+public:
+    void UpdateCursor() override {}
+};
 class CRTSInterfaceActionMinimapStratPoints final : public CRTSInterfaceActionButtonOnly {};
 class CRTSInterfaceActionMinimapTerrain final : public CRTSInterfaceActionButtonOnly {};
 class CRTSInterfaceActionMinimapUnits final : public CRTSInterfaceActionButtonOnly {};

@@ -129,6 +129,20 @@ void SInterface_Panel_Button::SetToolTipLines(const std::vector<std::string>& li
 
 void SInterface_Panel_Button::BindPiece(CDynamicObject* object) {
     piece = object;
+    // Pieces of one look share their material: each button takes a copy, so that the picture an
+    // order puts on it stays on it.
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(object); meshes && meshes->GetMesh(0)) {
+        C_Mesh* mesh = meshes->GetMesh(0);
+        auto own = [](const TRefPtr<CShader>& shared) {
+            TRefPtr<CShader> copy = CShader::Create(shared->GetDesc());
+            // Never handed to another model that asks for the same look.
+            if (copy) copy->SetFlags(CResourceObject::FLAG_PRIVATE);
+            return copy;
+        };
+        if (TRefPtr<CShader> shared = mesh->GetShader()) mesh->SetShader(own(shared));
+        for (int slot = 0; slot < mesh->GetSlotCount(); ++slot)
+            if (TRefPtr<CShader> shared = mesh->GetShaderSlot(slot)) mesh->SetShaderSlot(own(shared), slot);
+    }
     if (object) current = object->GetAffineParts().t;
     target = current;
 }

@@ -564,6 +564,19 @@ TEST_F(ActionManagerTest, ReleaseUnbindsEveryButton) {
     EXPECT_EQ(manager.GetUserGroups().size(), 9u);
 }
 
+TEST_F(ActionManagerTest, ScreenControlsStayEnabledOnTheirButtonsAndTheReconButtonStaysOff) {
+    Load("<RTSInterfaceAction Id=\"RTSI_ACTION_ZOOM\" alwaysVisible=\"1\" fixedButtonPos=\"30\"/>\n"
+         "<RTSInterfaceAction Id=\"RTSI_ACTION_MINIMAP_UNITS\" alwaysVisible=\"1\" fixedButtonPos=\"33\"/>\n"
+         "<RTSInterfaceAction Id=\"RTSI_ACTION_EXPERT_MODE\" alwaysVisible=\"1\" fixedButtonPos=\"40\"/>\n"
+         "<RTSInterfaceAction Id=\"RTSI_ACTION_CALL_RECONNAISSANCE_ARICRAFT\" alwaysVisible=\"1\" "
+         "fixedButtonPos=\"25\"/>\n");
+    // The load lays each on its button disabled.
+    for (int button : {30, 33, 40, 25}) EXPECT_FALSE(panel.enabled[button]) << button;
+    manager.Update();
+    for (int button : {30, 33, 40}) EXPECT_TRUE(panel.enabled[button]) << button;
+    EXPECT_FALSE(panel.enabled[25]) << "no aircraft answers the reconnaissance call";
+}
+
 TEST_F(ActionManagerTest, UserGroupKeysCreateSelectAndCentre) {
     Load("");
     world.units = {Rifleman()};

@@ -22,6 +22,10 @@
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/SceneManager.h"
 #include "EngineRender/VideoTestSupport.h"
+#include "EngineScene/ModelTestSupport.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Mesh.h"
 #include "LogCapture.h"
 #include "ProcessSupport.h"
 #include "Rts/Interface/PointerState.h"
@@ -325,6 +329,30 @@ TEST_F(ScreenInterfaceTest, TwinIdsReachTheirTabs) {
     EXPECT_EQ(tab20.runs, 0);
     // The held press went to tab 17.
     EXPECT_EQ(screen->GetButton(17)->latch, 1);
+}
+
+TEST_F(ScreenInterfaceTest, ButtonsOfOneLookKeepTheirOwnPictures) {
+    // Two pieces made with one shared material, as the model's order buttons are.
+    T_ShaderStage stage;
+    stage.colorSource = 1;
+    T_ShaderDesc desc;
+    desc.AddStage(stage);
+    TRefPtr<CShader> shared = CShader::FindOrCreate(desc);
+    ASSERT_TRUE(shared);
+    CDynamicMeshObject pieces[2];
+    RTSHud::SInterface_Panel_Button buttons[2];
+    TRefPtr<CTexture> pictures[2] = {videotest::NewArgbTexture("order a", 2, 2), videotest::NewArgbTexture("order b", 2, 2)};
+    for (int i = 0; i < 2; ++i) {
+        pieces[i].AddMesh(modeltest::MakeMesh(411, 0, 4, true, 7 + i));
+        pieces[i].GetMesh(0)->SetShader(shared);
+        buttons[i].BindPiece(&pieces[i]);
+        buttons[i].SetTexture(pictures[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pieces[i].GetMesh(0)->GetShader());
+        EXPECT_EQ(pieces[i].GetMesh(0)->GetShader()->GetDesc().stages[0].texture.Get(), pictures[i].Get()) << i;
+    }
+    EXPECT_EQ(shared->GetDesc().stages[0].texture.Get(), nullptr) << "the shared look is left alone";
 }
 
 TEST_F(ScreenInterfaceTest, TheModelGetsItsOwnDepthInTheBottomStrip) {
