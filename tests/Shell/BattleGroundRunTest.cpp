@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "GameRunSupport.h"
