@@ -62,6 +62,8 @@ void C_RTSControl::FinishBattle(EResultSource source, const BattleResult* given)
                                     ? SanitizeResult(Services().CallEvaluateBattle(BattleResult{3, -1, -1}))
                                     : *given;
     SetBattleResult(result);
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::FinishBattle", "The battle ends: degree %d, winning side %d",
+           result.victoryDegree, result.fightingSideWinner);
     Services().WriteBackUnits();
     CMANRTSBattleData::GetInstancePtr()->SetBattleTime(GetContextTime(TIME_CONTEXT_BATTLE) - m_battleStartTime);
     m_previousViewState = 2;

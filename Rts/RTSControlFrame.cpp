@@ -1,4 +1,7 @@
 // The battle's step for one frame: every battle subsystem in a fixed order, then the end checks.
+#include <algorithm>
+#include <cstdint>
+
 #include "Rts/BulletManager.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
@@ -17,6 +20,10 @@ void C_RTSControl::Control(int milliseconds) {
     if (!m_setUp) Init();
     ++m_frames;
     IRTSControlServices& services = Services();
+    // Only the battle clock moves the battle: through the fly-in and the deployment the units,
+    // their shots and the debris stand still.
+    const std::uint32_t battleMs =
+        GetTimeContext() == TIME_CONTEXT_BATTLE ? static_cast<std::uint32_t>(std::max(milliseconds, 0)) : 0u;
     for (int index = 0; index < RTS_STEP_COUNT; ++index) {
         const ERTSFrameStep step = static_cast<ERTSFrameStep>(index);
         RTSTick::PhaseScope phase(step == RTS_STEP_OBJECTS   ? RTSTick::PHASE_OBJECTS
@@ -26,16 +33,16 @@ void C_RTSControl::Control(int milliseconds) {
         switch (step) {
             case RTS_STEP_OBJECTS:
                 if (RTSObjectManager::IsCreated())
-                    RTSObjectManager::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds));
+                    RTSObjectManager::GetInstancePtr()->Control(battleMs);
                 break;
             case RTS_STEP_SCENARIO_OBJECTS: ControlScenarioObjects(); break;
             case RTS_STEP_PHYSIC_ELEMENTS:
                 if (CRTSPhysicElementsManager::IsCreated())
-                    CRTSPhysicElementsManager::GetInstancePtr()->Update(static_cast<std::uint32_t>(milliseconds));
+                    CRTSPhysicElementsManager::GetInstancePtr()->Update(battleMs);
                 break;
             case RTS_STEP_BULLETS:
                 if (CRTSBulletManager::IsCreated())
-                    CRTSBulletManager::GetInstance()->Update(static_cast<std::uint32_t>(milliseconds));
+                    CRTSBulletManager::GetInstance()->Update(battleMs);
                 break;
             case RTS_STEP_MAP: C_Mapa::GetInstancePtr()->Control(static_cast<std::uint32_t>(milliseconds)); break;
             case RTS_STEP_WEATHER:

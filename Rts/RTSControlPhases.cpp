@@ -9,6 +9,7 @@
 #include "Rts/Mapa.h"
 #include "Rts/RTSControl.h"
 #include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -70,7 +71,12 @@ void C_RTSControl::BeginFlyIn() {
 void C_RTSControl::EndFlyIn() {
     IRTSControlServices& services = Services();
     SetTimeContext(TIME_CONTEXT_PRESENTATION2);
-    if (!C_Mapa::GetInstancePtr()->BuildSetupArea(m_sides, m_playerNation)) SetTimeContext(TIME_CONTEXT_BATTLE);
+    if (C_Mapa::GetInstancePtr()->BuildSetupArea(m_sides, m_playerNation)) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EndFlyIn", "The player's army deploys");
+    } else {
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EndFlyIn", "No deployment area: the battle runs at once");
+        SetTimeContext(TIME_CONTEXT_BATTLE);
+    }
     vector3<float> p1, dir;
     FlyInPoints(&p1, &dir);
     const C_Mapa* map = C_Mapa::GetInstancePtr();
@@ -92,6 +98,7 @@ void C_RTSControl::StartBattle() {
     if (map->HasSavedBlockedCells()) map->RestoreBlockedCells();
     Services().StartButtonStep();
     SetTimeContext(TIME_CONTEXT_BATTLE);
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::StartBattle", "The battle starts");
 }
 
 void C_RTSControl::ControlPhases() {

@@ -599,6 +599,8 @@ void CRTSInputHandler::ProcessBattleInput() {
     if (pointer.primaryReleased && pointer.selectionBoxActive) {
         manager->ClearSelectedBuilding();
         control->SelectUnitsInDragBox();
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInputHandler::ProcessBattleInput", "The player selects %d units with a box",
+               static_cast<int>(manager->GetSelection().size()));
         holder->SetDrag(false, 0, 0, 0, 0);
         pointer.selectionBoxActive = false;
         PlaySelectionVoice();

@@ -13,6 +13,8 @@ bool CRTSInterfaceAction::Run() {
     if (!m_active) {
         CRTSInterfaceAction* pending = manager.GetPendingAction();
         if (pending && pending != this && !pending->CanBeInterrupted()) return true;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceAction::Run", "The player runs order %d by %s", m_id,
+               m_hotKeyTriggered ? "its key" : "a click");
         // The order it replaces stops too, so it starts afresh next time.
         if (pending && pending != this) pending->Deactivate();
         m_active = true;

@@ -3,6 +3,7 @@
 #include "Rts/Interface/ActionManager.h"
 #include "Rts/Interface/InterfaceActions.h"
 #include "Rts/Interface/PointerState.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -216,7 +217,9 @@ bool CRTSInterfaceActionPosture::ExecuteAction() {
     if (m_state || !Clicked()) return true;
     AI::Order order = MakeOrder(AI::Order::CHANGE_POS_STATUS);
     order.number = m_number;
-    OrderWorld().GiveOrderToSelection(order);
+    if (OrderWorld().GiveOrderToSelection(order))
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionPosture::ExecuteAction", "The player orders %d units to posture %.0f",
+               OrderWorld().GetSelectionUnitCount(), m_number);
     OrderWorld().PlayVoice(m_firstVoice, m_lastVoice);
     return true;
 }
@@ -304,6 +307,8 @@ void CRTSInterfaceActionUserGroup::OnHotKey() {
 void CRTSInterfaceActionUserGroup::CreateGroup() {
     IRTSOrderWorld& world = OrderWorld();
     if (!world.CreateGroupFromSelection(m_group)) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionUserGroup::CreateGroup", "The player makes group %d of %d units",
+           m_group + 1, world.GetSelectionUnitCount());
     Push();
     Manager().SetTabHighlight(Tab(), true);
     world.PlayVoice(490, -1);
@@ -312,6 +317,8 @@ void CRTSInterfaceActionUserGroup::CreateGroup() {
 void CRTSInterfaceActionUserGroup::SelectGroup() {
     IRTSOrderWorld& world = OrderWorld();
     world.SelectGroup(m_group, world.IsKeyHeld(kOrderKeyGroupAdd));
+    ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionUserGroup::SelectGroup", "The player selects group %d: %d units",
+           m_group + 1, world.GetSelectionUnitCount());
     Manager().SetTabHighlight(Tab(), true);
 }
 

@@ -435,6 +435,7 @@ int CRTSMinimap::ApplyClick(const vector3<float>& local, int cameraMode) {
         if (!pointer.primaryReleased) return 0;
         m_lastTarget = point;
         C_RTSControl::Services().CameraLookAt(point);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSMinimap::ApplyClick", "The player looks at (%.1f, %.1f) on the minimap", point.x, point.z);
         return 1;
     }
     if (!pointer.secondaryPressed || GetTimeContext() != TIME_CONTEXT_BATTLE || !RTSObjectManager::IsCreated()) return 0;

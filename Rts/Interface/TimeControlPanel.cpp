@@ -205,6 +205,7 @@ void CRTSTimeControlPanel::PressPiece(int index, std::uint32_t now) {
         SetPausedGameSpeed(0.0f);
     }
     SetGameSpeed(speed);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CRTSTimeControlPanel::PressPiece", "The player sets the game speed to %g", speed);
     SelectButton(index, now);
 }
 
@@ -324,7 +325,10 @@ void CRTSStartButton::Sink(int elapsedMs) {
     if (m_depth < kFullDepth) return;
     m_depth = kFullDepth;
     // The request a key press would raise while the battle waits to start.
-    if (GetTimeContext() != TIME_CONTEXT_BATTLE) C_RTSControl::GetInstancePtr()->RequestPhaseAdvance();
+    if (GetTimeContext() != TIME_CONTEXT_BATTLE) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSStartButton::Sink", "The player presses Start");
+        C_RTSControl::GetInstancePtr()->RequestPhaseAdvance();
+    }
 }
 
 void CRTSStartButton::Update() {

@@ -392,6 +392,25 @@ TEST_F(RTSControlBattleTest, ReleaseEndsTheBattleObjectsSoTheNextBattleMakesThem
     EXPECT_FALSE(control.IsSetUp());
 }
 
+// Only the battle clock moves the battle: through the start phases the units step by nothing.
+TEST_F(RTSControlBattleTest, TheUnitsStepOnlyOnTheBattleClock) {
+    const struct {
+        int context;
+        std::uint32_t ms;
+    } cases[] = {{TIME_CONTEXT_LOADING, 0u},
+                 {TIME_CONTEXT_PRESENTATION, 0u},
+                 {TIME_CONTEXT_PRESENTATION2, 0u},
+                 {TIME_CONTEXT_BATTLE, 20u}};
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.context);
+        SetTimeContext(c.context);
+        control.Control(20);
+        EXPECT_EQ(objects->GetFrameMs(), c.ms);
+    }
+    RTSObjectManager::ReleaseInstance();
+}
+
 // ---- A small map loaded end to end: the load log's lines in their order, the countdown, the seed.
 
 void RTSLoadResetDataFiles() {

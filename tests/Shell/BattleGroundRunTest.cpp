@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "GameRunSupport.h"
@@ -34,14 +33,7 @@ bool ReadGroundLine(const std::string& log, GroundLine* line) {
 
 TEST(BattleGroundRunTest, AShippedMapBringsItsGrassAndItsFarLandscape) {
     testsupport::ScopedTempDir dir;
-    CopyGameData();
-    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
-                              std::filesystem::copy_options::recursive);
-    }
-    testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    BattleFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "frames:3", "ground", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);

@@ -1,13 +1,12 @@
-// The built game in a battle, played with the mouse by an input script: a box dragged over the
-// player's units selects them and a right click on open ground sends them there, as the log's
-// order line tells.
+// The built game in a battle, played with the mouse and the keys by an input script through the
+// deployment, while nothing of the battle moves: a box dragged over the player's units selects
+// them, a right click on the ground orders them, Control+5 makes a user group of them and 5 calls
+// it back after a click elsewhere cleared the selection; then the pause box's "yes" gives the
+// battle up, and its end is told. The log's lines tell each step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "GameRunSupport.h"
 #include "TestSupport.h"
@@ -16,55 +15,84 @@ namespace {
 
 using namespace gamerun;
 
-// The game's data with the generated models loose in the game folder, and the configuration.
-void BattleInputRunFolder(const std::vector<std::pair<std::string, std::string>>& keys) {
-    CopyGameData();
-    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
-                              std::filesystem::copy_options::recursive);
-    }
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
+std::string BattleInputLogTail(const std::string& log) { return log.size() > 6000 ? log.substr(log.size() - 6000) : log; }
+
+// The first number after the text in the log, -1 without the text.
+int NumberAfter(const std::string& log, const std::string& text) {
+    const std::size_t at = log.find(text);
+    int value = -1;
+    if (at != std::string::npos) std::sscanf(log.c_str() + at + text.size(), "%d", &value);
+    return value;
 }
 
-std::string BattleInputLogTail(const std::string& log) { return log.size() > 4000 ? log.substr(log.size() - 4000) : log; }
-
-// Off until the battle it plays is a calm one: on map 1 the player's side, led by no one, loses
-// its companies to the other side's guns within seconds of the opening, so the box finds them
-// alive only on some runs.
-TEST(BattleInputRunTest, DISABLED_ABoxOverThePlayersUnitsAndARightClickOnTheGroundMoveThem) {
+TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseAndTheKeysAndTheBattleIsGivenUp) {
     testsupport::ScopedTempDir dir;
-    // The opening flight is cut short by a click; right after it the player's companies stand
-    // in the middle of the view: a box over the whole view takes them, a right click on the grass
-    // in front sends them.
+    // The opening flight is cut short by a click; in the deployment the player's companies stand in
+    // the middle of the view: a box over the whole field takes them, a right click on the grass at
+    // the right sends them. The pause box's "yes" lies at 0.4 0.4 of the screen.
     testsupport::WriteFile("input.txt",
                            "wait log \"LoadBattleMap : Mapa\" 200000\n"
-                           "after 2000 click 0.5 0.5\n"
-                           // Again until an order is given: the flight may still end under the first.
                            "repeat\n"
-                           "after 300 press 0.02 0.02\n"
+                           "after 500 click 0.5 0.5\n"
+                           "until log \"The player's army deploys\" 60000\n"
+                           "after 1000 press 0.02 0.02\n"
                            "move 0.5 0.5\n"
-                           "move 0.98 0.9\n"
-                           "release 0.98 0.9\n"
-                           "after 200 rclick 0.3 0.8\n"
-                           "until log \"The player orders\" 60000\n"
-                           "after 200 quit\n");
-    // The second nation of the map is the player's. The full-size picture keeps the frames slow, so
-    // the battle's clock (at most a quarter of a second a frame) leaves the companies standing.
-    BattleInputRunFolder({{"EXECUTION_TIME", "240000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"BANDO", "5"},
-                          {"INPUT_SCRIPT", "\"input.txt\""}});
+                           "move 0.98 0.7\n"
+                           "release 0.98 0.7\n"
+                           "wait log \"with a box\"\n"
+                           "rclick 0.88 0.62\n"
+                           "wait log \"The player orders\"\n"
+                           "key down CONTROL\n"
+                           "after 100 key 5\n"
+                           "after 100 key up CONTROL\n"
+                           "wait log \"The player makes group 5\"\n"
+                           "after 300 click 0.3 0.3\n"
+                           "after 300 key 5\n"
+                           "wait log \"The player selects group 5\"\n"
+                           "key ESCAPE\n"
+                           "after 1500 click 0.422 0.429\n"
+                           "wait log \"The battle ends\"\n"
+                           "after 300 quit\n");
+    // The second nation of the map is the player's.
+    BattleFolder({{"EXECUTION_TIME", "240000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"BANDO", "5"},
+                  {"INPUT_SCRIPT", "\"input.txt\""}});
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_EQ(code, 0) << BattleInputLogTail(log);
+
+    const std::size_t deploys = log.find("The player's army deploys");
+    const std::size_t box = log.find("The player selects ");
     const std::size_t order = log.find("The player orders ");
-    ASSERT_NE(order, std::string::npos) << BattleInputLogTail(log);
-    int units = 0;
+    const std::size_t made = log.find("The player makes group 5 of ");
+    const std::size_t recalled = log.find("The player selects group 5: ");
+    const std::size_t ends = log.find("The battle ends: ");
+    const std::size_t starts = log.find("The battle starts");
+    ASSERT_NE(deploys, std::string::npos) << BattleInputLogTail(log);
+    ASSERT_NE(ends, std::string::npos) << BattleInputLogTail(log);
+    // The road in its order, all of it before the battle's clock ran.
+    EXPECT_LT(deploys, box);
+    EXPECT_LT(box, order);
+    EXPECT_LT(order, made);
+    EXPECT_LT(made, recalled);
+    EXPECT_LT(recalled, ends);
+    EXPECT_TRUE(starts == std::string::npos || starts > ends) << "given up before it started";
+
+    const int boxed = NumberAfter(log, "The player selects ");
+    // Every company of the side stands (thirty soldiers, five vehicles and guns): none fell to the
+    // other side's fire while the player deployed.
+    EXPECT_EQ(boxed, 35) << BattleInputLogTail(log);
+    // "The player orders N units to <order> to (x, z)": where the click met the ground.
+    const std::string line = log.substr(order, log.find('\n', order) - order);
+    ASSERT_NE(line.rfind('('), std::string::npos) << line;
     float x = 0.0f, z = 0.0f;
-    ASSERT_EQ(std::sscanf(log.c_str() + order, "The player orders %d units to move to (%f, %f)", &units, &x, &z), 3)
-        << log.substr(order, 120);
-    EXPECT_GT(units, 1) << "the box took several units";
+    ASSERT_EQ(std::sscanf(line.c_str() + line.rfind('('), "(%f, %f)", &x, &z), 2) << line;
+    EXPECT_EQ(NumberAfter(line, "The player orders "), boxed) << line;
     EXPECT_GT(x, 0.0f);
     EXPECT_GT(z, 0.0f);
+    EXPECT_EQ(NumberAfter(log, "The player makes group 5 of "), boxed);
+    EXPECT_EQ(NumberAfter(log, "The player selects group 5: "), boxed);
+    // Given up: no side won.
+    EXPECT_NE(log.find("The battle ends: degree 3, winning side -1"), std::string::npos) << log.substr(ends, 80);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,21 +36,9 @@ std::size_t Colours(const char* name) {
     return colours.size();
 }
 
-// The game's data in the current folder with the configuration's keys set. The generated models
-// lie loose in the game folder, and so do the trees' effect and wind.
-void BattleRunFolder(const std::vector<std::pair<std::string, std::string>>& keys) {
-    CopyGameData();
-    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
-                              std::filesystem::copy_options::recursive);
-    }
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
-}
-
 TEST(BattleRunTest, InterfaceModeOneDrawsTheMapWithModelsAndLogsTheFrameStatistics) {
     testsupport::ScopedTempDir dir;
-    BattleRunFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
+    BattleFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -101,7 +88,7 @@ std::vector<TreesLine> TreesLines(const std::string& log) {
 
 TEST(BattleRunTest, TheMapsWoodsSwayInTheWind) {
     testsupport::ScopedTempDir dir;
-    BattleRunFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
+    BattleFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}});
     const int code = RunScripted({"battle", "trees", "frames:2", "trees", "frames:2", "trees", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);
@@ -148,7 +135,7 @@ TEST(BattleRunTest, TheMapsCompaniesAdvanceFireAndFall) {
     testsupport::ScopedTempDir dir;
     // A small picture without grass, clouds, bloom, trees or shadows: the battle is what is looked at,
     // not the frame (the software renderer draws a wooded map at about a frame a second).
-    BattleRunFolder(BattleWatchKeys("1", "320", "240"));
+    BattleFolder(BattleWatchKeys("1", "320", "240"));
     // The battle runs fast for seventy seconds of its clock, or to its end: the sides walk most of
     // the way first.
     const int code = RunScripted({"battle", "speed:16", "fight:70000", "quit"});
@@ -197,7 +184,7 @@ TEST(BattleRunTest, OnACoastMapTanksGunsShipsAndAircraftFightAndFall) {
                              {"RENDER_ENVIRONMENT", "0"}, {"RENDER_SHOOTTRACES", "0"}, {"RENDER_VEHICLE_TRACES", "0"}});
     // The player's side as the quick battle sets it: the map's own first nation, which the ships join.
     keys.push_back({"BANDO", std::to_string(mapgen::FindCatalogueMap(100)->playerNation)});
-    BattleRunFolder(keys);
+    BattleFolder(keys);
     const int code = RunScripted({"battle", "speed:16", "fight:50000", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");
     EXPECT_EQ(code, 0);

@@ -65,6 +65,18 @@ inline void CopyGameFolder() {
     LinkGamePacks();
 }
 
+// A battle's game folder in the current folder: the game's data, the generated models loose in
+// it and so the trees' effect and wind, and the configuration with the given keys set.
+inline void BattleFolder(const std::vector<std::pair<std::string, std::string>>& keys) {
+    CopyGameData();
+    for (const char* folder : {"Data/Models", "RTS/Models", "SpeedTree"}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy(std::string(ZRHAB_GAME_DIR) + "/" + folder, folder,
+                              std::filesystem::copy_options::recursive);
+    }
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
+}
+
 // Starts the game headless, without message boxes; its process id. Its stderr goes to errPath
 // when one is given.
 inline pid_t StartGame(const char* errPath = nullptr) {
