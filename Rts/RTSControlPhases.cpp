@@ -70,7 +70,10 @@ void C_RTSControl::BeginFlyIn() {
 void C_RTSControl::EndFlyIn() {
     IRTSControlServices& services = Services();
     SetTimeContext(TIME_CONTEXT_PRESENTATION2);
-    if (!C_Mapa::GetInstancePtr()->BuildSetupArea(m_sides, m_playerNation)) SetTimeContext(TIME_CONTEXT_BATTLE);
+    if (C_Mapa::GetInstancePtr()->BuildSetupArea(m_sides, m_playerNation))
+        services.ShowPlacementZone(C_Mapa::GetInstancePtr()->GetSetupOutline());
+    else
+        SetTimeContext(TIME_CONTEXT_BATTLE);
     vector3<float> p1, dir;
     FlyInPoints(&p1, &dir);
     const C_Mapa* map = C_Mapa::GetInstancePtr();
@@ -90,6 +93,7 @@ void C_RTSControl::EndFlyIn() {
 void C_RTSControl::StartBattle() {
     C_Mapa* map = C_Mapa::GetInstancePtr();
     if (map->HasSavedBlockedCells()) map->RestoreBlockedCells();
+    Services().HidePlacementZone();
     Services().StartButtonStep();
     SetTimeContext(TIME_CONTEXT_BATTLE);
 }

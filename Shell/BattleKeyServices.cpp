@@ -65,16 +65,7 @@ void CGameBattleKeyServices::RestorePreviousCameraMode() {
 
 vector3<float> CGameBattleKeyServices::GetCameraLookAt() const { return CGameCamera::GetInstancePtr()->GetTargetPoint(); }
 
-void CGameBattleKeyServices::LookAt(const vector3<float>& point) {
-    CGameCamera* camera = CGameCamera::GetInstancePtr();
-    const int mode = camera->GetCurrentMode();
-    if (mode != 0 && mode != 1) return;
-    T_CameraCommand command;
-    command.kind = mode;
-    command.point = point;
-    command.eye = point + (camera->GetEyePoint() - camera->GetTargetPoint());
-    camera->SetMode(command);
-}
+void CGameBattleKeyServices::LookAt(const vector3<float>& point) { CGameCamera::GetInstancePtr()->LookAt(point); }
 
 void CGameBattleKeyServices::SetCursor(int kind) {
     if (CCursorManager* cursors = CCursorManager::GetInstancePtr()) cursors->SetCursor(kind);

@@ -513,7 +513,8 @@ void CRTSInputHandler::ProcessBattleInput() {
     }
     if (pointer.primaryReleased && !box && m_panelUnit.IsSet()) SelectPanelUnit(m_panelUnit.GetUnit(), pointer.doubleClick);
 
-    // d. Targeted orders waiting for their ground.
+    // d. The test keys; targeted orders waiting for their ground.
+    ProcessDebugKeys();
     FinishTargetedOrder();
     if (m_pendingFireMode != 0) return;
 
