@@ -282,7 +282,9 @@ void CRTSMinimap::EnsureMinimapTexture() {
     if (C_Mapa::ReadMapFile(number, kMinimapTexture, &bytes, true) && !bytes.empty()) {
         const CModelPackScope packs(CDataFileManager::GetMapPackIndex(number), -1);
         m_mapTexture = CTexture::GetTexture((m_mapFolder + kMinimapTexture).c_str(), 0);
-        return;
+        // A picture saved loose beside a packed map is not what the texture reader looks at: the
+        // map is baked again rather than shown without its picture.
+        if (m_mapTexture) return;
     }
     char path[300];
     std::snprintf(path, sizeof(path), "%s%s", m_mapFolder.c_str(), kMinimapTexture);

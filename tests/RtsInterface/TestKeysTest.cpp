@@ -137,9 +137,12 @@ TEST_F(TestKeysFixture, TheKeysHurtAndTrainTheUnitAndBlowUpTheGroundOnlyInTestMo
         }
     }
     // The kinds drawn over many presses stay in 8..14.
+    C_Config::GetInstancePtr()->NETCONNECT = false;
+    effects.explosions.clear();
     std::set<int> kinds;
     for (int i = 0; i < 200; ++i) Press(CRTSInputHandler::kActionDebugExplosion, false, nullptr, {10.0f, 0.0f, 10.0f});
     for (const T_ExplosionRequest& r : effects.explosions) kinds.insert(r.kind);
+    ASSERT_EQ(effects.explosions.size(), 200u);
     EXPECT_EQ(*kinds.begin(), 8);
     EXPECT_EQ(*kinds.rbegin(), 14);
 }
