@@ -67,6 +67,15 @@ vector3<float> CGameBattleKeyServices::GetCameraLookAt() const { return CGameCam
 
 void CGameBattleKeyServices::LookAt(const vector3<float>& point) { CGameCamera::GetInstancePtr()->LookAt(point); }
 
+void CGameBattleKeyServices::ViewFromPoint(const vector3<float>& eye) {
+    CGameCamera* camera = CGameCamera::GetInstancePtr();
+    T_CameraCommand command;
+    command.kind = 2;
+    command.eye = eye;
+    command.point = {camera->GetPitch(), camera->GetYaw(), 0.0f};
+    camera->SetMode(command);
+}
+
 void CGameBattleKeyServices::SetCursor(int kind) {
     if (CCursorManager* cursors = CCursorManager::GetInstancePtr()) cursors->SetCursor(kind);
 }

@@ -35,6 +35,14 @@ constexpr int kTypeAirTransport = 31;
 constexpr int kStateCarried = 8;
 constexpr int kStateHookedGun = 11;
 
+// Inside the map's border margin, where the binoculars may stand.
+bool InsideBorder(const vector3<float>& p) {
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    const float margin = static_cast<float>(map->GetBorderWidth());
+    return p.x > margin && p.z > margin && p.x < static_cast<float>(map->GetSizeX()) - margin + 1.0f &&
+           p.z < static_cast<float>(map->GetSizeZ()) - margin + 1.0f;
+}
+
 bool Carried(const C_RTSBaseUnit* u) { return u->IsInfantryUnit() && u->GetState() == kStateCarried; }
 bool OnFoot(const C_RTSBaseUnit* u) { return u->IsInfantryUnit() && !Carried(u) && !u->IsInBuilding(); }
 
@@ -586,7 +594,8 @@ void CRTSInputHandler::ProcessBattleInput() {
                     keys.FollowWithCamera(unit);
                 } else {
                     vector3<float> at{};
-                    if (control->PickTerrainPoint(pointer.x, pointer.y, &at, 3.0f)) keys.LookAt(at);
+                    if (control->PickTerrainPoint(pointer.x, pointer.y, &at, 3.0f) && InsideBorder(at))
+                        keys.ViewFromPoint(at);
                 }
                 return;
             }

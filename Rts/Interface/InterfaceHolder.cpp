@@ -5,6 +5,7 @@
 #include "Config/Config.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Sprite2D.h"
+#include "Engine/Render/Video.h"
 #include "Interface3D/UICamera.h"
 #include "Rts/BattleKeyServices.h"
 #include "Rts/Interface/InfoPanelView.h"
@@ -18,6 +19,7 @@
 #include "Rts/Interface/ToolTips.h"
 #include "Rts/Selection.h"
 #include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 constexpr char kModelPath[] = "RTS\\Models\\Interface\\Screen Interface\\interfaz.E3D";
@@ -43,11 +45,14 @@ void CRTSInterfaceHolder::Load() {
     m_screenReady = m_screen.Init(kModelPath, kCollisionMapPath, kActivationMapPath);
     m_actions.Load(m_screenReady ? &m_screen : nullptr);
     m_binoculars.reset();
-    if (TRefPtr<CTexture> texture =
-            GetCanvas().LoadTexture(CRTSGroundMark::UsesLowDetailTextures() ? kBinocularsLowPath : kBinocularsPath)) {
+    const char* binoculars = CRTSGroundMark::UsesLowDetailTextures() ? kBinocularsLowPath : kBinocularsPath;
+    if (TRefPtr<CTexture> texture = GetCanvas().LoadTexture(binoculars)) {
         m_binoculars = std::make_unique<C_Sprite2D>();
         m_binoculars->Init("prismaticos", 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, SPRITE2D_SIZE_AS_GIVEN, texture, 1, false);
         m_binoculars->SetPosition(0.0f, 0.0f);
+    } else {
+        ZR_LOG(LOG_LEVEL_WARNING, "CRTSInterfaceHolder::Load", "No binoculars picture %s: the view has only its readout",
+               binoculars);
     }
     m_underCursor.Reset();
     m_dragging = false;
@@ -130,7 +135,16 @@ CRTSInterfaceHolder::T_DistanceReadout CRTSInterfaceHolder::MeasureDistance(cons
 
 void CRTSInterfaceHolder::RenderDistanceReadout() {
     IRTSPanelCanvas& canvas = GetCanvas();
-    if (m_binoculars) canvas.Draw(*m_binoculars);
+    // The panels leave their own states behind; the picture is laid over the whole view.
+    if (C_Video* video = C_Video::PeekInstance(); video && m_binoculars) {
+        video->ResetRenderStates();
+        video->SetZEnable(false);
+    }
+    if (m_binoculars) {
+        // Its pixels follow the surface drawn on now, not the one current when it was loaded.
+        m_binoculars->SetPosition(0.0f, 0.0f);
+        canvas.Draw(*m_binoculars);
+    }
     C_Camera* camera = uInterface::CurrentCamera();
     const vector3<float> eye = camera ? camera->GetPosition() : vector3<float>{};
     const T_BattlePointer& pointer = BattlePointer();
