@@ -83,6 +83,12 @@ void CZRBaseToolTipManager::Hide() {
     m_background->SetVisible(false);
 }
 
+void CZRBaseToolTipManager::RefreshPlacement() {
+    m_background->UpdatePosition3D();
+    for (auto& line : m_border) line->UpdatePosition3D();
+    for (auto& line : m_lines) line->UpdatePosition3D();
+}
+
 bool CZRBaseToolTipManager::MouseMoved() {
     int x = 0, y = 0;
     bool pressed = false;

@@ -51,6 +51,9 @@ public:
 
     // Hides the lines and the frame.
     virtual void Hide();
+    // Every piece of the box takes its world place anew from where it lies on the screen, so the
+    // box stays beside the pointer while the camera moves.
+    virtual void RefreshPlacement();
     // Once per frame: a moved mouse resets; a resting one starts the timer and, past the delay,
     // shows the box once for this rest.
     virtual void Update();

@@ -48,7 +48,7 @@ void PutOwnTextureOn(CDynamicObject* part, CTexture* texture) {
         return CShader::FindOrCreate(desc);
     };
     if (TRefPtr<CShader> material = first->GetShader()) first->SetShader(retextured(material));
-    for (const int slot : {MESH_SLOT_LIT, MESH_SLOT_LIT_PLAIN})
+    for (const int slot : {MESH_SLOT_LIT, MESH_SLOT_LIT_PLAIN, MESH_SLOT_UNLIT})
         if (slot < first->GetSlotCount())
             if (TRefPtr<CShader> material = first->GetShaderSlot(slot)) first->SetShaderSlot(retextured(material), slot);
 }

@@ -55,6 +55,8 @@ public:
     virtual vector3<float> GetCameraLookAt() const { return {}; }
     virtual void LookAt(const vector3<float>& point) { (void)point; }
     virtual void LookAtSelection() {}
+    // The binoculars: the free camera (mode 2) stands at the point and keeps the view's turn.
+    virtual void ViewFromPoint(const vector3<float>& eye) { (void)eye; }
     // The animated cursor of that id of the cursor table (the context cursor, the orders' can /
     // cannot pairs).
     virtual void SetCursor(int kind) { (void)kind; }

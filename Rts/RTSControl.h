@@ -150,6 +150,10 @@ public:
     virtual void SetNoiseVideo(bool /*playing*/) {}
     // The deployment's start: the battle interface's start-button step.
     virtual void StartButtonStep() {}
+    // The deployment area's outline (x, z) laid on the ground while the player places units, and
+    // taken away when the battle starts.
+    virtual void ShowPlacementZone(const std::vector<vector2<float>>& /*outline*/) {}
+    virtual void HidePlacementZone() {}
     // Network deployment: true when the node declared itself ready.
     virtual bool DeclareReady() { return false; }
     virtual bool IsNetworkGame() { return false; }

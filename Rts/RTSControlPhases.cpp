@@ -73,6 +73,7 @@ void C_RTSControl::EndFlyIn() {
     SetTimeContext(TIME_CONTEXT_PRESENTATION2);
     if (C_Mapa::GetInstancePtr()->BuildSetupArea(m_sides, m_playerNation)) {
         ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EndFlyIn", "The player's army deploys");
+        services.ShowPlacementZone(C_Mapa::GetInstancePtr()->GetSetupOutline());
     } else {
         ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EndFlyIn", "No deployment area: the battle runs at once");
         SetTimeContext(TIME_CONTEXT_BATTLE);
@@ -96,6 +97,7 @@ void C_RTSControl::EndFlyIn() {
 void C_RTSControl::StartBattle() {
     C_Mapa* map = C_Mapa::GetInstancePtr();
     if (map->HasSavedBlockedCells()) map->RestoreBlockedCells();
+    Services().HidePlacementZone();
     Services().StartButtonStep();
     SetTimeContext(TIME_CONTEXT_BATTLE);
     ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::StartBattle", "The battle starts");

@@ -65,14 +65,14 @@ void CGameBattleKeyServices::RestorePreviousCameraMode() {
 
 vector3<float> CGameBattleKeyServices::GetCameraLookAt() const { return CGameCamera::GetInstancePtr()->GetTargetPoint(); }
 
-void CGameBattleKeyServices::LookAt(const vector3<float>& point) {
+void CGameBattleKeyServices::LookAt(const vector3<float>& point) { CGameCamera::GetInstancePtr()->LookAt(point); }
+
+void CGameBattleKeyServices::ViewFromPoint(const vector3<float>& eye) {
     CGameCamera* camera = CGameCamera::GetInstancePtr();
-    const int mode = camera->GetCurrentMode();
-    if (mode != 0 && mode != 1) return;
     T_CameraCommand command;
-    command.kind = mode;
-    command.point = point;
-    command.eye = point + (camera->GetEyePoint() - camera->GetTargetPoint());
+    command.kind = 2;
+    command.eye = eye;
+    command.point = {camera->GetPitch(), camera->GetYaw(), 0.0f};
     camera->SetMode(command);
 }
 

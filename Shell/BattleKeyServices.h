@@ -20,6 +20,7 @@ public:
     void LookAt(const vector3<float>& point) override;
     void SetCursor(int kind) override;
     void LookAtSelection() override;
+    void ViewFromPoint(const vector3<float>& eye) override;
     void PlayVoice(int first, int last) override;
     void SetPlayerArmy(int army) override;
 };

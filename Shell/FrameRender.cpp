@@ -80,7 +80,9 @@ bool RenderBattle(korvex::ISceneManager* scene, const C_Config* config, bool vie
         const std::int32_t map = CMANRTSBattleData::GetInstancePtr()->GetMapNumber();
         if (map >= 40 && map <= 49) flags |= kParisRenderFlags;
         if (scene) scene->Render(flags);
-        CRTSInterfaceHolder::GetInstancePtr()->Draw();
+        CRTSInterfaceHolder::GetInstancePtr()->Render();
+        if (CRTSInputHandler::IsTestMode())
+            CRTSInputHandler::GetInstancePtr()->RenderDebugText(CRTSInterfaceHolder::GetInstancePtr()->GetCanvas());
     }
     battle->DrawMessageLine();
     battle->DrawSpecialModeTexts();

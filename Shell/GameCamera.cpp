@@ -940,6 +940,16 @@ bool CGameCamera::FollowUnit(CRTSBaseObject* unit, bool force) {
     return true;
 }
 
+void CGameCamera::LookAt(const vector3<float>& point) {
+    const int mode = GetCurrentMode();
+    if (mode != 0 && mode != 1) return;
+    T_CameraCommand command;
+    command.kind = mode;
+    command.point = point;
+    command.eye = point + (GetEyePoint() - GetTargetPoint());
+    SetMode(command);
+}
+
 bool CGameCamera::SetMode(const T_CameraCommand& command) {
     IGameCameraWorld& world = World();
     switch (command.kind) {

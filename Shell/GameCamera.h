@@ -148,6 +148,9 @@ public:
     // Start of a mode.
     void Prepare();
     bool SetMode(const T_CameraCommand& command);
+    // In the two battle views (modes 0 and 1): the same view moved so that it looks at the point;
+    // the camera keeps its height and angle. Other modes ignore it.
+    void LookAt(const vector3<float>& point);
     void Shake(float intensity, int durationMs, float x, float y, float z);
     // Keeps the current scene camera's eye and target / gives them back.
     void SaveSceneCamera();

@@ -135,17 +135,22 @@ void CGameRTSControlServices::PlaceCamera(const vector3<float>& position, const 
     SetCamera(0, position, target);
 }
 
-void CGameRTSControlServices::CameraLookAt(const vector3<float>& point) {
-    CGameCamera* camera = CGameCamera::GetInstancePtr();
-    const int mode = camera->GetCurrentMode();
-    if (mode != 0 && mode != 1) return;
-    // The camera keeps its height and angle over the new point.
-    SetCamera(mode, point + (camera->GetEyePoint() - camera->GetTargetPoint()), point);
-}
+void CGameRTSControlServices::CameraLookAt(const vector3<float>& point) { CGameCamera::GetInstancePtr()->LookAt(point); }
 
 void CGameRTSControlServices::StartButtonStep() {
     CRTSInterfaceHolder::GetInstancePtr()->GetScreenInterface().GetStartButton().Hide();
 }
+
+void CGameRTSControlServices::ShowPlacementZone(const std::vector<vector2<float>>& outline) {
+    CRTSInfoIconsManager& icons = CRTSInterfaceHolder::GetInstancePtr()->GetInfoIcons();
+    std::vector<vector3<float>> polygon;
+    polygon.reserve(outline.size());
+    for (const vector2<float>& p : outline) polygon.push_back({p.x, 0.0f, p.y});
+    icons.SetPlacementZone(polygon);
+    icons.ShowPlacementZone();
+}
+
+void CGameRTSControlServices::HidePlacementZone() { CRTSInterfaceHolder::GetInstancePtr()->GetInfoIcons().HidePlacementZone(); }
 
 void CGameRTSControlServices::ResetFrameCounter() {
     if (korvex::ISceneManager* scene = GetCurrentSceneManager()) scene->SetFrameCounter(0);

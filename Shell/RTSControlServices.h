@@ -31,6 +31,8 @@ public:
     void CameraLookAt(const vector3<float>& point) override;
     // The battle starts: the start button goes.
     void StartButtonStep() override;
+    void ShowPlacementZone(const std::vector<vector2<float>>& outline) override;
+    void HidePlacementZone() override;
     void ResetFrameCounter() override;
     bool IsNetworkGame() override;
     void DrawCentredText(const std::string& text, int fontSize, int left, int top, int right, int bottom) override;

@@ -36,6 +36,14 @@ constexpr int kTypeAirTransport = 31;
 constexpr int kStateCarried = 8;
 constexpr int kStateHookedGun = 11;
 
+// Inside the map's border margin, where the binoculars may stand.
+bool InsideBorder(const vector3<float>& p) {
+    const C_Mapa* map = C_Mapa::GetInstancePtr();
+    const float margin = static_cast<float>(map->GetBorderWidth());
+    return p.x > margin && p.z > margin && p.x < static_cast<float>(map->GetSizeX()) - margin + 1.0f &&
+           p.z < static_cast<float>(map->GetSizeZ()) - margin + 1.0f;
+}
+
 bool Carried(const C_RTSBaseUnit* u) { return u->IsInfantryUnit() && u->GetState() == kStateCarried; }
 bool OnFoot(const C_RTSBaseUnit* u) { return u->IsInfantryUnit() && !Carried(u) && !u->IsInBuilding(); }
 
@@ -514,7 +522,8 @@ void CRTSInputHandler::ProcessBattleInput() {
     }
     if (pointer.primaryReleased && !box && m_panelUnit.IsSet()) SelectPanelUnit(m_panelUnit.GetUnit(), pointer.doubleClick);
 
-    // d. Targeted orders waiting for their ground.
+    // d. The test keys; targeted orders waiting for their ground.
+    ProcessDebugKeys();
     FinishTargetedOrder();
     if (m_pendingFireMode != 0) return;
 
@@ -586,7 +595,8 @@ void CRTSInputHandler::ProcessBattleInput() {
                     keys.FollowWithCamera(unit);
                 } else {
                     vector3<float> at{};
-                    if (control->PickTerrainPoint(pointer.x, pointer.y, &at, 3.0f)) keys.LookAt(at);
+                    if (control->PickTerrainPoint(pointer.x, pointer.y, &at, 3.0f) && InsideBorder(at))
+                        keys.ViewFromPoint(at);
                 }
                 return;
             }

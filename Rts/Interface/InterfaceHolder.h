@@ -4,7 +4,9 @@
 // cursor.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Comun/InputSteps.h"
@@ -19,6 +21,8 @@
 class CRTSBaseObject;
 class C_RTSBaseUnit;
 class CRTSToolTipManager;
+class IRTSPanelCanvas;
+class C_Sprite2D;
 
 class CRTSInterfaceHolder : public ISingleton<CRTSInterfaceHolder> {
 public:
@@ -41,9 +45,26 @@ public:
     bool IsScreenInterfaceReady() const { return m_screenReady; }
     CRTSInterfaceActionManager& GetActionManager() { return m_actions; }
 
-    // The battle screen interface, once per frame.
-    void Draw();
+    // Once per frame after the scene: the icons, the panels, the binoculars view and the
+    // tool-tips. In test mode key action 64 hides and shows all of it.
+    void Render();
     int GetDrawCount() const { return m_draws; }
+    bool IsHidden() const { return m_hidden; }
+    // Camera mode 2: the binoculars picture and the distance and height of what the pointer is on.
+    void RenderDistanceReadout();
+    struct T_DistanceReadout {
+        float distance = 0.0f;
+        float height = 0.0f;
+    };
+    // The hovered object's position, else the terrain point under the pointer when the ray hits
+    // the terrain, else the camera itself (then the height is 0).
+    static T_DistanceReadout MeasureDistance(const vector3<float>& camera, const vector3<float>* hovered,
+                                             const vector3<float>* terrain, float terrainHeight);
+    // The binoculars picture, loaded with the battle (null without its file).
+    C_Sprite2D* GetBinocularsOverlay() const { return m_binoculars.get(); }
+    // Where the binoculars view and the test text draw; null puts the video back.
+    void SetCanvas(IRTSPanelCanvas* canvas) { m_canvas = canvas; }
+    IRTSPanelCanvas& GetCanvas() const;
 
     // Drag selection: where the drag started and where the mouse is, in pixels.
     bool IsDragging() const { return m_dragging; }
@@ -80,6 +101,9 @@ private:
     RTSObjectHandle m_underCursor;
     std::unique_ptr<CRTSToolTipManager> m_toolTips;
     bool m_panelFolded = true;
+    bool m_hidden = false;
+    std::unique_ptr<C_Sprite2D> m_binoculars;
+    IRTSPanelCanvas* m_canvas = nullptr;
 };
 
 // The battle input handler: its state between frames and the battle's mouse step.
@@ -90,6 +114,12 @@ public:
     static constexpr int kActionSameType = 25;
     static constexpr int kActionEnqueue = 56;
     static constexpr int kActionAttackGround = 57;
+    // Test keys (configuration switch PRUEBAS, never in a network game).
+    static constexpr int kActionHideInterface = 64;
+    static constexpr int kActionDebugDamage = 66;
+    static constexpr int kActionDebugExperience = 67;
+    static constexpr int kActionDebugExplosion = 68;
+    static constexpr int kActionDebugTeleport = 69;
     // A press and the pointer this far apart (in x or in y) start a box.
     static constexpr int kBoxStartPixels = 6;
     // A held second button orients the destination after this long and this far.
@@ -137,6 +167,14 @@ public:
     void FirePendingUnit(int orderKind);
     void FinishTargetedOrder();
 
+    // The test keys on their press: hurt the unit, element or building under the pointer, give
+    // the unit experience, an explosion on the ground, choose a unit and put it on the ground.
+    static bool IsTestMode();
+    void ProcessDebugKeys();
+    // While a unit waits to be moved: its line beside the pointer (empty otherwise).
+    std::string DebugText() const;
+    void RenderDebugText(IRTSPanelCanvas& canvas);
+
     // Pure helpers the steps use.
     // A box starts once the pointer is kBoxStartPixels from the press point in any direction.
     static bool BoxShouldStart(int pressX, int pressY, int x, int y);
@@ -165,4 +203,6 @@ private:
     // Level bombing's first point, set while the second button is down.
     bool m_hasFirstPoint = false;
     vector3<float> m_firstPoint{};
+    // The test keys' explosion kinds and text colours; fixed seed.
+    std::uint32_t m_debugRandom = 1u;
 };

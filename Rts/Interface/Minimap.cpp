@@ -268,6 +268,11 @@ vector3<float> CRTSMinimap::MinimapToWorld(float u, float v, unsigned w, unsigne
     return {std::clamp(x, 0.0f, static_cast<float>(w)), 0.0f, std::clamp(z, 0.0f, static_cast<float>(h))};
 }
 
+float CRTSMinimap::CameraHeading(const vector3<float>& direction) {
+    if (direction.x == 0.0f && direction.z == 0.0f) return 0.0f;
+    return std::atan2(direction.x, direction.z);
+}
+
 vector3<float> CRTSMinimap::ScaleFor(unsigned w, unsigned h) {
     const float a = std::atan2(static_cast<float>(h) / static_cast<float>(std::max(w, 1u)), 1.0f);
     return {kDiagonal * std::cos(a), 1.0f, kDiagonal * std::sin(a)};
@@ -282,7 +287,9 @@ void CRTSMinimap::EnsureMinimapTexture() {
     if (C_Mapa::ReadMapFile(number, kMinimapTexture, &bytes, true) && !bytes.empty()) {
         const CModelPackScope packs(CDataFileManager::GetMapPackIndex(number), -1);
         m_mapTexture = CTexture::GetTexture((m_mapFolder + kMinimapTexture).c_str(), 0);
-        return;
+        // A picture saved loose beside a packed map is not what the texture reader looks at: the
+        // map is baked again rather than shown without its picture.
+        if (m_mapTexture) return;
     }
     char path[300];
     std::snprintf(path, sizeof(path), "%s%s", m_mapFolder.c_str(), kMinimapTexture);
@@ -366,10 +373,7 @@ void CRTSMinimap::ApplyRotation() {
     float heading = 0.0f;
     if (C_Config::GetInstancePtr()->MAP_ROTATION) {
         korvex::ISceneManager* scene = GetCurrentSceneManager();
-        if (const C_Camera* camera = scene ? scene->GetCamera() : nullptr) {
-            const vector3<float>& f = camera->GetForward();
-            heading = std::atan2(f.x, f.z);
-        }
+        if (const C_Camera* camera = scene ? scene->GetCamera() : nullptr) heading = CameraHeading(camera->GetDirection());
     }
     m_rotationAxis = C_Config::GetInstancePtr()->MAP_ROTATION ? vector3<float>{0.0f, 1.0f, 0.0f} : vector3<float>{};
     _TQUATERNION q;

@@ -114,6 +114,8 @@ public:
     static vector3<float> MinimapToWorld(float u, float v, unsigned w, unsigned h);
     // (0.23 cos a, 1, 0.23 sin a), a = atan2(H / W, 1): the map's aspect at a diagonal of 0.23.
     static vector3<float> ScaleFor(unsigned w, unsigned h);
+    // The camera's heading over the map: 0 looking north (+z), pi / 2 looking east (+x).
+    static float CameraHeading(const vector3<float>& direction);
 
     // The click step on a point of the minimap object's own coordinates: in camera modes 0 and 1
     // a primary release moves the camera there; otherwise a secondary press in the running battle

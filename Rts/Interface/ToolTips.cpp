@@ -4,9 +4,12 @@
 
 namespace {
 
+// The unit's lines, its character's name put in first when it has one.
 std::vector<std::string> UnitToolTipLines(const RTSObjectHandle& unit) {
-    const C_RTSBaseUnit* u = unit.GetUnit();
-    return u ? u->GetLabelLines() : std::vector<std::string>{};
+    C_RTSBaseUnit* u = unit.GetUnit();
+    if (!u) return {};
+    u->BuildLabel();
+    return u->GetLabelLines();
 }
 
 }  // namespace
@@ -17,6 +20,10 @@ void CRTSToolTipManager::ReadMouse(int* x, int* y, bool* leftPressed) const {
     *x = m_sources.pointerX;
     *y = m_sources.pointerY;
     *leftPressed = m_sources.primaryPressed;
+}
+
+void CRTSToolTipManager::RefreshPlacement() {
+    if (m_sources.interfaceEnabled) CZRBaseToolTipManager::RefreshPlacement();
 }
 
 void CRTSToolTipManager::Update() {

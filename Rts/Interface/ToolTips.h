@@ -33,6 +33,7 @@ public:
     // Laid out again every frame while set.
     void SetRefresh(bool on) { m_refresh = on; }
 
+    void RefreshPlacement() override;
     void Update() override;
     void Render() override;
     void Show() override;

@@ -143,4 +143,21 @@ TEST_F(BattleFramePixelTest, ABoxThrowsItsShadowWhereTheLightPutsItAndNoneWithSh
     }
 }
 
+TEST_F(BattleFramePixelTest, WithoutPostProcessingTheUnslicedPassDrawsTheGroundEvenWithTheTerrainStepOff) {
+    if (!Start()) GTEST_SKIP() << "no OpenGL device";
+    Install();
+    MakeField(65, [](int, int) { return 8.0f; });
+    PushCamera({32.0f, 48.0f, 20.0f}, {32.0f, 8.0f, 32.0f});
+    SetSun({0.0f, -1.0f, 0.3f});
+    int x = 0, y = 0;
+    ASSERT_TRUE(Project({32.0f, 8.0f, 32.0f}, x, y));
+    const std::uint32_t base = battle::kNoGlow | battle::kNoSkyFirst | battle::kNoShadowMaps | battle::kNoTerrain;
+    // The top view a map's picture is baked from: no post-processing, the ground in its plain mode.
+    const DWORD baked = At(Frame(base | battle::kNoPostProcess), x, y);
+    const DWORD none = At(Frame(base), x, y);
+    const DWORD cleared = At(Frame(base | battle::kNoPostProcess | battle::kNoObjects), x, y);
+    EXPECT_NE(baked & 0xFFFFFFu, none & 0xFFFFFFu) << std::hex << baked << " " << none;
+    EXPECT_EQ(baked & 0xFFFFFFu, cleared & 0xFFFFFFu) << "the ground, not an object";
+}
+
 }  // namespace

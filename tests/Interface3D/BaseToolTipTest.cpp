@@ -276,4 +276,35 @@ TEST_F(BaseToolTipTest, TheBoxIsPulledBackOntoTheScreen) {
     }
 }
 
+TEST_F(BaseToolTipTest, AfterTheCameraMovesTheBoxTakesItsPlaceOnTheScreenAgain) {
+    TestTips tips;
+    tips.FillLines({"one", "two"});
+    uInterface::FillQuad& box = *tips.GetBackground();
+    box.SetScale(1.0f, 3.0f);
+    const vector3<float> start = OnPlane(tips, 300, 300);
+    box.SetPosition3D(start.x, start.y, start.z);
+    tips.GetLine(1)->SetPosition3D(start.x + 0.5f, start.y - 0.5f, start.z);
+    tips.GetBorder(0)->SetEndPoints(start, box.GetBottomLeft());
+    int lx = 0, ly = 0;
+    PixelOf(tips.GetLine(1)->GetPosition3D(), &lx, &ly);
+
+    const vector3<float> eye{40.0f, 5.0f, -20.0f}, target{41.0f, 5.0f, -19.0f};
+    camera->SetPosition(&eye);
+    camera->SetTarget(&target);
+    camera->Update();
+    tips.RefreshPlacement();
+    int ax = 0, ay = 0, bx = 0, by = 0, tx = 0, ty = 0;
+    PixelOf(box.GetPosition3D(), &ax, &ay);
+    PixelOf(tips.GetBorder(0)->GetStart(), &bx, &by);
+    PixelOf(tips.GetLine(1)->GetPosition3D(), &tx, &ty);
+    EXPECT_NEAR(ax, 300, 1);
+    EXPECT_NEAR(ay, 300, 1);
+    EXPECT_NEAR(bx, 300, 1);
+    EXPECT_NEAR(by, 300, 1);
+    EXPECT_NEAR(tx, lx, 1);
+    EXPECT_NEAR(ty, ly, 1);
+    // The pieces moved into the new view with it.
+    EXPECT_GT((box.GetPosition3D() - start).Length(), 10.0f);
+}
+
 }  // namespace

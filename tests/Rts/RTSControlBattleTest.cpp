@@ -49,6 +49,8 @@ public:
     int GetCameraMode() override { return cameraMode; }
     void SetSceneLetterbox(float amount) override { letterbox = amount; }
     void SetNoiseVideo(bool playing) override { noise = playing; }
+    void ShowPlacementZone(const std::vector<vector2<float>>& outline) override { zones.push_back(outline); }
+    void HidePlacementZone() override { ++zoneHides; }
 
     int over = 0;
     BattleResult result{4, 1, -1};
@@ -61,6 +63,8 @@ public:
     int cameraMode = 0;
     float letterbox = -1.0f;
     bool noise = false;
+    std::vector<std::vector<vector2<float>>> zones;
+    int zoneHides = 0;
 };
 
 class RTSControlBattleTest : public ::testing::Test {
@@ -348,11 +352,35 @@ TEST_F(RTSControlBattleTest, WithoutASetUpAreaTheFlyInEndsInPlayAndDeploymentEnd
     SetTimeContext(TIME_CONTEXT_PRESENTATION);
     control.EndFlyIn();
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+    EXPECT_TRUE(recorder.zones.empty());
     SetTimeContext(TIME_CONTEXT_PRESENTATION2);
     control.RequestPhaseAdvance();
     FramesToSettle(20);
     Frame(20);
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+}
+
+TEST_F(RTSControlBattleTest, TheDeploymentOutlineIsLaidWhenTheFlyInEndsAndTakenAwayWhenTheBattleStarts) {
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    ASSERT_TRUE(map->CreateCellGrid(1400, 600));
+    T_BattleSide player, enemy;
+    player.army = 2, player.side = 0, player.position = {200.0f, 0.0f, 300.0f};
+    enemy.army = 5, enemy.side = 1, enemy.position = {1200.0f, 0.0f, 300.0f};
+    control.SetSides({player, enemy});
+    control.SetPlayerNation(2);
+    SetTimeContext(TIME_CONTEXT_PRESENTATION);
+    control.EndFlyIn();
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_PRESENTATION2);
+    ASSERT_EQ(recorder.zones.size(), 1u);
+    EXPECT_EQ(recorder.zones[0].size(), map->GetSetupOutline().size());
+    EXPECT_GE(recorder.zones[0].size(), 3u);
+    EXPECT_EQ(recorder.zoneHides, 0);
+    control.RequestPhaseAdvance();
+    FramesToSettle(20);
+    Frame(20);
+    EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
+    EXPECT_EQ(recorder.zoneHides, 1);
+    map->Release();
 }
 
 TEST_F(RTSControlBattleTest, TheIntroTextNamesAttackerAndDefenderUnlessAnArmyIsBeyondSix) {

@@ -403,6 +403,26 @@ TEST_F(GameCameraTest, EdgeScrollingByModeAndScreen) {
     }
 }
 
+TEST_F(GameCameraTest, ALookAtKeepsTheEyesStandingOffsetInTheBattleViewsOnly) {
+    camera->Prepare();
+    ASSERT_EQ(camera->GetCurrentMode(), 0);
+    const vector3<float> offset = camera->GetEyePoint() - camera->GetTargetPoint();
+    const vector3<float> point{420.0f, 7.0f, 380.0f};
+    camera->LookAt(point);
+    EXPECT_EQ(camera->GetCurrentMode(), 0);
+    EXPECT_FLOAT_EQ(camera->GetTargetPoint().x, point.x);
+    EXPECT_FLOAT_EQ(camera->GetTargetPoint().z, point.z);
+    const vector3<float> after = camera->GetEyePoint() - camera->GetTargetPoint();
+    EXPECT_NEAR(after.x, offset.x, 1e-3f);
+    EXPECT_NEAR(after.z, offset.z, 1e-3f);
+    // A camera that follows a unit or flies is not moved.
+    camera->SetCurrentMode(3);
+    const vector3<float> held = camera->GetTargetPoint();
+    camera->LookAt({100.0f, 0.0f, 100.0f});
+    EXPECT_EQ(camera->GetTargetPoint(), held);
+    camera->SetCurrentMode(0);
+}
+
 TEST_F(GameCameraTest, TurningKeysTurnTheYawAndTheTargetStaysOnTheMap) {
     camera->Prepare();
     const float yaw = camera->GetYaw();

@@ -96,6 +96,30 @@ inline Canvas VisionCone() {
   return c;
 }
 
+// The binoculars view laid over the whole screen: two overlapping round lenses seen through,
+// black around them, a soft dark rim at their edge and a thin range scale across the middle.
+// The picture is 4:3, as the screen it is stretched over.
+inline Canvas Binoculars() {
+  Canvas c(256, 192);
+  const float r = 78.0f, cy = 96.0f, lx = 82.0f, rx = 174.0f;
+  for (uint32_t y = 0; y < c.height; ++y)
+    for (uint32_t x = 0; x < c.width; ++x) {
+      const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+      const float dl = std::hypot(fx - lx, fy - cy), dr = std::hypot(fx - rx, fy - cy);
+      const float inside = r - std::min(dl, dr);  // > 0 inside a lens
+      int alpha = 255;
+      if (inside > 0.0f) alpha = inside >= 10.0f ? 0 : int(255.0f * (1.0f - inside / 10.0f));
+      Rgb colour{0, 0, 0};
+      // The scale: a level line with ticks every 8 texels in the middle of the view.
+      const bool level = y == 96 && x > 96 && x < 160;
+      const bool tick = x % 8 == 0 && x > 96 && x < 160 && y >= 92 && y <= 100;
+      const bool upright = x == 128 && y > 80 && y < 112;
+      if (inside > 12.0f && (level || tick || upright)) colour = Rgb{20, 30, 20}, alpha = 200;
+      c.Set(x, y, colour, alpha);
+    }
+  return c;
+}
+
 inline Canvas FlatBar(Rgb colour) {
   Canvas c(32, 8);
   for (uint32_t y = 0; y < c.height; ++y)
@@ -119,6 +143,8 @@ inline bool WriteBattlePanelTextures(const std::filesystem::path& root) {
   items.push_back({folder + "PotencialVehicles.dds", loadingpictures::EncodeDds(StrengthBar(false))});
   items.push_back({folder + "PotencialAircraft.dds", loadingpictures::EncodeDds(StrengthBar(true))});
   items.push_back({folder + "conoVision.tga", loadingpictures::EncodeTga(VisionCone())});
+  for (const char* binocularsFolder : {"RTS/Textures/Interface/Screen Interface/", "RTS/Textures/Interface/Screen Interface_Low/"})
+    items.push_back({std::string(binocularsFolder) + "prismaticos.dds", loadingpictures::EncodeDds(Binoculars())});
   const struct {
     const char* name;
     Rgb colour;

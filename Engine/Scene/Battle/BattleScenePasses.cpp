@@ -67,7 +67,10 @@ void CSceneManager::DrawTerrainSlice(int slice) {
 
 void CSceneManager::DrawUnslicedTerrain(int pass, bool exterior) {
     m_cascadedShadows.RenderUnshadowedFrame();
-    if (!m_field || (GetRenderOptions() & kNoTerrain)) return;
+    // Without post-processing the unsliced pass draws the ground in its plain mode even when the
+    // terrain step is off: that is the map's top view the minimap bakes.
+    const std::uint32_t options = GetRenderOptions();
+    if (!m_field || ((options & kNoTerrain) && !(options & kNoPostProcess))) return;
     m_cascadedShadows.DrawTerrainShadowed(*this, m_field.get(), pass, exterior);
 }
 
