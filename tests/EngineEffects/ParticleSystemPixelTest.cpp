@@ -7,10 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "Comun/MatrixOps.h"
 #include "Comun/Randomizer.h"
 #include "Engine/Effects/LWParticleRenderer.h"
@@ -33,16 +30,12 @@ struct Rgb {
 };
 Rgb Split(DWORD c) { return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)}; }
 
-class ParticleSystemPixelTest : public videotest::GLVideoTest {
+class ParticleSystemPixelTest : public pixeltest::LooseProgramsTest {
 protected:
     ParticleSystemPixelTest() { windowWidth = windowHeight = kSystemPixels; }
 
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        LooseProgramsTest::SetUp();
         ASSERT_TRUE(particletextures::WriteParticleTextures(m_log.Dir()));
         ClearLoosePathCache();
     }
@@ -52,12 +45,7 @@ protected:
         LWParticleRenderer::DestroyInstance();
         CShaderProgramManager::DestroyInstance();
         CVertexDeclarationManager::DestroyInstance();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        LooseProgramsTest::TearDown();
     }
 
     // The device, the quad renderer, the batcher and the shipped atlas; false without OpenGL.
@@ -174,7 +162,6 @@ protected:
         return n;
     }
 
-    testsupport::LogCapture m_log;
     CParticleDataManager* manager = nullptr;
     TRefPtr<CTexture> textures[4];
     C_ParticleSystem systems[4];

@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "Comun/MatrixOps.h"
 #include "Comun/Randomizer.h"
 #include "Engine/Effects/EffectGroup.h"
@@ -43,16 +40,12 @@ struct PixelScene : korvex::ISceneManager {
     bool RestoreDeviceObjects() override { return true; }
 };
 
-class BuiltinEffectsPixelTest : public videotest::GLVideoTest {
+class BuiltinEffectsPixelTest : public pixeltest::LooseProgramsTest {
 protected:
     BuiltinEffectsPixelTest() { windowWidth = windowHeight = kPixels; }
 
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        LooseProgramsTest::SetUp();
         ASSERT_TRUE(particletextures::WriteParticleTextures(m_log.Dir()));
         ASSERT_TRUE(groundmarks::WriteGroundMarks(m_log.Dir()));
         ClearLoosePathCache();
@@ -64,12 +57,7 @@ protected:
         LWParticleRenderer::DestroyInstance();
         CShaderProgramManager::DestroyInstance();
         CVertexDeclarationManager::DestroyInstance();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        LooseProgramsTest::TearDown();
     }
 
     bool Open() {
@@ -148,7 +136,6 @@ protected:
         return n;
     }
 
-    testsupport::LogCapture m_log;
     CParticleDataManager* particles = nullptr;
     std::int32_t slots[3] = {-1, -1, -1};
 };

@@ -8,13 +8,8 @@
 #include <map>
 #include <string>
 
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Engine/Render/LookupTextures.h"
-#include "Engine/Render/Program.h"
-#include "Engine/Render/ShaderPass.h"
-#include "LogCapture.h"
-#include "VideoTestSupport.h"
+#include "LooseProgramsTestSupport.h"
 
 namespace {
 
@@ -27,28 +22,14 @@ struct Vertex {
 };
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
-class ShippedProgramTest : public videotest::GLVideoTest {
+class ShippedProgramTest : public pixeltest::LooseProgramsTest {
 protected:
-    void SetUp() override {
-        GLVideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        // The game's folders, copied loose into the test's working directory.
-        testsupport::CopyShippedPrograms(m_log.Dir());
-        ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
-    }
     void TearDown() override {
         for (IDirect3DTexture9* t : m_owned) t->Release();
         m_owned.clear();
         m_vertex.clear();
         m_pixel.clear();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
+        LooseProgramsTest::TearDown();
     }
 
     // A managed A8R8G8B8 texture of the texels, point-sampled and clamped on its sampler.
@@ -118,7 +99,6 @@ protected:
     }
 
     static constexpr DWORD kBackground = 0xFF102030;
-    testsupport::LogCapture m_log;
     std::vector<IDirect3DTexture9*> m_owned;
     std::map<std::string, TRefPtr<CVertexShader>> m_vertex;
     std::map<std::string, TRefPtr<CPixelShader>> m_pixel;

@@ -31,6 +31,7 @@
 #include "Engine/Scene/ModelWriter.h"
 #include "Engine/Scene/MorphObject.h"
 #include "MeshTestSupport.h"
+#include "ProgramPixelTestSupport.h"
 
 using namespace meshtest;
 
@@ -131,15 +132,11 @@ public:
 constexpr UINT kSide = 64;
 constexpr DWORD kModelColour = 0xE02020, kSkyColour = 0x2020E0;
 
-class CampaignScenePixelTest : public videotest::GLVideoTest {
+class CampaignScenePixelTest : public pixeltest::ProgramPixelTest {
 protected:
     CampaignScenePixelTest() { windowWidth = windowHeight = int(kSide); }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        ProgramPixelTest::SetUp();
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "model.tga", TwoColumnTga(kModelColour, kModelColour, 24));
@@ -156,23 +153,13 @@ protected:
             ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / m.file));
         }
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
         SetShaderEnvironment(&m_environment);
     }
     void TearDown() override {
         m_scene.reset();
         m_objects.clear();
         SetShaderEnvironment(nullptr);
-        SetupModelShaders(nullptr, 0, 0, nullptr);
-        if (m_resources) ReleaseKorvexSystem();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        ProgramPixelTest::TearDown();
     }
 
     std::vector<DWORD> Frame(unsigned int flags) {
@@ -186,9 +173,7 @@ protected:
         return pixels;
     }
 
-    testsupport::LogCapture m_log;
     SunEnvironment m_environment;
-    CResourceManager* m_resources = nullptr;
     std::unique_ptr<korvex::CMANSceneManager> m_scene;
     std::vector<std::unique_ptr<CDynamicObject>> m_objects;
 };
@@ -218,13 +203,8 @@ void ExpectLit(DWORD got, DWORD texel, bool sunlit, const char* what) {
 
 TEST_F(CampaignScenePixelTest, SkyAndRegisteredModelAreDrawnAndOtherConstantsKept) {
     if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
-    auto* resources = new CResourceManager();
-    resources->SetModelReader(std::make_unique<CSceneModelReader>());
-    resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
     const float fog[3] = {0.5f, 0.5f, 0.5f};
-    resources->GetColorRampTexture(fog);
-    InitKorvexSystem(resources, nullptr, nullptr);
-    m_resources = resources;
+    CResourceManager* resources = InstallResources(fog);
     std::memcpy(&m_environment.shadowTexture, &resources->GetShadowTextureMatrix(), sizeof(D3DMATRIX));
     float* videoFog = video->GetFog();
     videoFog[0] = 1e6f;

@@ -14,21 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Engine/Render/Frame.h"
-#include "Engine/Render/Program.h"
-#include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/DynamicMeshObject.h"
-#include "Engine/Scene/ModelLoader.h"
-#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "Engine/Scene/ResourceWrapper.h"
-#include "Engine/Scene/SceneManager.h"
 #include "MeshTestSupport.h"
+#include "ProgramPixelTestSupport.h"
 
 using namespace meshtest;
 
@@ -92,15 +83,11 @@ public:
 
 int Channel(DWORD c, int shift) { return int((c >> shift) & 0xFF); }
 
-class ObjectOpacityPixelTest : public videotest::GLVideoTest {
+class ObjectOpacityPixelTest : public pixeltest::ProgramPixelTest {
 protected:
     ObjectOpacityPixelTest() { windowWidth = windowHeight = int(kSide); }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        ProgramPixelTest::SetUp();
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "cut.tga", TwoColumnTga(kCutLeft, kCutRight, 32));
@@ -109,22 +96,12 @@ protected:
         writer.AddObject(*PanelObject());
         ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / "panel.e3d"));
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
         SetShaderEnvironment(&m_environment);
     }
     void TearDown() override {
         m_objects.clear();
         SetShaderEnvironment(nullptr);
-        if (m_resources) ReleaseKorvexSystem();
-        m_resources = nullptr;
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        ProgramPixelTest::TearDown();
     }
 
     CDynamicMeshObject* Load() {
@@ -138,13 +115,8 @@ protected:
     }
 
     void Install() {
-        auto* resources = new CResourceManager();
-        resources->SetModelReader(std::make_unique<CSceneModelReader>());
-        resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
         const float fog[3] = {0.5f, 0.5f, 0.5f};
-        resources->GetColorRampTexture(fog);
-        InitKorvexSystem(resources, nullptr, new CObjectFactory());
-        m_resources = resources;
+        InstallResources(fog, nullptr, new CObjectFactory());
     }
 
     // One frame of the object's meshes (both kinds) with the slot's materials over the clear,
@@ -197,9 +169,7 @@ protected:
         }
     }
 
-    testsupport::LogCapture m_log;
     DarkSun m_environment;
-    CResourceManager* m_resources = nullptr;
     std::vector<std::unique_ptr<CDynamicObject>> m_objects;
 };
 

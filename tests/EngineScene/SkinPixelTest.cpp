@@ -8,10 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "Comun/MatrixOps.h"
 #include "Engine/Render/Frame.h"
 #include "Engine/Render/Program.h"
@@ -49,13 +46,11 @@ void AddQuad(T_SkinSource& skin, float x0, float y0, float x1, float y1, std::ve
         skin.records[0].triangles.push_back({{c[t[0]], c[t[1]], c[t[2]]}});
 }
 
-class SkinPixelTest : public videotest::GLVideoTest {
+class SkinPixelTest : public pixeltest::LooseProgramsTest {
 protected:
     SkinPixelTest() { windowWidth = windowHeight = int(kSide); }
     void SetUp() override {
-        GLVideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        LooseProgramsTest::SetUp();
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Shaders");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "two.tga", meshtest::TwoColumnTga(kLeft | 0xFF000000u, kRight | 0xFF000000u, 32));
@@ -77,13 +72,6 @@ protected:
             "    vTex0 = vec4(aTexCoord0, 0.0, 1.0);\n}\n";
         testsupport::WriteFile(m_log.Dir() / "Shaders" / "Skin40.vso", Program(text));
         ClearLoosePathCache();
-        T_PassSet::ForgetLastApplied();
-    }
-    void TearDown() override {
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
     }
 
     template <class DrawFn>
@@ -104,8 +92,6 @@ protected:
         const int px = int((x + 1.0f) * 0.5f * kSide), py = int((1.0f - y) * 0.5f * kSide);
         return pixels[std::size_t(py) * kSide + std::size_t(px)];
     }
-
-    testsupport::LogCapture m_log;
 };
 
 }  // namespace

@@ -14,16 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "../EngineScene/MeshTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
-#include "Engine/Render/Program.h"
 #include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelLoader.h"
@@ -114,21 +109,15 @@ inline std::unique_ptr<CDynamicMeshObject> SkySquare(float half, float z, const 
     return object;
 }
 
-class BattlePixelTest : public videotest::GLVideoTest {
+class BattlePixelTest : public pixeltest::LooseProgramsTest {
 protected:
     explicit BattlePixelTest(UINT side = 128) : m_side(side) { windowWidth = windowHeight = int(side); }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        LooseProgramsTest::SetUp();
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
         S3D::SetTerrainCacheFolder((m_log.Dir() / "Cache").string().c_str());
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
     }
     void TearDown() override {
         if (m_scene)
@@ -137,14 +126,8 @@ protected:
         m_scene = nullptr;
         m_models.clear();
         SetupModelShaders(nullptr, 0, 0, nullptr);
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
         S3D::SetTerrainCacheFolder(nullptr);
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        LooseProgramsTest::TearDown();
     }
 
     bool Start() { return OpenGL(true, m_side, m_side); }
@@ -228,7 +211,6 @@ protected:
     }
 
     UINT m_side;
-    testsupport::LogCapture m_log;
     CSceneManager* m_scene = nullptr;
     std::vector<std::unique_ptr<CDynamicObject>> m_models;
     bool m_installed = false;

@@ -13,22 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
 #include "../EngineScene/MeshTestSupport.h"
-#include "../LogCapture.h"
+#include "../EngineScene/ProgramPixelTestSupport.h"
 #include "BattlePixelTestSupport.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
-#include "Engine/Render/Program.h"
-#include "Engine/Render/ResourceManager.h"
-#include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/Battle/CascadedShadows.h"
 #include "Engine/Scene/DynamicMeshObject.h"
-#include "Engine/Scene/ModelLoader.h"
-#include "Engine/Scene/ModelShaders.h"
-#include "Engine/Scene/SceneManager.h"
 
 using namespace meshtest;
 
@@ -87,15 +78,11 @@ public:
     float camera[3] = {0, 0, 0};
 };
 
-class CascadedShadowsPixelTest : public videotest::GLVideoTest {
+class CascadedShadowsPixelTest : public pixeltest::ProgramPixelTest {
 protected:
     CascadedShadowsPixelTest() { windowWidth = windowHeight = int(kSide); }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        ProgramPixelTest::SetUp();
         fs::create_directories(m_log.Dir() / "Tex");
         fs::create_directories(m_log.Dir() / "Models");
         testsupport::WriteFile(m_log.Dir() / "Tex" / "white.tga", TwoColumnTga(0xFFFFFF, 0xFFFFFF, 24));
@@ -108,33 +95,18 @@ protected:
             ASSERT_TRUE(writer.WriteFile(m_log.Dir() / "Models" / (std::string(name) + ".e3d")));
         }
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
         SetShaderEnvironment(&m_environment);
     }
     void TearDown() override {
         m_shadows.reset();
         m_objects.clear();
         SetShaderEnvironment(nullptr);
-        SetupModelShaders(nullptr, 0, 0, nullptr);
-        if (m_installed) ReleaseKorvexSystem();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        ProgramPixelTest::TearDown();
     }
 
     void Install() {
-        auto* resources = new CResourceManager();
-        resources->SetModelReader(std::make_unique<CSceneModelReader>());
-        resources->CreateShadowMapResources(CResourceManager::kShadowMapSize);
         const float fog[3] = {0.5f, 0.5f, 0.5f};
-        resources->GetColorRampTexture(fog);
-        InitKorvexSystem(resources, new korvex::ISceneManager(), nullptr);
-        m_installed = true;
+        CResourceManager* resources = InstallResources(fog, new korvex::ISceneManager());
         float* deviceFog = video->GetFog();
         deviceFog[0] = 1e6f;
         deviceFog[1] = 2e6f;
@@ -195,9 +167,7 @@ protected:
         return pixels;
     }
 
-    testsupport::LogCapture m_log;
     SunEnvironment m_environment;
-    bool m_installed = false;
     std::unique_ptr<CCascadedShadows> m_shadows;
     std::vector<std::unique_ptr<CDynamicObject>> m_objects;
 };

@@ -8,10 +8,7 @@
 
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "Engine/Effects/BattleWater.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Program.h"
@@ -98,25 +95,13 @@ private:
     C_Video* m_video;
 };
 
-class WaterPicturePixelTest : public videotest::GLVideoTest {
+class WaterPicturePixelTest : public pixeltest::LooseProgramsTest {
 protected:
     WaterPicturePixelTest() { windowWidth = windowHeight = kPixels; }
-    void SetUp() override {
-        GLVideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
-        ClearLoosePathCache();
-        T_PassSet::ForgetLastApplied();
-    }
     void TearDown() override {
         m_passes.ReleaseDeviceObjects();
         if (m_scene) ReleaseSceneSystem();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
+        LooseProgramsTest::TearDown();
     }
     bool Start() {
         if (!OpenGL(true, kPixels, kPixels)) return false;
@@ -132,7 +117,6 @@ protected:
         return true;
     }
 
-    testsupport::LogCapture m_log;
     CResourceManager* m_resources = nullptr;
     korvex::ISceneManager* m_scene = nullptr;
     CWaterReflection m_passes;

@@ -15,6 +15,7 @@
 
 #include "EngineRender/VideoTestSupport.h"
 #include "EngineScene/MeshTestSupport.h"
+#include "EngineScene/ProgramPixelTestSupport.h"
 #include "EngineScene/SkeletonTestSupport.h"
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
@@ -345,52 +346,33 @@ namespace {
 // back. The clear around it stays transparent black, the model covers the middle, lit faces are the
 // texture's colour scaled by the light, and the picture is left-right symmetric at time 0 (the eye on
 // +z straight in front of the box). Skipped where no OpenGL device can be made.
-class UnitsViewerPixelTest : public videotest::GLVideoTest {
+class UnitsViewerPixelTest : public pixeltest::ProgramPixelTest {
 protected:
-    void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-    }
     void TearDown() override {
         ZRUnitsViewer::DestroyInstance();
-        SetupModelShaders(nullptr, 0, 0, nullptr);
-        if (m_system) {
+        if (m_resources) {
             delete GetSceneManager()->GetLightSlots();
             GetSceneManager()->SetLightSlots(nullptr);
-            ReleaseKorvexSystem();
         }
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        ProgramPixelTest::TearDown();
     }
     bool Start() {
         if (!OpenGL(true, 64, 64)) return false;
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_dir.Path());
-        const std::filesystem::path textures = m_dir.Path() / "MAN/Textures/Buildings";
+        const std::filesystem::path textures = m_log.Dir() / "MAN/Textures/Buildings";
         std::filesystem::create_directories(textures);
         testsupport::WriteFile(textures / "box.tga", meshtest::TwoColumnTga(0xFFC08040u, 0xFFC08040u, 24));
-        const std::filesystem::path models = m_dir.Path() / "MAN/Models/Buildings";
+        const std::filesystem::path models = m_log.Dir() / "MAN/Models/Buildings";
         std::filesystem::create_directories(models);
         testsupport::WriteFile(models / "building0260.E3D", BoxModel(8.0f, 4.0f, 6.0f));
         ClearLoosePathCache();
-        auto* resources = new CResourceManager();
-        resources->SetModelReader(std::make_unique<CSceneModelReader>());
+        auto* scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
         // The colour pass draws with the depth surface bound last, the shadow map's on this back
         // end: it must be at least the target's size, as the game's is.
-        resources->CreateShadowMapResources(1024);
-        auto* scene = new korvex::ISceneManager(150.0f, 2800.0f, 250.0f, 250.0f, 2120.0f);
-        InitKorvexSystem(resources, scene, new CObjectFactory());
+        InstallResources(nullptr, scene, new CObjectFactory(), 1024);
         scene->SetLightSlots(new SceneLightSlots());
         scene->GetLightSlots()->SetAmbient({0.3f, 0.3f, 0.3f}, 1);
         const vector3<float> eye{0.0f, 0.0f, -50.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
         scene->PushCamera(new C_Camera(&eye, &target, &up, 1.0f, 1.0f, 1000.0f));
-        m_system = true;
         return true;
     }
     // The viewer's target read back, ARGB words, top row first.
@@ -418,8 +400,6 @@ protected:
         return pixels;
     }
 
-    testsupport::ScopedTempDir m_dir;
-    bool m_system = false;
 };
 
 TEST_F(UnitsViewerPixelTest, TheBuildingStandsLitInTheMiddleOfAClearTarget) {

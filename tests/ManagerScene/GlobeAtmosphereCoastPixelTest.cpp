@@ -7,13 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "../TestSupport.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
-#include "Engine/Render/Program.h"
-#include "Engine/Render/ShaderPass.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "Manager/Scene/GlobeAtmosphere.h"
 #include "Manager/Scene/GlobeCameraConstants.h"
 #include "Config/Config.h"
@@ -24,15 +18,10 @@ struct TangentVertex {
     float x, y, z, nx, ny, nz, u, v, tx, ty, tz, bx, by, bz;
 };
 
-class GlobeAtmosphereCoastPixelTest : public videotest::GLVideoTest {
+class GlobeAtmosphereCoastPixelTest : public pixeltest::LooseProgramsTest {
 protected:
     void SetUp() override {
-        GLVideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
-        ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
+        LooseProgramsTest::SetUp();
         C_Config::GetInstancePtr()->PRUEBAS = true;  // no coast models: the test draws the strip
         ResetGlobeCameraConstants();
     }
@@ -42,12 +31,7 @@ protected:
         m_owned.clear();
         m_vertex = nullptr;
         m_pixel = nullptr;
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
+        LooseProgramsTest::TearDown();
     }
 
     // A point-sampled, clamped A8R8G8B8 texture on the sampler.
@@ -114,7 +98,6 @@ protected:
         return column;
     }
 
-    testsupport::LogCapture m_log;
     std::vector<IDirect3DTexture9*> m_owned;
     TRefPtr<CVertexShader> m_vertex;
     TRefPtr<CPixelShader> m_pixel;

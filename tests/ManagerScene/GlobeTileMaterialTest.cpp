@@ -11,15 +11,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "../EngineRender/VideoTestSupport.h"
-#include "../LogCapture.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/LoosePath.h"
+#include "../EngineRender/LooseProgramsTestSupport.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
-#include "Engine/Render/Program.h"
 #include "Engine/Render/Shader.h"
-#include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
 #include "Manager/Globe/GlobeModel.h"
@@ -92,14 +87,11 @@ int R(DWORD c) { return Channel(c, 16); }
 int G(DWORD c) { return Channel(c, 8); }
 int B(DWORD c) { return Channel(c, 0); }
 
-class GlobeTileMaterialTest : public videotest::GLVideoTest {
+class GlobeTileMaterialTest : public pixeltest::LooseProgramsTest {
 protected:
     GlobeTileMaterialTest() { windowWidth = windowHeight = int(kSide); }
     void SetUp() override {
-        GLVideoTest::SetUp();
-        C_Log::GetInstancePtr()->SetMessageBoxes(false);
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(m_log.Dir());
+        LooseProgramsTest::SetUp();
         // The named water pictures: a pale blue colour and a flat ripple map.
         loadingpictures::Canvas water(8, 8), bump(8, 8);
         for (std::uint32_t y = 0; y < 8; ++y)
@@ -110,20 +102,12 @@ protected:
         ASSERT_TRUE(loadingpictures::WriteBytes(m_log.Dir() / "MAN/Textures/Ground/Water.dds", loadingpictures::EncodeDds(water)));
         ASSERT_TRUE(loadingpictures::WriteBytes(m_log.Dir() / "MAN/Textures/Ground/WaterBump.tga", loadingpictures::EncodeTga(bump)));
         ClearLoosePathCache();
-        CTexture::SetDevice(nullptr);
-        T_PassSet::ForgetLastApplied();
     }
     void TearDown() override {
         m_model.ReleaseModels();
         m_textures = {};
         m_ground = m_ids = m_border = m_borderPalette = m_fillPalette = nullptr;
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
-        C_Log::GetInstancePtr()->SetMessageBoxes(true);
+        LooseProgramsTest::TearDown();
     }
 
     TRefPtr<CTexture> NewTexture(const char* name, int width, int height, D3DFORMAT format) {
@@ -223,7 +207,6 @@ protected:
         return pixels[std::size_t(py) * kSide + std::size_t(px)];
     }
 
-    testsupport::LogCapture m_log;
     GlobeModel m_model;
     TRefPtr<CTexture> m_ground, m_ids, m_border, m_borderPalette, m_fillPalette;
     std::vector<std::uint32_t> m_fill, m_borders;

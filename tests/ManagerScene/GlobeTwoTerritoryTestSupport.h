@@ -19,8 +19,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
-#include "EngineRender/VideoTestSupport.h"
-#include "LogCapture.h"
+#include "EngineRender/LooseProgramsTestSupport.h"
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Scene/Globe.h"
@@ -65,27 +64,14 @@ private:
     T_GlobeTileImage ground, ids, borders;
 };
 
-class TwoTerritoryGlobeTest : public videotest::GLVideoTest {
+class TwoTerritoryGlobeTest : public pixeltest::LooseProgramsTest {
 protected:
     TwoTerritoryGlobeTest() { windowWidth = windowHeight = kTwoTerritorySide; }
-    void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(log.Dir());
-        ClearLoosePathCache();
-        T_PassSet::ForgetLastApplied();
-    }
     void TearDown() override {
         globe.reset();
         GetGlobeModel()->ReleaseModels();
         CMANGlobeTexturesManager::ReleaseInstance();
-        CPixelShader::Reset();
-        CVertexShader::Reset();
-        T_PassSet::ForgetLastApplied();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
+        LooseProgramsTest::TearDown();
     }
 
     // The globe with both territories in every slot, red and blue; false when the tile meshes
@@ -133,7 +119,6 @@ protected:
         return pixels;
     }
 
-    testsupport::LogCapture log;
     TwoTerritoryPictures pictures;
     CMANGlobeTexturesManager* textures = nullptr;
     std::unique_ptr<C_Camera> camera;

@@ -27,8 +27,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/ObjGlobe.h"
 #include "Engine/Scene/ObjGlobeMesh.h"
-#include "EngineRender/VideoTestSupport.h"
-#include "LogCapture.h"
+#include "EngineRender/LooseProgramsTestSupport.h"
 #include "Manager/Globe/GlobeModel.h"
 #include "Manager/Globe/MANGlobeTexturesManager.h"
 #include "Manager/Scene/Globe.h"
@@ -263,23 +262,17 @@ struct Rgb {
 };
 Rgb Colour(DWORD c) { return {double((c >> 16) & 0xFF), double((c >> 8) & 0xFF), double(c & 0xFF)}; }
 
-class GlobeWaterPixel : public videotest::GLVideoTest {
+class GlobeWaterPixel : public pixeltest::LooseProgramsTest {
 protected:
     GlobeWaterPixel() { windowWidth = windowHeight = kSide; }
     void SetUp() override {
-        setenv("ZRHAB_NO_MESSAGEBOX", "1", 1);
-        GLVideoTest::SetUp();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        testsupport::CopyShippedPrograms(log.Dir());
+        LooseProgramsTest::SetUp();
         WriteWaterPictures();
         ClearLoosePathCache();
-        T_PassSet::ForgetLastApplied();
     }
     void TearDown() override {
         Drop();
-        GLVideoTest::TearDown();
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-        ClearLoosePathCache();
+        LooseProgramsTest::TearDown();
     }
 
     // Rippled water colours, a ripple map with slopes both ways, and a sky cube running from a
@@ -295,8 +288,8 @@ protected:
                 const double sz = std::sqrt(std::max(0.0, 1.0 - sx * sx - sy * sy));
                 bump.Set(x, y, {int(127.5 + 127.5 * sx), int(127.5 + 127.5 * sy), int(127.5 + 127.5 * sz)});
             }
-        ASSERT_TRUE(loadingpictures::WriteBytes(log.Dir() / "MAN/Textures/Ground/Water.dds", loadingpictures::EncodeDds(water)));
-        ASSERT_TRUE(loadingpictures::WriteBytes(log.Dir() / "MAN/Textures/Ground/WaterBump.tga", loadingpictures::EncodeTga(bump)));
+        ASSERT_TRUE(loadingpictures::WriteBytes(m_log.Dir() / "MAN/Textures/Ground/Water.dds", loadingpictures::EncodeDds(water)));
+        ASSERT_TRUE(loadingpictures::WriteBytes(m_log.Dir() / "MAN/Textures/Ground/WaterBump.tga", loadingpictures::EncodeTga(bump)));
 
         constexpr std::uint32_t side = 16;
         Platform::ImageData cube;
@@ -324,7 +317,7 @@ protected:
         }
         std::vector<std::uint8_t> bytes;
         ASSERT_EQ(Platform::WriteDds(cube, bytes), Platform::ImageResult::Ok);
-        ASSERT_TRUE(loadingpictures::WriteBytes(log.Dir() / "MAN/Textures/Globe/CloudsCubeMap.dds", bytes));
+        ASSERT_TRUE(loadingpictures::WriteBytes(m_log.Dir() / "MAN/Textures/Globe/CloudsCubeMap.dds", bytes));
     }
 
     // Puts an earlier program in place of the shipped one.
@@ -334,7 +327,7 @@ protected:
         const std::uint32_t header[3] = {0x4C53475Au, 1u, std::uint32_t(text.size())};
         std::memcpy(blob.data(), header, sizeof header);
         std::memcpy(blob.data() + 12, text.data(), text.size());
-        ASSERT_TRUE(loadingpictures::WriteBytes(log.Dir() / "Shaders/GlobeWater_HLSL.pso", blob));
+        ASSERT_TRUE(loadingpictures::WriteBytes(m_log.Dir() / "Shaders/GlobeWater_HLSL.pso", blob));
         ClearLoosePathCache();
     }
 
@@ -384,7 +377,6 @@ protected:
         return pixels;
     }
 
-    testsupport::LogCapture log;
     std::unique_ptr<C_Camera> camera;
     std::unique_ptr<C_Globe> globe;
 };

@@ -152,13 +152,8 @@ inline bool WriteBattlePanelTextures(const std::filesystem::path& root) {
               {"green", {60, 190, 70}},   {"orange", {235, 140, 40}}};
   for (const auto& bar : bars)
     items.push_back({folder + "barMSUI_" + bar.name + ".dds", loadingpictures::EncodeDds(FlatBar(bar.colour))});
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, item.bytes)) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, item.bytes)) return false;
   return true;
 }
 

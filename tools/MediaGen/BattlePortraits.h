@@ -144,11 +144,7 @@ inline bool WriteBattlePortraits(const std::filesystem::path& root) {
     for (const bool attacker : {true, false}) {
       char name[32];
       std::snprintf(name, sizeof name, attacker ? "VorodanAt%03d.dds" : "VorodanDef%03d.dds", nation);
-      const std::filesystem::path path = root / kTextureFolder / name;
-      if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(Portrait(nation, attacker).ToCanvas()))) {
-        std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-        return false;
-      }
+      if (!WritePictureDds(root / kTextureFolder / name, Portrait(nation, attacker))) return false;
     }
   return true;
 }

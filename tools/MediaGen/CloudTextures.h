@@ -123,12 +123,8 @@ inline bool WriteCloudTextures(const std::filesystem::path& root) {
   for (int i = 1; i <= 11; ++i) {
     const bool puff = i <= 6;
     const std::string name = puff ? PuffPath(i) : ImpostorPath(i - 6);
-    const std::filesystem::path path = root / name;
     const Canvas picture = puff ? PuffPicture(i) : ImpostorPicture(i - 6);
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(picture))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
+    if (!loadingpictures::WriteOrReport(root / name, loadingpictures::EncodeDds(picture))) return false;
   }
   return true;
 }

@@ -56,13 +56,8 @@ inline bool WriteDefaultTextures(const std::filesystem::path& root) {
       {"RTS/Textures/Misc/Misc/default_s.dds", loadingpictures::EncodeDds(Flat({255, 255, 255}))},
       {"MAN/Textures/Interface/Screen Interface/Window/caja_tooltip.dds", loadingpictures::EncodeDds(TooltipBox())},
   };
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, item.bytes)) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, item.bytes)) return false;
   return true;
 }
 

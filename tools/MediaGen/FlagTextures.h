@@ -67,13 +67,10 @@ inline std::string FileName(const Banner& banner) {
 }
 
 inline bool WriteFlagTextures(const std::filesystem::path& root) {
-  for (const Banner& banner : kBanners) {
-    const std::filesystem::path path = root / "RTS/Textures/Special Control Objects" / FileName(banner);
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(Draw(banner, 128, 64)))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
+  for (const Banner& banner : kBanners)
+    if (!loadingpictures::WriteOrReport(root / "RTS/Textures/Special Control Objects" / FileName(banner),
+                                        loadingpictures::EncodeDds(Draw(banner, 128, 64))))
       return false;
-    }
-  }
   return true;
 }
 

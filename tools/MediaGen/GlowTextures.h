@@ -79,13 +79,8 @@ inline bool WriteGlowTextures(const std::filesystem::path& root) {
       {"RTS/Textures/Misc/Glows/Glow02.tga", Ring()},
       {"RTS/Textures/Misc/Glows/Glow03.tga", Streak()},
   };
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeTga(item.picture))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, loadingpictures::EncodeTga(item.picture))) return false;
   return true;
 }
 

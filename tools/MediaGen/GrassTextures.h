@@ -200,13 +200,9 @@ inline std::string AtlasPath(const char* environment) {
 // Writes every environment's atlas under root; false (with a message) on a failure.
 inline bool WriteGrassTextures(const std::filesystem::path& root) {
   uint32_t seed = 1;
-  for (const Palette& p : Palettes()) {
-    const std::filesystem::path path = root / AtlasPath(p.environment);
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(Atlas(p, seed++ * 7919u)))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
+  for (const Palette& p : Palettes())
+    if (!loadingpictures::WriteOrReport(root / AtlasPath(p.environment), loadingpictures::EncodeDds(Atlas(p, seed++ * 7919u))))
       return false;
-    }
-  }
   return true;
 }
 

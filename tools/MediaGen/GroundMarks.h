@@ -140,13 +140,8 @@ inline bool WriteGroundMarks(const std::filesystem::path& root) {
       {"Data/Misc/chain_track1.tga", ChainTrack()},
       {"Data/Misc/Wheel_track1.tga", WheelTrack()},
   };
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeTga(item.picture))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, loadingpictures::EncodeTga(item.picture))) return false;
   return true;
 }
 

@@ -157,13 +157,8 @@ inline std::vector<Named> HudPictures() {
 
 // Writes each picture under its name into the HUD's folder.
 inline bool WriteNamedPictures(const std::filesystem::path& root, const std::vector<Named>& pictures) {
-  for (const Named& n : pictures) {
-    const std::filesystem::path path = root / kFolder / n.name;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(n.picture.ToCanvas()))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Named& n : pictures)
+    if (!WritePictureDds(root / kFolder / n.name, n.picture)) return false;
   return true;
 }
 

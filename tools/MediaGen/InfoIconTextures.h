@@ -236,13 +236,8 @@ inline std::vector<std::pair<std::string, Picture>> AllIcons(int s) {
 inline bool WriteInfoIconTextures(const std::filesystem::path& root) {
   for (const auto& [folder, size] : {std::pair<const char*, int>{"Game Interface", 64},
                                      std::pair<const char*, int>{"Game Interface_Low", 32}}) {
-    for (const auto& [name, picture] : AllIcons(size)) {
-      const std::filesystem::path path = root / "RTS/Textures/Interface" / folder / (name + ".dds");
-      if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(picture.ToCanvas()))) {
-        std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-        return false;
-      }
-    }
+    for (const auto& [name, picture] : AllIcons(size))
+      if (!WritePictureDds(root / "RTS/Textures/Interface" / folder / (name + ".dds"), picture)) return false;
   }
   return true;
 }

@@ -225,13 +225,8 @@ inline std::vector<std::pair<std::string, Picture>> AllPictures() {
 inline bool WriteInfoPanelTextures(const std::filesystem::path& root) {
   const std::vector<std::pair<std::string, Picture>> pictures = AllPictures();
   for (const char* folder : {"Screen Interface", "Screen Interface_Low"}) {
-    for (const auto& [name, picture] : pictures) {
-      const std::filesystem::path path = root / "RTS/Textures/Interface" / folder / (name + ".dds");
-      if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(picture.ToCanvas()))) {
-        std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-        return false;
-      }
-    }
+    for (const auto& [name, picture] : pictures)
+      if (!WritePictureDds(root / "RTS/Textures/Interface" / folder / (name + ".dds"), picture)) return false;
   }
   return true;
 }

@@ -103,13 +103,8 @@ inline std::vector<Named> ListTextures() {
 }
 
 inline bool WriteListTextures(const std::filesystem::path& root) {
-  for (const Named& item : ListTextures()) {
-    const std::filesystem::path path = root / item.folder / item.name;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(item.picture.ToCanvas()))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Named& item : ListTextures())
+    if (!WritePictureDds(root / item.folder / item.name, item.picture)) return false;
   return true;
 }
 

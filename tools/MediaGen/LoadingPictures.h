@@ -122,16 +122,18 @@ inline bool WriteBytes(const std::filesystem::path& path, const std::vector<uint
   return !ec;
 }
 
+// WriteBytes, saying on the error stream which file it could not write.
+inline bool WriteOrReport(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  if (WriteBytes(path, bytes)) return true;
+  std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
+  return false;
+}
+
 // Writes every loading picture under root/LoadScr; false (with a message) on the first failure.
 inline bool WriteLoadingPictures(const std::filesystem::path& root) {
   const std::filesystem::path folder = root / "LoadScr";
   auto write = [&folder](const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::filesystem::path path = folder / name;
-    if (!WriteBytes(path, bytes)) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-    return true;
+    return WriteOrReport(folder / name, bytes);
   };
 
   Canvas background(256, 256);

@@ -848,10 +848,8 @@ inline bool WriteMenuPictures(const std::filesystem::path& root) {
     std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
     return false;
   };
-  for (const auto& [name, picture] : MenuTextures()) {
-    const std::filesystem::path path = folder / name;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(picture.ToCanvas()))) return fail(path);
-  }
+  for (const auto& [name, picture] : MenuTextures())
+    if (!WritePictureDds(folder / name, picture)) return false;
   const Picture field = FieldWithTanks(1024, 768);
   const std::pair<const char*, Picture> scenes[] = {{"MainMenu_Background.tga", MapTable(1024, 768)},
                                                     {"MainMenu_Background2.tga", SkyWithAircraft(1024, 768)},

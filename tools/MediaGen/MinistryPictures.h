@@ -139,12 +139,8 @@ inline bool WriteMinistryPictures(const std::filesystem::path& root) {
   }
   all.push_back({root / kTextureFolder / "Territorio.dds", TerritoryIcon()});
   all.push_back({root / kGameInterfaceFolder / "Spy_Actions.dds", SpyActions()});
-  for (const Out& o : all) {
-    if (!loadingpictures::WriteBytes(o.path, loadingpictures::EncodeDds(o.picture.ToCanvas()))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", o.path.string().c_str());
-      return false;
-    }
-  }
+  for (const Out& o : all)
+    if (!WritePictureDds(o.path, o.picture)) return false;
   return true;
 }
 

@@ -144,13 +144,8 @@ inline std::vector<windowtextures::Named> ReportTextures() {
 }
 
 inline bool WriteNewsMedia(const std::filesystem::path& root) {
-  for (const windowtextures::Named& item : ReportTextures()) {
-    const std::filesystem::path path = root / kTextureFolder / item.name;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(item.picture.ToCanvas()))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const windowtextures::Named& item : ReportTextures())
+    if (!WritePictureDds(root / kTextureFolder / item.name, item.picture)) return false;
   return WriteNewsVideos(root);
 }
 

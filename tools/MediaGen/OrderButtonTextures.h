@@ -204,12 +204,7 @@ inline bool WriteOrderButtonTextures(const std::filesystem::path& root) {
   for (const auto& [folder, size] : {std::pair<const char*, int>{"Screen Interface", 64},
                                      std::pair<const char*, int>{"Screen Interface_Low", 32}}) {
     const std::filesystem::path dir = root / "RTS/Textures/Interface" / folder;
-    auto write = [&](const std::string& name, const Picture& picture) {
-      const std::filesystem::path path = dir / (name + ".dds");
-      if (loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(picture.ToCanvas()))) return true;
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    };
+    auto write = [&](const std::string& name, const Picture& picture) { return WritePictureDds(dir / (name + ".dds"), picture); };
     for (int id = 0; id <= 44; ++id)
       for (int look = 0; look < 3; ++look) {
         char name[32];

@@ -311,16 +311,12 @@ inline std::string AtlasDescriptionText() {
 // (with a message) on a failure.
 inline bool WriteParticleTextures(const std::filesystem::path& root) {
   const std::filesystem::path folder = root / "RTS" / "Textures" / "Misc" / "Particles";
-  auto write = [](const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    if (loadingpictures::WriteBytes(path, bytes)) return true;
-    std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-    return false;
-  };
+  using loadingpictures::WriteOrReport;
   for (const Picture& p : Pictures())
-    if (!write(folder / p.name, loadingpictures::EncodeTga(Single(p)))) return false;
-  if (!write(folder / kAtlasPicture, loadingpictures::EncodeTga(Atlas()))) return false;
+    if (!WriteOrReport(folder / p.name, loadingpictures::EncodeTga(Single(p)))) return false;
+  if (!WriteOrReport(folder / kAtlasPicture, loadingpictures::EncodeTga(Atlas()))) return false;
   const std::string text = AtlasDescriptionText();
-  return write(folder / kAtlasDescription, std::vector<uint8_t>(text.begin(), text.end()));
+  return WriteOrReport(folder / kAtlasDescription, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace particletextures

@@ -71,13 +71,8 @@ inline bool WritePauseBoxTextures(const std::filesystem::path& root) {
       {"RTS/Textures/Interface/Screen Interface/Boton_NO.dds", loadingpictures::EncodeDds(Button(red, false, false))},
       {"RTS/Textures/Interface/Screen Interface/Boton_NO_pushed.dds", loadingpictures::EncodeDds(Button(red, false, true))},
   };
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, item.bytes)) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, item.bytes)) return false;
   return true;
 }
 

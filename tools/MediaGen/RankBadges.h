@@ -49,11 +49,7 @@ inline bool WriteRankBadges(const std::filesystem::path& root) {
   const std::filesystem::path folder = root / "RTS/Textures/Interface/Game Interface";
   for (int n = 0; n < kNations; ++n)
     for (int k = 1; k <= kRanks; ++k) {
-      const std::filesystem::path path = folder / FileName(n, k);
-      if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(RankBadge(n, k).ToCanvas()))) {
-        std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-        return false;
-      }
+      if (!WritePictureDds(folder / FileName(n, k), RankBadge(n, k))) return false;
     }
   return true;
 }

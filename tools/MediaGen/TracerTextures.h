@@ -69,10 +69,8 @@ inline loadingpictures::Canvas Streaks() {
 }
 
 inline bool WriteTracerTextures(const std::filesystem::path& root) {
-  const std::filesystem::path path = root / "RTS" / "Textures" / "Misc" / "Traces" / kStreakPicture;
-  if (loadingpictures::WriteBytes(path, loadingpictures::EncodeTga(Streaks()))) return true;
-  std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-  return false;
+  return loadingpictures::WriteOrReport(root / "RTS" / "Textures" / "Misc" / "Traces" / kStreakPicture,
+                                        loadingpictures::EncodeTga(Streaks()));
 }
 
 }  // namespace tracertextures

@@ -111,11 +111,9 @@ inline bool WriteUnitMarkTextures(const std::filesystem::path& root) {
   for (const Item& item : items) {
     for (const auto& [folder, size] : {std::pair<const char*, uint32_t>{"Game Interface", 128},
                                        std::pair<const char*, uint32_t>{"Game Interface_Low", 64}}) {
-      const std::filesystem::path path = root / "RTS/Textures/Interface" / folder / item.name;
-      if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(item.make(size)))) {
-        std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
+      if (!loadingpictures::WriteOrReport(root / "RTS/Textures/Interface" / folder / item.name,
+                                          loadingpictures::EncodeDds(item.make(size))))
         return false;
-      }
     }
   }
   return true;

@@ -57,13 +57,8 @@ inline bool WriteWaterTextures(const std::filesystem::path& root) {
       {"RTS/Textures/Misc/Water/WaterBump3_ls.tga",
        BumpPicture(128, {{6, 3, 0.8, 0.7}, {-4, 7, 0.7, 2.4}, {9, -5, 0.4, 1.1}, {2, 11, 0.3, 3.0}}, 1.5)},
   };
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeTga(item.picture))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, loadingpictures::EncodeTga(item.picture))) return false;
   return true;
 }
 

@@ -78,13 +78,8 @@ inline bool WriteWeatherTextures(const std::filesystem::path& root) {
       {"RTS/Textures/Misc/Weather/RainStreaks.tga", RainStrip()},
       {"RTS/Textures/Misc/Weather/SnowFlakes.tga", SnowStrip()},
   };
-  for (const Item& item : items) {
-    const std::filesystem::path path = root / item.path;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeTga(item.picture))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Item& item : items)
+    if (!loadingpictures::WriteOrReport(root / item.path, loadingpictures::EncodeTga(item.picture))) return false;
   return true;
 }
 

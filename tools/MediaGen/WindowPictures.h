@@ -83,6 +83,11 @@ struct Picture {
   }
 };
 
+// The picture as an uncompressed DDS at the path; false, with a message, when it cannot be written.
+inline bool WritePictureDds(const std::filesystem::path& path, const Picture& picture) {
+  return loadingpictures::WriteOrReport(path, loadingpictures::EncodeDds(picture.ToCanvas()));
+}
+
 // ---- Noise
 
 inline uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {

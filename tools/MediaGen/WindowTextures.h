@@ -650,13 +650,8 @@ inline std::vector<Named> WindowTextures() {
 }
 
 inline bool WriteWindowTextures(const std::filesystem::path& root) {
-  for (const Named& item : WindowTextures()) {
-    const std::filesystem::path path = root / kTextureFolder / item.name;
-    if (!loadingpictures::WriteBytes(path, loadingpictures::EncodeDds(item.picture.ToCanvas()))) {
-      std::fprintf(stderr, "zrhab-mediagen: cannot write %s\n", path.string().c_str());
-      return false;
-    }
-  }
+  for (const Named& item : WindowTextures())
+    if (!WritePictureDds(root / kTextureFolder / item.name, item.picture)) return false;
   return true;
 }
 
