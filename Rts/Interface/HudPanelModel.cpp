@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Comun/Geometry.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/DynamicMeshObject.h"
@@ -100,13 +101,20 @@ bool PointerRay(T_Ray* ray) {
     return true;
 }
 
+bool RayHitsBox(CDynamicObject* object, const T_Ray& ray, vector3<float>* point) {
+    if (!object || !object->IsPickable()) return false;
+    object->UpdateTransform();
+    vector3<float> boxMax, boxMin;
+    object->GetBoundingBox(boxMax, boxMin);
+    return IntersectRayBox(T_BBox2{boxMax, boxMin}, ray, point) != BOX_FACE_NONE;
+}
+
 int PickPieces(CDynamicObject* root, const std::vector<CDynamicObject*>& pieces, const T_Ray& ray, bool* overRoot) {
-    constexpr float kUnbounded = 3.4028235e38f;
-    const bool rootHit = root && root->IntersectRay(ray, kUnbounded, nullptr, nullptr, nullptr, 0);
+    const bool rootHit = RayHitsBox(root, ray);
     if (overRoot) *overRoot = rootHit;
     if (!rootHit) return -1;
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (pieces[i] && pieces[i]->IntersectRay(ray, kUnbounded, nullptr, nullptr, nullptr, 0)) return static_cast<int>(i);
+        if (RayHitsBox(pieces[i], ray)) return static_cast<int>(i);
     return -1;
 }
 

@@ -64,6 +64,9 @@ bool PlaceInFrontOfCamera(CDynamicObject* object, float x, float y, float distan
 bool PointerRay(T_Ray* ray);
 // The root is tested first; then the pieces in order, the first hit answered (-1 none).
 int PickPieces(CDynamicObject* root, const std::vector<CDynamicObject*>& pieces, const T_Ray& ray, bool* overRoot);
+// The plain object's ray test: the ray meets the object's world box (its children's included); the
+// entry point goes to point when given. A panel's pieces carry no collision meshes.
+bool RayHitsBox(CDynamicObject* object, const T_Ray& ray, vector3<float>* point = nullptr);
 
 // Draws the visible mesh objects of a tree in the material slot.
 void DrawTree(CDynamicObject* object, int slot);

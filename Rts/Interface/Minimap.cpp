@@ -453,7 +453,7 @@ void CRTSMinimap::ProcessInput() {
     if (!m_initialised || !m_object) return;
     T_Ray ray;
     vector3<float> hit{};
-    m_hit = hudpanel::PointerRay(&ray) && m_object->IntersectRay(ray, 3.4028235e38f, &hit, nullptr, nullptr, 0);
+    m_hit = hudpanel::PointerRay(&ray) && hudpanel::RayHitsBox(m_object.get(), ray, &hit);
     if (!m_hit) return;
     T_Matrix44 inverse;
     if (!matrix_ops::Inverse(inverse, m_object->GetWorldMatrix())) return;
