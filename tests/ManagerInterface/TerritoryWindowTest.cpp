@@ -311,4 +311,26 @@ TEST_F(TerritoryWindowTest, TheSelectorsArrowStepsToThePlayersNextTerritory) {
     EXPECT_EQ(selector->GetCaption()->GetText(), "Brandenburg");
 }
 
+// The globe's selection follows a selected army to its territory on the frame after the window
+// opened; a tab header pressed later still shows the territory the window opened for.
+TEST_F(TerritoryWindowTest, ATabPressedKeepsTheWindowsTerritoryWhenTheSelectionMovesOn) {
+    C_MANTerritory& second = world.Territory(157, kPlayer);
+    const_cast<TF_MANTerritory*>(second.GetData())->idTxtName = 20157;
+    Player()->AddTerritory(&second);
+    Manager().RefreshWindow(window, 0);
+    ASSERT_EQ(CMANTerritoryDetailsWindow::GetCurrentTerritory(), land);
+    CMANGlobeTerritories::GetInstancePtr()->SelectTerritory(157);
+    auto* tabs = Find<uInterface::FlapGroup3D>("GrupoTabsPpal");
+    ASSERT_NE(tabs, nullptr);
+    for (const char* name : {"TabBC", "TabUC", "TabT"}) {
+        SCOPED_TRACE(name);
+        auto* tab = dynamic_cast<uInterface::Flap3D*>(tabs->FindComponent(name));
+        ASSERT_NE(tab, nullptr);
+        tab->FireEvent(UI_EVENT_LEFT_DOWN);
+        EXPECT_EQ(tabs->GetCurrentTab(), tab);
+        EXPECT_EQ(CMANTerritoryDetailsWindow::GetCurrentTerritory(), land);
+        EXPECT_EQ(Find<uInterface::ItemSelectionList>("TD_ListaTerrit")->GetSelectedId(), kTerritory);
+    }
+}
+
 }  // namespace territorywindowtest
