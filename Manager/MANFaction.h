@@ -565,6 +565,10 @@ public:
     std::int32_t GetHighestTechnologyLevel() const { return m_highestTechnologyLevel; }
     std::int32_t GetQueuedResearchTurns() const { return m_queuedResearchTurns; }
     std::int32_t GetQueuedResearchCost() const { return m_queuedResearchCost; }
+    // The science window's figures follow these counters where they are kept.
+    std::int32_t* GetResearchCentreCountAddress() { return &m_researchCentreCount; }
+    std::int32_t* GetQueuedResearchTurnsAddress() { return &m_queuedResearchTurns; }
+    std::int32_t* GetQueuedResearchCostAddress() { return &m_queuedResearchCost; }
     std::int32_t GetResearchCarry() const { return m_researchCarry; }
     void SetResearchCarry(std::int32_t carry) { m_researchCarry = carry; }
     // The technologies every faction owns at the start of a campaign on the date.

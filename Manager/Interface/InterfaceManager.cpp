@@ -12,6 +12,7 @@
 #include "Interface3D/ArrowControl3D.h"
 #include "Interface3D/Text3D.h"
 #include "Interface3D/UIObjectManager.h"
+#include "Interface3D/Variable.h"
 #include "Interface3D/VideoItem.h"
 #include "Interface3D/Window3D.h"
 #include "Interface3D/WindowSkin.h"
@@ -415,6 +416,10 @@ void MANInterfaceManager::FillScienceWindow(Window3D* window) {
     if (auto* control = dynamic_cast<uInterface::ArrowControl3D*>(window->FindComponent("science_cf")))
         control->SetPercentValue(faction ? faction->GetResearchLevelRate() : 0.0f);
     if (faction) sciencewindow::Fill(window, *faction);
+    // No technology is under the pointer while the window opens: its name line starts blank,
+    // not with the variable's own first character.
+    if (auto* caption = dynamic_cast<uInterface::Variable<char>*>(window->FindComponent("tec_seleccionada")))
+        caption->Bind(m_blankCaption);
 }
 
 void MANInterfaceManager::ShowAlertWindow(const std::string& text, bool overCurrent) {

@@ -85,7 +85,12 @@ void MANInterfaceManager::OnFlapPressed(Component* component) {
     group->SelectFlap(flap);
     if (m_active) {
         const std::string name = m_active->GetName();
-        if (name == "TerritoryDetails" || name == "StatisticsWindow") RefreshWindow(m_active, 0);
+        // The territory window refreshes the tab for the territory it shows: the globe's
+        // selection may have followed a selected army elsewhere since the window opened.
+        if (name == "TerritoryDetails")
+            CMANTerritoryDetailsWindow::Refresh(m_active);
+        else if (name == "StatisticsWindow")
+            RefreshWindow(m_active, 0);
     }
     widgethandlers::PlaySound(widgethandlers::kFlapSound);
     if (!m_inputQueue.empty())

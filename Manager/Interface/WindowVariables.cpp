@@ -96,13 +96,12 @@ void MANInterfaceManager::RegisterWindowVariables() {
     for (const char* name : {"br_territory_name", "br_zr_at", "br_zr_def", "br_data", "bs_resultado"})
         RegisterVariable(name, kVariableText);
 
-    // The science window. The research centres, the queued time and the queued investment are the
-    // faction's own counters, which it keeps without an address: their elements show what the
-    // window's fill writes.
-    RegisterVariable("build_centers", kVariableInt);
+    // The science window: the research centres, the queued time and the queued investment are
+    // the faction's own counters.
+    intOf("build_centers", [](CMANFaction& f) { return f.GetResearchCentreCountAddress(); });
     floatOf("investment_turn", ZR_DATA(researchCost));
-    RegisterVariable("total_time", kVariableInt);
-    RegisterVariable("investment_queu", kVariableInt);
+    intOf("total_time", [](CMANFaction& f) { return f.GetQueuedResearchTurnsAddress(); });
+    intOf("investment_queu", [](CMANFaction& f) { return f.GetQueuedResearchCostAddress(); });
     floatOf("BC_credits", ZR_DATA(credits));
     RegisterVariable("tec_seleccionada", kVariableText);
 

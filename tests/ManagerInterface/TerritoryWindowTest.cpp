@@ -12,6 +12,7 @@
 #include "Interface3D/Flap3D.h"
 #include "Interface3D/FlapGroup3D.h"
 #include "Interface3D/ScrollBar3D.h"
+#include "Interface3D/Text3D.h"
 #include "Interface3D/Variable.h"
 #include "Manager/Interface/CardLists.h"
 #include "Manager/Interface/ConstructionQueue.h"
@@ -227,6 +228,52 @@ TEST_F(TerritoryWindowTest, ABuildingCardOrdersTheBuildingAndBothQueuesShowIt) {
     EXPECT_TRUE(Inside(*general->GetIcons().front(), *PageOf("GrupoTabsPpal")));
 }
 
+// Every heading stands clear above its view, and the bar under a view (shown when a row is wider
+// than the view) stays clear of what follows and on its page.
+TEST_F(TerritoryWindowTest, HeadingsViewsAndTheirBarsDoNotOverlap) {
+    struct Case {
+        const char* tab;
+        const char* heading;  // above the view, or null
+        const char* bar;
+        const char* below;    // the next element under the bar, or null for the page's bottom
+    };
+    const Case cases[] = {{"TabT", nullptr, "Scroll_TD_Buildings", "UnitQueueTitle"},
+                          {"TabT", nullptr, "Scroll_TD_Armies", "UnitQueueTitle"},
+                          {"TabT", "UnitQueueTitle", "TD_scroll_edificios", "BuildingQueueTitle"},
+                          {"TabT", "BuildingQueueTitle", "TD_scroll_unidades", nullptr},
+                          {"TabBC", "BuildingQueueTitle2", "BC_scroll_edificios", "TD_buildingcb"},
+                          {"TabUC", "UnitQueueTitle2", "UC_scroll_unidades", "UC_unitscb"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        OpenTab("GrupoTabsPpal", c.tab);
+        auto* bar = Find<uInterface::ScrollBar3D>(c.bar);
+        ASSERT_NE(bar, nullptr);
+        const uInterface::ScreenRect view = bar->GetViewRect(), track = bar->GetBarRect();
+        EXPECT_GE(track.y, view.y + view.height - 1);
+        if (c.heading) {
+            auto* heading = Find<uInterface::Text3D>(c.heading);
+            ASSERT_NE(heading, nullptr);
+            // A line of letters (a third of a unit; every view here is one unit high) between
+            // the heading's top and its view.
+            EXPECT_GE(view.y - ScreenBox(*heading).y0, view.height * 35 / 100);
+        }
+        const int bottom = track.y + track.height;
+        if (c.below) {
+            Component* below = window->FindComponent(c.below);
+            ASSERT_NE(below, nullptr);
+            EXPECT_LT(bottom, ScreenBox(*below).y0);
+        } else {
+            EXPECT_LE(bottom, ScreenBox(*PageOf("GrupoTabsPpal")).y1);
+        }
+    }
+    // The building cards' rows of nine stay on their page.
+    OpenTab("GrupoTabsPpal", "TabBC");
+    auto* cards = Find<uInterface::ListaFichasEdificios>("milistaedificios");
+    ASSERT_NE(cards, nullptr);
+    ASSERT_GE(cards->GetItems().size(), 9u);
+    for (Component* card : cards->GetItems()) EXPECT_TRUE(Inside(*card, *PageOf("GrupoTabsPpal")));
+}
+
 TEST_F(TerritoryWindowTest, TheSelectorShowsTheTerritoryAndTheTerrainItsOwnName) {
     auto* selector = Find<uInterface::ItemSelectionList>("TD_ListaTerrit");
     ASSERT_NE(selector, nullptr);
@@ -267,6 +314,28 @@ TEST_F(TerritoryWindowTest, TheSelectorsArrowStepsToThePlayersNextTerritory) {
     Click(ScreenBox(*selector->GetPreviousArrow()));
     EXPECT_EQ(selector->GetSelectedId(), kTerritory);
     EXPECT_EQ(selector->GetCaption()->GetText(), "Brandenburg");
+}
+
+// The globe's selection follows a selected army to its territory on the frame after the window
+// opened; a tab header pressed later still shows the territory the window opened for.
+TEST_F(TerritoryWindowTest, ATabPressedKeepsTheWindowsTerritoryWhenTheSelectionMovesOn) {
+    C_MANTerritory& second = world.Territory(157, kPlayer);
+    const_cast<TF_MANTerritory*>(second.GetData())->idTxtName = 20157;
+    Player()->AddTerritory(&second);
+    Manager().RefreshWindow(window, 0);
+    ASSERT_EQ(CMANTerritoryDetailsWindow::GetCurrentTerritory(), land);
+    CMANGlobeTerritories::GetInstancePtr()->SelectTerritory(157);
+    auto* tabs = Find<uInterface::FlapGroup3D>("GrupoTabsPpal");
+    ASSERT_NE(tabs, nullptr);
+    for (const char* name : {"TabBC", "TabUC", "TabT"}) {
+        SCOPED_TRACE(name);
+        auto* tab = dynamic_cast<uInterface::Flap3D*>(tabs->FindComponent(name));
+        ASSERT_NE(tab, nullptr);
+        tab->FireEvent(UI_EVENT_LEFT_DOWN);
+        EXPECT_EQ(tabs->GetCurrentTab(), tab);
+        EXPECT_EQ(CMANTerritoryDetailsWindow::GetCurrentTerritory(), land);
+        EXPECT_EQ(Find<uInterface::ItemSelectionList>("TD_ListaTerrit")->GetSelectedId(), kTerritory);
+    }
 }
 
 }  // namespace territorywindowtest

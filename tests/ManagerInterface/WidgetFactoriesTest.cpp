@@ -268,6 +268,19 @@ TEST_F(WidgetFactoriesTest, TheScienceWindowShowsTheResearchRateAsItsShare) {
     EXPECT_FLOAT_EQ(control->GetValue(), 0.5f);  // shown as "50%"
 }
 
+// The technology name line has no address of its own: until a technology is hovered it shows
+// the blank caption, not the variable's first character.
+TEST_F(WidgetFactoriesTest, TheScienceWindowOpensWithABlankTechnologyName) {
+    WriteWindow("Science", Window("Science") + Element(19, "tec_seleccionada"));
+    uInterface::Window3D* window = Load("Science");
+    ASSERT_NE(window, nullptr);
+    auto* name = dynamic_cast<uInterface::Text3D*>(window->FindComponent("tec_seleccionada"));
+    ASSERT_NE(name, nullptr);
+    ui->FillScienceWindow(window);
+    window->Update();
+    EXPECT_EQ(name->GetText().find_first_not_of(' '), std::string::npos) << "\"" << name->GetText() << "\"";
+}
+
 TEST_F(WidgetFactoriesTest, HandlersIgnoreComponentsOfOtherKinds) {
     uInterface::Composed loose(nullptr);
     for (auto handler : {&MANInterfaceManager::OnFlapPressed, &MANInterfaceManager::OnEditBoxKey,

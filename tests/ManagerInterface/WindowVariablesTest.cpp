@@ -89,6 +89,21 @@ TEST_F(WindowVariablesTest, NamesGetTheirKindsAndSources) {
     EXPECT_EQ(ui->GetTextVariable("ubw_territory"), ui->GetBlankCaption());
 }
 
+// The science window's figures are the faction's counters: a queued technology shows in them.
+TEST_F(WindowVariablesTest, TheScienceFiguresFollowTheFactionsResearchCounters) {
+    uInterface::Window3D* window = LoadVariables({"build_centers", "total_time", "investment_queu"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ui->GetIntVariable("build_centers"), faction->GetResearchCentreCountAddress());
+    EXPECT_EQ(ui->GetIntVariable("total_time"), faction->GetQueuedResearchTurnsAddress());
+    TechnologyElem elem;
+    elem.technology = 4;
+    elem.pointsLeft = 300;
+    faction->AddToResearchQueue(elem);
+    window->Update();
+    EXPECT_EQ(TextOf(window, "investment_queu"), std::to_string(300 * CMANFaction::kResearchCostPerPoint) + " ");
+    EXPECT_EQ(TextOf(window, "total_time"), std::to_string(faction->GetQueuedResearchTurns()) + " ");
+}
+
 TEST_F(WindowVariablesTest, WithoutAViewedFactionTheNamesKeepTheirKinds) {
     CMANFactionManager::ReleaseInstance();
     ui->RegisterWindowVariables();

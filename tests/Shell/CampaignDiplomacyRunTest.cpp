@@ -30,12 +30,12 @@ std::string LineWith(const std::string& log, const std::string& text, std::size_
 
 // Where the script's clicks land on the 1024 x 768 headless screen.
 constexpr const char* kExternalAffairsButton = "0.521 0.823";
-constexpr const char* kFranceButton = "0.149 0.608";   // the ministry's seventh row
-constexpr const char* kMoneyNode = "0.347 0.547";      // "We give" > Money
-constexpr const char* kMoneyBox = "0.516 0.471";
-constexpr const char* kMoneyOk = "0.549 0.713";
-constexpr const char* kTruceNode = "0.345 0.582";      // "We give" > Truce, the money node gone
-constexpr const char* kProposeButton = "0.435 0.44";
+constexpr const char* kFranceButton = "0.101 0.608";   // the ministry's seventh row
+constexpr const char* kMoneyNode = "0.299 0.547";      // "We give" > Money
+constexpr const char* kMoneyBox = "0.468 0.471";
+constexpr const char* kMoneyOk = "0.501 0.713";
+constexpr const char* kTruceNode = "0.297 0.582";      // "We give" > Truce, the money node gone
+constexpr const char* kProposeButton = "0.387 0.44";
 
 TEST(CampaignDiplomacyRunTest, MoneyForATruceIsProposedToFranceAndAnswered) {
     testsupport::ScopedTempDir dir;

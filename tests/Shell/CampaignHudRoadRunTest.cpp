@@ -110,14 +110,14 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
 }
 
 // The campaign menu's buttons and the saved-game windows' ones on the 1024 x 768 headless screen.
-constexpr const char* kMenuLoad = "click 0.385 0.413\n";
-constexpr const char* kMenuSave = "click 0.385 0.488\n";
-constexpr const char* kWindowButton = "click 0.283 0.70\n";  // "Save" or "Load", where each window has it
+constexpr const char* kMenuLoad = "click 0.337 0.413\n";
+constexpr const char* kMenuSave = "click 0.337 0.488\n";
+constexpr const char* kWindowButton = "click 0.235 0.70\n";  // "Save" or "Load", where each window has it
 
 // The answer "resolve automatically" in the attack window, where its button lies.
-constexpr const char* kResolveAutomatically = "click 0.42 0.667\n";
+constexpr const char* kResolveAutomatically = "click 0.372 0.667\n";
 // The statistics window's button in the middle of its bottom edge.
-constexpr const char* kStatisticsOk = "click 0.549 0.9375\n";
+constexpr const char* kStatisticsOk = "click 0.501 0.9375\n";
 
 TEST(CampaignHudRoadRunTest, ThePlayersBattleIsResolvedAndTheCampaignMenuSavesAndLoadsTheCampaign) {
     testsupport::ScopedTempDir dir;

@@ -121,11 +121,11 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
                                "after 800 wheel -120\n"
                                "after 2500 dclick territory 156\n"
                                "wait log TerritoryDetails 10000\n"
-                               "after 2500 click 0.321 0.243\n"  // the Armies tab, its second infantry card
-                               "after 2000 click 0.236 0.355\n"
+                               "after 2500 click 0.273 0.243\n"  // the Armies tab, its second infantry card
+                               "after 2000 click 0.188 0.355\n"
                                "wait log \"The player queued unit\" 10000\n"
-                               "after 1500 click 0.239 0.243\n"
-                               "after 1000 click 0.267 0.341\n"
+                               "after 1500 click 0.191 0.243\n"
+                               "after 1000 click 0.219 0.341\n"
                                "wait log \"queued building kind\" 10000\n"
                                "after 1000 close windows 10000\n"
                                "after 1500 click 0.605 0.898\n"
@@ -142,9 +142,9 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
                                "after 3000 close windows 30000\n"
                                "after 1000 key ESCAPE\n"
                                "wait log MenuPrincipal 10000\n"
-                               "after 1500 click 0.385 0.488\n"
+                               "after 1500 click 0.337 0.488\n"
                                "wait log MenuSaveWindow 10000\n"
-                               "after 1500 click 0.283 0.70\n"
+                               "after 1500 click 0.235 0.70\n"
                                "wait log \"SaveGame : Saved\" 20000\n"
                                "after 1500 quit\n";
     testsupport::WriteFile("manage.txt", script);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -469,6 +470,22 @@ bool EmitNodes(EmitState& state, const std::vector<RecipeNode>& nodes, const std
     return true;
 }
 
+}  // namespace
+
+double FrameWidth(double tiles, int type) {
+    const double w = std::max(2.0, std::trunc(tiles));
+    switch (type) {
+        // Two top runs of trunc(W/2 - 1) tiles between corners of 1.5 units, the right corner
+        // starting 1.5 after the left one's start.
+        case 1001:
+        case 1003: return 3.0 + 2.0 * std::trunc(w * 0.5 - 1.0) * 0.5;
+        case 1002: return 3.0 + std::trunc(tiles) * 0.5;
+        default: return tiles * 0.5;  // no frame: the tiles alone
+    }
+}
+
+namespace {
+
 bool EmitWindow(const RecipeNode& window, const std::string& name, const std::string& file, WindowFile* out,
                 std::string* error) {
     EmitState state;
@@ -479,8 +496,12 @@ bool EmitWindow(const RecipeNode& window, const std::string& name, const std::st
     if (!size || !ReadPair(size->value, &w, &h) || w < 1 || h < 1 || w != static_cast<int>(w) ||
         h != static_cast<int>(h))
         return Fail(state, window.line, "a window needs size=W,H in whole tiles");
-    // Tiles are half a unit: centred on the camera plane unless placed.
-    double x = -w * 0.25, y = h * 0.25;
+    std::string type = "1001";
+    if (const RecipeAttribute* t = FindAttribute(window.attributes, "type"); t && !ReadInteger(t->value, &type))
+        return Fail(state, window.line, "type=" + t->value + " is not an integer");
+    // Unless placed, the frame (not the tiles the size counts) is centred across the camera
+    // plane; the top stays a quarter of the height up, where the window's title is read.
+    double x = -FrameWidth(w, std::atoi(type.c_str())) * 0.5, y = h * 0.25;
     if (const RecipeAttribute* at = FindAttribute(window.attributes, "at"); at && !ReadPair(at->value, &x, &y))
         return Fail(state, window.line, "at=" + at->value + " is not X,Y");
     state.windowX = x;
@@ -489,9 +510,6 @@ bool EmitWindow(const RecipeNode& window, const std::string& name, const std::st
     state.height = h * 0.5;
     std::string line = "<window_data name=\"" + Escape(name) + "\" sizeX=\"" + Number(w) + "\" sizeY=\"" + Number(h) +
                        "\" posX2D=\"" + Number(x) + "\" posY2D=\"" + Number(y) + "\"";
-    std::string type = "1001";
-    if (const RecipeAttribute* t = FindAttribute(window.attributes, "type"); t && !ReadInteger(t->value, &type))
-        return Fail(state, window.line, "type=" + t->value + " is not an integer");
     line += " type=\"" + type + "\" distanceX=\"" + Number(x) + "\" distanceY=\"" + Number(y) + "\"";
     for (const RecipeAttribute& a : window.attributes) {
         if (a.key == "size" || a.key == "at" || a.key == "type") continue;

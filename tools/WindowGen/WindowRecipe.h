@@ -44,6 +44,10 @@ bool ParseRecipe(const std::string& text, const std::string& file, Recipe* recip
 // names an attribute its type does not read, a number does not read, or a leaf has children.
 bool EmitWindows(const Recipe& recipe, std::vector<WindowFile>* files, std::string* error);
 
+// The width on the camera plane of the frame a window of that many tiles and that type builds,
+// corners included (a window's size counts only its top tiles).
+double FrameWidth(double tiles, int type);
+
 // The keyword of each type code (for messages and the documentation); empty when none.
 std::string KeywordOf(bool composed, int code);
 

@@ -2,6 +2,7 @@
 // out, the bytes of a small recipe are fixed, and malformed recipes are refused with their line.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TEST(WindowRecipe, NestingBecomesChildCounts) {
 TEST(WindowRecipe, ASmallRecipeGivesTheseBytes) {
     const WindowGenOutcome out = WindowGenRun(
         "# a comment\n"
-        "window Small size=8,8 title=10213   # centred: the corner is at (-2, 2)\n"
+        "window Small size=8,8 title=10213   # centred: the frame, 6 wide, has its corner at (-3, 2)\n"
         "  group at=1,1 step=0,0.5 color=0x00E8F0F0 justif=2\n"
         "    var v_taxes at=2,0 label=11813\n"
         "  scroll Scroll_LOT_GD at=0.5,2 size=3,1 horizontal=0\n"
@@ -80,23 +81,44 @@ TEST(WindowRecipe, ASmallRecipeGivesTheseBytes) {
     EXPECT_EQ(out.files[0].xml,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<window_file>\n"
-              "<window_data name=\"Small\" sizeX=\"8\" sizeY=\"8\" posX2D=\"-2\" posY2D=\"2\" type=\"1001\" "
-              "distanceX=\"-2\" distanceY=\"2\" titleTxt=\"10213\"/>\n"
-              "  <component_data type=\"6\" name=\"v_taxesLabel\" posX2D=\"1\" posY2D=\"1\" distanceX=\"-1\" "
+              "<window_data name=\"Small\" sizeX=\"8\" sizeY=\"8\" posX2D=\"-3\" posY2D=\"2\" type=\"1001\" "
+              "distanceX=\"-3\" distanceY=\"2\" titleTxt=\"10213\"/>\n"
+              "  <component_data type=\"6\" name=\"v_taxesLabel\" posX2D=\"1\" posY2D=\"1\" distanceX=\"-2\" "
               "distanceY=\"1\" txtid=\"11813\" color=\"15266032\" justif=\"2\"/>\n"
-              "  <component_data type=\"19\" name=\"v_taxes\" posX2D=\"3\" posY2D=\"1\" distanceX=\"1\" "
+              "  <component_data type=\"19\" name=\"v_taxes\" posX2D=\"3\" posY2D=\"1\" distanceX=\"0\" "
               "distanceY=\"1\" color=\"15266032\" justif=\"2\"/>\n"
               "  <composed_data type=\"13\" numComponents=\"1\" name=\"Scroll_LOT_GD\" sizeX=\"3\" sizeY=\"1\" "
-              "posX2D=\"0.5\" posY2D=\"2\" distanceX=\"-1.5\" distanceY=\"0\" horizontal=\"0\"/>\n"
-              "    <component_data type=\"6\" name=\"Two words\" posX2D=\"0.25\" posY2D=\"0.25\" distanceX=\"-1.25\" "
+              "posX2D=\"0.5\" posY2D=\"2\" distanceX=\"-2.5\" distanceY=\"0\" horizontal=\"0\"/>\n"
+              "    <component_data type=\"6\" name=\"Two words\" posX2D=\"0.25\" posY2D=\"0.25\" distanceX=\"-2.25\" "
               "distanceY=\"-0.25\" txtid=\"5\"/>\n"
               "  <composed_data type=\"23\" numComponents=\"0\" name=\"MenuLoadButton\" sizeX=\"0.5\" sizeY=\"0.5\" "
-              "posX2D=\"0.5\" posY2D=\"3\" distanceX=\"-1.5\" distanceY=\"-1\" imagename=\"TreeButton\"/>\n"
+              "posX2D=\"0.5\" posY2D=\"3\" distanceX=\"-2.5\" distanceY=\"-1\" imagename=\"TreeButton\"/>\n"
               "  <component_data type=\"0\" name=\"alert_ok\" imagename=\"Bintcen.dds\"/>\n"
               "</window_file>\n");
     EXPECT_EQ(out.files[0].elementNames,
               (std::vector<std::string>{"v_taxesLabel", "v_taxes", "Scroll_LOT_GD", "Two words", "MenuLoadButton",
                                         "alert_ok"}));
+}
+
+// An unplaced window's frame, corners included, is centred across the camera plane: a 34-tile
+// window builds a frame 19 units wide (two runs of 16 top tiles between 1.5-unit corners).
+TEST(WindowRecipe, AnUnplacedWindowsFrameIsCentred) {
+    struct Case {
+        int tiles;
+        int type;
+        double frame;
+    };
+    for (const Case& c : {Case{34, 1001, 19.0}, Case{35, 1001, 19.0}, Case{8, 1003, 6.0}, Case{1, 1001, 3.0},
+                          Case{10, 1002, 8.0}, Case{10, 1000, 5.0}}) {
+        SCOPED_TRACE(c.tiles);
+        EXPECT_DOUBLE_EQ(windowgen::FrameWidth(c.tiles, c.type), c.frame);
+        const WindowGenOutcome out = WindowGenRun("window W size=" + std::to_string(c.tiles) + ",8 type=" +
+                                                  std::to_string(c.type) + "\n");
+        ASSERT_TRUE(out.ok) << out.error;
+        std::ostringstream corner;
+        corner << "posX2D=\"" << -c.frame / 2 << "\" posY2D=\"2\"";
+        EXPECT_NE(out.files[0].xml.find(corner.str()), std::string::npos) << out.files[0].xml;
+    }
 }
 
 TEST(WindowRecipe, AScrolledContentMayRunPastTheWindowAndKeepsItsPlace) {
@@ -105,7 +127,7 @@ TEST(WindowRecipe, AScrolledContentMayRunPastTheWindowAndKeepsItsPlace) {
         WindowGenRun("window W size=8,8\n  scroll s at=0.5,0.5 size=3,2 horizontal=0\n    image tall at=0,0 size=3,9\n");
     ASSERT_TRUE(out.ok) << out.error;
     EXPECT_NE(out.files[0].xml.find("name=\"tall\" sizeX=\"3\" sizeY=\"9\" posX2D=\"0\" posY2D=\"0\" "
-                                    "distanceX=\"-1.5\" distanceY=\"1.5\""),
+                                    "distanceX=\"-2.5\" distanceY=\"1.5\""),
               std::string::npos)
         << out.files[0].xml;
 }
@@ -164,11 +186,11 @@ TEST(WindowRecipe, GroupStylesReachOnlyTheTypesThatReadThem) {
         WindowGenRun("window W size=4,4\n  group color=255 tip=7\n    text a\n    check b\n    text c color=1\n");
     ASSERT_TRUE(out.ok) << out.error;
     const std::string& xml = out.files[0].xml;
-    EXPECT_NE(xml.find("name=\"a\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-1\" distanceY=\"1\" color=\"255\"/>"),
+    EXPECT_NE(xml.find("name=\"a\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-2\" distanceY=\"1\" color=\"255\"/>"),
               std::string::npos);
     // A check box reads no colour, and tool-tips are never handed down.
-    EXPECT_NE(xml.find("name=\"b\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-1\" distanceY=\"1\"/>"), std::string::npos);
-    EXPECT_NE(xml.find("name=\"c\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-1\" distanceY=\"1\" color=\"1\"/>"),
+    EXPECT_NE(xml.find("name=\"b\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-2\" distanceY=\"1\"/>"), std::string::npos);
+    EXPECT_NE(xml.find("name=\"c\" posX2D=\"0\" posY2D=\"0\" distanceX=\"-2\" distanceY=\"1\" color=\"1\"/>"),
               std::string::npos);
 }
 
