@@ -197,6 +197,9 @@ void CMANArmyManager::OnPrimaryClick() {
         chosen = nearest;
     else if (IsPlayers(second))
         chosen = second;
+    // Armies of the player stacked in one spot (a spy just built beside the garrison): a click on
+    // the selected one takes the one behind it, so every army there can be reached.
+    if (chosen && chosen == nearest && chosen == m_selected.lock() && IsPlayers(second)) chosen = second;
     if (!chosen) {
         SelectArmy(nullptr, false);
         return;

@@ -117,6 +117,23 @@ TEST_F(ArmyPickingTest, ClickSelectsThePlayersArmyBehindAnEnemy) {
     EXPECT_FLOAT_EQ(LeaderScale(*own), 1.0f);
 }
 
+TEST_F(ArmyPickingTest, ClickOnTheSelectedArmyTakesTheOwnArmyBehindIt) {
+    auto spy = ArmyAt(1, 3, 12.70f, Kind::Spy);
+    auto garrison = ArmyAt(1, 3, 12.95f);
+    Frame({.primaryPressed = true});
+    EXPECT_EQ(manager->GetSelectedArmy(), garrison);
+    // The second click on the same spot reaches the spy standing behind, the third comes back.
+    Frame({.primaryPressed = true});
+    EXPECT_EQ(manager->GetSelectedArmy(), spy);
+    Frame({.primaryPressed = true});
+    EXPECT_EQ(manager->GetSelectedArmy(), garrison);
+    // An enemy behind the selected army is never taken.
+    spy->SetModelPosition(vector3<float>{4.0f, 0.0f, 10.0f}, true);
+    auto enemy = ArmyAt(1, 4, 12.70f);
+    Frame({.primaryPressed = true});
+    EXPECT_EQ(manager->GetSelectedArmy(), garrison);
+}
+
 TEST_F(ArmyPickingTest, SecondaryClickSelectsOnlyTheOwnSpy) {
     auto enemy = ArmyAt(1, 4, 12.95f);
     Frame({.secondaryPressed = true});
