@@ -223,6 +223,7 @@ void C_RTSControl::OpenPauseBox() {
     m_pauseTransition = true;
     m_savedSpeed = GetGameSpeed();
     SetGameSpeed(0.0f);
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::OpenPauseBox", "The pause box opens");
     const int mode = Services().GetCameraMode();
     if (mode == 2 || mode == 3) Services().ShowMouseCursor(true);
 }
@@ -247,6 +248,7 @@ void C_RTSControl::RenderPauseBox() {
     if (m_pauseBoxPending && m_transitionProgress == 1.0f) {
         m_pauseBoxShown = true;
         m_pauseBoxPending = false;
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::RenderPauseBox", "The pause box is shown");
     }
     if (m_pauseBoxShown) Services().DrawPauseBox(m_pauseBoxMessage, m_hoverX, m_hoverY);
 }

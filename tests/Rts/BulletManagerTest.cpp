@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Services/GameTimer.h"
 #include "EngineRender/VideoTestSupport.h"
 #include "Engine/Terrain/Field.h"
 #include "Engine/Terrain/TerrainCache.h"
@@ -181,7 +182,10 @@ TEST_F(BulletManagerTest, AProjectileWithoutAShooterNeverHitsObjects) {
 TEST_F(BulletManagerTest, TheBattleFrameStepsTheProjectiles) {
     C_Mapa::GetInstancePtr()->SetField(nullptr);
     const int slot = bullets->Launch(0, {1, 3, 1}, {10, 0, 0}, nullptr, 0, true, 0.0f);
+    // Projectiles fly on the battle's clock only.
+    SetTimeContext(TIME_CONTEXT_BATTLE);
     C_RTSControl::GetInstancePtr()->Control(100);
+    SetTimeContext(TIME_CONTEXT_MENUS);
     EXPECT_FLOAT_EQ(bullets->GetBullet(slot)->position.x, 2.0f);
 }
 

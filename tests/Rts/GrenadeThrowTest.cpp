@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Services/GameTimer.h"
 #include "Comun/FixedDataManager.h"
 #include "Comun/PackReader.h"
 #include "Config/Config.h"
@@ -129,6 +130,11 @@ TEST_F(GrenadeThrowTest, AGrenadierInReachThrowsAGrenadeThatBurstsByTheTarget) {
 
     bool threw = false, held = false, flew = false;
     float ammunitionBeforeThrow = 0.0f;
+    // The battle moves on its own clock only.
+    struct BattleClock {
+        BattleClock() { SetTimeContext(TIME_CONTEXT_BATTLE); }
+        ~BattleClock() { SetTimeContext(TIME_CONTEXT_MENUS); }
+    } battleClock;
     for (int frame = 0; frame < 400 && bullets->GetHits().empty(); ++frame) {
         for (const auto& figure : figures) figure->Advance(kGrenadeTestFrameMs);
         C_RTSControl::GetInstancePtr()->Control(static_cast<int>(kGrenadeTestFrameMs));

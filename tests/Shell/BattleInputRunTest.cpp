@@ -1,8 +1,9 @@
-// The built game in a battle, played with the mouse and the keys by an input script through the
-// deployment, while nothing of the battle moves: a box dragged over the player's units selects
+// The built game in a battle, played with the mouse and the keys by an input script: in the
+// deployment, while nothing of the battle moves, a box dragged over the player's units selects
 // them, a right click on the ground orders them, Control+5 makes a user group of them and 5 calls
-// it back after a click elsewhere cleared the selection; then the pause box's "yes" gives the
-// battle up, and its end is told. The log's lines tell each step.
+// it back after a click elsewhere cleared the selection; the start button starts the battle, a
+// speed button changes the clock, a click on the minimap moves the camera; then the pause box's
+// "yes" gives the battle up, and its end is told. The log's lines tell each step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,11 +26,12 @@ int NumberAfter(const std::string& log, const std::string& text) {
     return value;
 }
 
-TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseAndTheKeysAndTheBattleIsGivenUp) {
+TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromItsButtonAndIsGivenUp) {
     testsupport::ScopedTempDir dir;
     // The opening flight is cut short by a click; in the deployment the player's companies stand in
     // the middle of the view: a box over the whole field takes them, a right click on the grass at
-    // the right sends them. The pause box's "yes" lies at 0.4 0.4 of the screen.
+    // the right sends them. The start plate stands at the top centre, the speed buttons at the top
+    // right, the minimap in the right panel; the pause box's "yes" lies at 0.4 0.4 of the screen.
     testsupport::WriteFile("input.txt",
                            "wait log \"LoadBattleMap : Mapa\" 200000\n"
                            "repeat\n"
@@ -49,8 +51,18 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseAndTheKeysAndTheBattle
                            "after 300 click 0.3 0.3\n"
                            "after 300 key 5\n"
                            "wait log \"The player selects group 5\"\n"
-                           "key ESCAPE\n"
-                           "after 1500 click 0.422 0.429\n"
+                           "after 300 click 0.5 0.068\n"
+                           "wait log \"The battle starts\" 5000\n"
+                           "after 500 click 0.92 0.03\n"
+                           "wait log \"sets the game speed\" 5000\n"
+                           "after 500 click 0.79 0.83\n"
+                           "wait log \"on the minimap\" 5000\n"
+                           // Escape opens the box only once the view's transition is over.
+                           "repeat\n"
+                           "after 700 key ESCAPE\n"
+                           "until log \"The pause box opens\" 20000\n"
+                           "wait log \"The pause box is shown\" 10000\n"
+                           "after 300 click 0.422 0.429\n"
                            "wait log \"The battle ends\"\n"
                            "after 300 quit\n");
     // The second nation of the map is the player's.
@@ -66,16 +78,22 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseAndTheKeysAndTheBattle
     const std::size_t made = log.find("The player makes group 5 of ");
     const std::size_t recalled = log.find("The player selects group 5: ");
     const std::size_t ends = log.find("The battle ends: ");
+    const std::size_t pressed = log.find("The player presses Start");
     const std::size_t starts = log.find("The battle starts");
+    const std::size_t speed = log.find("The player sets the game speed to ");
+    const std::size_t looks = log.find("The player looks at (");
     ASSERT_NE(deploys, std::string::npos) << BattleInputLogTail(log);
     ASSERT_NE(ends, std::string::npos) << BattleInputLogTail(log);
-    // The road in its order, all of it before the battle's clock ran.
+    // The road in its order: the deployment's steps before the battle's clock ran, then the panels.
     EXPECT_LT(deploys, box);
     EXPECT_LT(box, order);
     EXPECT_LT(order, made);
     EXPECT_LT(made, recalled);
-    EXPECT_LT(recalled, ends);
-    EXPECT_TRUE(starts == std::string::npos || starts > ends) << "given up before it started";
+    EXPECT_LT(recalled, pressed);
+    EXPECT_LT(pressed, starts);
+    EXPECT_LT(starts, speed);
+    EXPECT_LT(speed, looks);
+    EXPECT_LT(looks, ends);
 
     const int boxed = NumberAfter(log, "The player selects ");
     // Every company of the side stands (thirty soldiers, five vehicles and guns): none fell to the
@@ -91,6 +109,12 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseAndTheKeysAndTheBattle
     EXPECT_GT(z, 0.0f);
     EXPECT_EQ(NumberAfter(log, "The player makes group 5 of "), boxed);
     EXPECT_EQ(NumberAfter(log, "The player selects group 5: "), boxed);
+    // The fourth button runs the clock at four times; the minimap's point lies on the map.
+    EXPECT_EQ(NumberAfter(log, "The player sets the game speed to "), 4);
+    float lx = -1.0f, lz = -1.0f;
+    ASSERT_EQ(std::sscanf(log.c_str() + looks, "The player looks at (%f, %f)", &lx, &lz), 2);
+    EXPECT_GT(lx, 0.0f);
+    EXPECT_GT(lz, 0.0f);
     // Given up: no side won.
     EXPECT_NE(log.find("The battle ends: degree 3, winning side -1"), std::string::npos) << log.substr(ends, 80);
 }
