@@ -125,9 +125,7 @@ struct Battle {
         const int draws = video->GetDrawCallsThisScene();
         EndFrameScene();
         PresentFrame();
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
         return draws;
     }
 

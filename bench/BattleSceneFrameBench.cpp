@@ -139,9 +139,7 @@ struct PresentationFrame {
     void EndFrame() {
         EndFrameScene();
         PresentFrame();
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
 
     // One campaign frame; with the presentation, one update (the clock held) and its drawing.

@@ -57,6 +57,13 @@ inline bool RecordingVideo(const char* className, int width, int height, HWND* w
     return WindowedVideo(className, width, height, window, video);
 }
 
+// Waits until the device has done everything it was given, so a frame's time includes its drawing.
+inline void WaitForDevice(IDirect3DQuery9* fence) {
+    fence->Issue(D3DISSUE_END);
+    while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
+    }
+}
+
 // Frames of a drawing between BeginScene and Present: *ns the mean time of a frame, and the
 // counters "us" (the same in microseconds) and "draw_calls" (the device's draws of the last frame).
 template <class Draw>

@@ -154,9 +154,7 @@ struct Globe {
     void EndFrame() {
         EndFrameScene();
         PresentFrame();
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
 
     // One campaign frame; its draw calls.

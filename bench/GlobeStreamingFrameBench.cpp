@@ -176,9 +176,7 @@ struct Scene {
     }
 
     void Finish() {
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
 
     // One globe frame; its draw calls.

@@ -125,9 +125,7 @@ struct Scene {
     void Finish() {
         EndFrameScene();
         PresentFrame();
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
 
     void IconsFrame() {

@@ -141,9 +141,7 @@ struct Scene {
         }
         particles->Flush();
         EndFrameScene();
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
         return particles->GetDrawCount() - before;
     }
 };

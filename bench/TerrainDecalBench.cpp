@@ -116,9 +116,7 @@ struct Scene {
 #endif
     }
     void Finish() {
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
     ~Scene() {
         decals.clear();

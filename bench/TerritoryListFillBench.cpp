@@ -109,9 +109,7 @@ void BM_TerritoryTextsGlyphFont(benchmark::State& state) {
                                 0xFF000000, GLYPHFONT_ALIGN_LEFT, 0, 255, false);
         EndFrameScene();
         PresentFrame();
-        world.fence->Issue(D3DISSUE_END);
-        while (world.fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(world.fence);
     }
     g_referenceMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
                     double(state.iterations());

@@ -96,9 +96,7 @@ struct Folder {
     }
     // Waits for the device to finish what it was given.
     void Finish() {
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
     // Each case releases the forest itself: the manager may be gone by now.
     ~Folder() {

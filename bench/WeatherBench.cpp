@@ -505,9 +505,7 @@ struct LayerScene {
         video->ResetRenderStates();
         EndFrameScene();
         PresentFrame();
-        fence->Issue(D3DISSUE_END);
-        while (fence->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
-        }
+        benchsupport::WaitForDevice(fence);
     }
 };
 
