@@ -121,12 +121,7 @@ public:
         std::lock_guard lock(m_net->mutex);
         auto it = m_links.find(link);
         if (it == m_links.end() || !it->second.up) return false;
-        MemoryNetwork::Impl::Frame frame;
-        frame.kind = MemoryNetwork::Impl::FrameKind::Data;
-        frame.from = m_port;
-        frame.to = it->second.remotePort;
-        frame.fromLink = link;
-        frame.toLink = it->second.remoteLink;
+        MemoryNetwork::Impl::Frame frame = LinkFrame(MemoryNetwork::Impl::FrameKind::Data, link, it->second);
         frame.channel = channel;
         frame.data.assign(data, data + bytes);
         m_net->Post(std::move(frame), reliable);
@@ -138,18 +133,16 @@ public:
         auto it = m_links.find(link);
         if (it == m_links.end()) return;
         if (it->second.up) {
-            MemoryNetwork::Impl::Frame frame;
-            frame.kind = MemoryNetwork::Impl::FrameKind::Close;
-            frame.from = m_port;
-            frame.to = it->second.remotePort;
-            frame.fromLink = link;
-            frame.toLink = it->second.remoteLink;
-            // After whatever the link still carries, as a graceful close waits for it.
-            auto last = m_net->lastReliable.find({m_port, link, 1});
+            MemoryNetwork::Impl::Frame frame = LinkFrame(MemoryNetwork::Impl::FrameKind::Close, link, it->second);
+            const std::size_t before = m_net->inFlight.size();
             m_net->Post(std::move(frame), true);
-            if (last != m_net->lastReliable.end()) m_net->inFlight.back().arrival = std::max(m_net->inFlight.back().arrival, last->second);
-            auto last0 = m_net->lastReliable.find({m_port, link, 0});
-            if (last0 != m_net->lastReliable.end()) m_net->inFlight.back().arrival = std::max(m_net->inFlight.back().arrival, last0->second);
+            // After whatever the link still carries, as a graceful close waits for it.
+            if (m_net->inFlight.size() > before)
+                for (std::uint8_t channel : {std::uint8_t{0}, std::uint8_t{1}}) {
+                    auto last = m_net->lastReliable.find({m_port, link, channel});
+                    if (last != m_net->lastReliable.end())
+                        m_net->inFlight.back().arrival = std::max(m_net->inFlight.back().arrival, last->second);
+                }
         }
         m_links.erase(it);
         // Our own end is done at once: the close needs no answer here.
@@ -228,6 +221,16 @@ private:
         bool up = false;
         std::uint32_t since = 0;  // attempt start, or when last heard
     };
+
+    MemoryNetwork::Impl::Frame LinkFrame(MemoryNetwork::Impl::FrameKind kind, std::uint32_t link, const Link& l) const {
+        MemoryNetwork::Impl::Frame frame;
+        frame.kind = kind;
+        frame.from = m_port;
+        frame.to = l.remotePort;
+        frame.fromLink = link;
+        frame.toLink = l.remoteLink;
+        return frame;
+    }
 
     void DeliverLocked() {
         using Frame = MemoryNetwork::Impl::Frame;
