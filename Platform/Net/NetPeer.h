@@ -22,7 +22,9 @@
 // Pumping. Every call on a peer is safe from any thread. Without a service thread the peer does
 // its network work when Service or Receive is called (tests pump by hand); StartServiceThread keeps
 // connections alive while the main thread is busy loading, and Receive then only takes what the
-// thread queued.
+// thread queued. A non-zero sleep given to Start or Connect starts that thread on the ENet peers;
+// the in-memory peers start one only through StartServiceThread, so the fake clock stays in step.
+// The log sink is called with the peer's lock held: it must not call back into the peer.
 //
 // Ping. The round-trip time of a connection is sampled about once a second (while the occasional
 // ping is on, which is the default); GetAveragePing is the mean of the last five samples,
@@ -175,7 +177,8 @@ public:
     virtual bool IsActive() const = 0;
 
     // Sends to target, or with broadcast to every connected client but target (all of them when
-    // target is unassigned). False, counted and logged, when nobody could be sent to or the
+    // target is unassigned). The priority is taken for the senders' sake; one queue carries every
+    // message, so it reorders nothing. False, counted and logged, when nobody could be sent to or the
     // channel is not kNetGameChannel.
     virtual bool Send(const unsigned char* data, std::size_t bytes, NetPriority priority, NetReliability reliability,
                       std::uint8_t channel, const NetAddress& target, bool broadcast) = 0;

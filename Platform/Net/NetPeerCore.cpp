@@ -224,7 +224,7 @@ public:
 template <class Interface>
 class CorePeer : public Interface {
 public:
-    explicit CorePeer(NetTransportMaker maker) : m_c(std::move(maker)) {}
+    CorePeer(NetTransportMaker maker, bool threadsFromStart) : m_c(std::move(maker)), m_threadsFromStart(threadsFromStart) {}
     ~CorePeer() override { StopServiceThread(); }
 
     void Service() override {
@@ -335,6 +335,7 @@ protected:
     virtual void OnEventLocked(TransportEvent& event) = 0;
 
     mutable PeerCommon m_c;
+    const bool m_threadsFromStart;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -363,7 +364,7 @@ public:
             }
             m_allowed = allowedConnections;
         }
-        if (threadSleepMs > 0) StartServiceThread(threadSleepMs);
+        if (threadSleepMs > 0 && m_threadsFromStart) StartServiceThread(threadSleepMs);
         return true;
     }
 
@@ -614,7 +615,7 @@ public:
             m_welcomed = false;
             m_self = NetAddress::Unassigned();
         }
-        if (threadSleepMs > 0) StartServiceThread(threadSleepMs);
+        if (threadSleepMs > 0 && m_threadsFromStart) StartServiceThread(threadSleepMs);
         return true;
     }
 
@@ -884,10 +885,10 @@ bool NetClientPeer::Send(const BitStream& stream, NetPriority priority, NetRelia
     return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, channel);
 }
 
-std::unique_ptr<NetServerPeer> MakeCoreServer(NetTransportMaker maker) {
-    return std::make_unique<CoreServer>(std::move(maker));
+std::unique_ptr<NetServerPeer> MakeCoreServer(NetTransportMaker maker, bool threadsFromStart) {
+    return std::make_unique<CoreServer>(std::move(maker), threadsFromStart);
 }
 
-std::unique_ptr<NetClientPeer> MakeCoreClient(NetTransportMaker maker) {
-    return std::make_unique<CoreClient>(std::move(maker));
+std::unique_ptr<NetClientPeer> MakeCoreClient(NetTransportMaker maker, bool threadsFromStart) {
+    return std::make_unique<CoreClient>(std::move(maker), threadsFromStart);
 }

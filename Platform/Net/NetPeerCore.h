@@ -10,8 +10,10 @@
 
 using NetTransportMaker = std::function<std::unique_ptr<NetTransport>()>;
 
-std::unique_ptr<NetServerPeer> MakeCoreServer(NetTransportMaker maker);
-std::unique_ptr<NetClientPeer> MakeCoreClient(NetTransportMaker maker);
+// With threadsFromStart false, the sleep time given to Start and Connect starts no service thread
+// (the in-memory peers: a thread would race the fake clock); StartServiceThread still does.
+std::unique_ptr<NetServerPeer> MakeCoreServer(NetTransportMaker maker, bool threadsFromStart);
+std::unique_ptr<NetClientPeer> MakeCoreClient(NetTransportMaker maker, bool threadsFromStart);
 
 // The discovery datagrams: a question and an answer, told apart from the carriers' own datagrams
 // by their exact length and magic.

@@ -225,9 +225,9 @@ private:
 }  // namespace
 
 std::unique_ptr<NetServerPeer> NetPeerFactory::CreateServer() {
-    return MakeCoreServer([] { return std::make_unique<EnetTransport>(); });
+    return MakeCoreServer([] { return std::make_unique<EnetTransport>(); }, true);
 }
 
 std::unique_ptr<NetClientPeer> NetPeerFactory::CreateClient() {
-    return MakeCoreClient([] { return std::make_unique<EnetTransport>(); });
+    return MakeCoreClient([] { return std::make_unique<EnetTransport>(); }, true);
 }

@@ -342,12 +342,12 @@ MemoryNetwork::~MemoryNetwork() = default;
 
 std::unique_ptr<NetServerPeer> MemoryNetwork::CreateServer() {
     std::shared_ptr<Impl> impl = m_impl;
-    return MakeCoreServer([impl] { return std::make_unique<MemoryTransport>(impl); });
+    return MakeCoreServer([impl] { return std::make_unique<MemoryTransport>(impl); }, false);
 }
 
 std::unique_ptr<NetClientPeer> MemoryNetwork::CreateClient() {
     std::shared_ptr<Impl> impl = m_impl;
-    return MakeCoreClient([impl] { return std::make_unique<MemoryTransport>(impl); });
+    return MakeCoreClient([impl] { return std::make_unique<MemoryTransport>(impl); }, false);
 }
 
 std::uint32_t MemoryNetwork::Now() const {
