@@ -47,7 +47,9 @@ TEST(BitStreamCodingTest, CompressedIntegersTakeTheirBitsAndRoundTrip) {
             if (offByOne) out.WriteBool(true);
             ASSERT_TRUE(out.WriteCompressed(c.value));
             EXPECT_EQ(out.GetNumberOfBitsUsed(), c.bits + (offByOne ? 1 : 0));
-            if (c.expected && !offByOne) EXPECT_EQ(BitText(out), c.expected);
+            if (c.expected && !offByOne) {
+                EXPECT_EQ(BitText(out), c.expected);
+            }
             // The general block coding of the value's four bytes is the same coding.
             BitStream block;
             if (offByOne) block.WriteBool(true);
