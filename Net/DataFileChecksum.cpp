@@ -76,6 +76,6 @@ bool NetCompareCheckFiles(const NetPacket& packet, const std::vector<std::string
         anyDifferent = anyDifferent || !same;
         Log(log, "CNetClient : ID_CHECK_FILES -> File: " + path + (same ? " = Ok." : " = Different."));
     }
-    Log(log, "CNetClient :: ID_CHECK_FILES -> num bytes: " + std::to_string(packet.length) + "\n");
+    Log(log, "CNetClient :: ID_CHECK_FILES -> num bytes: " + std::to_string(packet.Length()) + "\n");
     return anyDifferent;
 }

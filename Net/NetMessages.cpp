@@ -91,6 +91,22 @@ constexpr std::array<IdInfo, 256> BuildTable() {
 
 constexpr std::array<IdInfo, 256> kIds = BuildTable();
 
+static_assert(ID_CONNECTION_REQUEST_ACCEPTED == NetPeerId::kConnectionRequestAccepted);
+static_assert(ID_CONNECTION_ATTEMPT_FAILED == NetPeerId::kConnectionAttemptFailed);
+static_assert(ID_NEW_INCOMING_CONNECTION == NetPeerId::kNewIncomingConnection);
+static_assert(ID_NO_FREE_INCOMING_CONNECTIONS == NetPeerId::kNoFreeIncomingConnections);
+static_assert(ID_DISCONNECTION_NOTIFICATION == NetPeerId::kDisconnectionNotification);
+static_assert(ID_CONNECTION_LOST == NetPeerId::kConnectionLost);
+static_assert(ID_CONNECTION_BANNED == NetPeerId::kConnectionBanned);
+static_assert(ID_MODIFIED_PACKET == NetPeerId::kModifiedPacket);
+static_assert(ID_TIMESTAMP == NetPeerId::kTimestamp);
+static_assert(ID_PONG == NetPeerId::kPong);
+static_assert(ID_RECEIVED_STATIC_DATA == NetPeerId::kReceivedStaticData);
+static_assert(ID_REMOTE_DISCONNECTION_NOTIFICATION == NetPeerId::kRemoteDisconnectionNotification);
+static_assert(ID_REMOTE_CONNECTION_LOST == NetPeerId::kRemoteConnectionLost);
+static_assert(ID_REMOTE_NEW_INCOMING_CONNECTION == NetPeerId::kRemoteNewIncomingConnection);
+static_assert(ID_REMOTE_EXISTING_CONNECTION == NetPeerId::kRemoteExistingConnection);
+
 }  // namespace
 
 std::string_view NetMessageName(std::uint8_t id) { return kIds[id].name; }
@@ -106,7 +122,7 @@ std::vector<std::uint8_t> NetHandledIds(NetRole role) {
 
 NetSendParams NetSendParamsFor(std::uint8_t id) {
     NetSendParams params;
-    if (id == ID_QUIT) params.reliability = 0;
+    if (id == ID_QUIT) params.reliability = NetReliability::Unreliable;
     return params;
 }
 
@@ -117,7 +133,7 @@ std::uint8_t NetPacketId(const unsigned char* data, std::uint32_t length) {
 }
 
 std::uint32_t NetPacketBodyOffset(const NetPacket& packet) {
-    return packet.data != nullptr && packet.length > 5 && packet.data[0] == ID_TIMESTAMP ? 6 : 1;
+    return packet.Length() > 5 && packet.data[0] == ID_TIMESTAMP ? 6 : 1;
 }
 
 BitStream NetMessageBegin(std::uint8_t id) {
@@ -127,10 +143,8 @@ BitStream NetMessageBegin(std::uint8_t id) {
 }
 
 BitStream NetPacketReader(const NetPacket& packet) {
-    BitStream stream(packet.data, packet.data != nullptr ? packet.length : 0, false);
-    // The bit length may end inside the last byte; bits past it are not the message's.
-    const std::uint32_t offset = NetPacketBodyOffset(packet) * 8;
-    stream.SetReadOffset(offset);
+    BitStream stream(packet.data.data(), packet.Length(), false);
+    stream.SetReadOffset(NetPacketBodyOffset(packet) * 8);
     return stream;
 }
 
@@ -156,7 +170,7 @@ std::string NetPacketDumpText(const unsigned char* data, std::uint32_t length, s
 }
 
 std::string NetInvalidIdLine(NetRole role, std::string_view senderName, const NetPacket& packet) {
-    const std::string dump = NetPacketDumpText(packet.data, packet.length);
+    const std::string dump = NetPacketDumpText(packet.data.data(), packet.Length());
     if (role == NetRole::Client) return "CNetClient::Control() : identificador no valido. Data = " + dump + "\n";
     std::string line = "CNetServer::Control() -> ";
     line.append(senderName);
@@ -170,14 +184,13 @@ void NetDispatcher::SetHandler(std::uint8_t id, Handler handler) { m_handlers[id
 
 std::size_t NetDispatcher::ReplayDeferred(bool localResolvingTurn) {
     if (m_deferred.empty() || localResolvingTurn) return 0;
-    // A handler may defer again (it cannot: the state is not 10) or add; take the list first.
-    std::deque<Held> held;
+    // Take the list first: a handler may reach the dispatcher again.
+    std::deque<NetPacket> held;
     held.swap(m_deferred);
     std::size_t handed = 0;
-    for (const Held& h : held) {
-        const Handler& handler = m_handlers[NetPacketId(h.data.data(), static_cast<std::uint32_t>(h.data.size()))];
+    for (const NetPacket& packet : held) {
+        const Handler& handler = m_handlers[NetPacketId(packet)];
         if (!handler) continue;
-        const NetPacket packet{h.sender, h.data.data(), static_cast<std::uint32_t>(h.data.size()), h.bitLength};
         handler(packet);
         ++handed;
     }
@@ -187,7 +200,7 @@ std::size_t NetDispatcher::ReplayDeferred(bool localResolvingTurn) {
 NetDispatchOutcome NetDispatcher::Dispatch(const NetPacket& packet, int gameKind, bool localResolvingTurn) {
     const std::uint8_t id = NetPacketId(packet);
     if (gameKind == kNetGameCampaign && localResolvingTurn && NetIsDeferrable(id)) {
-        m_deferred.push_back({packet.sender, packet.bitLength, std::vector<unsigned char>(packet.data, packet.data + packet.length)});
+        m_deferred.push_back(packet);
         return NetDispatchOutcome::Deferred;
     }
     if (m_handlers[id]) {
@@ -198,15 +211,14 @@ NetDispatchOutcome NetDispatcher::Dispatch(const NetPacket& packet, int gameKind
     return NetDispatchOutcome::Invalid;
 }
 
-std::size_t NetDispatcher::Pump(const std::function<bool(NetPacket&)>& next, int gameKind,
+std::size_t NetDispatcher::Pump(const std::function<std::unique_ptr<NetPacket>()>& receive, int gameKind,
                                 const std::function<bool()>& localResolvingTurn) {
     auto resolving = [&]() { return localResolvingTurn ? localResolvingTurn() : false; };
     ReplayDeferred(resolving());
     std::size_t taken = 0;
-    NetPacket packet;
-    while (next(packet)) {
+    while (std::unique_ptr<NetPacket> packet = receive()) {
         ++taken;
-        Dispatch(packet, gameKind, resolving());
+        Dispatch(*packet, gameKind, resolving());
     }
     return taken;
 }

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NetPeer.h"
 
 // Library identifiers the nodes handle, then the protocol's own 63..117.
 enum NetMessageId : std::uint8_t {
@@ -108,29 +110,20 @@ bool NetRoleHandles(NetRole role, std::uint8_t id);
 // Every identifier the role's node handles, in increasing order.
 std::vector<std::uint8_t> NetHandledIds(NetRole role);
 
-// How a message is sent. The peer layer's own priority and reliability numbers: priority 1 is the
-// high level (below the system level), reliability 3 reliable and ordered, 0 unreliable.
+// How a message is sent: high priority, reliable and ordered, on the game's channel.
 struct NetSendParams {
-    int priority = 1;
-    int reliability = 3;
-    int channel = 0;
+    NetPriority priority = NetPriority::High;
+    NetReliability reliability = NetReliability::ReliableOrdered;
+    std::uint8_t channel = kNetGameChannel;
 };
 // Every message goes reliable and ordered on channel 0, ID_QUIT alone unreliable.
 NetSendParams NetSendParamsFor(std::uint8_t id);
 
-// A received packet as handlers see it. The bytes belong to the peer (or to the deferred copy)
-// and stay valid only during the handler call.
-struct NetPacket {
-    std::uint32_t sender = 0;  // the peer's handle of the system that sent it
-    const unsigned char* data = nullptr;
-    std::uint32_t length = 0;  // bytes
-    std::uint32_t bitLength = 0;
-};
-
+// Handlers take the peer's packets (Platform/Net/NetPeer.h); the bytes are valid during the call.
 // Byte 5 when byte 0 is ID_TIMESTAMP, else byte 0; kNoPacketId without data (or a time-stamped
 // packet shorter than six bytes).
 std::uint8_t NetPacketId(const unsigned char* data, std::uint32_t length);
-inline std::uint8_t NetPacketId(const NetPacket& packet) { return NetPacketId(packet.data, packet.length); }
+inline std::uint8_t NetPacketId(const NetPacket& packet) { return NetPacketId(packet.data.data(), packet.Length()); }
 // Where the packet's fields start after the identifier: 6 for a time-stamped packet, else 1.
 std::uint32_t NetPacketBodyOffset(const NetPacket& packet);
 
@@ -182,11 +175,10 @@ public:
     // without handler goes to the invalid handler. The packet may be released afterwards.
     NetDispatchOutcome Dispatch(const NetPacket& packet, int gameKind, bool localResolvingTurn);
 
-    // The whole receive loop. next(packet) fills the next packet and returns true, false when
-    // there is none; the view must stay valid until next is called again (the caller releases the
-    // previous packet there). localResolvingTurn is asked before each step, since a handler may
-    // change the local state. Returns the number of packets taken from next.
-    std::size_t Pump(const std::function<bool(NetPacket&)>& next, int gameKind,
+    // The whole receive loop. receive is the peer's Receive: the next packet, null when there is
+    // none; each is released (dropped) once dispatched. localResolvingTurn is asked before each
+    // step, since a handler may change the local state. Returns the number of packets received.
+    std::size_t Pump(const std::function<std::unique_ptr<NetPacket>()>& receive, int gameKind,
                      const std::function<bool()>& localResolvingTurn);
 
     std::size_t DeferredCount() const { return m_deferred.size(); }
@@ -194,12 +186,7 @@ public:
     void ClearDeferred() { m_deferred.clear(); }
 
 private:
-    struct Held {
-        std::uint32_t sender;
-        std::uint32_t bitLength;
-        std::vector<unsigned char> data;
-    };
     Handler m_handlers[256];
     InvalidHandler m_invalid;
-    std::deque<Held> m_deferred;
+    std::deque<NetPacket> m_deferred;  // own copies: the peer's packets are released at once
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ struct Machine {
     }
 };
 
-NetPacket PacketOf(const BitStream& stream) {
-    return {0, stream.GetData(), stream.GetNumberOfBytesUsed(), stream.GetNumberOfBitsUsed()};
+NetPacket PacketOf(const BitStream& stream, std::uint32_t bytes = 0xFFFFFFFFu) {
+    NetPacket packet;
+    packet.data.assign(stream.GetData(), stream.GetData() + std::min(bytes, stream.GetNumberOfBytesUsed()));
+    return packet;
 }
 
 TEST(DataFileChecksumTest, TheListNamesTheMapPackOnlyInABattle) {
@@ -139,7 +142,7 @@ TEST(DataFileChecksumTest, ABlockMissingFromAShortMessageCountsAsDifferent) {
     machine.WriteAll();
     const BitStream whole = NetBuildCheckFiles(NetDataFileList(kNetGameCampaign, 0), machine.Log());
     // Only the first block and half of the second arrive.
-    const NetPacket shortPacket{0, whole.GetData(), 50, 400};
+    const NetPacket shortPacket = PacketOf(whole, 50);
     machine.log.clear();
     EXPECT_TRUE(NetCompareCheckFiles(shortPacket, NetDataFileList(kNetGameCampaign, 0), machine.Log()));
     EXPECT_EQ(machine.log, (std::vector<std::string>{"CNetClient : ID_CHECK_FILES -> File: .\\data_files\\tables.dat = Ok.",

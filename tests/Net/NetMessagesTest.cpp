@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,11 @@ namespace messages_test {
 
 using Bytes = std::vector<unsigned char>;
 
-NetPacket PacketOf(const Bytes& bytes, std::uint32_t sender = 0) {
-    return {sender, bytes.data(), static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(bytes.size() * 8)};
+NetPacket PacketOf(const Bytes& bytes, std::uint16_t sender = 0) {
+    NetPacket packet;
+    packet.playerIndex = sender;
+    packet.data = bytes;
+    return packet;
 }
 
 TEST(NetMessagesTest, ThePacketIdIsByteZeroOrByteFiveAfterATimeStamp) {
@@ -35,6 +39,7 @@ TEST(NetMessagesTest, ThePacketIdIsByteZeroOrByteFiveAfterATimeStamp) {
         EXPECT_EQ(NetPacketBodyOffset(packet), c.body);
     }
     EXPECT_EQ(NetPacketId(nullptr, 4), kNoPacketId);
+    EXPECT_EQ(NetPacketId(NetPacket{}), kNoPacketId);
 }
 
 TEST(NetMessagesTest, EachRoleHandlesItsColumnOfTheTables) {
@@ -77,9 +82,9 @@ TEST(NetMessagesTest, EachRoleHandlesItsColumnOfTheTables) {
 TEST(NetMessagesTest, EverythingGoesReliableOrderedOnChannelZeroButQuit) {
     for (int id = 0; id < 256; ++id) {
         const NetSendParams params = NetSendParamsFor(static_cast<std::uint8_t>(id));
-        EXPECT_EQ(params.priority, 1);
+        EXPECT_EQ(static_cast<int>(params.priority), 1);
         EXPECT_EQ(params.channel, 0);
-        EXPECT_EQ(params.reliability, id == ID_QUIT ? 0 : 3) << id;
+        EXPECT_EQ(static_cast<int>(params.reliability), id == ID_QUIT ? 0 : 3) << id;
     }
 }
 
@@ -129,12 +134,12 @@ TEST(NetMessagesTest, TheDumpOfAnUnknownIdIsBoundedAndEscaped) {
 // A node's dispatcher with recording handlers for the given ids.
 struct Recorder {
     NetDispatcher dispatcher;
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> handled;  // id and sender
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> handled;  // id and sender's index
     std::vector<std::uint8_t> invalid;
 
     explicit Recorder(NetRole role) {
         for (const std::uint8_t id : NetHandledIds(role))
-            dispatcher.SetHandler(id, [this](const NetPacket& p) { handled.emplace_back(NetPacketId(p), p.sender); });
+            dispatcher.SetHandler(id, [this](const NetPacket& p) { handled.emplace_back(NetPacketId(p), p.playerIndex); });
         dispatcher.SetInvalidHandler([this](const NetPacket&, std::uint8_t id) { invalid.push_back(id); });
     }
 };
@@ -169,16 +174,16 @@ TEST(NetMessagesTest, IdsTheRoleDoesNotHandleTakeTheInvalidPath) {
     }
 }
 
-// Packets the fake peer hands out one by one; each view stays valid until the next call.
+// Packets the fake peer hands out one by one, each from the sender of its index.
 struct Inbox {
     std::vector<Bytes> packets;
     std::size_t next = 0;
-    std::function<bool(NetPacket&)> Source() {
-        return [this](NetPacket& out) {
-            if (next == packets.size()) return false;
-            out = PacketOf(packets[next], static_cast<std::uint32_t>(next));
+    std::function<std::unique_ptr<NetPacket>()> Source() {
+        return [this]() -> std::unique_ptr<NetPacket> {
+            if (next == packets.size()) return nullptr;
+            auto packet = std::make_unique<NetPacket>(PacketOf(packets[next], static_cast<std::uint16_t>(next)));
             ++next;
-            return true;
+            return packet;
         };
     }
 };
@@ -212,10 +217,10 @@ TEST(NetMessagesTest, CampaignCommandsWaitWhileTheTurnResolvesAndReplayInOrder) 
 TEST(NetMessagesTest, TheHeldCopyOutlivesThePeersPacket) {
     Recorder server(NetRole::Server);
     std::vector<Bytes> seen;
-    server.dispatcher.SetHandler(ID_MAN_MOVE_ARMY, [&seen](const NetPacket& p) { seen.emplace_back(p.data, p.data + p.length); });
-    Bytes bytes = {ID_MAN_MOVE_ARMY, 7, 8, 9};
-    EXPECT_EQ(server.dispatcher.Dispatch(PacketOf(bytes, 2), kNetGameCampaign, true), NetDispatchOutcome::Deferred);
-    bytes.assign(4, 0);  // the peer reuses its buffer
+    server.dispatcher.SetHandler(ID_MAN_MOVE_ARMY, [&seen](const NetPacket& p) { seen.push_back(p.data); });
+    auto received = std::make_unique<NetPacket>(PacketOf({ID_MAN_MOVE_ARMY, 7, 8, 9}, 2));
+    EXPECT_EQ(server.dispatcher.Dispatch(*received, kNetGameCampaign, true), NetDispatchOutcome::Deferred);
+    received.reset();  // released to the peer
     EXPECT_EQ(server.dispatcher.ReplayDeferred(false), 1u);
     EXPECT_EQ(seen, std::vector<Bytes>{Bytes({ID_MAN_MOVE_ARMY, 7, 8, 9})});
 }

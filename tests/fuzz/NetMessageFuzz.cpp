@@ -186,8 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char c : line.substr(0, line.size() - 1))
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) std::abort();
     });
-    std::vector<unsigned char> bytes(data, data + size - 1);
-    const NetPacket packet{1, bytes.data(), static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(bytes.size() * 8)};
+    NetPacket packet;
+    packet.data.assign(data, data + size - 1);
     dispatcher.Dispatch(packet, kind, resolving);
     // The held copy replays once the turn is resolved.
     dispatcher.ReplayDeferred(false);
