@@ -114,12 +114,13 @@ public:
     bool WriteCompressedBlock(const void* input, std::uint32_t byteCount);
     bool ReadCompressedBlock(void* output, std::uint32_t byteCount);
     // A float in [-1, 1] as 16 bits: clamped, (v + 1) * 32767.5 truncated, low byte first; read
-    // back as c / 32767.5 - 1. NaN goes out as 0.
+    // back as c / 32767.5 - 1. NaN is taken as 0.
     bool WriteCompressedFloat(float value);
     bool ReadCompressedFloat(float& value);
     // A vector by its length: the length as a float and, when it is above 0, the three components
     // divided by it as compressed floats; read back as the components times the length, or the
-    // zero vector.
+    // zero vector when the length is not above 0 (0, negative or NaN: then no components follow).
+    // A failed read of a compound field moves nothing and leaves its outputs untouched.
     bool WriteLengthVector(float x, float y, float z);
     bool ReadLengthVector(float& x, float& y, float& z);
 
@@ -199,6 +200,11 @@ private:
     void AppendTopBits(std::uint8_t topAligned, std::uint32_t count);
     // Reads count (1..8) bits at the read offset into the top of a byte. Bits must be there.
     std::uint8_t TakeTopBits(std::uint32_t count);
+    // Puts the read offset back to where a compound field began and fails.
+    bool FailReadFrom(std::uint32_t offset) {
+        m_readOffset = offset;
+        return FailRead();
+    }
     bool FailRead() {
         m_readFailed = true;
         return false;
