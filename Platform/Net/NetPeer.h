@@ -39,12 +39,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class BitStream;
+
+// Where the layer's log lines go (failed sends, bad addresses, refused static data); stderr until
+// set. The sink may be called from the service thread.
+namespace NetPeerLog {
+void SetSink(std::function<void(const std::string& line)> sink);
+void Write(const std::string& line);
+}  // namespace NetPeerLog
 
 // The library event ids that reach Receive (byte 0 of an event packet).
 namespace NetPeerId {
@@ -145,6 +153,10 @@ public:
     // This system's static data, handed to every system it connects with (the server's is at most
     // 255 bytes, a client's too; longer data is refused with a log line).
     virtual bool SetStaticData(const void* data, std::size_t bytes) = 0;
+
+    // How long a connection goes unanswered before it is lost (21), ms; default 5000. Applies to
+    // connections made after the call.
+    virtual void SetTimeout(std::uint32_t ms) = 0;
 
     // The peer's clock in ms (monotonic; the in-memory peers read the network's fake clock).
     virtual std::uint32_t GetTime() const = 0;
