@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetMessages.h"
+#include "Platform/Net/StringCompressor.h"
 
 namespace {
 
@@ -151,4 +153,65 @@ TNetChatRoute RouteChat(const std::vector<TNetChatSeat>& seats, int sender, int 
     else if (sender != addressee)
         route.recipients.push_back(sender);
     return route;
+}
+
+namespace {
+
+std::uint32_t ChatLimit() { return static_cast<std::uint32_t>(std::max(Values().MAX_LENGHT_CHAT_LINE, 2)); }
+
+}  // namespace
+
+BitStream NetChatMessage(int kind, const std::string& text) {
+    BitStream out = NetMessageBegin(ID_CHAT);
+    out.WriteInt(kind);
+    StringCompressor::EncodeString(text, ChatLimit(), out);
+    return out;
+}
+
+BitStream NetPollProposalMessage(int type, int initiator) {
+    BitStream out = NetMessageBegin(CREATE_NEW_POLL);
+    out.WriteInt(type);
+    out.WriteInt(initiator);
+    return out;
+}
+
+BitStream NetPollVoteMessage(int voter, bool yes) {
+    BitStream out = NetMessageBegin(VOTE_POLL);
+    out.WriteInt(voter);
+    out.WriteBool(yes);
+    return out;
+}
+
+bool ReadNetChat(const NetPacket& packet, int& kind, std::string& text) {
+    BitStream in = NetPacketReader(packet);
+    std::int32_t k = 0;
+    std::string t;
+    in.ReadInt(k);
+    if (in.ReadFailed() || !StringCompressor::DecodeString(t, ChatLimit(), in) || in.ReadFailed()) return false;
+    kind = k;
+    text = std::move(t);
+    return true;
+}
+
+bool ReadNetPollProposal(const NetPacket& packet, int& type, int& initiator) {
+    BitStream in = NetPacketReader(packet);
+    std::int32_t a = 0, b = 0;
+    in.ReadInt(a);
+    in.ReadInt(b);
+    if (in.ReadFailed()) return false;
+    type = a;
+    initiator = b;
+    return true;
+}
+
+bool ReadNetPollVote(const NetPacket& packet, int& voter, bool& yes) {
+    BitStream in = NetPacketReader(packet);
+    std::int32_t a = 0;
+    bool b = false;
+    in.ReadInt(a);
+    in.ReadBool(b);
+    if (in.ReadFailed()) return false;
+    voter = a;
+    yes = b;
+    return true;
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+class BitStream;
+struct NetPacket;
+
 // Chat kinds: 0 a local notice (never sent), 1 the input box's "reopen with the last kind",
 // 2 to all, 3 to the sender's allies or side, 4 + i privately to client-table entry i.
 enum ENetChatKind { NET_CHAT_NOTICE = 0, NET_CHAT_REOPEN = 1, NET_CHAT_ALL = 2, NET_CHAT_TEAM = 3, NET_CHAT_PRIVATE = 4 };
@@ -99,3 +102,13 @@ struct TNetChatSeat {
 // campaign; a battle compares sides instead.
 TNetChatRoute RouteChat(const std::vector<TNetChatSeat>& seats, int sender, int kind, bool campaign,
                         const std::function<bool(int, int)>& allied);
+
+// The chat and poll messages: ID_CHAT (int kind, text of at most MAX_LENGHT_CHAT_LINE - 1
+// characters), CREATE_NEW_POLL (int type, int initiator), VOTE_POLL (int voter, bool yes). A
+// reader that runs past the packet's end returns false and the message is dropped whole.
+BitStream NetChatMessage(int kind, const std::string& text);
+BitStream NetPollProposalMessage(int type, int initiator);
+BitStream NetPollVoteMessage(int voter, bool yes);
+bool ReadNetChat(const NetPacket& packet, int& kind, std::string& text);
+bool ReadNetPollProposal(const NetPacket& packet, int& type, int& initiator);
+bool ReadNetPollVote(const NetPacket& packet, int& voter, bool& yes);

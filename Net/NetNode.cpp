@@ -8,6 +8,7 @@
 #include "Engine/Render/Video.h"
 #include "Net/MultiplayerConstants.h"
 #include "Net/NetControl.h"
+#include "Net/NetMessages.h"
 #include "Platform/Win32/Win32.h"
 #include "Services/Log.h"
 
@@ -420,4 +421,99 @@ void CNetNode::Draw() {
         TRefPtr<S3D::TextFont> font = fonts->GetFont(video->GetDevice(), "Verdana", static_cast<int>(height * text.size), 0);
         fonts->DrawText(video->GetDevice(), text.text.c_str(), width * text.x, height * text.y, text.colour, font.Get());
     }
+}
+
+void CNetNode::SendChat(const std::string& text, int kind) {
+    if (text.empty()) return;
+    if (IsServer())
+        RouteChatLine(text, kind, 0);
+    else
+        SendToPeers(NetChatMessage(kind, text));
+}
+
+void CNetNode::RouteChatLine(const std::string& text, int kind, int sender) {
+    if (text.empty()) return;
+    std::vector<TNetChatSeat> seats;
+    for (int i = 0; i < m_clients.count; ++i) {
+        const T_ClientInfo& entry = m_clients.clients[static_cast<std::size_t>(i)];
+        seats.push_back({entry.nation, entry.side, entry.state != CS_FREE && entry.state != CS_LEFT});
+    }
+    INetNodeHooks& hooks = NetNodeHooks();
+    const TNetChatRoute route = RouteChat(seats, sender, kind, m_gameKind == kGameCampaign,
+                                          [&hooks](int a, int b) { return a == b || hooks.AreAllies(a, b); });
+    if (route.dropped) {
+        CNetControl::GetInstancePtr()->Log("CNetServer : chat of kind " + std::to_string(kind) + " dropped");
+        return;
+    }
+    const std::string line = std::string(GetPlayerName(sender)) + " : " + text;
+    const BitStream message = NetChatMessage(kind, line);
+    for (const int entry : route.recipients)
+        if (!SendToEntry(entry, message))
+            CNetControl::GetInstancePtr()->Log("Sending: ID_CHAT to " + std::string(GetPlayerName(entry)) + " failed");
+    if (route.showLocally) m_chatLines.AddLine(line, kind, Now());
+}
+
+void CNetNode::SendPollProposal(int type, int initiator) { SendToPeers(NetPollProposalMessage(type, initiator)); }
+
+void CNetNode::SendPollVote(int voter, bool yes) { SendToPeers(NetPollVoteMessage(voter, yes)); }
+
+void CNetNode::SendPollReset() { SendToPeers(NetPollProposalMessage(0, 0)); }
+
+void CNetNode::HandleChat(const NetPacket& packet, int sender) {
+    int kind = 0;
+    std::string text;
+    const char* role = IsServer() ? "CNetServer :" : "CNetClient :";
+    if (!ReadNetChat(packet, kind, text)) {
+        CNetControl::GetInstancePtr()->Log(std::string(role) + GetPlayerName(sender) + ": ID_CHAT cut short, dropped");
+        return;
+    }
+    if (IsServer()) {
+        if (sender < 0 || sender >= m_clients.count) return;
+        RouteChatLine(text, kind, sender);
+        CNetControl::GetInstancePtr()->Log(std::string(role) + GetPlayerName(sender) + ": ID_CHAT " + text);
+    } else {
+        ReceiveChat(text, kind);
+        CNetControl::GetInstancePtr()->Log(std::string(role) + ": ID_CHAT " + text);
+    }
+}
+
+void CNetNode::HandlePollProposal(const NetPacket& packet, int sender) {
+    int type = 0, initiator = 0;
+    if (!ReadNetPollProposal(packet, type, initiator)) {
+        CNetControl::GetInstancePtr()->Log("CREATE_NEW_POLL cut short, dropped");
+        return;
+    }
+    if (IsServer()) {
+        CNetControl::GetInstancePtr()->Log("CNetServer :" + std::string(GetPlayerName(sender)) + ": CREATE_NEW_POLL  pollType: " +
+                                           std::to_string(type) + " idPlayer: " + std::to_string(initiator));
+        // Only the server calls a poll off; a client proposes one in its own name.
+        if (sender < 1 || sender >= m_clients.count || type < 1 || type > 4 || m_poll.IsOpen()) return;
+        m_poll.Open(type, sender, Now());
+        AddNotice(Text(20757, GetPlayerName(sender)));
+        SendToPeers(NetPollProposalMessage(type, sender));
+        return;
+    }
+    CNetControl::GetInstancePtr()->Log("CNetClient :: CREATE_NEW_POLL  pollType: " + std::to_string(type) +
+                                       " idPlayer: " + std::to_string(initiator));
+    OnPollProposal(type, initiator);
+}
+
+void CNetNode::HandlePollVote(const NetPacket& packet, int sender) {
+    int voter = 0;
+    bool yes = false;
+    if (!ReadNetPollVote(packet, voter, yes)) {
+        CNetControl::GetInstancePtr()->Log("VOTE_POLL cut short, dropped");
+        return;
+    }
+    if (IsServer()) {
+        CNetControl::GetInstancePtr()->Log("CNetServer :" + std::string(GetPlayerName(sender)) + ": VOTE_POLL  idPlayer: " +
+                                           std::to_string(voter) + " voteYes: " + (yes ? "1" : "0"));
+        if (sender < 1 || sender >= m_clients.count) return;
+        OnPollVote(sender, yes);
+        SendToPeers(NetPollVoteMessage(sender, yes));
+        return;
+    }
+    CNetControl::GetInstancePtr()->Log("CNetClient :: VOTE_POLL  idPlayer: " + std::to_string(voter) + " voteYes: " +
+                                       (yes ? "1" : "0"));
+    OnPollVote(voter, yes);
 }

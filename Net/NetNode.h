@@ -12,6 +12,9 @@
 
 #include "Net/NetChat.h"
 
+class BitStream;
+struct NetPacket;
+
 // One player of the game, 44 bytes on the wire (ID_CLIENTS_MANAGER) in this order.
 struct T_ClientInfo {
     static constexpr std::size_t kNameBytes = 20;
@@ -115,12 +118,26 @@ public:
     virtual int GetLastPing() const { return 0; }
     virtual int GetAveragePing() const { return 0; }
     virtual bool IsServer() const { return false; }
-    // Chat and polls on the wire: the server routes a line from its own player, a client sends it.
-    virtual void SendChat(const std::string&, int) {}
-    virtual void SendPollProposal(int, int) {}
-    virtual void SendPollVote(int, bool) {}
+    // Sends a finished message: a client to the server, the server to every client. The base has
+    // no peer and sends nothing.
+    virtual bool SendToPeers(const BitStream&) { return false; }
+    // The server's send to the client of one table entry.
+    virtual bool SendToEntry(int, const BitStream&) { return false; }
+
+    // The local player's chat: the server routes it as its own player's line, a client sends it.
+    void SendChat(const std::string& text, int kind);
+    // The server's routing of a line from a table entry (0 its own player).
+    void RouteChatLine(const std::string& text, int kind, int sender);
+    void SendPollProposal(int type, int initiator);
+    void SendPollVote(int voter, bool yes);
     // The server's poll reset after its time limit, to every client.
-    virtual void SendPollReset() {}
+    void SendPollReset();
+    // Handlers of ID_CHAT, CREATE_NEW_POLL and VOTE_POLL. sender is the table entry of the system
+    // that sent the packet (the server finds it by address); on the server it names the speaker,
+    // the proposer and the voter, whatever the packet says.
+    void HandleChat(const NetPacket& packet, int sender);
+    void HandlePollProposal(const NetPacket& packet, int sender);
+    void HandlePollVote(const NetPacket& packet, int sender);
 
     // 0 campaign, 1 battle, 2 not yet initialised.
     int GetKind() const { return m_gameKind; }

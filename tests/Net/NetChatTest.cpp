@@ -184,7 +184,7 @@ TEST_F(NetChatTest, TheServerCallsOffAPollStillOpenAfterThirtySeconds) {
         g_now += 1;
         node.PollStep();
         EXPECT_EQ(node.HasOpenPoll(), !server);
-        EXPECT_EQ(node.resets, server ? 1 : 0);
+        EXPECT_EQ(node.sent, server ? std::vector<std::string>{"all: Propose 0 0"} : std::vector<std::string>{});
         if (server) EXPECT_EQ(node.Lines().back(), Text(20756));
         // A client hears of the reset from the server.
         node.OnPollProposal(0, 0);
@@ -222,6 +222,70 @@ TEST_F(NetChatTest, ANodeKeepsOnlyChatKindsItsTableCanHold) {
     TestNode node(CNetNode::kGameBattle);
     for (const int kind : {-1, 0, 1, 2, 3, 4, 11, 12, 400}) node.ReceiveChat("k" + std::to_string(kind), kind);
     EXPECT_EQ(node.Lines(), (std::vector<std::string>{"k2", "k3", "k4", "k11"}));
+}
+
+TEST_F(NetChatTest, ChatAndPollMessagesRoundTripAndAShortOneIsDropped) {
+    int kind = 0;
+    std::string text;
+    const BitStream chat = NetChatMessage(3, std::string(200, 'x'));
+    ASSERT_TRUE(ReadNetChat(nettest::PacketOf(chat), kind, text));
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(text, std::string(159, 'x')) << "the limit keeps one byte for the end";
+    EXPECT_EQ(nettest::Describe(NetPollProposalMessage(4, 2)), "Propose 4 2");
+    EXPECT_EQ(nettest::Describe(NetPollVoteMessage(1, true)), "Vote 1 1");
+    for (const BitStream& whole : {NetChatMessage(2, "hola"), NetPollProposalMessage(1, 1), NetPollVoteMessage(1, false)}) {
+        NetPacket cut = nettest::PacketOf(whole);
+        cut.length -= 1;
+        cut.bitLength = cut.length * 8;
+        int a = -5, b = -5;
+        bool yes = true;
+        std::string t = "kept";
+        EXPECT_FALSE(ReadNetChat(cut, a, t) && NetPacketId(cut) == ID_CHAT);
+        EXPECT_FALSE(ReadNetPollProposal(cut, a, b) && NetPacketId(cut) == CREATE_NEW_POLL);
+        EXPECT_FALSE(ReadNetPollVote(cut, a, yes) && NetPacketId(cut) == VOTE_POLL);
+    }
+}
+
+TEST_F(NetChatTest, TheServerTakesTheVoterAndTheProposerFromTheSenderNeverFromThePacket) {
+    TestNode server(CNetNode::kGameBattle, true);
+    server.Seat({CS_PLAYING, CS_PLAYING, CS_PLAYING, CS_PLAYING, CS_PLAYING});
+    server.HandlePollProposal(nettest::PacketOf(NetPollProposalMessage(3, 0)), 2);
+    ASSERT_TRUE(server.HasOpenPoll());
+    EXPECT_EQ(server.Poll().GetInitiator(), 2) << "the packet said 0";
+    // Entry 1 votes three times, naming others; it counts once, as itself.
+    for (const int named : {3, 4, 1}) server.HandlePollVote(nettest::PacketOf(NetPollVoteMessage(named, true)), 1);
+    EXPECT_EQ(server.Poll().GetYes(), 2);
+    EXPECT_EQ(server.Poll().GetVoters(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(server.sent, (std::vector<std::string>{"all: Propose 3 2", "all: Vote 1 1", "all: Vote 1 1", "all: Vote 1 1"}));
+    // A client cannot call a poll off, and a second proposal waits for the first to end.
+    server.HandlePollProposal(nettest::PacketOf(NetPollProposalMessage(0, 0)), 3);
+    server.HandlePollProposal(nettest::PacketOf(NetPollProposalMessage(4, 3)), 3);
+    EXPECT_EQ(server.Poll().GetType(), 3);
+    EXPECT_EQ(server.sent.size(), 4u);
+
+    TestNode client(CNetNode::kGameBattle, false);
+    client.Seat({CS_PLAYING, CS_PLAYING, CS_PLAYING});
+    client.HandlePollProposal(nettest::PacketOf(NetPollProposalMessage(3, 2)), -1);
+    client.HandlePollVote(nettest::PacketOf(NetPollVoteMessage(1, false)), -1);
+    EXPECT_EQ(client.Poll().GetVoters(), (std::vector<int>{2, 1})) << "a client takes the server's relay as it is";
+}
+
+TEST_F(NetChatTest, TheServerRoutesAClientsLineUnderTheSendersName) {
+    TestNode server(CNetNode::kGameBattle, true);
+    server.Seat({CS_PLAYING, CS_PLAYING, CS_PLAYING});
+    server.HandleChat(nettest::PacketOf(NetChatMessage(NET_CHAT_PRIVATE + 2, "psst")), 1);
+    server.HandleChat(nettest::PacketOf(NetChatMessage(NET_CHAT_PRIVATE + 1, "me")), 1);
+    server.HandleChat(nettest::PacketOf(NetChatMessage(NET_CHAT_PRIVATE + 7, "nobody")), 1);
+    server.HandleChat(nettest::PacketOf(NetChatMessage(NET_CHAT_ALL, "hi")), 2);
+    EXPECT_EQ(server.sent, (std::vector<std::string>{"2: Chat 6 P1 : psst", "1: Chat 6 P1 : psst", "1: Chat 5 P1 : me",
+                                                     "1: Chat 2 P2 : hi", "2: Chat 2 P2 : hi"}));
+    EXPECT_EQ(server.Lines(), std::vector<std::string>{"P2 : hi"});
+
+    TestNode client(CNetNode::kGameBattle, false);
+    client.SendChat("hola", NET_CHAT_TEAM);
+    client.SendChat("", NET_CHAT_TEAM);
+    EXPECT_EQ(client.sent, std::vector<std::string>{"all: Chat 3 hola"});
+    EXPECT_TRUE(client.Lines().empty()) << "the server's echo shows it";
 }
 
 }  // namespace

@@ -34,14 +34,13 @@ public:
     void Release() override { m_calls.calls.push_back("Release"); }
     void LogStatistics() override { m_calls.calls.push_back("LogStatistics"); }
     bool IsServer() const override { return m_hosting; }
-    void SendPollProposal(int type, int initiator) override {
-        m_calls.calls.push_back("Propose " + std::to_string(type) + " " + std::to_string(initiator));
+    bool SendToPeers(const BitStream& message) override {
+        m_calls.calls.push_back(nettest::Describe(message));
+        return true;
     }
-    void SendPollVote(int voter, bool yes) override {
-        m_calls.calls.push_back("Vote " + std::to_string(voter) + " " + std::to_string(yes));
-    }
-    void SendChat(const std::string& text, int kind) override {
-        m_calls.calls.push_back("Chat " + std::to_string(kind) + " " + text);
+    bool SendToEntry(int entry, const BitStream& message) override {
+        m_calls.calls.push_back(std::to_string(entry) + ": " + nettest::Describe(message));
+        return true;
     }
 
 private:
@@ -184,7 +183,7 @@ TEST_F(NetControlTest, TheServerOpensItsOwnPollAndAClientOnlyProposes) {
     EXPECT_FALSE(control.Vote(true)) << "the proposer's vote is counted";
     EXPECT_TRUE(control.SendChat("hola", 2));
     EXPECT_FALSE(control.SendChat("", 2));
-    EXPECT_EQ(roles.calls, (std::vector<std::string>{"Start 2 port 1336", "Propose 3 0", "Chat 2 hola"}));
+    EXPECT_EQ(roles.calls, (std::vector<std::string>{"Start 2 port 1336", "Propose 3 0", "1: Chat 2 Host : hola"}));
     EXPECT_NE(LogText().find("Sending: CREATE_NEW_POLL  pollType 3 idPlayer 0\n"), std::string::npos);
 
     roles.calls.clear();

@@ -13,7 +13,9 @@
 #include "Config/Config.h"
 #include "LogCapture.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetMessages.h"
 #include "Net/NetNode.h"
+#include "Platform/Net/BitStream.h"
 #include "TestSupport.h"
 
 namespace nettest {
@@ -39,19 +41,53 @@ struct RecordingHooks : INetNodeHooks {
     bool AreAllies(int a, int b) const override { return (a % 2) == (b % 2); }
 };
 
+// A packet view over a finished message, as a peer would hand it in.
+inline NetPacket PacketOf(const BitStream& stream) {
+    NetPacket packet;
+    packet.data = stream.GetData();
+    packet.length = stream.GetNumberOfBytesUsed();
+    packet.bitLength = packet.length * 8;
+    return packet;
+}
+
+// "Chat kind text", "Propose type initiator", "Vote voter yes" or "Unreadable".
+inline std::string Describe(const BitStream& stream) {
+    const NetPacket packet = PacketOf(stream);
+    int a = 0, b = 0;
+    bool yes = false;
+    std::string text;
+    switch (NetPacketId(packet)) {
+    case ID_CHAT:
+        if (ReadNetChat(packet, a, text)) return "Chat " + std::to_string(a) + " " + text;
+        break;
+    case CREATE_NEW_POLL:
+        if (ReadNetPollProposal(packet, a, b)) return "Propose " + std::to_string(a) + " " + std::to_string(b);
+        break;
+    case VOTE_POLL:
+        if (ReadNetPollVote(packet, a, yes)) return "Vote " + std::to_string(a) + " " + std::to_string(yes);
+        break;
+    default: break;
+    }
+    return "Unreadable";
+}
+
 // A node whose role is given by the test: server or client, with a ping of its choosing.
 struct TestNode : CNetNode {
     explicit TestNode(int kind, bool server = false) : CNetNode(kind), server(server) { SetClock(FakeClock); }
     bool server;
     int ping = 0;
-    int resets = 0;
-    std::vector<std::pair<int, int>> proposals;
-    std::vector<std::pair<int, bool>> votes;
+    // "all: ..." for a message to the peers, "N: ..." for one to table entry N.
+    std::vector<std::string> sent;
     bool IsServer() const override { return server; }
     int GetLastPing() const override { return ping; }
-    void SendPollReset() override { ++resets; }
-    void SendPollProposal(int type, int initiator) override { proposals.emplace_back(type, initiator); }
-    void SendPollVote(int voter, bool yes) override { votes.emplace_back(voter, yes); }
+    bool SendToPeers(const BitStream& message) override {
+        sent.push_back("all: " + Describe(message));
+        return true;
+    }
+    bool SendToEntry(int entry, const BitStream& message) override {
+        sent.push_back(std::to_string(entry) + ": " + Describe(message));
+        return true;
+    }
     // Entries 0..states.size()-1 in use, entry i with nation i.
     void Seat(const std::vector<int>& states) {
         Clients().Reset();
