@@ -94,8 +94,8 @@ bool CNetControl::CreateClient() { return Create(false); }
 
 void CNetControl::Control() {
     ++m_polls;
-    if (m_server) m_server->Update();
-    if (m_client) m_client->Update();
+    if (m_server) m_server->Control();
+    if (m_client) m_client->Control();
 }
 
 void CNetControl::UpdateNode() {

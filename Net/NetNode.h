@@ -106,6 +106,8 @@ public:
     // The role's operations; the base's do nothing.
     virtual void Release();
     virtual void Update();
+    // The role's receive step: every packet the peer holds, through the dispatcher.
+    virtual void Control() {}
     virtual void SetReady() {}
     virtual bool IsWaitingReady() const { return false; }
     virtual void EndTurn() {}

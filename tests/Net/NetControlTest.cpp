@@ -32,6 +32,8 @@ public:
         return m_calls.result;
     }
     void Release() override { m_calls.calls.push_back("Release"); }
+    void Control() override { m_calls.calls.push_back("Control"); }
+    void Update() override { m_calls.calls.push_back("Update"); }
     void LogStatistics() override { m_calls.calls.push_back("LogStatistics"); }
     bool IsServer() const override { return m_hosting; }
     bool SendToPeers(const BitStream& message) override {
@@ -198,6 +200,26 @@ TEST_F(NetControlTest, TheServerOpensItsOwnPollAndAClientOnlyProposes) {
     hooks.localNation = 0;
     EXPECT_TRUE(control.Vote(false));
     EXPECT_EQ(roles.calls, (std::vector<std::string>{"Release", "Connect [127.0.0.1]", "Propose 4 1", "Vote 0 0"}));
+}
+
+TEST_F(NetControlTest, ThePollReceivesAndTheFrameUpdatesOnlyARunningNode) {
+    CNetControl control;
+    control.Control();
+    control.UpdateNode();
+    control.Draw();
+    control.SetMapLoaded();
+    EXPECT_TRUE(roles.calls.empty());
+    EXPECT_FALSE(control.IsNationPlayed(0));
+    ASSERT_TRUE(control.Init(false, CNetNode::kGameCampaign, nullptr));
+    control.Control();
+    control.UpdateNode();
+    EXPECT_EQ(roles.calls, (std::vector<std::string>{"Connect [127.0.0.1]", "Control", "Update"}));
+    control.GetNetNode()->Clients().count = 1;
+    control.GetNetNode()->Clients().clients[0].state = CS_PLAYING;
+    control.GetNetNode()->Clients().clients[0].nation = 3;
+    EXPECT_TRUE(control.IsNationPlayed(3));
+    control.GetNetNode()->Clients().clients[0].state = CS_LEFT;
+    EXPECT_FALSE(control.IsNationPlayed(3));
 }
 
 }  // namespace
