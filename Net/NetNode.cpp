@@ -423,12 +423,21 @@ void CNetNode::Draw() {
     }
 }
 
+namespace {
+
+bool Sent(bool sent, const char* message) {
+    if (!sent) CNetControl::GetInstancePtr()->Log(std::string("Sending: ") + message + " failed");
+    return sent;
+}
+
+}  // namespace
+
 void CNetNode::SendChat(const std::string& text, int kind) {
     if (text.empty()) return;
     if (IsServer())
         RouteChatLine(text, kind, 0);
     else
-        SendToPeers(NetChatMessage(kind, text));
+        Sent(SendToPeers(NetChatMessage(kind, text)), "ID_CHAT");
 }
 
 void CNetNode::RouteChatLine(const std::string& text, int kind, int sender) {
@@ -448,16 +457,17 @@ void CNetNode::RouteChatLine(const std::string& text, int kind, int sender) {
     const std::string line = std::string(GetPlayerName(sender)) + " : " + text;
     const BitStream message = NetChatMessage(kind, line);
     for (const int entry : route.recipients)
-        if (!SendToEntry(entry, message))
-            CNetControl::GetInstancePtr()->Log("Sending: ID_CHAT to " + std::string(GetPlayerName(entry)) + " failed");
+        Sent(SendToEntry(entry, message), "ID_CHAT");
     if (route.showLocally) m_chatLines.AddLine(line, kind, Now());
 }
 
-void CNetNode::SendPollProposal(int type, int initiator) { SendToPeers(NetPollProposalMessage(type, initiator)); }
+bool CNetNode::SendPollProposal(int type, int initiator) {
+    return Sent(SendToPeers(NetPollProposalMessage(type, initiator)), "CREATE_NEW_POLL");
+}
 
-void CNetNode::SendPollVote(int voter, bool yes) { SendToPeers(NetPollVoteMessage(voter, yes)); }
+bool CNetNode::SendPollVote(int voter, bool yes) { return Sent(SendToPeers(NetPollVoteMessage(voter, yes)), "VOTE_POLL"); }
 
-void CNetNode::SendPollReset() { SendToPeers(NetPollProposalMessage(0, 0)); }
+bool CNetNode::SendPollReset() { return Sent(SendToPeers(NetPollProposalMessage(0, 0)), "CREATE_NEW_POLL(reset)"); }
 
 void CNetNode::HandleChat(const NetPacket& packet, int sender) {
     int kind = 0;
@@ -490,7 +500,7 @@ void CNetNode::HandlePollProposal(const NetPacket& packet, int sender) {
         if (sender < 1 || sender >= m_clients.count || type < 1 || type > 4 || m_poll.IsOpen()) return;
         m_poll.Open(type, sender, Now());
         AddNotice(Text(20757, GetPlayerName(sender)));
-        SendToPeers(NetPollProposalMessage(type, sender));
+        SendPollProposal(type, sender);
         return;
     }
     CNetControl::GetInstancePtr()->Log("CNetClient :: CREATE_NEW_POLL  pollType: " + std::to_string(type) +
@@ -510,7 +520,7 @@ void CNetNode::HandlePollVote(const NetPacket& packet, int sender) {
                                            std::to_string(voter) + " voteYes: " + (yes ? "1" : "0"));
         if (sender < 1 || sender >= m_clients.count) return;
         OnPollVote(sender, yes);
-        SendToPeers(NetPollVoteMessage(sender, yes));
+        SendPollVote(sender, yes);
         return;
     }
     CNetControl::GetInstancePtr()->Log("CNetClient :: VOTE_POLL  idPlayer: " + std::to_string(voter) + " voteYes: " +

@@ -130,10 +130,11 @@ public:
     void SendChat(const std::string& text, int kind);
     // The server's routing of a line from a table entry (0 its own player).
     void RouteChatLine(const std::string& text, int kind, int sender);
-    void SendPollProposal(int type, int initiator);
-    void SendPollVote(int voter, bool yes);
+    // False, with a log line, when the message could not leave.
+    bool SendPollProposal(int type, int initiator);
+    bool SendPollVote(int voter, bool yes);
     // The server's poll reset after its time limit, to every client.
-    void SendPollReset();
+    bool SendPollReset();
     // Handlers of ID_CHAT, CREATE_NEW_POLL and VOTE_POLL. sender is the table entry of the system
     // that sent the packet (the server finds it by address); on the server it names the speaker,
     // the proposer and the voter, whatever the packet says.
@@ -200,9 +201,10 @@ public:
     void BuildOverlay(std::vector<TNetOverlayText>& out);
     void Draw();
 
-    // The peer's milliseconds (tests hand in their own clock).
+    // The peer's milliseconds: a role answers from its peer; the base from its clock, which tests
+    // replace.
     void SetClock(Clock clock) { m_clock = clock; }
-    std::uint32_t Now() const { return m_clock(); }
+    virtual std::uint32_t Now() const { return m_clock(); }
 
 protected:
     // The text of an id with its first placeholder filled.

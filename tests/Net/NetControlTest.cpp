@@ -12,6 +12,7 @@ using nettest::NetFixture;
 struct RoleCalls {
     std::vector<std::string> calls;
     bool result = true;
+    bool sends = true;
     int deleted = 0;
 };
 
@@ -38,7 +39,7 @@ public:
     bool IsServer() const override { return m_hosting; }
     bool SendToPeers(const BitStream& message) override {
         m_calls.calls.push_back(nettest::Describe(message));
-        return true;
+        return m_calls.sends;
     }
     bool SendToEntry(int entry, const BitStream& message) override {
         m_calls.calls.push_back(std::to_string(entry) + ": " + nettest::Describe(message));
@@ -220,6 +221,19 @@ TEST_F(NetControlTest, ThePollReceivesAndTheFrameUpdatesOnlyARunningNode) {
     EXPECT_TRUE(control.IsNationPlayed(3));
     control.GetNetNode()->Clients().clients[0].state = CS_LEFT;
     EXPECT_FALSE(control.IsNationPlayed(3));
+}
+
+TEST_F(NetControlTest, AMessageThatCannotLeaveIsLogged) {
+    roles.sends = false;
+    CNetControl* control = CNetControl::GetInstancePtr();
+    ASSERT_TRUE(control->Init(false, CNetNode::kGameBattle, nullptr));
+    SeatTwo(*control->GetNetNode());
+    control->CreateNewPoll(3);
+    control->SendChat("hola", NET_CHAT_ALL);
+    control->End();
+    const std::string text = LogText();
+    EXPECT_NE(text.find("Sending: CREATE_NEW_POLL failed\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sending: ID_CHAT failed\n"), std::string::npos) << text;
 }
 
 }  // namespace
