@@ -235,8 +235,7 @@ TEST_F(NetChatTest, ChatAndPollMessagesRoundTripAndAShortOneIsDropped) {
     EXPECT_EQ(nettest::Describe(NetPollVoteMessage(1, true)), "Vote 1 1");
     for (const BitStream& whole : {NetChatMessage(2, "hola"), NetPollProposalMessage(1, 1), NetPollVoteMessage(1, false)}) {
         NetPacket cut = nettest::PacketOf(whole);
-        cut.length -= 1;
-        cut.bitLength = cut.length * 8;
+        cut.data.pop_back();
         int a = -5, b = -5;
         bool yes = true;
         std::string t = "kept";

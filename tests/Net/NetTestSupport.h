@@ -41,12 +41,10 @@ struct RecordingHooks : INetNodeHooks {
     bool AreAllies(int a, int b) const override { return (a % 2) == (b % 2); }
 };
 
-// A packet view over a finished message, as a peer would hand it in.
+// A packet holding a finished message, as a peer would hand it in.
 inline NetPacket PacketOf(const BitStream& stream) {
     NetPacket packet;
-    packet.data = stream.GetData();
-    packet.length = stream.GetNumberOfBytesUsed();
-    packet.bitLength = packet.length * 8;
+    packet.data.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
     return packet;
 }
 
