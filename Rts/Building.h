@@ -80,7 +80,8 @@ public:
     int GetFreeSlots() const { return m_capacity - m_occupantCount; }
     int GetOccupantNation() const { return m_occupantNation; }
     // The garrison hides: the building's flag and each occupant's own camouflage. notify: the
-    // player asked for it; the change is made here in any game (no server is asked first).
+    // player asked for it, so a network client only asks the server (message 87) and waits for
+    // the answer; the server tells the clients of every change it makes.
     void SetCamouflaged(bool on, bool notify);
     bool IsCamouflaged() const { return m_camouflaged; }
     // A window slot, BUILDING_SLOT_INSIDE, BUILDING_SLOT_ATTACKER for an enemy while fewer

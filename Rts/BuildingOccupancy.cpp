@@ -14,6 +14,7 @@
 #include "Rts/Building.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/UnitNetwork.h"
 
 namespace {
 
@@ -435,8 +436,12 @@ bool C_RTSBuilding::GetFloorHeight(const vector3<float>& point, float* height) c
 }
 
 void C_RTSBuilding::SetCamouflaged(bool on, bool notify) {
-    (void)notify;
+    if (notify && RTSUnitNetwork::IsClient()) {
+        RTSUnitNetwork::Network().SendBuildingCamouflage(GetId(), on);
+        return;
+    }
     m_camouflaged = on;
     for (C_RTSBaseUnit* unit : GetOccupantUnits())
         if (C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(unit)) soldier->SetCamouflage(on);
+    if (RTSUnitNetwork::IsServer()) RTSUnitNetwork::Network().SendBuildingCamouflage(GetId(), on);
 }

@@ -426,6 +426,8 @@ void C_Mapa::ReleaseGrid() {
     std::vector<T_MapCell>().swap(m_cells);
     std::vector<std::uint8_t>().swap(m_savedBlocked);
     m_setupOutline.clear();
+    // The records name the armies of the battle that ends; the armies own the groups.
+    m_setupFormations.clear();
     m_sizeX = 0;
     m_sizeZ = 0;
     for (auto& row : m_highLevelCells)

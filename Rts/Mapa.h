@@ -14,6 +14,7 @@
 #include "Rts/MapCell.h"
 
 class CTreeObjectsLoader;
+class RTSCompoundGroup;
 class IField;
 
 // The keys of "Map.fld"; -1 for a key that is missing or has no digits after its "=".
@@ -344,8 +345,19 @@ public:
     // object manager's armies in order, NETCONNECT), their opposite points, each army's terrain
     // units lined up at its start facing its enemies and formed into one formation (in the first
     // free compound-group slot), then the final sides logged. An army with fewer than two such
-    // units keeps its positions. Gives the sides and the player's army id.
-    void PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation) const;
+    // units keeps its positions. Gives the sides and the player's army id. The formations are
+    // kept until ReleaseSetupFormations.
+    void PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation);
+    // The deployment frees the units: every formation PlayerUnitsInitialSetup made is broken and
+    // its compound group leaves the army's slot. A slot the player has since reused is left alone.
+    void ReleaseSetupFormations();
+    // The (army id, slot) of each formation PlayerUnitsInitialSetup made and not yet released.
+    struct T_SetupFormation {
+        int army = -1;
+        int slot = -1;
+        std::weak_ptr<RTSCompoundGroup> member;  // the formed group; gone once the player undid it
+    };
+    const std::vector<T_SetupFormation>& GetSetupFormations() const { return m_setupFormations; }
     // Rows of up to kSetupRowLength units kSetupSpacing apart across the direction, each on the
     // nearest passable cell of its slot.
     static constexpr int kSetupRowLength = 10;
@@ -387,6 +399,7 @@ private:
     std::vector<T_MapCell> m_cells;
     std::vector<std::uint8_t> m_savedBlocked;
     std::vector<vector2<float>> m_setupOutline;
+    std::vector<T_SetupFormation> m_setupFormations;
     int m_borderWidth = kDefaultBorderWidth;
     bool m_fillThroughObstacles = false;
     bool m_strictPassability = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/CompoundGroup.h"
 #include "Rts/Mapa.h"
 #include "Rts/MapPointsManager.h"
 #include "Rts/ObjectManager.h"
@@ -118,7 +120,24 @@ void C_Mapa::LogSides(const std::vector<T_BattleSide>& sides) {
     }
 }
 
-void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation) const {
+namespace {
+
+// The member group of the army's slot that carries the formation, with its slot; null without one.
+std::shared_ptr<RTSCompoundGroup> MemberOfFormation(const RTSArmy& army, const IRTSGroupFormation* formation, int* slot) {
+    for (int i = 0; i < army.GetGroupSlots(); ++i)
+        if (const RTSCompoundGroup* group = army.GetCompoundGroup(i))
+            for (const auto& member : group->GetGroups())
+                if (member && member->GetFormation() == formation) {
+                    *slot = i;
+                    return member;
+                }
+    return nullptr;
+}
+
+}  // namespace
+
+void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* playerNation) {
+    m_setupFormations.clear();
     RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
     std::vector<T_SideArmy> armies;
     for (const RTSArmy* army : manager->GetArmies())
@@ -166,14 +185,32 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
         // The side sets out as one formation facing the enemy; the group only hands its units over.
         RTSUnitGroup group(-1, army);
         for (C_RTSBaseUnit* unit : units) group.AddUnit(unit);
-        if (IRTSGroupFormation* formation = army->CreateFormation(kStartFormationType, s.position, u, &group, -1))
+        if (IRTSGroupFormation* formation = army->CreateFormation(kStartFormationType, s.position, u, &group, -1)) {
             formation->StandFormed();
-        else
+            int slot = -1;
+            std::shared_ptr<RTSCompoundGroup> member = MemberOfFormation(*army, formation, &slot);
+            if (member) m_setupFormations.push_back({s.army, slot, member});
+        } else
             ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::PlayerUnitsInitialSetup", "El ejercito %d empieza sin formacion",
                    s.army);
         army->SetOffMapPoint(s.position);
     }
     LogSides(*sides);
+}
+
+void C_Mapa::ReleaseSetupFormations() {
+    RTSObjectManager* manager = RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr() : nullptr;
+    for (const T_SetupFormation& record : m_setupFormations) {
+        RTSArmy* army = manager ? manager->GetArmy(record.army) : nullptr;
+        const std::shared_ptr<RTSCompoundGroup> member = record.member.lock();
+        if (!army || !member) continue;
+        // Only while the slot still holds the opening formation: the player may have made a group there.
+        RTSCompoundGroup* group = army->GetCompoundGroup(record.slot);
+        if (!group || !group->HasMember(member.get())) continue;
+        member->BreakFormation();
+        army->DeleteCompoundGroup(record.slot);
+    }
+    m_setupFormations.clear();
 }
 
 float C_Mapa::SetupLineDistance(float enemyDistance) { return std::max(50.0f, enemyDistance * 0.5f - 150.0f); }

@@ -85,6 +85,8 @@ void C_RTSControl::EndFlyIn() {
     vector3<float> position{p1.x - 10.0f * dir.x, eye + 1.0f, p1.z - 10.0f * dir.z};
     position.y = std::max(position.y, map->GetTerrainHeight(position.x, position.z) + 10.0f);
     services.PlaceCamera(position, vector3<float>{p1.x, eye, p1.z});
+    // The sides set out formed up; from here each unit is the player's to place.
+    C_Mapa::GetInstancePtr()->ReleaseSetupFormations();
     SelectAll();
     services.SetInterfaceVisible(false);
     SetGamma(0, 0, 0.0f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Rts/BattleUnits.h"
+#include "Rts/Building.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/UnitAIModel.h"
@@ -102,6 +103,23 @@ bool ReceivePosture(const T_RTSNetSender& sender, int objectId, int posture) {
         soldier->SetPosStatus(posture, 0);
     else
         soldier->RequestPosture(posture, 0);
+    return true;
+}
+
+bool ReceiveBuildingCamouflage(const T_RTSNetSender& sender, int buildingId, bool camouflaged) {
+    RTSObjectManager* manager = NetManager();
+    C_RTSBuilding* building =
+        manager ? RTSCasts::GetBuilding(manager->GetScenarioObject(buildingId, SCO_TYPE_BUILDING)) : nullptr;
+    // The server hears only the player whose army holds the building; a client only the server.
+    const bool accepted = building && (IsServer() ? !sender.isServer && sender.armyId == building->GetOccupantNation()
+                                                  : IsClient() && sender.isServer);
+    if (!accepted) {
+        ZR_LOG(LOG_LEVEL_WARNING, "RTSUnitNetwork::ReceiveBuildingCamouflage",
+               "Camuflaje del edificio %d rechazado (ejercito %d)", buildingId, sender.armyId);
+        return false;
+    }
+    // Made here without asking again; the server then tells the clients.
+    building->SetCamouflaged(camouflaged, false);
     return true;
 }
 

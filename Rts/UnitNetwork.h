@@ -16,6 +16,7 @@ enum : int {
     RTS_NET_MSG_ADD_MINE = 82,
     RTS_NET_MSG_REMOVE_MINE = 83,
     RTS_NET_MSG_ENTRENCH = 85,
+    RTS_NET_MSG_BUILDING_CAMOUFLAGE = 87,
 };
 
 // The sending side of the network game. Every default is single play.
@@ -40,6 +41,8 @@ public:
     virtual void SendPosture(int /*objectId*/, int /*posture*/) {}
     // A unit's AI stance: a client asks the server, the server tells the clients.
     virtual void SendStance(int /*objectId*/, int /*stance*/) {}
+    // Message 87: a client asks the server to hide or show a garrison, the server tells the clients.
+    virtual void SendBuildingCamouflage(int /*buildingId*/, bool /*camouflaged*/) {}
     // Messages 82 and 83, server to clients.
     virtual void SendAddMine(const vector3<float>& /*position*/, int /*nation*/) {}
     virtual void SendRemoveMine(int /*mineIndex*/, bool /*flag*/) {}
@@ -84,5 +87,7 @@ bool ReceivePosture(const T_RTSNetSender& sender, int objectId, int posture);
 // Messages 82 and 83: a client takes mines only from the server.
 bool ReceiveAddMine(const T_RTSNetSender& sender, const vector3<float>& position, int nation);
 bool ReceiveRemoveMine(const T_RTSNetSender& sender, int mineIndex, bool flag);
+// Message 87: a building's camouflage, from the server or from the player whose army holds it.
+bool ReceiveBuildingCamouflage(const T_RTSNetSender& sender, int buildingId, bool camouflaged);
 
 }  // namespace RTSUnitNetwork

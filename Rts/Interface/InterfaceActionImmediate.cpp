@@ -47,7 +47,9 @@ void CRTSInterfaceActionStop::UpdateCursor() {
 
 bool CRTSInterfaceActionStop::ExecuteAction() {
     if (!Clicked()) return true;
-    OrderWorld().GiveOrderToSelection(MakeOrder(AI::Order::STOP));
+    if (OrderWorld().GiveOrderToSelection(MakeOrder(AI::Order::STOP)))
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionStop::ExecuteAction", "The player orders %d units to stop",
+               OrderWorld().GetSelectionUnitCount());
     return true;
 }
 

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
 #include "Rts/Building.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/UnitNetwork.h"
 
 namespace {
 
@@ -124,6 +126,58 @@ TEST_F(BuildingOccupancyTest, TheNearestDoorWithAFreeCellInFrontServes) {
     EXPECT_FLOAT_EQ(exit.z, 20.5f);
     C_RTSBuilding doorless;
     EXPECT_EQ(doorless.GetDoorToExit({1.0f, 0.0f, 1.0f}, &exit, &point, &normal), -1);
+}
+
+
+// Records the camouflage requests instead of sending them.
+class CamouflageNet : public IRTSUnitNetwork {
+public:
+    bool IsNetworkGame() const override { return network; }
+    bool IsServer() const override { return server; }
+    void SendBuildingCamouflage(int buildingId, bool on) override { sent.emplace_back(buildingId, on); }
+    bool network = false;
+    bool server = false;
+    std::vector<std::pair<int, bool>> sent;
+};
+
+TEST_F(BuildingOccupancyTest, ACamouflageAskedOnANetworkClientGoesToTheServerAndTheServerTellsTheClients) {
+    struct Case {
+        const char* name;
+        bool network, server, notify;
+        bool camouflaged;  // afterwards, here
+        bool sent;
+    };
+    const Case cases[] = {
+        {"single play", false, false, true, true, false},
+        {"client, the player asks", true, false, true, false, true},
+        {"client, the server's answer", true, false, false, true, false},
+        {"server, its player asks", true, true, true, true, true},
+        {"server, a client's request", true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        C_RTSBuilding fresh;
+        CamouflageNet net;
+        net.network = c.network;
+        net.server = c.server;
+        RTSUnitNetwork::SetNetwork(&net);
+        fresh.SetCamouflaged(true, c.notify);
+        RTSUnitNetwork::SetNetwork(nullptr);
+        EXPECT_EQ(fresh.IsCamouflaged(), c.camouflaged) << c.name;
+        ASSERT_EQ(net.sent.size(), c.sent ? 1u : 0u) << c.name;
+        if (c.sent) {
+            EXPECT_EQ(net.sent[0], std::make_pair(fresh.GetId(), true)) << c.name;
+        }
+    }
+}
+
+TEST_F(BuildingOccupancyTest, ACamouflageMessageForNoBuildingIsRefused) {
+    CamouflageNet net;
+    net.network = true;
+    RTSUnitNetwork::SetNetwork(&net);
+    EXPECT_FALSE(RTSUnitNetwork::ReceiveBuildingCamouflage({true, -1}, 12345, true));
+    EXPECT_FALSE(RTSUnitNetwork::ReceiveBuildingCamouflage({true, -1}, -1, false));
+    RTSUnitNetwork::SetNetwork(nullptr);
+    EXPECT_TRUE(net.sent.empty());
 }
 
 }  // namespace

@@ -354,6 +354,50 @@ TEST_F(RTSArmyTest, SlotOperationsIgnoreIndexesOutsideTheSlots) {
     EXPECT_EQ(home->GetCompoundGroup(0), placed);
 }
 
+TEST_F(RTSArmyTest, TheSidesSetOutFormedUpAndTheDeploymentFreesTheirUnits) {
+    Riflemen(3);
+    for (int i = 0; i < 2; ++i) Ground(kRifleModel + 1, 1, {200.0f + static_cast<float>(i), 0.0f, 200.0f});
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    std::vector<T_BattleSide> sides;
+    int player = -1;
+    map->PlayerUnitsInitialSetup(&sides, &player);
+    EXPECT_EQ(player, 0);
+    ASSERT_EQ(map->GetSetupFormations().size(), 2u);
+    for (const auto& record : map->GetSetupFormations()) {
+        RTSArmy* army = manager->GetArmy(record.army);
+        ASSERT_NE(army, nullptr);
+        ASSERT_NE(army->GetCompoundGroup(record.slot), nullptr) << record.army;
+        EXPECT_FALSE(record.member.expired()) << record.army;
+    }
+    const int homeSlot = map->GetSetupFormations()[0].army == 0 ? map->GetSetupFormations()[0].slot
+                                                                 : map->GetSetupFormations()[1].slot;
+    map->ReleaseSetupFormations();
+    EXPECT_TRUE(map->GetSetupFormations().empty());
+    EXPECT_EQ(home->GetCompoundGroupCount(), 0);
+    EXPECT_EQ(enemy->GetCompoundGroupCount(), 0);
+    EXPECT_EQ(home->GetCompoundGroup(homeSlot), nullptr);
+    // Twice is once.
+    map->ReleaseSetupFormations();
+    EXPECT_EQ(home->GetCompoundGroupCount(), 0);
+}
+
+TEST_F(RTSArmyTest, ASlotThePlayerReusedKeepsItsGroupWhenTheDeploymentBegins) {
+    Riflemen(3);
+    C_Mapa* map = C_Mapa::GetInstancePtr();
+    std::vector<T_BattleSide> sides;
+    int player = -1;
+    map->PlayerUnitsInitialSetup(&sides, &player);
+    ASSERT_EQ(map->GetSetupFormations().size(), 1u);
+    const int slot = map->GetSetupFormations()[0].slot;
+    home->DeleteCompoundGroup(slot);
+    auto pair = Riflemen(2);
+    ASSERT_NE(home->CreateFormation(0, {10, 0, 10}, {0, 0, 1}, pair.get(), slot), nullptr);
+    RTSCompoundGroup* players = home->GetCompoundGroup(slot);
+    map->ReleaseSetupFormations();
+    EXPECT_EQ(home->GetCompoundGroup(slot), players);
+    EXPECT_TRUE(map->GetSetupFormations().empty());
+}
+
 TEST_F(RTSArmyTest, WaitingAndTacticalIdsAreReadFromTheMemberFormations) {
     EXPECT_TRUE(home->AreAllFormationsWaiting());
     auto a = Riflemen(2);

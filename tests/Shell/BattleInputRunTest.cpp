@@ -1,9 +1,10 @@
 // The built game in a battle, played with the mouse and the keys by an input script: in the
 // deployment, while nothing of the battle moves, a box dragged over the player's units selects
 // them, a right click on the ground orders them, Control+5 makes a user group of them and 5 calls
-// it back after a click elsewhere cleared the selection; the start button starts the battle, a
-// speed button changes the clock, a click on the minimap moves the camera; then the pause box's
-// "yes" gives the battle up, and its end is told. The log's lines tell each step.
+// it back after a click elsewhere cleared the selection, J kneels it and X stops it; the start
+// button starts the battle, a speed button changes the clock, a click on the minimap moves the
+// camera; then the pause box's "yes" gives the battle up, and its end is told. The log's lines
+// tell each step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +25,13 @@ int NumberAfter(const std::string& log, const std::string& text) {
     int value = -1;
     if (at != std::string::npos) std::sscanf(log.c_str() + at + text.size(), "%d", &value);
     return value;
+}
+
+// The whole log line that holds the position.
+std::string LineAt(const std::string& log, std::size_t at) {
+    const std::size_t start = log.rfind('\n', at);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    return log.substr(from, log.find('\n', at) - from);
 }
 
 TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromItsButtonAndIsGivenUp) {
@@ -51,6 +59,12 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "after 300 click 0.3 0.3\n"
                            "after 300 key 5\n"
                            "wait log \"The player selects group 5\"\n"
+                           // The sides stood formed up only until the deployment: kneel and stop
+                           // are offered by their keys.
+                           "after 300 key J\n"
+                           "wait log \"to posture\" 5000\n"
+                           "after 300 key X\n"
+                           "wait log \"to stop\" 5000\n"
                            "after 300 click 0.5 0.068\n"
                            "wait log \"The battle starts\" 5000\n"
                            "after 500 click 0.92 0.03\n"
@@ -77,6 +91,8 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     const std::size_t order = log.find("The player orders ");
     const std::size_t made = log.find("The player makes group 5 of ");
     const std::size_t recalled = log.find("The player selects group 5: ");
+    const std::size_t kneels = log.find(" to posture ");
+    const std::size_t stops = log.find(" units to stop");
     const std::size_t ends = log.find("The battle ends: ");
     const std::size_t pressed = log.find("The player presses Start");
     const std::size_t starts = log.find("The battle starts");
@@ -89,7 +105,9 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     EXPECT_LT(box, order);
     EXPECT_LT(order, made);
     EXPECT_LT(made, recalled);
-    EXPECT_LT(recalled, pressed);
+    EXPECT_LT(recalled, kneels);
+    EXPECT_LT(kneels, stops);
+    EXPECT_LT(stops, pressed);
     EXPECT_LT(pressed, starts);
     EXPECT_LT(starts, speed);
     EXPECT_LT(speed, looks);
@@ -109,6 +127,13 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     EXPECT_GT(z, 0.0f);
     EXPECT_EQ(NumberAfter(log, "The player makes group 5 of "), boxed);
     EXPECT_EQ(NumberAfter(log, "The player selects group 5: "), boxed);
+    // The whole group kneels (posture 2), then stops.
+    ASSERT_NE(kneels, std::string::npos) << BattleInputLogTail(log);
+    ASSERT_NE(stops, std::string::npos) << BattleInputLogTail(log);
+    const std::string kneelLine = LineAt(log, kneels);
+    EXPECT_EQ(NumberAfter(kneelLine, "The player orders "), boxed) << kneelLine;
+    EXPECT_EQ(NumberAfter(kneelLine, " to posture "), 2) << kneelLine;
+    EXPECT_EQ(NumberAfter(LineAt(log, stops), "The player orders "), boxed) << LineAt(log, stops);
     // The fourth button runs the clock at four times; the minimap's point lies on the map.
     EXPECT_EQ(NumberAfter(log, "The player sets the game speed to "), 4);
     float lx = -1.0f, lz = -1.0f;
