@@ -179,3 +179,29 @@ TEST_F(BattlePanelsPixelTest, TwiceTheGroundStrengthFillsTwoThirdsOfTheUpperBar)
 }
 
 }  // namespace
+
+// The picture is baked while the battle loads, between two frames of the screen: the next frame
+// must fill the whole screen again, not only the bake's square at the top left.
+TEST_F(BattlePanelsPixelTest, TheFrameAfterTheBakeFillsTheWholeScreen) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    StartEngine(new BakeScene());
+    const int width = windowWidth, height = windowHeight;
+    video->SetViewportRect(0, 0, width, height);
+    CRTSMinimap minimap;
+    ASSERT_TRUE(minimap.BakeMinimapTexture("Maps\\Bake\\mapa.dds", kBakeMapW, kBakeMapH));
+    const VideoRect viewport = video->GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, width);
+    EXPECT_EQ(viewport.height, height);
+    // The next frame's clear reaches every corner.
+    ASSERT_TRUE(SUCCEEDED(video->BeginScene()));
+    video->Clear(0xFF204080u);
+    video->EndScene();
+    UINT w = 0, h = 0;
+    const std::vector<DWORD> pixels = ReadBack(w, h);
+    ASSERT_EQ(w, UINT(width));
+    ASSERT_EQ(h, UINT(height));
+    for (const auto& [x, y] : {std::pair{10u, 10u}, std::pair{w - 10, 10u}, std::pair{10u, h - 10}, std::pair{w - 10, h - 10}})
+        EXPECT_EQ(pixels[std::size_t(y) * w + x] | 0xFF000000u, 0xFF204080u) << x << "," << y;
+}
