@@ -14,6 +14,7 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/BattleConstants.h"
+#include "Rts/Interface/HudPanelModel.h"
 #include "Rts/ModelMasters.h"
 #include "Services/Log.h"
 
@@ -344,14 +345,8 @@ bool CRTSWidgetSet::RayHits(CDynamicObject* model) const {
 }
 
 namespace {
-bool ScreenRay(float x, float y, T_Ray* ray) {
-    const C_Camera* camera = CurrentCamera();
-    C_Video* video = C_Video::PeekInstance();
-    if (!camera || !video) return false;
-    camera->GetPickRay(ray, static_cast<int>(x * static_cast<float>(video->GetWidth())),
-                       static_cast<int>(y * static_cast<float>(video->GetHeight())));
-    return true;
-}
+// The info panel is drawn through the HUD's lens, whatever the camera's zoom.
+bool ScreenRay(float x, float y, T_Ray* ray) { return hudpanel::LensRay(x, y, ray); }
 }  // namespace
 
 bool CRTSWidgetSet::RayTestButton(float x, float y, int code, int index) {

@@ -404,39 +404,51 @@ TEST_F(ScreenInterfaceTest, BadMapsAndMissingPiecesAreRefusedCalmly) {
 // The shipped panel models answer the pointer's ray: each speed button, the timer and the start
 // plate is found under the pointer put over its centre (a model without collision objects answers
 // no ray, and the panels never saw a click).
+// The binoculars widen the camera's lens (75 degrees) and zoom it in (10): the panels are drawn
+// through the HUD's own lens, so the pointer finds a piece where it shows at rest.
 TEST_F(ScreenInterfaceTest, ThePointerOverEachPanelPieceOfTheShippedModelsFindsThatPiece) {
     ASSERT_TRUE(Start());
     BattlePointer().width = kW;
     BattlePointer().height = kH;
-    const auto aimAt = [&](CDynamicObject* root, const char* name) {
-        CDynamicObject* piece = root ? root->FindChild(name) : nullptr;
-        if (!piece) return false;
-        const vector3<float> centre = matrix_ops::TransformCoord(vector3<float>{0, 0, 0}, piece->GetWorldMatrix());
-        float fx = 0, fy = 0;
-        if (!camera->ProjectToScreenFraction(&centre, &fx, &fy)) return false;
-        BattlePointer().x = static_cast<int>(fx * kW);
-        BattlePointer().y = static_cast<int>(fy * kH);
-        return true;
-    };
-    CRTSTimeControlPanel& speed = screen->GetTimeControlPanel();
-    speed.Update();
-    const char* speedPieces[] = {"Boton_CT_00", "Boton_CT_01", "Boton_CT_02", "Boton_CT_03", "Boton_CT_04", "Temporizador"};
-    for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(aimAt(speed.GetRoot(), speedPieces[i])) << speedPieces[i];
+    for (float degrees : {60.0f, 75.0f, 10.0f}) {
+        SCOPED_TRACE(degrees);
+        camera->SetFovX(1.0471976f);
+        camera->Update();
+        // Where the piece shows at rest; then the camera's own lens changes.
+        const auto aimAt = [&](CDynamicObject* root, const char* name) {
+            CDynamicObject* piece = root ? root->FindChild(name) : nullptr;
+            if (!piece) return false;
+            camera->SetFovX(1.0471976f);
+            camera->Update();
+            const vector3<float> centre = matrix_ops::TransformCoord(vector3<float>{0, 0, 0}, piece->GetWorldMatrix());
+            float fx = 0, fy = 0;
+            const bool shown = camera->ProjectToScreenFraction(&centre, &fx, &fy);
+            BattlePointer().x = static_cast<int>(fx * kW);
+            BattlePointer().y = static_cast<int>(fy * kH);
+            camera->SetFovX(degrees * 3.14159265f / 180.0f);
+            camera->Update();
+            return shown;
+        };
+        CRTSTimeControlPanel& speed = screen->GetTimeControlPanel();
         speed.Update();
-        EXPECT_TRUE(speed.pointerOverModel) << speedPieces[i];
-        EXPECT_TRUE(speed.pointerOverPiece) << speedPieces[i];
-        EXPECT_EQ(speed.hoveredPiece, i) << speedPieces[i];
+        const char* speedPieces[] = {"Boton_CT_00", "Boton_CT_01", "Boton_CT_02", "Boton_CT_03", "Boton_CT_04", "Temporizador"};
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(aimAt(speed.GetRoot(), speedPieces[i])) << speedPieces[i];
+            speed.Update();
+            EXPECT_TRUE(speed.pointerOverModel) << speedPieces[i];
+            EXPECT_TRUE(speed.pointerOverPiece) << speedPieces[i];
+            EXPECT_EQ(speed.hoveredPiece, i) << speedPieces[i];
+        }
+        CRTSStartButton& start = screen->GetStartButton();
+        start.Update();
+        ASSERT_TRUE(aimAt(start.GetRoot(), "Temporizador"));
+        start.Update();
+        EXPECT_TRUE(start.pointerOverPiece);
+        EXPECT_EQ(start.hoveredPiece, 0);
+        // Far from every panel nothing is hovered.
+        BattlePointer().x = kW / 2;
+        BattlePointer().y = kH / 2;
+        speed.Update();
+        EXPECT_FALSE(speed.pointerOverModel);
     }
-    CRTSStartButton& start = screen->GetStartButton();
-    start.Update();
-    ASSERT_TRUE(aimAt(start.GetRoot(), "Temporizador"));
-    start.Update();
-    EXPECT_TRUE(start.pointerOverPiece);
-    EXPECT_EQ(start.hoveredPiece, 0);
-    // Far from every panel nothing is hovered.
-    BattlePointer().x = kW / 2;
-    BattlePointer().y = kH / 2;
-    speed.Update();
-    EXPECT_FALSE(speed.pointerOverModel);
 }
