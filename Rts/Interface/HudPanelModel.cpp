@@ -102,6 +102,21 @@ bool LensRay(float fx, float fy, T_Ray* ray) {
     return true;
 }
 
+bool LensScreenFraction(const vector3<float>& point, float* fx, float* fy) {
+    T_PanelCamera camera;
+    if (!CurrentPanelCamera(&camera)) return false;
+    const vector3<float> d = point - camera.position;
+    const float depth = d.x * camera.forward.x + d.y * camera.forward.y + d.z * camera.forward.z;
+    if (!(depth > 0.0f)) return false;
+    const float across = std::tan(kLensFovX * 0.5f) * depth;
+    const float aspect = static_cast<float>(std::max(camera.screenWidth, 1)) / static_cast<float>(std::max(camera.screenHeight, 1));
+    const float x = d.x * camera.right.x + d.y * camera.right.y + d.z * camera.right.z;
+    const float y = d.x * camera.up.x + d.y * camera.up.y + d.z * camera.up.z;
+    *fx = 0.5f + 0.5f * x / across;
+    *fy = 0.5f - 0.5f * y * aspect / across;
+    return true;
+}
+
 bool PointerRay(T_Ray* ray) {
     const T_BattlePointer& pointer = BattlePointer();
     const float fx = static_cast<float>(pointer.x) / static_cast<float>(std::max(pointer.width, 1));

@@ -68,6 +68,9 @@ bool PlaceInFrontOfCamera(CDynamicObject* object, float x, float y, float distan
 bool LensRay(float fx, float fy, T_Ray* ray);
 // LensRay through the pointer.
 bool PointerRay(T_Ray* ray);
+// Where the HUD's lens shows a world point, as screen fractions; false behind the eye or without
+// a camera.
+bool LensScreenFraction(const vector3<float>& point, float* fx, float* fy);
 // The root is tested first; then the pieces in order, the first hit answered (-1 none).
 int PickPieces(CDynamicObject* root, const std::vector<CDynamicObject*>& pieces, const T_Ray& ray, bool* overRoot);
 // The plain object's ray test: the ray meets the object's world box (its children's included); the

@@ -543,7 +543,8 @@ void CRTSWidgetSet::RenderBars() {
         if (!icon.active || !icon.model) continue;
         const vector3<float> at = icon.model->GetPosition();
         float x = 0.0f, y = 0.0f;
-        if (!camera->ProjectToScreenFraction(&at, &x, &y)) continue;
+        // The icons are drawn through the HUD's lens, and so are their bars placed.
+        if (!hudpanel::LensScreenFraction(at, &x, &y)) continue;
         const T_PanelUnit& u = icon.unit;
         if (u.IsNaval()) {
             x += RTSConstants::IIM_BARS_XCORRECT, y += RTSConstants::IIM_BARS_YCORRECT;

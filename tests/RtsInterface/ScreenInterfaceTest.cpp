@@ -29,6 +29,7 @@
 #include "LogCapture.h"
 #include "ProcessSupport.h"
 #include "Comun/MatrixOps.h"
+#include "Rts/Interface/HudPanelModel.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ScreenInterface.h"
 
@@ -450,5 +451,38 @@ TEST_F(ScreenInterfaceTest, ThePointerOverEachPanelPieceOfTheShippedModelsFindsT
         BattlePointer().y = kH / 2;
         speed.Update();
         EXPECT_FALSE(speed.pointerOverModel);
+    }
+}
+
+// The HUD's lens, through which the panels and the info panel's icons are drawn: a point on the ray
+// through a screen fraction shows at that fraction whatever the camera's own zoom, and at rest the
+// lens is the camera's.
+TEST_F(ScreenInterfaceTest, TheLensShowsAPointWhereItsRayLooksWhateverTheCamerasZoom) {
+    const vector3<float> eye{10.0f, 20.0f, 30.0f}, target{40.0f, 5.0f, 70.0f};
+    camera->SetPosition(&eye);
+    camera->SetTarget(&target);
+    const float fractions[][2] = {{0.3f, 0.8f}, {0.9f, 0.05f}, {0.5f, 0.5f}, {0.02f, 0.97f}};
+    for (float degrees : {60.0f, 75.0f, 10.0f}) {
+        SCOPED_TRACE(degrees);
+        camera->SetFovX(degrees * 3.14159265f / 180.0f);
+        camera->Update();
+        for (const auto& f : fractions) {
+            T_Ray ray;
+            ASSERT_TRUE(hudpanel::LensRay(f[0], f[1], &ray));
+            EXPECT_NEAR((ray.origin - eye).Length(), 0.0f, 1e-4f);
+            const vector3<float> point = ray.origin + ray.direction * 7.0f;
+            float fx = -1.0f, fy = -1.0f;
+            ASSERT_TRUE(hudpanel::LensScreenFraction(point, &fx, &fy));
+            EXPECT_NEAR(fx, f[0], 1e-4f);
+            EXPECT_NEAR(fy, f[1], 1e-4f);
+            if (degrees != 60.0f) continue;
+            float cx = -1.0f, cy = -1.0f;
+            ASSERT_TRUE(camera->ProjectToScreenFraction(&point, &cx, &cy));
+            EXPECT_NEAR(cx, f[0], 2.0f / kW);
+            EXPECT_NEAR(cy, f[1], 2.0f / kH);
+        }
+        // Behind the eye nothing is shown.
+        float fx = 0.0f, fy = 0.0f;
+        EXPECT_FALSE(hudpanel::LensScreenFraction(eye - (target - eye), &fx, &fy));
     }
 }
