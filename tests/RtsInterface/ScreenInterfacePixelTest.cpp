@@ -100,6 +100,10 @@ TEST_F(ScreenInterfacePixelTest, DrawsThePiecesOfItsHitMapInTheBottomStripOnly) 
     int top = 0, stripHeight = 0;
     CZRBaseScreenInterface::DepthStrip(kPixH, &top, &stripHeight);
     ASSERT_EQ(top, 552);
+    // The vision cone shows the camera's own view, narrower with its zoom: it is left out. The
+    // first frame places the panels the camera carries and draws the strength bars.
+    m_screen->GetMinimap().GetVisionCone().Release();
+    Draw(false);
 
     std::vector<DWORD> farWorld;
     for (bool atTheEye : {false, true}) {
