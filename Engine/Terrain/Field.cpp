@@ -359,6 +359,12 @@ void IField::UpdateVisibility(C_Camera* sceneCamera) {
     m_terrain->UpdateVisibility();
 }
 
+void IField::UseSceneCamera(C_Camera* sceneCamera) {
+    if (!m_camera || !sceneCamera) return;
+    sceneCamera->UpdateMatrices();
+    m_camera->SetMatrices(sceneCamera->GetView(), sceneCamera->GetProjection());
+}
+
 int IField::Render(C_Camera* sceneCamera, int kind, const T_Matrix44* shadowMatrix, bool drawFarTerrain) {
     if (!m_terrain || !m_camera) return 0;
     if (sceneCamera) {

@@ -136,6 +136,8 @@ public:
     // The light slots Render reads the sun and ambient from (not owned); null: the current scene's.
     void SetLightSlots(SceneLightSlots* slots) { m_lightSlots = slots; }
     void UpdateVisibility(C_Camera* sceneCamera);
+    // The terrain's camera takes the scene camera's matrices (after a pass through another camera).
+    void UseSceneCamera(C_Camera* sceneCamera);
     // kind: the terrain's pixel-shader kind (2 = shadow map). Always 0.
     int Render(C_Camera* sceneCamera, int kind, const T_Matrix44* shadowMatrix, bool drawFarTerrain);
     void BeginGrassFrame();

@@ -475,6 +475,8 @@ void TerrainSnippet::RenderAll() {
 
     if (ID3DXConstantTable* table = vs->GetConstantTable()) {
         table->SetMatrix(device, "mWorldViewProj", camera->GetViewProjection(false)->ToArray().data());
+        const T_Matrix44& eye = camera->GetInverseView();
+        SetVector(table, device, "vEyePosition", eye.m41, eye.m42, eye.m43, 1.0f);
         SetVector(table, device, "vAmbientColor", 1.0f, 1.0f, 1.0f, 1.0f);
         const float* fog = video->GetFog();
         SetVector(table, device, "vFogColor", fog[2], fog[3], fog[4], 1.0f);

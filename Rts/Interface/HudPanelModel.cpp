@@ -1,6 +1,7 @@
 #include "Rts/Interface/HudPanelModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Comun/Geometry.h"
@@ -88,17 +89,39 @@ bool PlaceInFrontOfCamera(CDynamicObject* object, float x, float y, float distan
     return true;
 }
 
+bool LensRay(float fx, float fy, T_Ray* ray) {
+    T_PanelCamera camera;
+    if (!CurrentPanelCamera(&camera)) return false;
+    const float across = std::tan(kLensFovX * 0.5f);
+    const float aspect = static_cast<float>(std::max(camera.screenWidth, 1)) / static_cast<float>(std::max(camera.screenHeight, 1));
+    vector3<float> direction = camera.forward + camera.right * ((2.0f * fx - 1.0f) * across) +
+                               camera.up * ((1.0f - 2.0f * fy) * across / aspect);
+    direction.SafeNormalize();
+    ray->origin = camera.position;
+    ray->direction = direction;
+    return true;
+}
+
+bool LensScreenFraction(const vector3<float>& point, float* fx, float* fy) {
+    T_PanelCamera camera;
+    if (!CurrentPanelCamera(&camera)) return false;
+    const vector3<float> d = point - camera.position;
+    const float depth = d.x * camera.forward.x + d.y * camera.forward.y + d.z * camera.forward.z;
+    if (!(depth > 0.0f)) return false;
+    const float across = std::tan(kLensFovX * 0.5f) * depth;
+    const float aspect = static_cast<float>(std::max(camera.screenWidth, 1)) / static_cast<float>(std::max(camera.screenHeight, 1));
+    const float x = d.x * camera.right.x + d.y * camera.right.y + d.z * camera.right.z;
+    const float y = d.x * camera.up.x + d.y * camera.up.y + d.z * camera.up.z;
+    *fx = 0.5f + 0.5f * x / across;
+    *fy = 0.5f - 0.5f * y * aspect / across;
+    return true;
+}
+
 bool PointerRay(T_Ray* ray) {
-    korvex::ISceneManager* scene = GetCurrentSceneManager();
-    const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
-    if (!camera) return false;
-    int w = 0, h = 0;
-    C_Camera::GetScreenSize(w, h);
     const T_BattlePointer& pointer = BattlePointer();
     const float fx = static_cast<float>(pointer.x) / static_cast<float>(std::max(pointer.width, 1));
     const float fy = static_cast<float>(pointer.y) / static_cast<float>(std::max(pointer.height, 1));
-    camera->GetPickRay(ray, static_cast<int>(fx * static_cast<float>(w)), static_cast<int>(fy * static_cast<float>(h)));
-    return true;
+    return LensRay(fx, fy, ray);
 }
 
 bool RayHitsBox(CDynamicObject* object, const T_Ray& ray, vector3<float>* point) {

@@ -27,6 +27,9 @@ constexpr char kLowTextureFolder[] = "RTS\\Textures\\Interface\\Screen Interface
 // The screen's height over its width at 4:3 times this gives the screen's height in camera units
 // at distance 1 (1 / 0.755).
 constexpr float kScreenUnitFactor = 1.3245033f;
+// The lens the HUD and its panels are drawn and picked through, whatever the camera's zoom: the
+// battle camera's at rest, which the hit maps are painted for.
+constexpr float kLensFovX = 1.0471976f;
 
 // The texture folder of the panel models: the low-detail one under that setting.
 const char* ModelTextureFolder();
@@ -60,8 +63,14 @@ vector3<float> ScreenAnchor(const T_PanelCamera& camera, float x, float y, float
 // Puts the object at the anchor with the camera's rotation; false without a camera.
 bool PlaceInFrontOfCamera(CDynamicObject* object, float x, float y, float distance);
 
-// The current camera's ray through the pointer; false without a camera.
+// The ray from the current camera's eye through the screen fraction (fx, fy) as the HUD's lens
+// projects it (not the camera's own zoom); false without a camera.
+bool LensRay(float fx, float fy, T_Ray* ray);
+// LensRay through the pointer.
 bool PointerRay(T_Ray* ray);
+// Where the HUD's lens shows a world point, as screen fractions; false behind the eye or without
+// a camera.
+bool LensScreenFraction(const vector3<float>& point, float* fx, float* fy);
 // The root is tested first; then the pieces in order, the first hit answered (-1 none).
 int PickPieces(CDynamicObject* root, const std::vector<CDynamicObject*>& pieces, const T_Ray& ray, bool* overRoot);
 // The plain object's ray test: the ray meets the object's world box (its children's included); the

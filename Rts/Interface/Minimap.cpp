@@ -321,6 +321,8 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
     // the same frame as one that finds it on disk.
     const unsigned frames = scene->GetFrameCount();
     bool saved = false;
+    // The caller's viewport, read before the target's own replaces it.
+    const VideoRect viewport = video->GetViewport();
     TRefPtr<CTexture> texture =
         CResourceManager::CreateRenderTarget(kBakeSide, kBakeSide, D3DFMT_X8R8G8B8, "m_minimapTexture_RT");
     IDirect3DSurface9* depth = nullptr;
@@ -329,7 +331,6 @@ bool CRTSMinimap::BakeMinimapTexture(const std::string& path, int mapWidth, int 
     if (texture && !texture->SetAsRenderTarget(depth)) {
         ZR_LOG(LOG_LEVEL_ERROR, "CRTSMinimap::BakeMinimapTexture", "Minimap: the map's picture cannot be drawn to");
     } else if (texture) {
-        const VideoRect viewport = video->GetViewport();
         video->SetViewportRect(0, 0, kBakeSide, kBakeSide);
         const bool open = SUCCEEDED(video->BeginScene());
         video->Clear(kBakeClear);

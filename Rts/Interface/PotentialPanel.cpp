@@ -165,9 +165,12 @@ std::vector<T_PotentialBar> CRTSPotentialPanel::LayoutBars() const {
 
 void CRTSPotentialPanel::DrawBars() {
     C_Video* video = C_Video::PeekInstance();
-    if (!m_target || !video || !video->GetDevice() || !m_target->SetAsRenderTarget(nullptr)) return;
-    ++m_targetDraws;
+    if (!m_target || !video || !video->GetDevice()) return;
+    // The caller's viewport, read before the target's own replaces it: the rest of the frame
+    // would otherwise be drawn in the target's square at the top left of the screen.
     const VideoRect viewport = video->GetViewport();
+    if (!m_target->SetAsRenderTarget(nullptr)) return;
+    ++m_targetDraws;
     video->SetViewportRect(0, 0, kTargetWidth, kTargetHeight);
     video->Clear(kTargetClear);
     video->ResetRenderStates();

@@ -645,11 +645,14 @@ void CZRBaseScreenInterface::Render(std::uint32_t flags) {
         video->SetViewportRect(saved.x, top, saved.width, height);
         video->ClearDepth(0);
         video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
-        // The hit maps do not zoom: neither does the model.
+        // The hit maps do not zoom: neither does the model, nor the panels placed by the camera
+        // (they are picked through the same lens).
         BeginLens();
         DrawModel();
-        EndLens();
         if (!(flags & kKeepStencil)) video->SetStencilEnable(false);
+        for (ZRBaseInterfaceComponent* component : m_components) component->Render();
+        EndLens();
+        return;
     }
     for (ZRBaseInterfaceComponent* component : m_components) component->Render();
 }

@@ -13,6 +13,7 @@
 #include "Comun/Functors.h"
 #include "Comun/Vector.h"
 #include "Rts/Interface/ButtonPanel.h"
+#include "Rts/Interface/HudPanelModel.h"
 
 class CDynamicObject;
 class CZRBaseScreenInterface;
@@ -121,7 +122,7 @@ public:
     // A full turn per second.
     static constexpr float kPanelSpeed = 0.0062831854f;
     // The lens the hit maps are painted for: the model is drawn through it whatever the camera's zoom.
-    static constexpr float kLensFovX = 1.0471976f;
+    static constexpr float kLensFovX = hudpanel::kLensFovX;
     static constexpr float kLensNear = 0.5f;
     static constexpr int kSoundWheel = 161;
     static constexpr int kSoundUnfold = 162;

@@ -14,6 +14,7 @@
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Rts/BattleConstants.h"
+#include "Rts/Interface/HudPanelModel.h"
 #include "Rts/ModelMasters.h"
 #include "Services/Log.h"
 
@@ -344,14 +345,8 @@ bool CRTSWidgetSet::RayHits(CDynamicObject* model) const {
 }
 
 namespace {
-bool ScreenRay(float x, float y, T_Ray* ray) {
-    const C_Camera* camera = CurrentCamera();
-    C_Video* video = C_Video::PeekInstance();
-    if (!camera || !video) return false;
-    camera->GetPickRay(ray, static_cast<int>(x * static_cast<float>(video->GetWidth())),
-                       static_cast<int>(y * static_cast<float>(video->GetHeight())));
-    return true;
-}
+// The info panel is drawn through the HUD's lens, whatever the camera's zoom.
+bool ScreenRay(float x, float y, T_Ray* ray) { return hudpanel::LensRay(x, y, ray); }
 }  // namespace
 
 bool CRTSWidgetSet::RayTestButton(float x, float y, int code, int index) {
@@ -548,7 +543,8 @@ void CRTSWidgetSet::RenderBars() {
         if (!icon.active || !icon.model) continue;
         const vector3<float> at = icon.model->GetPosition();
         float x = 0.0f, y = 0.0f;
-        if (!camera->ProjectToScreenFraction(&at, &x, &y)) continue;
+        // The icons are drawn through the HUD's lens, and so are their bars placed.
+        if (!hudpanel::LensScreenFraction(at, &x, &y)) continue;
         const T_PanelUnit& u = icon.unit;
         if (u.IsNaval()) {
             x += RTSConstants::IIM_BARS_XCORRECT, y += RTSConstants::IIM_BARS_YCORRECT;

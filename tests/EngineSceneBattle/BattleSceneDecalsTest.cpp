@@ -4,6 +4,7 @@
 #include "BattleSceneTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
@@ -82,6 +83,38 @@ TEST_F(BattleSceneDecalsTest, DeletingTheFieldClearsTheCraters) {
     EXPECT_EQ(S3D::TerrainSnippet::GetTextureListCount(), 0u);
     // A frame after the battle's ground is gone draws no decal.
     EXPECT_EQ(ListsOf(0).size(), ListsOf(0x40000).size());
+}
+
+
+// The water pictures draw the ground through the scene camera mirrored in the water plane; the
+// decals drawn after them are seen through the scene camera itself (its eye, not the mirrored one).
+TEST_F(BattleSceneDecalsTest, TheDecalsAreSeenThroughTheSceneCameraAfterTheWaterPictures) {
+    LoadField();
+    S3D::Terrain* terrain = scene->GetField()->GetTerrain();
+    ASSERT_NE(terrain, nullptr);
+    TRefPtr<CTexture> sign = videotest::NewArgbTexture("decal-sign", 8, 8);
+    auto decal = std::make_unique<S3D::TerrainSnippet>(terrain, 12.0f, 12.0f, 4.0f, 4.0f, 0.0f, "decal-sign");
+    Forget();
+    scene->Render(0);
+    const std::vector<std::string> lines = Rec()->CallLines();
+    std::string eyeLine;
+    bool drawn = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("SetVertexShaderConstantF(7,", 0) == 0) eyeLine = line;
+        if (line.rfind("DrawIndexedPrimitive(4,0,0,36,", 0) == 0 || line.rfind("DrawIndexedPrimitive(4,0,0,72,", 0) == 0) {
+            drawn = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(drawn) << log.Text();
+    ASSERT_FALSE(eyeLine.empty());
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(eyeLine.c_str(), "SetVertexShaderConstantF(7,[%f,%f,%f", &x, &y, &z), 3) << eyeLine;
+    const vector3<float> eye = scene->GetCamera()->GetPosition();
+    EXPECT_NEAR(x, eye.x, 1e-3f);
+    EXPECT_NEAR(y, eye.y, 1e-3f);
+    EXPECT_NEAR(z, eye.z, 1e-3f);
+    decal.reset();
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ protected:
     bool Open() { return OpenDevice(false); }
 
     // Level ground (height 50) in one green, lit from straight above; looked at from above.
-    void Build() {
-        const std::vector<std::uint16_t> heights(std::size_t(kSide) * kSide, 2500);
+    void Build(std::vector<std::uint16_t> heights = std::vector<std::uint16_t>(std::size_t(kSide) * kSide, 2500)) {
+        terrain = std::make_unique<DrawnTerrain>(video->GetDevice(), false);
         ASSERT_EQ(terrain->Create(heights.data(), 33, kSide, kSide, camera.get(), 1.0f, 0.02f, 0.0f), S_OK);
         TRefPtr<CTexture> normal = videotest::NewArgbTexture(nullptr, 512, 512);
         TRefPtr<CTexture> diffuse = videotest::NewArgbTexture(nullptr, 512, 512);
@@ -89,8 +89,8 @@ protected:
         ortho.m11 = ortho.m22 = 2.0f / kView;
         ortho.m33 = 1.0f / 2000.0f;
         camera->SetMatrices(view, ortho);
-        crater = PictureTexture("Data\\Misc\\crater.tga", groundmarks::Crater());
-        chain = PictureTexture("Data\\Misc\\chain_track1.tga", groundmarks::ChainTrack());
+        if (!crater) crater = PictureTexture("Data\\Misc\\crater.tga", groundmarks::Crater());
+        if (!chain) chain = PictureTexture("Data\\Misc\\chain_track1.tga", groundmarks::ChainTrack());
         ASSERT_TRUE(crater && chain);
     }
 
@@ -169,6 +169,55 @@ TEST_F(TerrainDecalPixelTest, ACraterAndATrackShowOnTheGround) {
     EXPECT_GT(away, 10000);
     // The ground itself is the lit green everywhere away from the marks.
     EXPECT_EQ(Channel(bare[10], 8) > Channel(bare[10], 16), true);
+}
+
+
+// A low look across the ground at a decal 300 units away, through the battle camera's near plane
+// of 1: behind a ridge the decal is hidden (the frame is the bare ground's), in the open it shows.
+// A decal drawn nearer by a fixed step of depth would come through the ridge that far away.
+TEST_F(TerrainDecalPixelTest, AFarDecalBehindARidgeStaysHiddenAndShowsInTheOpen) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    constexpr float kDecalZ = 350.0f;
+    TRefPtr<CTexture> white = videotest::NewArgbTexture("Data\\Misc\\white decal.tga", 16, 16);
+    ASSERT_TRUE(white && videotest::FillTexels(*white, 16, 16, [](int, int) { return 0xFFFFFFFFu; }));
+    const T_Matrix44 view = matrix_ops::LookAtLH({kCentre, 80.0f, 50.0f}, {kCentre, 50.0f, kDecalZ}, {0, 1, 0});
+    const T_Matrix44 lens = matrix_ops::PerspectiveFovLH(6.0f * 3.14159265f / 180.0f, 1.0f, 1.0f, 10000.0f);
+    struct Case {
+        const char* name;
+        bool ridge;
+        bool shows;
+    };
+    for (const Case& c : {Case{"behind a ridge", true, false}, Case{"in the open", false, true}}) {
+        SCOPED_TRACE(c.name);
+        // Ground at 50; the ridge, 7 high, runs across the line of sight 35 to 15 units before the decal.
+        std::vector<std::uint16_t> heights(std::size_t(kSide) * kSide, 2500);
+        if (c.ridge)
+            for (std::uint32_t x = 0; x < kSide; ++x)
+                for (std::uint32_t z = 315; z <= 335; ++z) heights[std::size_t(x) * kSide + z] = 2850;
+        Build(heights);
+        camera->SetMatrices(view, lens);
+        const std::vector<DWORD> bare = Draw();
+        auto decal = std::make_unique<S3D::TerrainSnippet>(terrain.get(), kCentre, kDecalZ, 10.0f, 10.0f, 0.0f, nullptr);
+        decal->SetTexture(white);
+        const float centre[2] = {kCentre, kDecalZ};
+        float size[2] = {10.0f, 10.0f};
+        decal->Build(centre, size);
+        S3D::TerrainSnippet::InitDeviceObjects();
+        const std::vector<DWORD> marked = Draw();
+        decal.reset();
+        ASSERT_EQ(marked.size(), bare.size());
+        std::size_t differ = 0, bright = 0;
+        for (std::size_t i = 0; i < bare.size(); ++i) {
+            differ += marked[i] != bare[i];
+            bright += Brightness(marked[i]) > 600;
+        }
+        if (c.shows) {
+            EXPECT_GT(bright, 40u);
+        } else {
+            EXPECT_EQ(differ, 0u);
+            EXPECT_EQ(bright, 0u);
+        }
+    }
 }
 
 }  // namespace

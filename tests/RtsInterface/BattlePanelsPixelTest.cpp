@@ -102,6 +102,24 @@ protected:
         resources->SetModelReader(std::make_unique<CSceneModelReader>());
         InitKorvexSystem(resources, scene, new CObjectFactory());
     }
+    // After a draw into a target of its own, the viewport is the caller's whole screen again and the
+    // next frame's clear reaches every corner.
+    void ExpectTheNextFrameFillsTheScreen() {
+        const VideoRect viewport = video->GetViewport();
+        EXPECT_EQ(viewport.x, 0);
+        EXPECT_EQ(viewport.y, 0);
+        EXPECT_EQ(viewport.width, windowWidth);
+        EXPECT_EQ(viewport.height, windowHeight);
+        ASSERT_TRUE(SUCCEEDED(video->BeginScene()));
+        video->Clear(0xFF204080u);
+        video->EndScene();
+        UINT w = 0, h = 0;
+        const std::vector<DWORD> pixels = ReadBack(w, h);
+        ASSERT_EQ(w, UINT(windowWidth));
+        ASSERT_EQ(h, UINT(windowHeight));
+        for (const auto& [x, y] : {std::pair{10u, 10u}, std::pair{w - 10, 10u}, std::pair{10u, h - 10}, std::pair{w - 10, h - 10}})
+            EXPECT_EQ(pixels[std::size_t(y) * w + x] | 0xFF000000u, 0xFF204080u) << x << "," << y;
+    }
     std::filesystem::path folder, previous;
     BakeScene* scene = nullptr;
 };
@@ -161,8 +179,11 @@ TEST_F(BattlePanelsPixelTest, TwiceTheGroundStrengthFillsTwoThirdsOfTheUpperBar)
     ASSERT_NE(panel.GetTarget(), nullptr);
     panel.SetSides({0}, {1});
     panel.ApplyStrengths(10.0f, 20.0f, 0.0f, 0.0f);
+    video->SetViewportRect(0, 0, windowWidth, windowHeight);
     panel.Render();
     EXPECT_EQ(panel.GetTargetDrawCount(), 1);
+    // The bars are drawn during the frame: the rest of it fills the whole screen again.
+    ExpectTheNextFrameFillsTheScreen();
     const int w = CRTSPotentialPanel::kTargetWidth, h = CRTSPotentialPanel::kTargetHeight;
     std::vector<std::uint32_t> texels(static_cast<std::size_t>(w * h));
     ASSERT_TRUE(panel.GetTarget()->ReadPixels(0, texels.data(), w, h));
@@ -179,3 +200,14 @@ TEST_F(BattlePanelsPixelTest, TwiceTheGroundStrengthFillsTwoThirdsOfTheUpperBar)
 }
 
 }  // namespace
+
+// The picture is baked while the battle loads, between two frames of the screen: the next frame
+// must fill the whole screen again, not only the bake's square at the top left.
+TEST_F(BattlePanelsPixelTest, TheFrameAfterTheBakeFillsTheWholeScreen) {
+    if (!Open()) GTEST_SKIP() << "no OpenGL device";
+    StartEngine(new BakeScene());
+    video->SetViewportRect(0, 0, windowWidth, windowHeight);
+    CRTSMinimap minimap;
+    ASSERT_TRUE(minimap.BakeMinimapTexture("Maps\\Bake\\mapa.dds", kBakeMapW, kBakeMapH));
+    ExpectTheNextFrameFillsTheScreen();
+}

@@ -100,6 +100,10 @@ TEST_F(ScreenInterfacePixelTest, DrawsThePiecesOfItsHitMapInTheBottomStripOnly) 
     int top = 0, stripHeight = 0;
     CZRBaseScreenInterface::DepthStrip(kPixH, &top, &stripHeight);
     ASSERT_EQ(top, 552);
+    // The vision cone shows the camera's own view, narrower with its zoom: it is left out. The
+    // first frame places the panels the camera carries and draws the strength bars.
+    m_screen->GetMinimap().GetVisionCone().Release();
+    Draw(false);
 
     std::vector<DWORD> farWorld;
     for (bool atTheEye : {false, true}) {
@@ -140,4 +144,32 @@ TEST_F(ScreenInterfacePixelTest, DrawsThePiecesOfItsHitMapInTheBottomStripOnly) 
     const std::vector<DWORD> zoomed = Draw(false);
     ASSERT_EQ(zoomed.size(), farWorld.size());
     EXPECT_TRUE(std::equal(zoomed.begin() + std::ptrdiff_t(top) * kPixW, zoomed.end(), farWorld.begin() + std::ptrdiff_t(top) * kPixW));
+}
+
+// The binoculars widen the camera's lens to 75 degrees and zoom it in: the panels standing in front
+// of the camera (the speed panel, the start button, the strength bars, the minimap) are drawn
+// through the HUD's own lens as the model is, so the whole picture stays where it is.
+TEST_F(ScreenInterfacePixelTest, TheBinocularsWiderLensMovesNothingOfTheHud) {
+    if (!Open(true, kPixW, kPixH)) GTEST_SKIP() << "no OpenGL device here";
+    Install();
+    m_screen = std::make_unique<CRTSScreenInterface>();
+    ASSERT_TRUE(m_screen->Init(kPixModel, kPixCollision, kPixActivation)) << m_log.Text();
+    // The vision cone shows the camera's own view, wider or narrower with it: it is left out.
+    m_screen->GetMinimap().GetVisionCone().Release();
+    // The first frame places the panels the camera carries.
+    Draw(false);
+    const std::vector<DWORD> rest = Draw(false);
+    std::size_t drawnAtTop = 0;
+    for (std::size_t i = 0; i < std::size_t(kPixW) * (kPixH / 4); ++i) drawnAtTop += rest[i] != kWorldColour;
+    ASSERT_GT(drawnAtTop, 1000u);
+    for (float degrees : {75.0f, 20.0f}) {
+        SCOPED_TRACE(degrees);
+        m_camera->SetFovX(degrees * 3.14159265f / 180.0f);
+        m_camera->Update();
+        const std::vector<DWORD> wide = Draw(false);
+        ASSERT_EQ(wide.size(), rest.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < rest.size(); ++i) differ += wide[i] != rest[i];
+        EXPECT_EQ(differ, 0u);
+    }
 }

@@ -29,6 +29,7 @@
 #include "LogCapture.h"
 #include "ProcessSupport.h"
 #include "Comun/MatrixOps.h"
+#include "Rts/Interface/HudPanelModel.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ScreenInterface.h"
 
@@ -404,39 +405,84 @@ TEST_F(ScreenInterfaceTest, BadMapsAndMissingPiecesAreRefusedCalmly) {
 // The shipped panel models answer the pointer's ray: each speed button, the timer and the start
 // plate is found under the pointer put over its centre (a model without collision objects answers
 // no ray, and the panels never saw a click).
+// The binoculars widen the camera's lens (75 degrees) and zoom it in (10): the panels are drawn
+// through the HUD's own lens, so the pointer finds a piece where it shows at rest.
 TEST_F(ScreenInterfaceTest, ThePointerOverEachPanelPieceOfTheShippedModelsFindsThatPiece) {
     ASSERT_TRUE(Start());
     BattlePointer().width = kW;
     BattlePointer().height = kH;
-    const auto aimAt = [&](CDynamicObject* root, const char* name) {
-        CDynamicObject* piece = root ? root->FindChild(name) : nullptr;
-        if (!piece) return false;
-        const vector3<float> centre = matrix_ops::TransformCoord(vector3<float>{0, 0, 0}, piece->GetWorldMatrix());
-        float fx = 0, fy = 0;
-        if (!camera->ProjectToScreenFraction(&centre, &fx, &fy)) return false;
-        BattlePointer().x = static_cast<int>(fx * kW);
-        BattlePointer().y = static_cast<int>(fy * kH);
-        return true;
-    };
-    CRTSTimeControlPanel& speed = screen->GetTimeControlPanel();
-    speed.Update();
-    const char* speedPieces[] = {"Boton_CT_00", "Boton_CT_01", "Boton_CT_02", "Boton_CT_03", "Boton_CT_04", "Temporizador"};
-    for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(aimAt(speed.GetRoot(), speedPieces[i])) << speedPieces[i];
+    for (float degrees : {60.0f, 75.0f, 10.0f}) {
+        SCOPED_TRACE(degrees);
+        camera->SetFovX(1.0471976f);
+        camera->Update();
+        // Where the piece shows at rest; then the camera's own lens changes.
+        const auto aimAt = [&](CDynamicObject* root, const char* name) {
+            CDynamicObject* piece = root ? root->FindChild(name) : nullptr;
+            if (!piece) return false;
+            camera->SetFovX(1.0471976f);
+            camera->Update();
+            const vector3<float> centre = matrix_ops::TransformCoord(vector3<float>{0, 0, 0}, piece->GetWorldMatrix());
+            float fx = 0, fy = 0;
+            const bool shown = camera->ProjectToScreenFraction(&centre, &fx, &fy);
+            BattlePointer().x = static_cast<int>(fx * kW);
+            BattlePointer().y = static_cast<int>(fy * kH);
+            camera->SetFovX(degrees * 3.14159265f / 180.0f);
+            camera->Update();
+            return shown;
+        };
+        CRTSTimeControlPanel& speed = screen->GetTimeControlPanel();
         speed.Update();
-        EXPECT_TRUE(speed.pointerOverModel) << speedPieces[i];
-        EXPECT_TRUE(speed.pointerOverPiece) << speedPieces[i];
-        EXPECT_EQ(speed.hoveredPiece, i) << speedPieces[i];
+        const char* speedPieces[] = {"Boton_CT_00", "Boton_CT_01", "Boton_CT_02", "Boton_CT_03", "Boton_CT_04", "Temporizador"};
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(aimAt(speed.GetRoot(), speedPieces[i])) << speedPieces[i];
+            speed.Update();
+            EXPECT_TRUE(speed.pointerOverModel) << speedPieces[i];
+            EXPECT_TRUE(speed.pointerOverPiece) << speedPieces[i];
+            EXPECT_EQ(speed.hoveredPiece, i) << speedPieces[i];
+        }
+        CRTSStartButton& start = screen->GetStartButton();
+        start.Update();
+        ASSERT_TRUE(aimAt(start.GetRoot(), "Temporizador"));
+        start.Update();
+        EXPECT_TRUE(start.pointerOverPiece);
+        EXPECT_EQ(start.hoveredPiece, 0);
+        // Far from every panel nothing is hovered.
+        BattlePointer().x = kW / 2;
+        BattlePointer().y = kH / 2;
+        speed.Update();
+        EXPECT_FALSE(speed.pointerOverModel);
     }
-    CRTSStartButton& start = screen->GetStartButton();
-    start.Update();
-    ASSERT_TRUE(aimAt(start.GetRoot(), "Temporizador"));
-    start.Update();
-    EXPECT_TRUE(start.pointerOverPiece);
-    EXPECT_EQ(start.hoveredPiece, 0);
-    // Far from every panel nothing is hovered.
-    BattlePointer().x = kW / 2;
-    BattlePointer().y = kH / 2;
-    speed.Update();
-    EXPECT_FALSE(speed.pointerOverModel);
+}
+
+// The HUD's lens, through which the panels and the info panel's icons are drawn: a point on the ray
+// through a screen fraction shows at that fraction whatever the camera's own zoom, and at rest the
+// lens is the camera's.
+TEST_F(ScreenInterfaceTest, TheLensShowsAPointWhereItsRayLooksWhateverTheCamerasZoom) {
+    const vector3<float> eye{10.0f, 20.0f, 30.0f}, target{40.0f, 5.0f, 70.0f};
+    camera->SetPosition(&eye);
+    camera->SetTarget(&target);
+    const float fractions[][2] = {{0.3f, 0.8f}, {0.9f, 0.05f}, {0.5f, 0.5f}, {0.02f, 0.97f}};
+    for (float degrees : {60.0f, 75.0f, 10.0f}) {
+        SCOPED_TRACE(degrees);
+        camera->SetFovX(degrees * 3.14159265f / 180.0f);
+        camera->Update();
+        for (const auto& f : fractions) {
+            T_Ray ray;
+            ASSERT_TRUE(hudpanel::LensRay(f[0], f[1], &ray));
+            EXPECT_NEAR((ray.origin - eye).Length(), 0.0f, 1e-4f);
+            const vector3<float> point = ray.origin + ray.direction * 7.0f;
+            float fx = -1.0f, fy = -1.0f;
+            ASSERT_TRUE(hudpanel::LensScreenFraction(point, &fx, &fy));
+            EXPECT_NEAR(fx, f[0], 1e-4f);
+            EXPECT_NEAR(fy, f[1], 1e-4f);
+            if (degrees != 60.0f) continue;
+            float cx = -1.0f, cy = -1.0f;
+            ASSERT_TRUE(camera->ProjectToScreenFraction(&point, &cx, &cy));
+            EXPECT_NEAR(cx, f[0], 2.0f / kW);
+            EXPECT_NEAR(cy, f[1], 2.0f / kH);
+        }
+        // Behind the eye nothing is shown.
+        float fx = 0.0f, fy = 0.0f;
+        EXPECT_FALSE(hudpanel::LensScreenFraction(eye - (target - eye), &fx, &fy));
+    }
 }

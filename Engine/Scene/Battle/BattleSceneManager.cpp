@@ -732,6 +732,9 @@ void CSceneManager::Render(unsigned int flags) {
         video->ResetRenderStates();
         camera->Invalidate();
         camera->UpdateAndApply();
+        // The water pictures drew the ground through their mirrored cameras, which the terrain's
+        // camera still holds: the decals are seen through the scene's.
+        if (m_field) m_field->UseSceneCamera(camera);
         Trace(Pass::Decals);
         const float waterLevel = m_field ? m_field->GetWaterLevel() : m_waterHeight;
         S3D::TerrainSnippet::SetWaterLevel(waterLevel);

@@ -10,6 +10,7 @@ uniform mat4 mWorldViewProj;  // register(c0)
 uniform vec4 vAmbientColor;   // register(c4)
 uniform vec4 vFogColor;       // register(c5)
 uniform vec4 vFogParam;       // register(c6) start, end, end - start, 1 / (end - start)
+uniform vec4 vEyePosition;    // register(c7) the camera's eye in world space
 
 in vec4 aPosition;
 in vec2 aTexCoord0;
@@ -22,10 +23,16 @@ out float vHeight;
 
 void SnippetVS()
 {
+    // The grid lies on the ground's own samples: drawn a hair nearer the eye along its own line of
+    // sight (5 cm and a fifth of a percent of the distance), it never fights the terrain for depth
+    // and stays where it is on screen. A fixed step in depth would grow with the square of the
+    // distance and show far decals through the hills in front of them.
+    vec3 toEye = vEyePosition.xyz - aPosition.xyz;
+    float distance = length(toEye);
+    vec3 pulled = distance > 0.0 ? aPosition.xyz + toEye * min((0.05 + 0.002 * distance) / distance, 0.5) : aPosition.xyz;
     vec4 clip = vec4(aPosition.xyz, 1.0) * mWorldViewProj;
-    // The grid lies on the ground's own samples: drawn a hair nearer, it never fights the terrain
-    // for depth.
-    gl_Position = vec4(clip.xy, clip.z - 0.0005 * clip.w, clip.w);
+    vec4 nearer = vec4(pulled, 1.0) * mWorldViewProj;
+    gl_Position = vec4(clip.xy, nearer.z * clip.w / nearer.w, clip.w);
     vUv = aTexCoord0;
     vTint = vec4(vAmbientColor.rgb, aTexCoord1.x);
     // A zero inverse span (start and end equal) fogs everything from the start on.
