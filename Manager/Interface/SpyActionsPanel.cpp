@@ -17,6 +17,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ float StealChance(const CMANSpyArmy& spy, int technology) {
 }
 
 void SendOrder(const CMANSpyArmy& spy, int order, int territory, int target) {
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANSpyActionsPanel::Execute", "The player gives spy army %d order %d in territory %d (target %d)",
+           spy.GetIdArmy(), order, territory, target);
     if (!CampaignServices::Network().IsActive()) return;
     armymove::Host().SendSpyOrder(spy.GetIdArmy(), order, territory, target, -1);
 }
