@@ -372,3 +372,7 @@ void CMANSpyActionsPanel::Render() {
     for (const auto& entry : m_entries) entry->Render();
     if (C_Video* video = C_Video::PeekInstance(); video && video->IsCreated()) video->ResetRenderStates();
 }
+
+void MANInterfaceManager::CreateSpyActionsPanel() {
+    if (!m_spyActions) m_spyActions = std::make_unique<CMANSpyActionsPanel>();
+}

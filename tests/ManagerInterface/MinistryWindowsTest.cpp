@@ -415,7 +415,7 @@ TEST_F(SpyPanelTest, AnOrderIsSetOnTheSpySentAndClosesThePanel) {
 TEST_F(SpyPanelTest, APressThePanelTakesIsUsedUpAndOneBesideItIsLeftToTheGlobe) {
     C_MANTerritory& foreign = Own(50, 1);
     auto spy = SpyIn(foreign);
-    Manager().Init();
+    Manager().CreateSpyActionsPanel();
     CMANSpyActionsPanel& panel = *Manager().GetSpyActionsPanel();
     struct Case {
         bool onIcon;
