@@ -431,6 +431,10 @@ void CMANSpyArmy::ProcessSpyOrder() {
     } else {
         const float chance = GetActionChance(kind);
         const float roll = static_cast<float>(m_randomizer.GetRandomInt(0, 100));
+        const int target = kind == SPY_SABOTAGE ? m_sabotageBuilding : kind == SPY_STEAL_TECHNOLOGY ? m_stealTechnology : -1;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANSpyArmy::ProcessSpyOrder",
+               "Spy army %d of nation %d carries out order %d in territory %d (target %d): %s (chance %.0f, roll %.0f)",
+               m_idArmy, m_nation, kind, territory->GetId(), target, chance > roll ? "success" : "failure", chance, roll);
         if (chance > roll) ApplySuccess(kind, chance);
         else ApplyFailure(kind, chance);
     }

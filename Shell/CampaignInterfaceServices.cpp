@@ -34,6 +34,7 @@ public:
     bool IsLeftReleased() const override { return Primary().released; }
     bool IsRightReleased() const override { return GetMouseState().buttons[MOUSE_SLOT_SECONDARY].released; }
     bool IsRightPressed() const override { return GetMouseState().buttons[MOUSE_SLOT_SECONDARY].pressed; }
+    void ConsumeLeftPress() override { GetMouseState().buttons[MOUSE_SLOT_PRIMARY].pressed = false; }
     bool AreMouseButtonsSwapped() const override { return C_Config::GetInstancePtr()->SWITCH_MOUSE_BUTTONS; }
 
     std::uint32_t GetCampaignClockMs() const override {

@@ -98,6 +98,15 @@ bool ParseUnit(std::string_view word, float& value) {
     return true;
 }
 
+// A signed window fraction, -1..+1, written with its sign.
+bool ParseOffset(std::string_view word, float& value) {
+    if (word.size() < 2 || (word[0] != '+' && word[0] != '-')) return false;
+    float magnitude = 0.0f;
+    if (!ParseUnit(word.substr(1), magnitude)) return false;
+    value = word[0] == '-' ? -magnitude : magnitude;
+    return true;
+}
+
 // "TEXT [TIMEOUT]" of the waits: a last word that is a number is the time-out; a quoted text
 // keeps its own numbers.
 bool ParseWaitArgument(std::string_view rest, T_ScriptCommand& command, std::string& why) {
@@ -160,6 +169,16 @@ bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command
             return false;
         }
         command.targetId = value;
+        // "+DX +DY" (or -): a point beside the object, such as the panel shown under an army.
+        std::size_t next = at;
+        const std::string_view dx = NextWord(line, next);
+        if (dx.empty() || (dx[0] != '+' && dx[0] != '-')) return true;
+        at = next;
+        const std::string_view dy = NextWord(line, at);
+        if (!ParseOffset(dx, command.offsetX) || !ParseOffset(dy, command.offsetY)) {
+            why = "an offset is two signed numbers from -1 to +1";
+            return false;
+        }
         return true;
     }
     const std::string_view y = NextWord(line, at);
@@ -630,7 +649,10 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
     }
     float x = command.x, y = command.y;
     if (command.target != E_ScriptTarget::Screen) {
-        if (!m_host->Locate(command.target, command.targetId, x, y) || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
+        const bool found = m_host->Locate(command.target, command.targetId, x, y);
+        x += command.offsetX;
+        y += command.offsetY;
+        if (!found || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
             Fail(command, std::string(command.target == E_ScriptTarget::Army ? "no army in territory " : "territory ") +
                               std::to_string(command.targetId) + " is not in view");
             return false;

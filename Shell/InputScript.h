@@ -54,6 +54,8 @@ struct T_ScriptCommand {
     float y = 0.0f;
     E_ScriptTarget target = E_ScriptTarget::Screen;
     int targetId = 0;    // territory id of a Territory or Army target
+    float offsetX = 0.0f;  // added to a Territory or Army target's place, in window fractions
+    float offsetY = 0.0f;
     int timeoutMs = 0;   // waits; "wait ms" its length
     std::string text;    // typed text, screen name, log text
     std::size_t pair = 0;  // Repeat: index of its Until; Until: index of its Repeat

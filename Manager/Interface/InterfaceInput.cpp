@@ -423,7 +423,8 @@ void MANInterfaceManager::FrameStep() {
             ++m_input.screenInputSteps;
         }
         BarsMouseStep();
-        if (m_spyActions) m_spyActions->OnMouse();
+        // An order clicked on the spy panel is no globe click: the selection stays.
+        if (m_spyActions && m_spyActions->OnMouse()) Services().ConsumeLeftPress();
         m_multiplayerPanel.ProcessInput();
     }
     if (m_toolTips) m_toolTips->Update();

@@ -125,7 +125,7 @@ void MANInterfaceManager::Init() {
     std::memcpy(m_alertCaption, "   ", 4);
     CreateCardPools();
     CreateBars();
-    if (!m_spyActions) m_spyActions = std::make_unique<CMANSpyActionsPanel>();
+    CreateSpyActionsPanel();
     // The detail windows and the army window show the turning model.
     InstallUnitsViewerSeams();
     // Only the campaign's interface mode has the campaign tool-tips.

@@ -371,6 +371,7 @@ public:
     // --- spy actions (SpyActionsPanel.cpp): the spy army's order icons over the globe, made by
     // Init, opened by the army selection, stepped by FrameStep after the bars, drawn after them.
     class CMANSpyActionsPanel* GetSpyActionsPanel() const { return m_spyActions.get(); }
+    void CreateSpyActionsPanel();
 
 private:
     std::unique_ptr<class CMANSpyActionsPanel> m_spyActions;

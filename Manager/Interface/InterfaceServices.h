@@ -22,6 +22,9 @@ public:
     virtual bool IsRightReleased() const { return false; }
     // The right button went down this frame.
     virtual bool IsRightPressed() const { return false; }
+    // A panel over the globe used the frame's left press: nothing after it in the frame (the
+    // globe's army and territory picking) sees the press.
+    virtual void ConsumeLeftPress() {}
     // The last cursor position the window procedure recorded from a mouse move, in pixels.
     virtual int GetLastCursorX() const { return GetMouseX(); }
     virtual int GetLastCursorY() const { return GetMouseY(); }

@@ -17,6 +17,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANTerritory.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ float StealChance(const CMANSpyArmy& spy, int technology) {
 }
 
 void SendOrder(const CMANSpyArmy& spy, int order, int territory, int target) {
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANSpyActionsPanel::Execute", "The player gives spy army %d order %d in territory %d (target %d)",
+           spy.GetIdArmy(), order, territory, target);
     if (!CampaignServices::Network().IsActive()) return;
     armymove::Host().SendSpyOrder(spy.GetIdArmy(), order, territory, target, -1);
 }
@@ -368,4 +371,8 @@ void CMANSpyActionsPanel::Render() {
     for (C_Sprite2D& quad : m_actions) quad.Render();
     for (const auto& entry : m_entries) entry->Render();
     if (C_Video* video = C_Video::PeekInstance(); video && video->IsCreated()) video->ResetRenderStates();
+}
+
+void MANInterfaceManager::CreateSpyActionsPanel() {
+    if (!m_spyActions) m_spyActions = std::make_unique<CMANSpyActionsPanel>();
 }

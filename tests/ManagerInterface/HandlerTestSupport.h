@@ -44,9 +44,20 @@ struct RecordingShell : IMANInterfaceServices {
     }
     int GetMapMode() const override { return active ? index + 1 : 0; }
     void RequestExit() override { ++exits; }
+    int GetMouseX() const override { return mouseX; }
+    int GetMouseY() const override { return mouseY; }
+    bool IsLeftPressed() const override { return leftPressed; }
+    void ConsumeLeftPress() override {
+        leftPressed = false;
+        ++consumedPresses;
+    }
     bool active = false;
     int index = 0;
     int exits = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    bool leftPressed = false;
+    int consumedPresses = 0;
 };
 
 struct RecordingWindows : IMANCampaignWindows {

@@ -18,6 +18,7 @@
 #include "Manager/ArmyMovementSupport.h"
 #include "Platform/D3D9/D3DX.h"
 #include "Manager/Interface/IconLists.h"
+#include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Interface/MinistryWindows.h"
 #include "Manager/Interface/SpyActionsPanel.h"
 #include "Manager/Interface/TreatyLists.h"
@@ -407,6 +408,36 @@ TEST_F(SpyPanelTest, AnOrderIsSetOnTheSpySentAndClosesThePanel) {
     panel.Open(spy);
     panel.Execute(CMANSpyActionsPanel::kInformation, -1);
     EXPECT_EQ(host.orders.size(), 2u);
+}
+
+// A press the panel turns into an order is used up in the frame step, so the globe's picking after
+// it never sees it (it would change the selection); a press beside the icons stays for the globe.
+TEST_F(SpyPanelTest, APressThePanelTakesIsUsedUpAndOneBesideItIsLeftToTheGlobe) {
+    C_MANTerritory& foreign = Own(50, 1);
+    auto spy = SpyIn(foreign);
+    Manager().CreateSpyActionsPanel();
+    CMANSpyActionsPanel& panel = *Manager().GetSpyActionsPanel();
+    struct Case {
+        bool onIcon;
+        int consumed;
+        int order;
+    };
+    for (const Case c : {Case{false, 0, -1}, Case{true, 1, CMANSpyArmy::SPY_GET_INFO}}) {
+        SCOPED_TRACE(c.onIcon);
+        spy->SetAction(0, 50);
+        shell.consumedPresses = 0;
+        panel.Open(spy);
+        ASSERT_TRUE(panel.IsOpen());
+        const C_Sprite2D& icon = panel.GetActionQuad(CMANSpyActionsPanel::kInformation);
+        shell.mouseX = icon.GetPixelX() + icon.GetPixelWidth() / 2 + (c.onIcon ? 0 : 2 * icon.GetPixelWidth());
+        shell.mouseY = icon.GetPixelY() + icon.GetPixelHeight() / 2;
+        shell.leftPressed = true;
+        Manager().FrameStep();
+        EXPECT_FALSE(panel.IsOpen());
+        EXPECT_EQ(shell.consumedPresses, c.consumed);
+        EXPECT_EQ(shell.leftPressed, !c.onIcon);
+        EXPECT_EQ(spy->GetAction() == CMANSpyArmy::SPY_GET_INFO, c.order == CMANSpyArmy::SPY_GET_INFO);
+    }
 }
 
 }  // namespace ministrytest

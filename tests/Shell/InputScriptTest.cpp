@@ -188,6 +188,10 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
         {"click territory 0", "a territory id is a number from 1 to 600"},
         {"press army 601", "a territory id is a number from 1 to 600"},
         {"move army", "a territory id is a number from 1 to 600"},
+        {"click army 7 +0.1", "an offset is two signed numbers from -1 to +1"},
+        {"click army 7 +0.1 0.2", "an offset is two signed numbers from -1 to +1"},
+        {"click territory 7 -1.5 +0", "an offset is two signed numbers from -1 to +1"},
+        {"click army 7 +0.1 +0.2 +0.3", "unexpected \"+0.3\""},
         {"wheel 0", "\"wheel\" needs a delta"},
         {"wheel up", "\"wheel\" needs a delta"},
         {"wait", "\"wait\" is followed by ms, screen or log"},
@@ -384,20 +388,26 @@ TEST_F(InputScriptTest, CloseWindowsPressesEscapeOncePerOpenWindowAndNeverWithNo
 }
 
 TEST_F(InputScriptTest, APointCanNameATerritoryOrItsArmyFoundWhenTheCommandRuns) {
-    ASSERT_TRUE(script.LoadText("press army 7\nrelease territory 7\nclick territory 8\n", "aim.txt"));
+    ASSERT_TRUE(script.LoadText("press army 7\nrelease territory 7\npress army 7 +0.25 -0.125\nclick territory 8\n",
+                                "aim.txt"));
     script.Start(0);
     Run(0, 10, 100);
     ASSERT_TRUE(script.IsDone());
     EXPECT_TRUE(script.Failed());
-    const std::vector<std::pair<E_ScriptTarget, int>> asked = {
-        {E_ScriptTarget::Army, 7}, {E_ScriptTarget::Territory, 7}, {E_ScriptTarget::Territory, 8}};
+    const std::vector<std::pair<E_ScriptTarget, int>> asked = {{E_ScriptTarget::Army, 7},
+                                                               {E_ScriptTarget::Territory, 7},
+                                                               {E_ScriptTarget::Army, 7},
+                                                               {E_ScriptTarget::Territory, 8}};
     EXPECT_EQ(host.located, asked);
-    // The army's and the territory's places as pixels; territory 8 is not in view and posts nothing.
-    ASSERT_EQ(host.posted.size(), 4u);
+    // The army's and the territory's places as pixels, then a point beside the army; territory 8
+    // is not in view and posts nothing.
+    ASSERT_EQ(host.posted.size(), 6u);
     EXPECT_EQ(host.posted[1].msg, static_cast<UINT>(WM_LBUTTONDOWN));
     EXPECT_EQ(host.posted[1].lParam, MAKELPARAM(256, 288));
     EXPECT_EQ(host.posted[3].msg, static_cast<UINT>(WM_LBUTTONUP));
     EXPECT_EQ(host.posted[3].lParam, MAKELPARAM(256, 384));
+    EXPECT_EQ(host.posted[5].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(host.posted[5].lParam, MAKELPARAM(512, 192));
     EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
     EXPECT_NE(LogText().find("territory 8 is not in view"), std::string::npos) << LogText();
 }

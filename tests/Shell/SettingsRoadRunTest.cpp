@@ -15,7 +15,7 @@
 
 #include "Config/Config.h"
 #include "GameRunSupport.h"
-#include "Platform/Image/ImageFile.h"
+#include "ScreenshotSupport.h"
 #include "Shell/ActionInput.h"
 #include "TestSupport.h"
 
@@ -42,16 +42,6 @@ int RunSettingsScript(const std::string& script, std::string* log) {
 }
 
 int FileKey(const std::string& text, const char* key) { return C_Config::GetIntKey(text.c_str(), key, text.size()); }
-
-Platform::ImageData SettingsShot(int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "zrhab_screenshot_shot%03d.bmp", n);
-    const std::string bytes = testsupport::ReadFile(name);
-    Platform::ImageData image;
-    if (bytes.empty() || Platform::DecodeImageFromMemory(bytes.data(), bytes.size(), image) != Platform::ImageResult::Ok)
-        image = Platform::ImageData{};
-    return image;
-}
 
 // The share of the rectangle's pixels (given in fractions of the window) that differ by more
 // than a little between two screenshots of the same size; 1 when either is missing.
@@ -154,7 +144,7 @@ TEST(SettingsRoadRunTest, MusicKeysAPresetAndTheVideoQualityAreAppliedAndFoundAg
         ASSERT_GT(bindings.size(), 4u);
         EXPECT_EQ(bindings[4].GetKey(), 'G') << file;
     }
-    const Platform::ImageData audio = SettingsShot(0), keyboard = SettingsShot(1), video = SettingsShot(2);
+    const Platform::ImageData audio = Screenshot(0), keyboard = Screenshot(1), video = Screenshot(2);
     ASSERT_FALSE(video.levels.empty());
 
     // The next start shows the same choices on the pages.
@@ -182,7 +172,7 @@ TEST(SettingsRoadRunTest, MusicKeysAPresetAndTheVideoQualityAreAppliedAndFoundAg
                  {"forward key", keyboard, 1, region(kForwardBox)},
                  {"quality list", video, 2, region(kQualityHead)}};
     for (const auto& page : pages) {
-        const Platform::ImageData now = SettingsShot(page.shot);
+        const Platform::ImageData now = Screenshot(page.shot);
         EXPECT_LT(ChangedShare(page.was, now, page.rect[0], page.rect[1], page.rect[2], page.rect[3]), 0.002)
             << page.what;
     }
