@@ -5,6 +5,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/SessionControl.h"
+#include "Net/NetControl.h"
 #include "Config/Config.h"
 #include "Shell/Control.h"
 #include "Shell/FrameRender.h"
@@ -62,6 +63,8 @@ void CGameStateGameMAN::Update() {
     if (LeaveForMenusIfRequested()) return;
     CProfileScope scope("Main loop (manager)");
     C_Control::GetInstancePtr()->Control();
+    // The network game's countdown, chat lines and poll move once a frame.
+    CNetControl::GetInstancePtr()->UpdateNode();
     RenderFrame();
 }
 
@@ -90,6 +93,7 @@ void CGameStateGameRTS::Update() {
     if (LeaveForMenusIfRequested()) return;
     CProfileScope scope("Main loop");
     C_Control::GetInstancePtr()->Control();
+    CNetControl::GetInstancePtr()->UpdateNode();
     RenderFrame();
 }
 

@@ -50,6 +50,7 @@
 #include "Menus/GameSpyPeer.h"
 #include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
+#include "Shell/NetNodeServices.h"
 #include "Platform/Text/Gdi.h"
 #include "Rts/InfantryAnimations.h"
 #include "Rts/Interface/InterfaceHolder.h"
@@ -362,6 +363,7 @@ bool CommonGlobalInit() {
     InstallRTSControlServices();
     InstallBattleServices();
     InstallBattleKeyServices();
+    InstallNetNodeServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

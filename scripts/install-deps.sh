@@ -13,6 +13,7 @@ PACKAGES=(
   libzip-dev libexpat1-dev zlib1g-dev
   libstb-dev libsquish-dev
   libopenal-dev  # the sound layer; tests mix through its loopback device
+  libenet-dev  # the network peers
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   liblua5.1-0-dev libboost-dev dpkg-dev
   libmeshoptimizer-dev  # triangle strips

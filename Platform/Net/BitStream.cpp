@@ -1,6 +1,7 @@
 #include "Platform/Net/BitStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -243,5 +244,160 @@ bool BitStream::ReadBitsOfValue(std::uint32_t& value, std::uint32_t bitCount) {
     std::uint64_t sequence = 0;
     if (!ReadSequence(sequence, bitCount)) return false;
     value = FieldValue(sequence, bitCount);
+    return true;
+}
+
+bool BitStream::ReadByte(std::uint8_t& value) {
+    std::uint64_t sequence = 0;
+    if (!ReadSequence(sequence, 8)) return false;
+    value = static_cast<std::uint8_t>(sequence);
+    return true;
+}
+
+bool BitStream::ReadInt(std::int32_t& value) {
+    std::uint32_t bits = 0;
+    if (!ReadBitsOfValue(bits, 32)) return false;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+bool BitStream::WriteFloat(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return WriteBitsOfValue(bits, 32);
+}
+
+bool BitStream::ReadFloat(float& value) {
+    std::uint32_t bits = 0;
+    if (!ReadBitsOfValue(bits, 32)) return false;
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+
+bool BitStream::WriteVector(float x, float y, float z) {
+    return WriteFloat(x) && WriteFloat(y) && WriteFloat(z);
+}
+
+bool BitStream::ReadVector(float& x, float& y, float& z) {
+    if (GetNumberOfUnreadBits() < 96) return FailRead();
+    ReadFloat(x);
+    ReadFloat(y);
+    ReadFloat(z);
+    return true;
+}
+
+bool BitStream::WriteCompressed(std::uint32_t value) {
+    // Each case is its marker bits followed by the bytes that remain, as one sequence.
+    if (value >> 24) return WriteSequence(FieldSequence(value, 32), 33);
+    if (value >> 16) return WriteSequence((std::uint64_t{0b10} << 24) | FieldSequence(value, 24), 26);
+    if (value >> 8) return WriteSequence((std::uint64_t{0b110} << 16) | FieldSequence(value, 16), 19);
+    if (value >> 4) return WriteSequence((std::uint64_t{0b1110} << 8) | value, 12);
+    return WriteSequence((std::uint64_t{0b1111} << 4) | value, 8);
+}
+
+bool BitStream::ReadCompressed(std::uint32_t& value) {
+    const std::uint32_t start = m_readOffset;
+    std::uint64_t bit = 0;
+    // Up to three leading 1 bits for the zero high bytes, then the marker of what follows.
+    std::uint32_t zeroHigh = 0;
+    while (zeroHigh < 3) {
+        if (!ReadSequence(bit, 1)) return FailReadFrom(start);
+        if (!bit) break;
+        ++zeroHigh;
+    }
+    std::uint64_t sequence = 0;
+    if (zeroHigh < 3) {
+        const std::uint32_t bits = 8 * (4 - zeroHigh);
+        if (!ReadSequence(sequence, bits)) return FailReadFrom(start);
+        value = FieldValue(sequence, bits);
+        return true;
+    }
+    if (!ReadSequence(bit, 1)) return FailReadFrom(start);
+    const std::uint32_t bits = bit ? 4 : 8;
+    if (!ReadSequence(sequence, bits)) return FailReadFrom(start);
+    value = static_cast<std::uint32_t>(sequence);
+    return true;
+}
+
+bool BitStream::ReadCompressed(std::int32_t& value) {
+    std::uint32_t bits = 0;
+    if (!ReadCompressed(bits)) return false;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+bool BitStream::WriteCompressedBlock(const void* input, std::uint32_t byteCount) {
+    if (byteCount == 0) return true;
+    if (input == nullptr) {
+        m_writeFailed = true;
+        return false;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(input);
+    for (std::uint32_t i = byteCount - 1; i > 0; --i) {
+        if (bytes[i] == 0) {
+            if (!Write1()) return false;
+            continue;
+        }
+        return Write0() && WriteBits(bytes, (i + 1) * 8, true);
+    }
+    if ((bytes[0] & 0xF0) == 0) return WriteSequence((std::uint64_t{1} << 4) | bytes[0], 5);
+    return WriteSequence(bytes[0], 9);
+}
+
+bool BitStream::ReadCompressedBlock(void* output, std::uint32_t byteCount) {
+    if (byteCount == 0) return true;
+    if (output == nullptr || byteCount > kMaxBits / 8) return FailRead();
+    const std::uint32_t start = m_readOffset;
+    std::vector<unsigned char> bytes(byteCount, 0);
+    std::uint64_t bit = 0;
+    for (std::uint32_t i = byteCount - 1; i > 0; --i) {
+        if (!ReadSequence(bit, 1)) return FailReadFrom(start);
+        if (bit) continue;
+        if (!ReadBits(bytes.data(), (i + 1) * 8, true)) return FailReadFrom(start);
+        std::memcpy(output, bytes.data(), byteCount);
+        return true;
+    }
+    if (!ReadSequence(bit, 1)) return FailReadFrom(start);
+    std::uint64_t low = 0;
+    if (!ReadSequence(low, bit ? 4 : 8)) return FailReadFrom(start);
+    bytes[0] = static_cast<unsigned char>(low);
+    std::memcpy(output, bytes.data(), byteCount);
+    return true;
+}
+
+bool BitStream::WriteCompressedFloat(float value) {
+    if (value != value) value = 0.0f;
+    value = std::clamp(value, -1.0f, 1.0f);
+    const auto coded = static_cast<std::uint16_t>((value + 1.0f) * 32767.5f);
+    return WriteBitsOfValue(coded, 16);
+}
+
+bool BitStream::ReadCompressedFloat(float& value) {
+    std::uint32_t coded = 0;
+    if (!ReadBitsOfValue(coded, 16)) return false;
+    value = static_cast<float>(coded) / 32767.5f - 1.0f;
+    return true;
+}
+
+bool BitStream::WriteLengthVector(float x, float y, float z) {
+    const float length = std::sqrt(x * x + y * y + z * z);
+    if (!WriteFloat(length)) return false;
+    if (!(length > 0.0f)) return true;
+    return WriteCompressedFloat(x / length) && WriteCompressedFloat(y / length) && WriteCompressedFloat(z / length);
+}
+
+bool BitStream::ReadLengthVector(float& x, float& y, float& z) {
+    const std::uint32_t start = m_readOffset;
+    float length = 0.0f;
+    if (!ReadFloat(length)) return false;
+    if (!(length > 0.0f)) {
+        x = y = z = 0.0f;
+        return true;
+    }
+    float cx = 0.0f, cy = 0.0f, cz = 0.0f;
+    if (!ReadCompressedFloat(cx) || !ReadCompressedFloat(cy) || !ReadCompressedFloat(cz)) return FailReadFrom(start);
+    x = cx * length;
+    y = cy * length;
+    z = cz * length;
     return true;
 }

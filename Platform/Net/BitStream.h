@@ -88,6 +88,42 @@ public:
     bool WriteBitsOfValue(std::uint32_t value, std::uint32_t bitCount);
     bool ReadBitsOfValue(std::uint32_t& value, std::uint32_t bitCount);
 
+    // Typed message fields: each the little-endian bytes of its value (see the layout above).
+    bool WriteByte(std::uint8_t value) { return WriteSequence(value, 8); }
+    bool ReadByte(std::uint8_t& value);
+    bool WriteInt(std::int32_t value) { return WriteBitsOfValue(static_cast<std::uint32_t>(value), 32); }
+    bool ReadInt(std::int32_t& value);
+    bool WriteFloat(float value);
+    bool ReadFloat(float& value);
+    bool WriteBool(bool value) { return WriteBit(value); }
+    bool ReadBool(bool& value) { return ReadBit(value); }
+    // Three floats x, y, z as one 12-byte value.
+    bool WriteVector(float x, float y, float z);
+    bool ReadVector(float& x, float& y, float& z);
+
+    // The compressed integer (unsigned form): from the most significant byte down, a 0 byte is a
+    // single 1 bit; the first other byte above byte 0 is a 0 bit and then the bytes 0 up to it,
+    // low byte first. Byte 0 alone is a 1 bit and its low 4 bits when its high 4 bits are 0, else
+    // a 0 bit and the byte. So 0 and 5 take 8 bits, 0xFF 12, 0x1234 19, any negative value 33.
+    bool WriteCompressed(std::uint32_t value);
+    bool ReadCompressed(std::uint32_t& value);
+    bool WriteCompressed(std::int32_t value) { return WriteCompressed(static_cast<std::uint32_t>(value)); }
+    bool ReadCompressed(std::int32_t& value);
+    // byteCount bytes taken as one little-endian value (the last byte most significant) in the
+    // compressed integer coding.
+    bool WriteCompressedBlock(const void* input, std::uint32_t byteCount);
+    bool ReadCompressedBlock(void* output, std::uint32_t byteCount);
+    // A float in [-1, 1] as 16 bits: clamped, (v + 1) * 32767.5 truncated, low byte first; read
+    // back as c / 32767.5 - 1. NaN is taken as 0.
+    bool WriteCompressedFloat(float value);
+    bool ReadCompressedFloat(float& value);
+    // A vector by its length: the length as a float and, when it is above 0, the three components
+    // divided by it as compressed floats; read back as the components times the length, or the
+    // zero vector when the length is not above 0 (0, negative or NaN: then no components follow).
+    // A failed read of a compound field moves nothing and leaves its outputs untouched.
+    bool WriteLengthVector(float x, float y, float z);
+    bool ReadLengthVector(float& x, float& y, float& z);
+
     // The stream order of the low bitCount (0..32) bits of a little-endian field: the whole low
     // bytes first, then the low bits of the next byte; and back.
     static std::uint64_t FieldSequence(std::uint32_t value, std::uint32_t bitCount) {
@@ -164,6 +200,11 @@ private:
     void AppendTopBits(std::uint8_t topAligned, std::uint32_t count);
     // Reads count (1..8) bits at the read offset into the top of a byte. Bits must be there.
     std::uint8_t TakeTopBits(std::uint32_t count);
+    // Puts the read offset back to where a compound field began and fails.
+    bool FailReadFrom(std::uint32_t offset) {
+        m_readOffset = offset;
+        return FailRead();
+    }
     bool FailRead() {
         m_readFailed = true;
         return false;

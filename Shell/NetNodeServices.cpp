@@ -1,0 +1,44 @@
+#include "Shell/NetNodeServices.h"
+
+#include "Config/Config.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
+#include "Net/NetNode.h"
+#include "Rts/Interface/InterfaceHolder.h"
+#include "Services/GameTimer.h"
+#include "Shell/Control.h"
+
+namespace {
+
+class CShellNetNodeHooks final : public INetNodeHooks {
+public:
+    // The battle's player army in a battle, the campaign's player faction in a campaign, the
+    // configured nation before either.
+    int GetLocalNation() const override {
+        const C_Control* control = C_Control::GetInstancePtr();
+        if (control->GetMode() == APP_MODE_BATTLE) return control->GetPlayerArmy();
+        if (CMANFactionManager::IsCreated() && CMANFactionManager::GetInstancePtr()->GetPlayerFaction())
+            return CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex();
+        return C_Config::GetInstancePtr()->BANDO;
+    }
+    bool IsLocalFactionEliminated() const override {
+        const CMANFaction* faction =
+            CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFaction() : nullptr;
+        return faction && faction->IsDefeated();
+    }
+    // Relation state 0 is an alliance.
+    bool AreAllies(int a, int b) const override {
+        const CMANFaction* faction = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetFaction(a) : nullptr;
+        return faction && faction->GetRelationState(b) == 0;
+    }
+    bool ArePanelsFolded() const override {
+        return CRTSInterfaceHolder::IsCreated() && CRTSInterfaceHolder::GetInstancePtr()->IsPanelFolded();
+    }
+    void SetGameSpeed(float speed) override { ::SetGameSpeed(speed); }
+};
+
+CShellNetNodeHooks g_netNodeHooks;
+
+}  // namespace
+
+void InstallNetNodeServices() { SetNetNodeHooks(&g_netNodeHooks); }

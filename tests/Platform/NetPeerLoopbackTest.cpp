@@ -1,0 +1,222 @@
+// The ENet peers on the loopback interface. Waits are bounded by a generous deadline that only
+// turns a hang into a failure; nothing asserts on elapsed time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Net/NetPeer.h"
+
+namespace netpeer_loopback_test {
+
+struct LoopbackRig {
+    std::unique_ptr<NetServerPeer> server = NetPeerFactory::CreateServer();
+    std::vector<std::unique_ptr<NetClientPeer>> clients;
+    std::vector<std::unique_ptr<NetPacket>> atServer;
+    std::vector<std::vector<std::unique_ptr<NetPacket>>> atClient;
+    std::vector<bool> pumped;
+    std::uint16_t port = 0;
+
+    explicit LoopbackRig(std::uint16_t allowed) {
+        server->SetStaticData("host", 4);
+        EXPECT_TRUE(server->Start(allowed, 0, 0));
+        port = server->GetLocalAddress().port;
+        EXPECT_NE(port, 0);
+    }
+
+    NetClientPeer& AddClient(const std::string& name, std::uint16_t clientPort = 0) {
+        clients.push_back(NetPeerFactory::CreateClient());
+        atClient.emplace_back();
+        pumped.push_back(true);
+        clients.back()->SetStaticData(name.data(), name.size());
+        EXPECT_TRUE(clients.back()->Connect("127.0.0.1", port, clientPort, 0));
+        return *clients.back();
+    }
+
+    void Pump() {
+        while (auto p = server->Receive()) atServer.push_back(std::move(p));
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            if (pumped[i])
+                while (auto p = clients[i]->Receive()) atClient[i].push_back(std::move(p));
+    }
+
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Pump();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    static int Count(const std::vector<std::unique_ptr<NetPacket>>& packets, int id) {
+        int n = 0;
+        for (const auto& p : packets) n += p->Id() == id;
+        return n;
+    }
+};
+
+TEST(NetPeerLoopback, ConnectGivesAcceptedAtClientAndNewConnectionAndStaticDataAtServer) {
+    LoopbackRig rig(3);
+    NetClientPeer& client = rig.AddClient("alice");
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected() && LoopbackRig::Count(rig.atServer, 28) == 1; }));
+    ASSERT_EQ(rig.atClient[0].size(), 2u);
+    EXPECT_EQ(rig.atClient[0][0]->Id(), NetPeerId::kReceivedStaticData);
+    EXPECT_EQ(rig.atClient[0][1]->Id(), NetPeerId::kConnectionRequestAccepted);
+    ASSERT_EQ(rig.atServer.size(), 2u);
+    EXPECT_EQ(rig.atServer[0]->Id(), NetPeerId::kNewIncomingConnection);
+    EXPECT_EQ(rig.atServer[1]->Id(), NetPeerId::kReceivedStaticData);
+    EXPECT_EQ(client.GetServerStaticData(), (std::vector<unsigned char>{'h', 'o', 's', 't'}));
+    EXPECT_EQ(rig.server->GetStaticData(rig.atServer[0]->sender), (std::vector<unsigned char>{'a', 'l', 'i', 'c', 'e'}));
+    EXPECT_EQ(client.GetLocalAddress(), rig.atServer[0]->sender);
+    EXPECT_EQ(client.GetServerAddress().port, rig.port);
+}
+
+TEST(NetPeerLoopback, AFourthClientAgainstThreeSlotsIsRefused) {
+    LoopbackRig rig(3);
+    for (const char* name : {"a", "b", "c"}) rig.AddClient(name);
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.server->GetConnectionCount() == 3 && LoopbackRig::Count(rig.atServer, 28) == 3; }));
+    rig.AddClient("d");
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atClient[3], 19) == 1; }));
+    EXPECT_EQ(rig.atClient[3][0]->data.size(), 2u);
+    EXPECT_EQ(rig.atClient[3][0]->data[1], static_cast<unsigned char>(NetRefusal::Full));
+    EXPECT_FALSE(rig.clients[3]->IsConnected());
+    EXPECT_EQ(LoopbackRig::Count(rig.atClient[3], 16), 0);
+    EXPECT_EQ(LoopbackRig::Count(rig.atServer, 18), 3);
+}
+
+TEST(NetPeerLoopback, AThousandReliableMessagesArriveInOrderUnderTheSimulator) {
+    LoopbackRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected(); }));
+    client.ApplyNetworkSimulator(50, 5, 10);
+    rig.server->ApplyNetworkSimulator(50, 5, 10);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        unsigned char message[5] = {200};
+        std::memcpy(message + 1, &i, 4);
+        ASSERT_TRUE(client.Send(message, sizeof message, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    }
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 200) == 1000; }));
+    std::uint32_t expected = 0;
+    for (const auto& p : rig.atServer) {
+        if (p->Id() != 200) continue;
+        std::uint32_t v = 0;
+        std::memcpy(&v, p->data.data() + 1, 4);
+        ASSERT_EQ(v, expected++);
+    }
+    EXPECT_GE(client.GetStatistics().simulatorHeld, 1000u);
+}
+
+TEST(NetPeerLoopback, AClientThatStopsAnsweringIsLost) {
+    LoopbackRig rig(2);
+    rig.server->SetTimeout(500);
+    NetClientPeer& client = rig.AddClient("a");
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected() && rig.server->GetConnectionCount() == 1; }));
+    rig.pumped[0] = false;
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 21) == 1; }));
+    EXPECT_EQ(LoopbackRig::Count(rig.atServer, 20), 0);
+    EXPECT_EQ(rig.server->GetConnectionCount(), 0);
+}
+
+TEST(NetPeerLoopback, DisconnectionsAreNotifiedBothWays) {
+    LoopbackRig rig(2);
+    NetClientPeer& leaving = rig.AddClient("a");
+    NetClientPeer& staying = rig.AddClient("b");
+    ASSERT_TRUE(rig.PumpUntil([&] { return leaving.IsConnected() && staying.IsConnected(); }));
+    leaving.Disconnect(300);
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 20) == 1; }));
+    rig.server->Disconnect(300);
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atClient[1], 20) == 1; }));
+    EXPECT_FALSE(staying.IsConnected());
+}
+
+TEST(NetPeerLoopback, NobodyListeningFailsTheAttempt) {
+    // A port that was just free: bind a server there and stop it.
+    std::uint16_t port = 0;
+    {
+        auto probe = NetPeerFactory::CreateServer();
+        ASSERT_TRUE(probe->Start(1, 0, 0));
+        port = probe->GetLocalAddress().port;
+        probe->Disconnect(0);
+    }
+    auto client = NetPeerFactory::CreateClient();
+    client->SetTimeout(300);
+    ASSERT_TRUE(client->Connect("127.0.0.1", port, 0, 0));
+    std::vector<int> ids;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ids.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (auto p = client->Receive()) ids.push_back(p->Id());
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(ids, (std::vector<int>{17}));
+    EXPECT_FALSE(client->IsConnected());
+}
+
+TEST(NetPeerLoopback, DiscoveryFindsAServerOnLoopback) {
+    LoopbackRig rig(2);
+    auto seeker = NetPeerFactory::CreateClient();
+    std::unique_ptr<NetPacket> pong;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // One question a round, as the join screens ask again on their timers.
+    while (!pong && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(seeker->PingForServers("127.0.0.1", rig.port, 0, true));
+        for (int i = 0; i < 1000 && !pong; ++i) {
+            rig.Pump();
+            pong = seeker->Receive();
+            std::this_thread::yield();
+        }
+    }
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->Id(), NetPeerId::kPong);
+    EXPECT_EQ(pong->sender, rig.server->GetLocalAddress());
+    // The found address connects.
+    ASSERT_TRUE(seeker->Connect(pong->sender.HostText(), pong->sender.port, 0, 0));
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        while (seeker->Receive()) {
+        }
+        return seeker->IsConnected();
+    }));
+}
+
+TEST(NetPeerLoopback, AnUnreachableBroadcastIsNoServerNotAnError) {
+    auto seeker = NetPeerFactory::CreateClient();
+    EXPECT_TRUE(seeker->PingForServers("255.255.255.255", 9, 0, true));
+    EXPECT_TRUE(seeker->PingForServers("192.0.2.1", 9, 0, true));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(seeker->Receive(), nullptr);
+    EXPECT_FALSE(seeker->PingForServers("no such host.invalid", 9, 0, true));
+}
+
+TEST(NetPeerLoopback, AClientWhosePortIsTakenFallsBackToAFreeOne) {
+    LoopbackRig rig(2);
+    NetClientPeer& first = rig.AddClient("a");
+    ASSERT_TRUE(rig.PumpUntil([&] { return first.IsConnected(); }));
+    NetClientPeer& second = rig.AddClient("b", first.GetLocalAddress().port);
+    ASSERT_TRUE(rig.PumpUntil([&] { return second.IsConnected(); }));
+    EXPECT_NE(second.GetLocalAddress().port, first.GetLocalAddress().port);
+}
+
+TEST(NetPeerLoopback, AServiceThreadKeepsTheConnectionWhileNobodyPumps) {
+    LoopbackRig rig(1);
+    rig.server->SetTimeout(500);
+    NetClientPeer& client = rig.AddClient("a");
+    client.SetTimeout(500);
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected(); }));
+    client.StartServiceThread(5);
+    rig.server->StartServiceThread(5);
+    // The main thread is busy for three timeouts without pumping.
+    const std::uint32_t start = client.GetTime();
+    while (client.GetTime() - start < 1500) std::this_thread::yield();
+    const unsigned char message[1] = {90};
+    ASSERT_TRUE(client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 90) == 1; }));
+    EXPECT_EQ(LoopbackRig::Count(rig.atServer, 21), 0);
+    EXPECT_TRUE(client.IsConnected());
+}
+
+}  // namespace netpeer_loopback_test

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Net/BitStream.h"
+#include "Platform/Net/NetPeer.h"
+
+namespace netpeer_memory_test {
+
+std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A server and its clients on one in-memory network, pumped a millisecond at a time.
+struct MemoryRig {
+    MemoryNetwork net;
+    std::unique_ptr<NetServerPeer> server = net.CreateServer();
+    std::vector<std::unique_ptr<NetClientPeer>> clients;
+    std::vector<std::unique_ptr<NetPacket>> atServer;
+    std::vector<std::vector<std::unique_ptr<NetPacket>>> atClient;
+    std::uint16_t port = 0;
+
+    explicit MemoryRig(std::uint16_t allowed) {
+        server->SetStaticData("host", 4);
+        EXPECT_TRUE(server->Start(allowed, 0, 0));
+        port = server->GetLocalAddress().port;
+    }
+
+    NetClientPeer& AddClient(const std::string& name) {
+        clients.push_back(net.CreateClient());
+        atClient.emplace_back();
+        clients.back()->SetStaticData(name.data(), name.size());
+        EXPECT_TRUE(clients.back()->Connect("127.0.0.1", port, 0, 0));
+        return *clients.back();
+    }
+
+    void Pump() {
+        while (auto p = server->Receive()) atServer.push_back(std::move(p));
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            while (auto p = clients[i]->Receive()) atClient[i].push_back(std::move(p));
+    }
+
+    void Run(std::uint32_t ms) {
+        for (std::uint32_t i = 0; i < ms; ++i) {
+            Pump();
+            net.Advance(1);
+        }
+        Pump();
+    }
+
+    static std::vector<int> Ids(const std::vector<std::unique_ptr<NetPacket>>& packets) {
+        std::vector<int> ids;
+        for (const auto& p : packets) ids.push_back(p->Id());
+        return ids;
+    }
+};
+
+TEST(NetPeerMemory, ConnectGivesAcceptedAfterStaticDataAndNewConnectionAtServer) {
+    MemoryRig rig(3);
+    NetClientPeer& client = rig.AddClient("alice");
+    EXPECT_FALSE(client.IsConnected());
+    rig.Run(20);
+    EXPECT_EQ(MemoryRig::Ids(rig.atClient[0]), (std::vector<int>{28, 16}));
+    EXPECT_EQ(MemoryRig::Ids(rig.atServer), (std::vector<int>{18, 28}));
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(client.GetServerStaticData(), Bytes("host"));
+    const NetAddress self = client.GetLocalAddress();
+    EXPECT_EQ(rig.atServer[0]->sender, self);
+    EXPECT_EQ(rig.atServer[0]->playerIndex, 0);
+    EXPECT_EQ(rig.server->GetAddressFromIndex(0), self);
+    EXPECT_EQ(rig.server->GetStaticData(self), Bytes("alice"));
+    EXPECT_EQ(rig.server->GetConnectionCount(), 1);
+}
+
+TEST(NetPeerMemory, AClientBeyondTheAllowedIsRefusedAsFull) {
+    MemoryRig rig(3);
+    for (const char* name : {"a", "b", "c", "d"}) rig.AddClient(name);
+    rig.Run(50);
+    ASSERT_EQ(MemoryRig::Ids(rig.atClient[3]), (std::vector<int>{19}));
+    ASSERT_EQ(rig.atClient[3][0]->data.size(), 2u);
+    EXPECT_EQ(rig.atClient[3][0]->data[1], static_cast<unsigned char>(NetRefusal::Full));
+    EXPECT_FALSE(rig.clients[3]->IsConnected());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(rig.clients[i]->IsConnected());
+    EXPECT_EQ(rig.server->GetConnectionCount(), 3);
+    int incoming = 0;
+    for (const auto& p : rig.atServer) incoming += p->Id() == 18;
+    EXPECT_EQ(incoming, 3);
+}
+
+TEST(NetPeerMemory, ReliableMessagesKeepTheirOrderUnderLossAndTheSimulator) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    rig.Run(20);
+    ASSERT_TRUE(client.IsConnected());
+    rig.net.SetLoss(0.2, 7);
+    client.ApplyNetworkSimulator(50, 100, 100);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        unsigned char message[5] = {200};
+        std::memcpy(message + 1, &i, 4);
+        ASSERT_TRUE(client.Send(message, sizeof message, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    }
+    rig.Run(20000);
+    std::vector<std::uint32_t> got;
+    for (const auto& p : rig.atServer)
+        if (p->Id() == 200) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, p->data.data() + 1, 4);
+            got.push_back(v);
+        }
+    ASSERT_EQ(got.size(), 1000u);
+    for (std::uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(got[i], i);
+    EXPECT_EQ(client.GetStatistics().simulatorHeld >= 1000, true);
+}
+
+TEST(NetPeerMemory, UnreliableMessagesAreLostUnderLoss) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    rig.Run(20);
+    rig.net.SetLoss(0.5, 3);
+    const unsigned char quit[1] = {75};
+    for (int i = 0; i < 200; ++i) client.Send(quit, 1, NetPriority::High, NetReliability::Unreliable, 0);
+    rig.Run(20);
+    int got = 0;
+    for (const auto& p : rig.atServer) got += p->Id() == 75;
+    EXPECT_GT(got, 50);
+    EXPECT_LT(got, 150);
+}
+
+TEST(NetPeerMemory, AMessageArrivesAfterTheDelay) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    rig.Run(20);
+    rig.net.SetDelay(40);
+    rig.atServer.clear();
+    const unsigned char message[1] = {90};
+    ASSERT_TRUE(client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    rig.Run(39);
+    EXPECT_TRUE(rig.atServer.empty());
+    rig.Run(1);
+    ASSERT_EQ(MemoryRig::Ids(rig.atServer), (std::vector<int>{90}));
+}
+
+TEST(NetPeerMemory, TheSimulatorCapsThePacketsOnTheWire) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    rig.Run(20);
+    client.SetOccasionalPing(false);
+    rig.server->SetOccasionalPing(false);
+    client.ApplyNetworkSimulator(2, 100, 0);
+    rig.atServer.clear();
+    const unsigned char message[1] = {90};
+    for (int i = 0; i < 5; ++i) client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0);
+    // Two leave after 100 ms, the next two 100 ms later, the last after 300 ms; then 1 ms of delay.
+    const std::vector<std::pair<std::uint32_t, std::size_t>> table = {{100, 0}, {2, 2}, {98, 2}, {2, 4}, {98, 4}, {2, 5}};
+    for (const auto& [ms, count] : table) {
+        rig.Run(ms);
+        EXPECT_EQ(rig.atServer.size(), count) << "after " << rig.net.Now();
+    }
+}
+
+TEST(NetPeerMemory, ACutConnectionIsLostAtBothEndsAfterTheTimeout) {
+    MemoryRig rig(2);
+    NetClientPeer& client = rig.AddClient("a");
+    client.SetTimeout(1000);
+    rig.server->SetTimeout(1000);
+    rig.Run(20);
+    ASSERT_TRUE(client.IsConnected());
+    rig.atServer.clear();
+    rig.atClient[0].clear();
+    rig.net.SetCut(rig.port, client.GetLocalAddress().port, true);
+    rig.Run(990);
+    EXPECT_TRUE(rig.atServer.empty());
+    rig.Run(20);
+    EXPECT_EQ(MemoryRig::Ids(rig.atServer), (std::vector<int>{21}));
+    EXPECT_EQ(MemoryRig::Ids(rig.atClient[0]), (std::vector<int>{21}));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(rig.server->GetConnectionCount(), 0);
+}
+
+TEST(NetPeerMemory, AskedDisconnectionsArriveAsNotifications) {
+    MemoryRig rig(2);
+    NetClientPeer& leaving = rig.AddClient("a");
+    rig.AddClient("b");
+    rig.Run(20);
+    rig.atServer.clear();
+    const NetAddress left = leaving.GetLocalAddress();
+    leaving.Disconnect(0);
+    rig.Run(10);
+    ASSERT_EQ(MemoryRig::Ids(rig.atServer), (std::vector<int>{20}));
+    EXPECT_EQ(rig.atServer[0]->sender, left);
+    EXPECT_TRUE(rig.atClient[0].size() == 2);  // nothing after its own disconnection
+    rig.server->Disconnect(0);
+    rig.Run(10);
+    EXPECT_EQ(rig.atClient[1].back()->Id(), 20);
+    EXPECT_FALSE(rig.clients[1]->IsConnected());
+}
+
+TEST(NetPeerMemory, NobodyListeningFailsTheAttemptAfterTheTimeout) {
+    MemoryNetwork net;
+    auto client = net.CreateClient();
+    client->SetTimeout(500);
+    ASSERT_TRUE(client->Connect("127.0.0.1", 1336, 0, 0));
+    std::vector<int> ids;
+    for (int i = 0; i < 600; ++i) {
+        while (auto p = client->Receive()) ids.push_back(p->Id());
+        net.Advance(1);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{17}));
+    // Retrying works after a failure.
+    EXPECT_TRUE(client->Connect("127.0.0.1", 1336, 0, 0));
+}
+
+TEST(NetPeerMemory, DiscoveryAnswersFromServersWithRoom) {
+    struct Case {
+        const char* to;
+        std::uint16_t allowed;
+        int connected;
+        bool onlyAccepting;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", 2, 0, true, true},
+        {"255.255.255.255", 2, 0, true, true},
+        {"127.0.0.1", 1, 1, true, false},
+        {"127.0.0.1", 1, 1, false, true},
+        {"10.1.2.3", 2, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        MemoryRig rig(c.allowed);
+        for (int i = 0; i < c.connected; ++i) rig.AddClient("x");
+        rig.Run(20);
+        auto seeker = rig.net.CreateClient();
+        ASSERT_TRUE(seeker->PingForServers(c.to, rig.port, 0, c.onlyAccepting));
+        std::vector<std::unique_ptr<NetPacket>> got;
+        for (int i = 0; i < 10; ++i) {
+            rig.Run(1);
+            while (auto p = seeker->Receive()) got.push_back(std::move(p));
+        }
+        ASSERT_EQ(got.size(), c.answered ? 1u : 0u) << c.to << " " << c.connected;
+        if (c.answered) {
+            EXPECT_EQ(got[0]->Id(), NetPeerId::kPong);
+            EXPECT_EQ(got[0]->sender, rig.server->GetLocalAddress());
+        }
+    }
+}
+
+TEST(NetPeerMemory, PingIsTheMeanOfTheLastFiveRoundTrips) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    EXPECT_EQ(client.GetAveragePing(), 0u);
+    // A sample a second, the first at the connection; each delay is set between two round trips,
+    // so one-way delays 10..60 give round trips 20..120.
+    rig.Run(500);
+    EXPECT_EQ(client.GetLastPing(), 2u);
+    for (std::uint32_t delay : {10u, 20u, 30u, 40u, 50u, 60u}) {
+        rig.net.SetDelay(delay);
+        rig.Run(1000);
+    }
+    EXPECT_EQ(client.GetLastPing(), 120u);
+    EXPECT_EQ(client.GetAveragePing(), (40u + 60u + 80u + 100u + 120u) / 5u);
+    const NetAddress at = client.GetLocalAddress();
+    EXPECT_EQ(rig.server->GetLastPing(at), 120u);
+    EXPECT_EQ(rig.server->GetStatistics(at).averagePingMs, rig.server->GetAveragePing(at));
+}
+
+TEST(NetPeerMemory, TheSimulatorsExtraDelayShowsInThePing) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    rig.Run(20);
+    rig.net.SetDelay(5);
+    client.ApplyNetworkSimulator(50, 100, 0);
+    rig.server->ApplyNetworkSimulator(50, 100, 0);
+    rig.Run(3000);
+    EXPECT_EQ(client.GetLastPing(), 210u);
+}
+
+TEST(NetPeerMemory, SendsThatCannotGoAreRefusedAndCounted) {
+    MemoryRig rig(2);
+    NetClientPeer& client = rig.AddClient("a");
+    const unsigned char message[1] = {90};
+    std::vector<std::string> lines;
+    NetPeerLog::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0));  // not yet connected
+    rig.Run(20);
+    EXPECT_FALSE(client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 1));
+    EXPECT_FALSE(rig.server->Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0,
+                                  NetAddress{0x7F000001u, 1}, false));
+    BitStream stream;
+    stream.WriteBytes(message, 1);
+    EXPECT_TRUE(client.Send(stream, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    NetPeerLog::SetSink(nullptr);
+    EXPECT_EQ(client.GetStatistics().sendFailures, 2u);
+    EXPECT_EQ(rig.server->GetStatistics(NetAddress::Unassigned()).sendFailures, 1u);
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_NE(client.GetStatistics().ToText(2).find("Failed sends: 2"), std::string::npos);
+}
+
+TEST(NetPeerMemory, BroadcastsReachAllOrAllButOne) {
+    MemoryRig rig(3);
+    for (const char* name : {"a", "b", "c"}) rig.AddClient(name);
+    rig.Run(20);
+    for (auto& list : rig.atClient) list.clear();
+    const unsigned char message[1] = {89};
+    const NetAddress b = rig.clients[1]->GetLocalAddress();
+    ASSERT_TRUE(rig.server->Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0, NetAddress::Unassigned(), true));
+    ASSERT_TRUE(rig.server->Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0, b, true));
+    ASSERT_TRUE(rig.server->Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0, b, false));
+    rig.Run(10);
+    EXPECT_EQ(rig.atClient[0].size(), 2u);
+    EXPECT_EQ(rig.atClient[1].size(), 2u);
+    EXPECT_EQ(rig.atClient[2].size(), 2u);
+    for (const auto& p : rig.atClient[1]) EXPECT_EQ(p->sender, rig.server->GetLocalAddress());
+}
+
+TEST(NetPeerMemory, AServiceThreadKeepsThePeerGoing) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    client.StartServiceThread(1);
+    rig.server->StartServiceThread(1);
+    bool accepted = false;
+    // The fake clock moves a millisecond every thousand looks, far inside the timeout.
+    for (int i = 0; i < 2000000 && !accepted; ++i) {
+        if (i % 1000 == 0) rig.net.Advance(1);
+        std::this_thread::yield();
+        while (auto p = client.Receive()) accepted = accepted || p->Id() == 16;
+    }
+    EXPECT_TRUE(accepted);
+    client.StopServiceThread();
+    rig.server->StopServiceThread();
+}
+
+}  // namespace netpeer_memory_test
