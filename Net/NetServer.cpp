@@ -137,7 +137,10 @@ void CNetServer::OwnEntryState(int state) {
     if (m_clients.count > 0) m_clients.clients[0].state = state;
 }
 
-bool CNetServer::HasGameStarted() const { return m_clients.count > 0 && m_clients.clients[0].state >= CS_LOADING; }
+bool CNetServer::HasGameStarted() const {
+    // Loading still settles the nations (a campaign joiner confirms its own after ID_LOAD_MAP).
+    return m_clients.count > 0 && m_clients.clients[0].state >= CS_PLAYING;
+}
 
 void CNetServer::StepStartUp() {
     if (m_clients.count == 0) return;

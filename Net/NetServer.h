@@ -60,7 +60,7 @@ public:
     NetServerPeer* Peer() const { return m_peer.get(); }
     const std::array<std::uint8_t, kStaticDataBytes>& StaticData() const { return m_staticData; }
     int GetBattleInfosReceived() const { return m_battleInfosReceived; }
-    // Whether the game has started (entry 0 past the loading); nations are fixed from then on.
+    // Whether the game has started (entry 0 playing or later); nations are fixed from then on.
     bool HasGameStarted() const;
 
 private:
