@@ -440,8 +440,9 @@ void CNetServer::HandleBattleInfo(const NetPacket& packet) {
     m_battleUnits[entry] = std::move(units);
     if (first) ++m_battleInfosReceived;
     if (first && AllBattleInfosReceived()) {
-        std::vector<TNetUnitInfo> all = m_ownUnits;
+        std::vector<TNetUnitInfo> all;
         for (const auto& [e, list] : m_battleUnits) all.insert(all.end(), list.begin(), list.end());
-        NetBattleSetup().WriteMergedSetup(all);
+        if (!NetBattleSetup().WriteMergedSetup(*m_battleSetup, all))
+            NetRoleLog("CNetServer : ID_BATTLE_INFO -> the battle info file cannot be written\n");
     }
 }

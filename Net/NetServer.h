@@ -52,8 +52,6 @@ public:
     void SetOwnNation(int nation);
     void SetNegotiating();
     void StepStartUp();
-    // The host's own bought units, merged first into the battle set-up.
-    void SetOwnUnits(std::vector<TNetUnitInfo> units) { m_ownUnits = std::move(units); }
 
     // The port Start listens on; by default the node's (SERVER_PORT, one below in a campaign).
     void SetListenPort(int port) { m_listenPort = port; }
@@ -88,7 +86,6 @@ private:
     int m_battleInfosReceived = 0;
     // Each joiner's last units by table entry: a second message replaces the first.
     std::map<int, std::vector<TNetUnitInfo>> m_battleUnits;
-    std::vector<TNetUnitInfo> m_ownUnits;
     int m_listenPort = -1;
     std::mt19937 m_shuffle;
     std::vector<int> m_sideList;

@@ -15,7 +15,7 @@ constexpr std::uint32_t kTopBit = 0x80000000u;
 
 class CMemoryBattleSetup final : public INetBattleSetup {
 public:
-    bool WriteMergedSetup(const std::vector<TNetUnitInfo>& units) override {
+    bool WriteMergedSetup(RTSInfoToLoadManager::T_BattleInfo_Type&, const std::vector<TNetUnitInfo>& units) override {
         m_units = units;
         return true;
     }

@@ -14,6 +14,9 @@
 #include "Platform/Net/BitStream.h"
 
 class GameConfig;
+namespace RTSInfoToLoadManager {
+class T_BattleInfo_Type;
+}
 
 // One bought unit as it travels in ID_BATTLE_INFO.
 struct TNetUnitInfo {
@@ -44,9 +47,9 @@ bool NetReadBattleUnits(BitStream& in, std::uint32_t maxRecords, std::vector<TNe
 class INetBattleSetup {
 public:
     virtual ~INetBattleSetup() = default;
-    // The host: replaces the set-up's units with the host's own and every joiner's, then writes the
-    // battle info file. False with a log line when it cannot be written.
-    virtual bool WriteMergedSetup(const std::vector<TNetUnitInfo>& units) = 0;
+    // The host: appends every joiner's units to the set-up record given to the server's Start, then
+    // writes the battle info file from it. False with a log line when it cannot be written.
+    virtual bool WriteMergedSetup(RTSInfoToLoadManager::T_BattleInfo_Type& record, const std::vector<TNetUnitInfo>& units) = 0;
     // Whether the model is one the nation may buy (its own units or its hero).
     virtual bool IsModelOfNation(int nation, int model) const = 0;
     // A joiner: whether the bytes the host sent are a battle info file.

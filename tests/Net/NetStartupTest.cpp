@@ -19,7 +19,7 @@ using nettest::NetFixture;
 struct RecordingSetup : INetBattleSetup {
     int writes = 0;
     std::vector<TNetUnitInfo> merged;
-    bool WriteMergedSetup(const std::vector<TNetUnitInfo>& units) override {
+    bool WriteMergedSetup(RTSInfoToLoadManager::T_BattleInfo_Type&, const std::vector<TNetUnitInfo>& units) override {
         ++writes;
         merged = units;
         return true;
@@ -273,7 +273,9 @@ TEST_F(NetStartup, ALeftEntryNeverBlocksAndAFreeOneDoes) {
         for (std::size_t i = 0; i < c.states.size(); ++i) server->Clients().clients[i].state = c.states[i];
         server->StepStartUp();
         EXPECT_EQ(server->Clients().clients[0].state, c.next);
-        if (c.next == CS_PRESS_READY) EXPECT_EQ(server->Clients().clients[1].state, CS_PRESS_READY) << "a left entry too";
+        if (c.next == CS_PRESS_READY) {
+            EXPECT_EQ(server->Clients().clients[1].state, CS_PRESS_READY) << "a left entry too";
+        }
         server.reset();
     }
 }
@@ -429,26 +431,100 @@ TEST_F(NetStartupInput, BattleInfoWithoutASetUpRecordIsDropped) {
     EXPECT_EQ(setup.writes, 0);
 }
 
-TEST_F(NetStartup, TheClientRefusesABadTableAndABadSetUpFile) {
-    CNetClient client([this] { return net.CreateClient(); });
-    client.Init(CNetNode::kGameBattle);
-    auto deliver = [&](const BitStream& m) {
-        // Handed to the client's handlers through its own receive path.
-        NetPacket packet;
-        packet.data.assign(m.GetData(), m.GetData() + m.GetNumberOfBytesUsed());
-        return packet;
+// A host sending straight from its peer to one client.
+class NetStartupClient : public NetStartup {
+protected:
+    void SetUp() override {
+        host = net.CreateServer();
+        ASSERT_TRUE(host->Start(3, 0, 0));
+        hooks.localNation = 4;
+        clients.push_back(std::make_unique<CNetClient>([this] { return net.CreateClient(); }, [this](std::uint32_t ms) { Pump(ms); }));
+        ASSERT_TRUE(clients.back()->Init(CNetNode::kGameBattle));
+        clients.back()->SetServerPort(host->GetLocalAddress().port);
+        ASSERT_TRUE(clients.back()->Connect("127.0.0.1"));
+        Pump(5);
+        got.clear();
+    }
+    void Pump(std::uint32_t ms) {
+        for (std::uint32_t i = 0; i < ms; ++i) {
+            while (auto p = host->Receive()) {
+                if (p->Id() >= kFirstProtocolId) got.push_back(p->Id());
+                last = *p;
+            }
+            if (clients.back()->Peer()->IsConnected()) clients.back()->Control();
+            net.Advance(1);
+        }
+    }
+    void SendToClient(const BitStream& m) {
+        host->Send(m, NetPriority::High, NetReliability::ReliableOrdered, kNetGameChannel, NetAddress::Unassigned(), true);
+        Pump(10);
+    }
+    BitStream LoadMap(std::int32_t length, const std::vector<std::uint8_t>& bytes) {
+        BitStream m = NetMessageBegin(ID_LOAD_MAP);
+        m.WriteInt(12);
+        for (int side : {3, 2, 1, 0}) m.WriteInt(side);
+        TNetGameSettings settings;
+        settings.mapId = 12;
+        settings.fastUnitMovement = 1;
+        settings.Write(m);
+        m.WriteInt(1);
+        m.WriteInt(length);
+        m.AlignWriteToByteBoundary();
+        m.WriteAlignedBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        return m;
+    }
+    CNetClient& Client() { return *clients.back(); }
+    std::unique_ptr<NetServerPeer> host;
+    std::vector<int> got;
+    NetPacket last;
+};
+
+TEST_F(NetStartupClient, ATableOfMoreThanEightEntriesIsRefused) {
+    const struct { std::int32_t count; int kept; } cases[] = {{2, 2}, {9, 2}, {-1, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        BitStream table = NetMessageBegin(ID_CLIENTS_MANAGER);
+        table.WriteCompressed(c.count);
+        T_ClientInfo entry;
+        entry.state = CS_CONNECTED;
+        std::uint8_t bytes[T_ClientInfo::kWireSize];
+        entry.Write(bytes);
+        for (int i = 0; i < std::max(c.count, 0); ++i) table.WriteBytes(bytes, sizeof bytes);
+        SendToClient(table);
+        EXPECT_EQ(Client().Clients().count, c.kept) << c.count;
+    }
+}
+
+TEST_F(NetStartupClient, LoadMapWritesTheFileAndAnswersLoadingThenLoaded) {
+    const std::vector<std::uint8_t> file = {0, 1, 2, 3, 250, 0};
+    SendToClient(LoadMap(static_cast<std::int32_t>(file.size()), file));
+    EXPECT_EQ(got, (std::vector<int>{ID_CLIENT_NATION_CHANGE, ID_MAP_LOADING}));
+    std::vector<std::uint8_t> written;
+    ASSERT_TRUE(NetReadWholeFile(kNetBattleInfoFile, written));
+    EXPECT_EQ(written, file);
+    EXPECT_EQ(C_Config::GetInstancePtr()->ID_MAPA, 12);
+    EXPECT_EQ(C_Config::GetInstancePtr()->secondIdList, (std::vector<std::int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(C_Config::GetInstancePtr()->BANDO, 4);
+    EXPECT_TRUE(Client().IsConnected());
+    Client().SetMapLoaded();
+    Pump(10);
+    EXPECT_EQ(got, (std::vector<int>{ID_CLIENT_NATION_CHANGE, ID_MAP_LOADING, ID_MAP_LOADED}));
+}
+
+TEST_F(NetStartupClient, ABadSetUpFileIsRefusedBeforeAnythingApplies) {
+    C_Config::GetInstancePtr()->ID_MAPA = 5;
+    const struct { const char* what; std::int32_t length; std::vector<std::uint8_t> bytes; } cases[] = {
+        {"over 1 MiB", static_cast<std::int32_t>(kNetMaxBattleInfoBytes) + 1, {1, 2}},
+        {"negative", -4, {1, 2}},
+        {"longer than the message", 100, {1, 2}},
+        {"not a set-up file", 2, {0xEE, 1}},
     };
-    (void)deliver;
-    BitStream table = NetMessageBegin(ID_CLIENTS_MANAGER);
-    table.WriteCompressed(static_cast<std::int32_t>(9));
-    std::vector<std::uint8_t> zeros(9 * 44, 0);
-    table.WriteBytes(zeros.data(), static_cast<std::uint32_t>(zeros.size()));
-    BitStream in(table.GetData(), table.GetNumberOfBytesUsed(), false);
-    in.IgnoreBits(8);
-    T_ClientsInfo_Type read;
-    read.count = 2;
-    EXPECT_FALSE(NetReadClientTable(in, read));
-    EXPECT_EQ(read.count, 2);
+    for (const auto& c : cases) {
+        SendToClient(LoadMap(c.length, c.bytes));
+        EXPECT_TRUE(got.empty()) << c.what;
+        EXPECT_EQ(C_Config::GetInstancePtr()->ID_MAPA, 5) << c.what;
+        EXPECT_FALSE(Client().IsConnected()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(log.Dir() / "MainMenu" / "battleInfo.rts")) << c.what;
+    }
 }
 
 }  // namespace
