@@ -21,7 +21,8 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     : INetRoleNode(kGameNone), m_makePeer(std::move(makePeer)), m_pause(pause ? std::move(pause) : Pause(SleepFor)) {
     const char* name = C_Config::GetInstancePtr()->PLAYER_NAME;
     std::memcpy(m_staticData.data(), name, strnlen(name, T_ClientInfo::kNameBytes - 1));
-    const std::uint32_t army = static_cast<std::uint32_t>(NetNodeHooks().GetLocalNation());
+    m_playerArmy = NetNodeHooks().GetLocalNation();
+    const std::uint32_t army = static_cast<std::uint32_t>(m_playerArmy);
     for (int i = 0; i < 4; ++i) m_staticData[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(army >> (8 * i));
 
     auto trace = [this](std::uint8_t id) { m_dispatcher.SetHandler(id, [](const NetPacket&) {}); };
@@ -332,7 +333,7 @@ void CNetClient::HandleLoadMap(const NetPacket& packet) {
         config.ID_MAPA = map;
         config.secondIdList = sides;
     }
-    config.BANDO = NetNodeHooks().GetLocalNation();
+    config.BANDO = m_playerArmy;
     settings.ApplyToConfig();
     m_turnTimeLimit = settings.turnTimeLimit;
     if (IsBattle() && !NetWriteFileAtomically(kNetBattleInfoFile, file)) NetRoleLog("CNetClient : ID_LOAD_MAP cannot write the battle info\n");

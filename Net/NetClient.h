@@ -85,4 +85,6 @@ private:
     bool m_attemptFailed = false;
     bool m_refused = false;
     int m_turnTimeLimit = 0;
+    // The local player's army when the client was made: its static data and its nation at the load.
+    int m_playerArmy = -1;
 };

@@ -172,6 +172,21 @@ TEST_F(NetStartup, ClientsConnectAndTheBattleWalksToItsStart) {
     EXPECT_FALSE(a.IsBattleHalted());
 }
 
+TEST_F(NetStartup, ACampaignHostSendsTheLoadOrderItselfAndTheNationsStayDistinct) {
+    hooks.localNation = 0;
+    Host(CNetNode::kGameCampaign, 3, nullptr);
+    ASSERT_TRUE(Join(CNetNode::kGameCampaign, 3).Connect("127.0.0.1"));
+    ASSERT_TRUE(Join(CNetNode::kGameCampaign, 5).Connect("127.0.0.1"));
+    Run(40);
+    EXPECT_EQ(States(), (std::vector<int>{CS_LOADING, CS_LOADING, CS_LOADING}));
+    std::vector<int> nations;
+    for (int i = 0; i < 3; ++i) nations.push_back(server->Clients().clients[static_cast<std::size_t>(i)].nation);
+    EXPECT_EQ(nations, (std::vector<int>{0, 3, 5}));
+    EXPECT_TRUE(clients[0]->IsConnected() && clients[1]->IsConnected());
+    EXPECT_FALSE(std::filesystem::exists(log.Dir() / "MainMenu" / "battleInfo.rts")) << "a campaign carries no battle info";
+    EXPECT_TRUE(Logged("CNetServer::Start( 3 ) : Manager Server started, waiting for Netconnections."));
+}
+
 TEST_F(NetStartup, BattleInfoCodesEachMemberWithItsTopBitInverted) {
     BitStream stream;
     NetWriteBattleUnits(stream, {{0, 101, -1}});
