@@ -84,12 +84,7 @@ bool CNetClient::Init(int kind) {
         ZR_LOG(LOG_LEVEL_ERROR, "CNetClient::Init", "No network client can be made");
         return false;
     }
-    m_peer->SetOccasionalPing(true);
-    const TMultiplayerConstants& c = Constants();
-    if (C_Config::GetInstancePtr()->INTERNET_SIMULATOR)
-        m_peer->ApplyNetworkSimulator(c.INTERNETSIM_MAX_PACKETS_ON_WIRE, c.INTERNETSIM_MIN_EXTRA_PING,
-                                      c.INTERNETSIM_EXTRA_PING_VARIANCE);
-    m_peer->SetStaticData(m_staticData.data(), m_staticData.size());
+    NetPreparePeer(*m_peer, m_staticData.data(), m_staticData.size());
     return CNetNode::Init(kind);
 }
 
@@ -212,18 +207,20 @@ void CNetClient::SetReady() {
 
 bool CNetClient::IsWaitingReady() const { return m_ownState == TI_PRESS_READY; }
 
-void CNetClient::EndTurn() {
+void CNetClient::SendNewClientState(int state) {
     BitStream stream = NetMessageBegin(ID_MAN_NEW_CLIENT_STATE);
-    stream.WriteInt(CS_MAN_ENDTURN);
+    stream.WriteInt(state);
     Send(stream, ID_MAN_NEW_CLIENT_STATE);
+}
+
+void CNetClient::EndTurn() {
+    SendNewClientState(CS_MAN_ENDTURN);
     SetOwnState(OWN_TURN_ENDED);
     NetRoleLog("Sending my new state: CS_MAN_ENDTURN ");
 }
 
 void CNetClient::StartTurn() {
-    BitStream stream = NetMessageBegin(ID_MAN_NEW_CLIENT_STATE);
-    stream.WriteInt(TI_PLAYING);
-    Send(stream, ID_MAN_NEW_CLIENT_STATE);
+    SendNewClientState(TI_PLAYING);
     SetOwnState(OWN_PLAYING);
     NetRoleLog("Sending my new state: TI_PLAYING");
 }

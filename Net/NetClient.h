@@ -66,6 +66,7 @@ private:
     void Send(std::uint8_t id);
     void Send(const BitStream& stream, std::uint8_t id);
     bool StartAttempt(const std::string& address);
+    void SendNewClientState(int state);
     void HandleLost(const char* trace);
     void HandleStaticData(const NetPacket& packet);
     void HandleClientsManager(const NetPacket& packet);

@@ -70,15 +70,10 @@ bool CNetServer::Init(int kind) {
         ZR_LOG(LOG_LEVEL_ERROR, "CNetServer::Init", "No network server can be made");
         return false;
     }
-    m_peer->SetOccasionalPing(true);
     m_battleInfosReceived = 0;
     m_battleSetup = nullptr;
     m_battleUnits.clear();
-    const TMultiplayerConstants& c = Constants();
-    if (C_Config::GetInstancePtr()->INTERNET_SIMULATOR)
-        m_peer->ApplyNetworkSimulator(c.INTERNETSIM_MAX_PACKETS_ON_WIRE, c.INTERNETSIM_MIN_EXTRA_PING,
-                                      c.INTERNETSIM_EXTRA_PING_VARIANCE);
-    m_peer->SetStaticData(m_staticData.data(), m_staticData.size());
+    NetPreparePeer(*m_peer, m_staticData.data(), m_staticData.size());
     return CNetNode::Init(kind);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Comun/LoosePath.h"
 #include "Config/Config.h"
+#include "Net/MultiplayerConstants.h"
 #include "Net/NetControl.h"
 #include "Services/Log.h"
 
@@ -55,6 +56,15 @@ bool NetReadBattleUnits(BitStream& in, std::uint32_t maxRecords, std::vector<TNe
 
 void SetNetBattleSetup(INetBattleSetup* setup) { g_setup = setup; }
 INetBattleSetup& NetBattleSetup() { return g_setup ? *g_setup : g_memorySetup; }
+
+void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes) {
+    peer.SetOccasionalPing(true);
+    const TMultiplayerConstants& c = CMultiplayerConstantsLoader::Constants();
+    if (C_Config::GetInstancePtr()->INTERNET_SIMULATOR)
+        peer.ApplyNetworkSimulator(c.INTERNETSIM_MAX_PACKETS_ON_WIRE, c.INTERNETSIM_MIN_EXTRA_PING,
+                                   c.INTERNETSIM_EXTRA_PING_VARIANCE);
+    peer.SetStaticData(staticData, bytes);
+}
 
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink) { g_logSink = std::move(sink); }
 

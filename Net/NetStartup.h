@@ -12,6 +12,7 @@
 
 #include "Net/NetNode.h"
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NetPeer.h"
 
 class GameConfig;
 namespace RTSInfoToLoadManager {
@@ -59,6 +60,10 @@ public:
 // accepted as a file.
 void SetNetBattleSetup(INetBattleSetup* setup);
 INetBattleSetup& NetBattleSetup();
+
+// What both roles do to a new peer: the occasional ping, the simulator when INTERNET_SIMULATOR is
+// set (with the constants' cap, extra ping and variance) and the static data.
+void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes);
 
 // Where the roles' log lines go: the multiplayer log unless a sink is set (tests).
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink);
