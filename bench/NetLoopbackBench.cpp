@@ -90,37 +90,46 @@ struct RawPair {
     }
 };
 
-void RoundTrip(benchmark::State& state) {
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
+// Both pairs and the message of the benchmark's size (its first byte a game id).
+struct Setup {
+    std::size_t size;
     PeerPair peers;
     RawPair raw;
-    if (!peers.ok || !raw.ok) {
-        state.SkipWithError("no loopback");
-        return;
+    std::vector<unsigned char> message;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(65536);
+    bool ok = false;
+
+    explicit Setup(benchmark::State& state) : size(static_cast<std::size_t>(state.range(0))), message(size, 0x5A) {
+        message[0] = 200;
+        ok = peers.ok && raw.ok;
+        if (!ok) state.SkipWithError("no loopback");
     }
-    std::vector<unsigned char> message(size, 0x5A);
-    message[0] = 200;
-    std::vector<unsigned char> buffer(65536);
+};
+
+void RoundTrip(benchmark::State& state) {
+    Setup setup(state);
+    if (!setup.ok) return;
+    const std::size_t size = setup.size;
     double peerSeconds = 0;
     double rawSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        peers.client->Send(message.data(), size, NetPriority::High, NetReliability::ReliableOrdered, 0);
+        setup.peers.client->Send(setup.message.data(), size, NetPriority::High, NetReliability::ReliableOrdered, 0);
         bool echoed = false;
         while (!echoed) {
-            while (auto p = peers.server->Receive())
+            while (auto p = setup.peers.server->Receive())
                 if (p->Id() == 200)
-                    peers.server->Send(p->data.data(), p->data.size(), NetPriority::High, NetReliability::ReliableOrdered, 0,
+                    setup.peers.server->Send(p->data.data(), p->data.size(), NetPriority::High, NetReliability::ReliableOrdered, 0,
                                        p->sender, false);
-            while (auto p = peers.client->Receive()) echoed = echoed || p->Id() == 200;
+            while (auto p = setup.peers.client->Receive()) echoed = echoed || p->Id() == 200;
         }
         peerSeconds += Since(start);
 
         start = std::chrono::steady_clock::now();
-        RawPair::SendTo(raw.a, raw.addressB, message.data(), size);
-        const ssize_t got = RawPair::Take(raw.b, buffer.data(), buffer.size());
-        RawPair::SendTo(raw.b, raw.addressA, buffer.data(), static_cast<std::size_t>(got));
-        RawPair::Take(raw.a, buffer.data(), buffer.size());
+        RawPair::SendTo(setup.raw.a, setup.raw.addressB, setup.message.data(), size);
+        const ssize_t got = RawPair::Take(setup.raw.b, setup.buffer.data(), setup.buffer.size());
+        RawPair::SendTo(setup.raw.b, setup.raw.addressA, setup.buffer.data(), static_cast<std::size_t>(got));
+        RawPair::Take(setup.raw.a, setup.buffer.data(), setup.buffer.size());
         rawSeconds += Since(start);
     }
     const double n = static_cast<double>(state.iterations());
@@ -134,26 +143,19 @@ void RoundTrip(benchmark::State& state) {
 }
 
 void Throughput(benchmark::State& state) {
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
-    PeerPair peers;
-    RawPair raw;
-    if (!peers.ok || !raw.ok) {
-        state.SkipWithError("no loopback");
-        return;
-    }
-    std::vector<unsigned char> message(size, 0x5A);
-    message[0] = 200;
-    std::vector<unsigned char> buffer(65536);
+    Setup setup(state);
+    if (!setup.ok) return;
+    const std::size_t size = setup.size;
     double peerSeconds = 0;
     double rawSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kBurst; ++i)
-            peers.client->Send(message.data(), size, NetPriority::High, NetReliability::ReliableOrdered, 0);
+            setup.peers.client->Send(setup.message.data(), size, NetPriority::High, NetReliability::ReliableOrdered, 0);
         int got = 0;
         while (got < kBurst) {
-            while (auto p = peers.server->Receive()) got += p->Id() == 200;
-            while (peers.client->Receive()) {
+            while (auto p = setup.peers.server->Receive()) got += p->Id() == 200;
+            while (setup.peers.client->Receive()) {
             }
         }
         peerSeconds += Since(start);
@@ -161,8 +163,8 @@ void Throughput(benchmark::State& state) {
         start = std::chrono::steady_clock::now();
         for (int sent = 0; sent < kBurst; sent += kRawWindow) {
             const int window = std::min(kRawWindow, kBurst - sent);
-            for (int i = 0; i < window; ++i) RawPair::SendTo(raw.a, raw.addressB, message.data(), size);
-            for (int i = 0; i < window; ++i) RawPair::Take(raw.b, buffer.data(), buffer.size());
+            for (int i = 0; i < window; ++i) RawPair::SendTo(setup.raw.a, setup.raw.addressB, setup.message.data(), size);
+            for (int i = 0; i < window; ++i) RawPair::Take(setup.raw.b, setup.buffer.data(), setup.buffer.size());
         }
         rawSeconds += Since(start);
     }

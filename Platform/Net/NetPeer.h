@@ -198,6 +198,7 @@ public:
 
     virtual std::uint32_t GetAveragePing(const NetAddress& client) const = 0;
     virtual std::uint32_t GetLastPing(const NetAddress& client) const = 0;
+    // The server's message counts with that client's pings (0 for an unknown client).
     virtual NetStatistics GetStatistics(const NetAddress& client) const = 0;
 };
 

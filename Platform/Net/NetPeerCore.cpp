@@ -555,6 +555,12 @@ private:
             if (event.channel == kLayerChannel) {
                 if (m_c.HandlePingLocked(event.link, event.data)) return;
                 if (event.data[0] == kLayerStatic && event.data.size() - 1 <= kMaxStaticBytes) {
+                    // Our clients send it once, at the connection; a second one would let a
+                    // client rename itself or change its nation behind the game's checks.
+                    if (it->second.staticData) {
+                        NetPeerLog::Write("NetPeer: a second static data from " + it->second.address.ToString() + " dropped");
+                        return;
+                    }
                     it->second.staticData.emplace(event.data.begin() + 1, event.data.end());
                     m_c.inbox.push_back(EventPacket(NetPeerId::kReceivedStaticData, it->second.address, it->second.index));
                 }

@@ -331,4 +331,56 @@ TEST(NetPeerMemory, AServiceThreadKeepsThePeerGoing) {
     rig.server->StopServiceThread();
 }
 
+TEST(NetPeerMemory, AddressesResolveAndPrint) {
+    struct Case {
+        const char* host;
+        bool resolves;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true, 0x7F000001u},
+        {"255.255.255.255", true, 0xFFFFFFFFu},
+        {"localhost", true, 0x7F000001u},
+        {"", false, 0},
+        {"no such host.invalid", false, 0},
+    };
+    NetPeerLog::SetSink([](const std::string&) {});
+    for (const Case& c : cases) {
+        NetAddress address;
+        ASSERT_EQ(NetAddress::Resolve(c.host, 1336, address), c.resolves) << c.host;
+        if (!c.resolves) continue;
+        EXPECT_EQ(address.host, c.expected) << c.host;
+        EXPECT_EQ(address.port, 1336);
+    }
+    NetPeerLog::SetSink(nullptr);
+    EXPECT_EQ((NetAddress{0x0A000102u, 1337}).ToString(), "10.0.1.2:1337");
+    EXPECT_TRUE(NetAddress::Unassigned().IsUnassigned());
+}
+
+TEST(NetPeerMemory, StaticDataOverTheLimitIsRefused) {
+    MemoryNetwork net;
+    auto client = net.CreateClient();
+    const std::vector<unsigned char> fits(255, 'x');
+    const std::vector<unsigned char> over(256, 'x');
+    NetPeerLog::SetSink([](const std::string&) {});
+    EXPECT_TRUE(client->SetStaticData(fits.data(), fits.size()));
+    EXPECT_FALSE(client->SetStaticData(over.data(), over.size()));
+    NetPeerLog::SetSink(nullptr);
+}
+
+TEST(NetPeerMemory, AClientConnectsAgainAfterLeaving) {
+    MemoryRig rig(1);
+    NetClientPeer& client = rig.AddClient("a");
+    rig.Run(20);
+    ASSERT_TRUE(client.IsConnected());
+    client.Disconnect(300);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(client.GetServerAddress(), NetAddress::Unassigned());
+    rig.Run(10);
+    ASSERT_TRUE(client.Connect("127.0.0.1", rig.port, 0, 0));
+    rig.Run(20);
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(rig.server->GetConnectionCount(), 1);
+}
+
 }  // namespace netpeer_memory_test
