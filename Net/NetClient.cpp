@@ -138,9 +138,10 @@ bool CNetClient::StartAttempt(const std::string& address) {
 }
 
 std::uint32_t CNetClient::ConnectTimeLimit() const {
-    // Every attempt may take the peer's whole handshake timeout and a pause.
-    const std::uint32_t attempts = static_cast<std::uint32_t>(std::max(1, Constants().MAX_CONNECT_ATTEMPTS));
-    return attempts * (5000u + kRetryPauseMs);
+    // Every attempt may take the peer's whole handshake timeout and a pause; a configured count of
+    // attempts never holds the game longer than the cap.
+    const std::uint64_t attempts = static_cast<std::uint64_t>(std::max(1, Constants().MAX_CONNECT_ATTEMPTS));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(attempts * (5000u + kRetryPauseMs), kConnectTimeCapMs));
 }
 
 bool CNetClient::Connect(const std::string& address) {

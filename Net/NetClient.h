@@ -20,6 +20,7 @@ public:
     static constexpr std::size_t kStaticDataBytes = 24;
     static constexpr std::uint32_t kConnectPollMs = 5;
     static constexpr std::uint32_t kRetryPauseMs = 200;
+    static constexpr std::uint32_t kConnectTimeCapMs = 90000;
 
     explicit CNetClient(PeerFactory makePeer = NetPeerFactory::CreateClient, Pause pause = {});
     ~CNetClient() override;

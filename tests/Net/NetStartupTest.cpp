@@ -324,6 +324,20 @@ TEST_F(NetStartup, AClosedPortMakesEveryAttemptWithPausesThenFails) {
     EXPECT_EQ(client.GetStoredAddress(), "127.0.0.1");
 }
 
+TEST_F(NetStartup, ConnectGivesUpAtItsTimeLimitWhateverTheAttemptCount) {
+    WriteConstants("<Constant Name=\"MAX_CONNECT_ATTEMPTS\" Value=\"1000\"/>");
+    CMultiplayerConstantsLoader().Load();
+    ASSERT_EQ(CMultiplayerConstantsLoader::Constants().MAX_CONNECT_ATTEMPTS, 1000);
+    net.SetTimeout(1000);
+    CNetClient& client = Join(CNetNode::kGameBattle, 1, 1336);
+    const std::uint32_t start = net.Now();
+    EXPECT_FALSE(client.Connect("127.0.0.1"));
+    EXPECT_LT(client.GetConnectionAttempts(), 1000);
+    EXPECT_GE(net.Now() - start, CNetClient::kConnectTimeCapMs);
+    EXPECT_LE(net.Now() - start, CNetClient::kConnectTimeCapMs + 2000);
+    EXPECT_TRUE(Logged("CNetClient::Connect( 127.0.0.1 ) : no answer in time"));
+}
+
 TEST_F(NetStartup, ARefusalEndsTheWait) {
     Host(CNetNode::kGameBattle, 2);
     ASSERT_TRUE(Join(CNetNode::kGameBattle, 1).Connect("127.0.0.1"));
