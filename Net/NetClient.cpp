@@ -255,7 +255,10 @@ void CNetClient::SendNationChange(int nation) {
 
 void CNetClient::SendBattleInfo(const std::vector<TNetUnitInfo>& units) {
     BitStream stream = NetMessageBegin(ID_BATTLE_INFO);
-    NetWriteBattleUnits(stream, units);
+    if (!NetBattleSetup().EncodeUnits(units, stream)) {
+        NetRoleLog("CNetClient : ID_BATTLE_INFO cannot be coded");
+        return;
+    }
     Send(stream, ID_BATTLE_INFO);
 }
 

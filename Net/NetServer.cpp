@@ -418,7 +418,7 @@ void CNetServer::HandleBattleInfo(const NetPacket& packet) {
     }
     BitStream in = NetPacketReader(packet);
     std::vector<TNetUnitInfo> units;
-    if (!NetReadBattleUnits(in, kNetMaxBattleInfoRecords, units)) {
+    if (!NetBattleSetup().DecodeUnits(in, kNetMaxBattleInfoRecords, units)) {
         NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO unreadable\n");
         return;
     }

@@ -51,6 +51,15 @@ public:
     // The host: appends every joiner's units to the set-up record given to the server's Start, then
     // writes the battle info file from it. False with a log line when it cannot be written.
     virtual bool WriteMergedSetup(RTSInfoToLoadManager::T_BattleInfo_Type& record, const std::vector<TNetUnitInfo>& units) = 0;
+    // The unit list of ID_BATTLE_INFO after the id; the default is the plain coding above.
+    virtual bool EncodeUnits(const std::vector<TNetUnitInfo>& units, BitStream& out) const {
+        NetWriteBattleUnits(out, units);
+        return true;
+    }
+    // False, with nothing read into out, for a list that does not read or holds more than maxRecords.
+    virtual bool DecodeUnits(BitStream& in, std::uint32_t maxRecords, std::vector<TNetUnitInfo>& out) const {
+        return NetReadBattleUnits(in, maxRecords, out);
+    }
     // Whether the model is one the nation may buy (its own units or its hero).
     virtual bool IsModelOfNation(int nation, int model) const = 0;
     // A joiner: whether the bytes the host sent are a battle info file.

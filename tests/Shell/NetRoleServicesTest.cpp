@@ -55,6 +55,33 @@ TEST_F(NetRoleServices, TheHostAppendsTheJoinersUnitsAndWritesAFileTheJoinersAcc
     EXPECT_FALSE(NetBattleSetup().IsBattleInfoFile({'x', 'y'}));
 }
 
+TEST_F(NetRoleServices, BattleInfoUnitsTravelThroughTheArchiveWithABound) {
+    const struct { std::vector<TNetUnitInfo> units; std::uint32_t bound; bool read; } cases[] = {
+        {{}, 64, true},
+        {{{0, 101, -1}}, 64, true},
+        {{{3, 7, 2}, {3, 7, 2}, {3, 8, 2}}, 64, true},
+        {std::vector<TNetUnitInfo>(65, {1, 10, 0}), 64, false},
+    };
+    for (const auto& c : cases) {
+        BitStream stream = NetMessageBegin(ID_BATTLE_INFO);
+        ASSERT_TRUE(NetBattleSetup().EncodeUnits(c.units, stream));
+        NetPacket packet;
+        packet.data.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+        BitStream in = NetPacketReader(packet);
+        std::vector<TNetUnitInfo> back = {{9, 9, 9}};
+        EXPECT_EQ(NetBattleSetup().DecodeUnits(in, c.bound, back), c.read) << c.units.size();
+        if (c.read) {
+            EXPECT_EQ(back, c.units);
+        }
+    }
+    // A cut message does not read.
+    BitStream stream;
+    ASSERT_TRUE(NetBattleSetup().EncodeUnits({{1, 2, 3}, {4, 5, 1}}, stream));
+    BitStream cut(stream.GetData(), stream.GetNumberOfBytesUsed() / 2, false);
+    std::vector<TNetUnitInfo> back;
+    EXPECT_FALSE(NetBattleSetup().DecodeUnits(cut, 64, back));
+}
+
 TEST_F(NetRoleServices, TheControlMakesTheServerToHostAndTheClientToJoin) {
     CNetControl control;
     ASSERT_TRUE(control.CreateServer());
