@@ -56,7 +56,9 @@ CNetServer::CNetServer(PeerFactory makePeer)
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, SenderEntry(p)); });
     m_dispatcher.SetInvalidHandler([this](const NetPacket& p, std::uint8_t) {
-        NetRoleLog(NetInvalidIdLine(NetRole::Server, SenderName(p), p));
+        // Without static data the line names nobody (the state lines say "NONE").
+        const std::string name = SenderName(p);
+        NetRoleLog(NetInvalidIdLine(NetRole::Server, name == "NONE" ? std::string() : name, p));
     });
 }
 

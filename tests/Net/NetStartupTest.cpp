@@ -413,6 +413,21 @@ TEST_F(NetStartupInput, NationChangesAreCheckedBeforeTheyApply) {
     EXPECT_EQ(Entry(1).nation, 6) << "never after the start";
 }
 
+TEST_F(NetStartupInput, AnUnknownIdIsLoggedWithTheSendersNameOrNone) {
+    BitStream odd = NetMessageBegin(200);
+    odd.WriteByte('A');
+    SendFrom(0, odd);
+    EXPECT_TRUE(Logged("CNetServer::Control() -> pa: identificador no valido. Data = \\xC8A\n")) << lines.back();
+    peers[1]->Disconnect(0);
+    Pump(20);
+    server->Clients().clients[2].state = CS_FREE;
+    peers.push_back(net.CreateClient());
+    peers.back()->Connect("127.0.0.1", Port(), 0, 0);
+    Pump(20);
+    SendFrom(2, odd);
+    EXPECT_TRUE(Logged("CNetServer::Control() -> : identificador no valido. Data = \\xC8A\n")) << lines.back();
+}
+
 TEST_F(NetStartupInput, OnlyTurnStatesComeFromAClient) {
     const struct { int state; int expected; } cases[] = {{3, CS_CONNECTED}, {8, CS_CONNECTED}, {9, 9}, {10, 10}, {11, 10}};
     for (const auto& c : cases) {
