@@ -32,7 +32,7 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(ID_CONNECTION_ATTEMPT_FAILED, [this](const NetPacket&) {
         // Inside Connect the loop starts the next attempt; never a nested wait.
         if (m_connecting) m_attemptFailed = true;
-        else if (!m_storedAddress.empty()) StartAttempt(m_storedAddress);
+        else if (!m_storedAddress.empty() && m_attempts < Constants().MAX_CONNECT_ATTEMPTS) StartAttempt(m_storedAddress);
         NetRoleLog("CNetClient : ID_CONNECTION_ATTEMPT_FAILED\n");
     });
     for (const std::uint8_t id : {ID_NO_FREE_INCOMING_CONNECTIONS, ID_CONNECTION_BANNED})

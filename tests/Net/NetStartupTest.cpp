@@ -321,6 +321,13 @@ TEST_F(NetStartup, AClosedPortMakesEveryAttemptWithPausesThenFails) {
     EXPECT_TRUE(Logged("CNetClient::Connect( 127.0.0.1 ) :0"));
     EXPECT_FALSE(client.Connect("127.0.0.1"));
     EXPECT_EQ(client.GetConnectionAttempts(), 16) << "the attempts are never reset: one more";
+    // A failure noticed outside Connect retries only while attempts are left.
+    client.Peer()->Connect("127.0.0.1", 1336, 0, 0);
+    for (int ms = 0; ms < 2000; ++ms) {
+        client.Control();
+        net.Advance(1);
+    }
+    EXPECT_EQ(client.GetConnectionAttempts(), 16);
     EXPECT_EQ(client.GetStoredAddress(), "127.0.0.1");
 }
 
