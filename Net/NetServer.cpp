@@ -293,8 +293,7 @@ void CNetServer::RequestPause(bool pause) {
 
 void CNetServer::Disconnect() {
     if (!m_peer || !m_peer->IsActive()) return;
-    BitStream quit = NetMessageBegin(ID_QUIT);
-    Send(quit, ID_QUIT, NetAddress::Unassigned(), true);
+    if (m_peer->GetConnectionCount() > 0) Send(NetMessageBegin(ID_QUIT), ID_QUIT, NetAddress::Unassigned(), true);
     NetRoleLog("CNetServer::Disconnect() : Server disconnected.");
     m_peer->Disconnect(300);
 }
