@@ -149,8 +149,9 @@ bool CNetClient::Connect(const std::string& address) {
     m_connecting = true;
     m_refused = false;
     const int maxAttempts = Constants().MAX_CONNECT_ATTEMPTS;
-    const std::uint32_t start = Now();
     bool pending = StartAttempt(address);
+    // The peer's clock runs once its host exists.
+    const std::uint32_t start = Now();
     while (m_peer && !m_peer->IsConnected() && !m_refused) {
         if (Now() - start > ConnectTimeLimit()) {
             NetRoleLog("CNetClient::Connect( " + address + " ) : no answer in time");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <memory>
 
@@ -369,6 +371,33 @@ TEST_F(NetStartup, AConnectionWithoutAFreeEntryIsRefusedAsFull) {
     }));
     EXPECT_FALSE(second.Peer()->IsConnected());
     EXPECT_EQ(server->Clients().clients[1].state, CS_LEFT);
+}
+
+TEST_F(NetStartup, TheRolesConnectOverTheUdpPeersOnLoopback) {
+    server = std::make_unique<CNetServer>();
+    ASSERT_TRUE(server->Init(CNetNode::kGameBattle));
+    server->SetListenPort(0);
+    ASSERT_TRUE(server->Start(2, SomeSetup()));
+    hooks.localNation = 2;
+    // Connect waits by polling the host: nothing sleeps.
+    CNetClient client(NetPeerFactory::CreateClient, [this](std::uint32_t) {
+        server->Control();
+        std::this_thread::yield();
+    });
+    ASSERT_TRUE(client.Init(CNetNode::kGameBattle));
+    client.SetServerPort(server->Peer()->GetLocalAddress().port);
+    ASSERT_TRUE(client.Connect("127.0.0.1"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.Clients().count != 2 || client.Clients().clients[1].nation != 2 ||
+           client.Clients().clients[0].state != CS_LOADING) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the table never reached the client";
+        server->Control();
+        client.Control();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(server->Clients().clients[1].nation, 2);
+    EXPECT_EQ(server->Clients().clients[0].state, CS_LOADING);
+    client.Release();
 }
 
 // A joiner's messages sent straight from a peer, as a hostile client would.
