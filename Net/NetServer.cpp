@@ -91,6 +91,7 @@ void CNetServer::Release() {
 bool CNetServer::Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* setup) {
     m_battleInfosReceived = 0;
     m_battleUnits.clear();
+    m_sideList.clear();
     m_battleSetup = setup;
     const int n = std::clamp(players, 1, T_ClientsInfo_Type::kMaxClients);
     const int port = m_listenPort >= 0 ? m_listenPort : GetPort();
@@ -213,9 +214,13 @@ void CNetServer::SendLoadMap() {
         BitStream stream = NetMessageBegin(ID_LOAD_MAP);
         if (IsBattle()) {
             stream.WriteInt(config.ID_MAPA);
-            config.secondIdList = {0, 1, 2, 3};
-            std::shuffle(config.secondIdList.begin(), config.secondIdList.end(), m_shuffle);
-            for (const int side : config.secondIdList) stream.WriteInt(side);
+            // One draw per start, so every player sees the same sides.
+            if (m_sideList.empty()) {
+                m_sideList = {0, 1, 2, 3};
+                std::shuffle(m_sideList.begin(), m_sideList.end(), m_shuffle);
+            }
+            config.secondIdList = m_sideList;
+            for (const int side : m_sideList) stream.WriteInt(side);
         }
         if (config.FAST_UNIT_MOVEMENT == 0) config.FAST_UNIT_MOVEMENT = 1;
         TNetGameSettings::FromConfig(NetNodeHooks().GetTurnTimeLimit()).Write(stream);

@@ -156,6 +156,11 @@ TEST_F(NetStartup, ClientsConnectAndTheBattleWalksToItsStart) {
     EXPECT_FALSE(std::filesystem::exists(log.Dir() / "MainMenu" / "battleInfo.rts.tmp"));
     EXPECT_TRUE(a.IsConnected());
     EXPECT_EQ(States(), (std::vector<int>{CS_LOADING, CS_LOADING, CS_LOADING}));
+    EXPECT_EQ(C_Config::GetInstancePtr()->secondIdList.size(), 4u);
+    const std::vector<std::int32_t> sides = C_Config::GetInstancePtr()->secondIdList;
+    server->SendLoadMap();
+    Run(20);
+    EXPECT_EQ(C_Config::GetInstancePtr()->secondIdList, sides) << "the sides are drawn once per start";
 
     a.SetMapLoaded();
     b.SetMapLoaded();
