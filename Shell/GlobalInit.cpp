@@ -51,6 +51,7 @@
 #include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
 #include "Shell/NetNodeServices.h"
+#include "Shell/NetRoleServices.h"
 #include "Platform/Text/Gdi.h"
 #include "Rts/InfantryAnimations.h"
 #include "Rts/Interface/InterfaceHolder.h"
@@ -364,6 +365,7 @@ bool CommonGlobalInit() {
     InstallBattleServices();
     InstallBattleKeyServices();
     InstallNetNodeServices();
+    InstallNetRoleServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

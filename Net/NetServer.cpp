@@ -1,0 +1,449 @@
+#include "Net/NetServer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "Config/Config.h"
+#include "Net/DataFileChecksum.h"
+#include "Net/MultiplayerConstants.h"
+#include "Services/Log.h"
+
+namespace {
+
+const TMultiplayerConstants& Constants() { return CMultiplayerConstantsLoader::Constants(); }
+
+void CopyText(std::uint8_t* out, std::size_t width, const char* text) {
+    std::memset(out, 0, width);
+    if (text) std::memcpy(out, text, strnlen(text, width - 1));
+}
+
+}  // namespace
+
+CNetServer::CNetServer(PeerFactory makePeer)
+    : INetRoleNode(kGameNone), m_makePeer(std::move(makePeer)),
+      m_randomSeed(static_cast<int>(std::time(nullptr))),
+      m_shuffle(static_cast<std::uint32_t>(m_randomSeed)) {
+    CopyText(m_staticData.data(), 50, kMessageOfTheDay);
+    CopyText(m_staticData.data() + 50, 20, kServerName);
+    CopyText(m_staticData.data() + 70, 20, C_Config::GetInstancePtr()->PLAYER_NAME);
+
+    auto on = [this](std::uint8_t id, void (CNetServer::*handler)(const NetPacket&)) {
+        m_dispatcher.SetHandler(id, [this, handler](const NetPacket& p) { (this->*handler)(p); });
+    };
+    on(ID_NEW_INCOMING_CONNECTION, &CNetServer::HandleNewConnection);
+    on(ID_RECEIVED_STATIC_DATA, &CNetServer::HandleStaticData);
+    m_dispatcher.SetHandler(ID_DISCONNECTION_NOTIFICATION, [this](const NetPacket& p) {
+        HandleLeft(p, "CNetServer : ID_DISCONNECTION_NOTIFICATION\n");
+    });
+    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket& p) { HandleLeft(p, "CNetServer : ID_QUIT\n"); });
+    m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket& p) {
+        NetRoleLog(std::string("CNetServer :") + ": ID_CONNECTION_LOST\n");
+        HandleLeft(p, nullptr);
+    });
+    m_dispatcher.SetHandler(ID_MODIFIED_PACKET, [](const NetPacket&) {});
+    const std::pair<std::uint8_t, std::pair<int, const char*>> states[] = {
+        {ID_MAP_LOADING, {CS_LOADING, ": ID_MAP_LOADING\n"}}, {ID_MAP_LOADED, {CS_LOADED, ": ID_MAP_LOADED\n"}},
+        {ID_READY, {CS_READY, ": ID_READY\n"}},               {ID_PLAYING, {CS_PLAYING, ": ID_PLAYING\n"}},
+        {ID_PAUSE, {CS_PAUSED, ": ID_PAUSE\n"}}};
+    for (const auto& [id, state] : states)
+        m_dispatcher.SetHandler(id, [this, s = state](const NetPacket& p) { HandleEntryState(p, s.first, s.second); });
+    on(ID_REQUEST_PAUSE, &CNetServer::HandleRequestPause);
+    on(ID_CLIENT_NATION_CHANGE, &CNetServer::HandleNationChange);
+    on(ID_MAN_NEW_CLIENT_STATE, &CNetServer::HandleNewClientState);
+    on(ID_BATTLE_INFO, &CNetServer::HandleBattleInfo);
+    m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, SenderEntry(p)); });
+    m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, SenderEntry(p)); });
+    m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, SenderEntry(p)); });
+    m_dispatcher.SetInvalidHandler([this](const NetPacket& p, std::uint8_t) {
+        // Without static data the line names nobody (the state lines say "NONE").
+        const std::string name = SenderName(p);
+        NetRoleLog(NetInvalidIdLine(NetRole::Server, name == "NONE" ? std::string() : name, p));
+    });
+}
+
+CNetServer::~CNetServer() { CNetServer::Release(); }
+
+std::uint32_t CNetServer::Now() const { return m_peer ? m_peer->GetTime() : CNetNode::Now(); }
+
+bool CNetServer::Init(int kind) {
+    m_peer = m_makePeer ? m_makePeer() : nullptr;
+    if (!m_peer) {
+        ZR_LOG(LOG_LEVEL_ERROR, "CNetServer::Init", "No network server can be made");
+        return false;
+    }
+    m_battleInfosReceived = 0;
+    m_battleSetup = nullptr;
+    m_battleUnits.clear();
+    NetPreparePeer(*m_peer, m_staticData.data(), m_staticData.size());
+    return CNetNode::Init(kind);
+}
+
+void CNetServer::Release() {
+    if (m_peer) {
+        Disconnect();
+        m_peer.reset();
+    }
+    m_dispatcher.ClearDeferred();
+    CNetNode::Release();
+}
+
+bool CNetServer::Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* setup) {
+    m_battleInfosReceived = 0;
+    m_battleUnits.clear();
+    m_sideList.clear();
+    m_battleSetup = setup;
+    const int n = std::clamp(players, 1, T_ClientsInfo_Type::kMaxClients);
+    const int port = m_listenPort >= 0 ? m_listenPort : GetPort();
+    const bool started =
+        m_peer && m_peer->Start(static_cast<std::uint16_t>(n == 1 ? 1 : n - 1),
+                                static_cast<std::uint32_t>(std::max(0, Constants().THREAD_SLEEP_TIMER)),
+                                static_cast<std::uint16_t>(port));
+    std::string line = "CNetServer::Start( " + std::to_string(players) + " ) :";
+    if (started) {
+        m_clients.Reset();
+        m_clients.count = n;
+        const NetAddress own = m_peer->GetLocalAddress();
+        m_clients.AddPlayer(own.host, own.port);
+        m_clients.clients[0].nation = NetNodeHooks().GetLocalNation();
+        m_clients.clients[0].SetName(reinterpret_cast<const char*>(m_staticData.data() + 70));
+        line += IsBattle() ? " RTS " : " Manager ";
+        line += "Server started, waiting for Netconnections.";
+    } else {
+        line += "Server failed to start.  Quiting Game.";
+    }
+    NetRoleLog(line);
+    return started;
+}
+
+void CNetServer::Update() {
+    CNetNode::Update();
+    UpdatePings();
+    Control();
+}
+
+void CNetServer::Control() {
+    StepStartUp();
+    if (!m_peer) return;
+    m_dispatcher.Pump([this] { return m_peer->Receive(); }, m_gameKind, [this] {
+        const int own = GetOwnIndex();
+        return own >= 0 && m_clients.clients[static_cast<std::size_t>(own)].state == TI_PLAYING;
+    });
+}
+
+void CNetServer::OwnEntryState(int state) {
+    if (m_clients.count > 0) m_clients.clients[0].state = state;
+}
+
+bool CNetServer::HasGameStarted() const {
+    // Loading still settles the nations (a campaign joiner confirms its own after ID_LOAD_MAP).
+    return m_clients.count > 0 && m_clients.clients[0].state >= CS_PLAYING;
+}
+
+void CNetServer::StepStartUp() {
+    if (m_clients.count == 0) return;
+    switch (m_clients.clients[0].state) {
+        case CS_CONNECTED:
+            if (!m_clients.AllInState(CS_CONNECTED)) return;
+            m_connected = true;
+            if (!IsBattle()) SendLoadMap();
+            OwnEntryState(CS_LOADING);
+            SendClientsManager();
+            SendToPeers(NetBuildCheckFiles(NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog));
+            return;
+        case CS_LOADED:
+            if (!m_clients.AllInState(CS_LOADED)) return;
+            SendToPeers(NetMessageBegin(ID_PRESS_READY));
+            for (int i = 0; i < m_clients.count; ++i) m_clients.clients[static_cast<std::size_t>(i)].state = CS_PRESS_READY;
+            SendClientsManager();
+            return;
+        case CS_PRESS_READY:
+            SetOwnState(TI_PRESS_READY);
+            return;
+        case CS_READY:
+            if (!m_clients.AllInState(CS_READY)) return;
+            SendToPeers(NetMessageBegin(ID_START_GAME));
+            OwnEntryState(CS_PLAYING);
+            SendClientsManager();
+            if (IsBattle()) m_battleHalted = false;
+            SetOwnState(OWN_PLAYING);
+            return;
+        case CS_MAN_ENDTURN:
+            if (!m_clients.AllInState(CS_MAN_ENDTURN)) return;
+            m_movePhaseReceived = true;
+            return;
+        default:
+            return;
+    }
+}
+
+bool CNetServer::Send(const BitStream& stream, std::uint8_t id, const NetAddress& target, bool broadcast) {
+    if (!m_peer) return false;
+    const NetSendParams params = NetSendParamsFor(id);
+    return m_peer->Send(stream, params.priority, params.reliability, params.channel, target, broadcast);
+}
+
+bool CNetServer::SendToPeers(const BitStream& stream) {
+    if (!m_peer || m_peer->GetConnectionCount() == 0) return false;
+    const std::uint8_t id = stream.GetNumberOfBytesUsed() ? stream.GetData()[0] : kNoPacketId;
+    return Send(stream, id, NetAddress::Unassigned(), true);
+}
+
+bool CNetServer::SendToEntry(int entry, const BitStream& stream) {
+    if (entry <= 0 || entry >= m_clients.count) return false;
+    const T_ClientInfo& info = m_clients.clients[static_cast<std::size_t>(entry)];
+    if (info.state == CS_FREE || info.state == CS_LEFT) return false;
+    const std::uint8_t id = stream.GetNumberOfBytesUsed() ? stream.GetData()[0] : kNoPacketId;
+    return Send(stream, id, NetAddress{info.address, info.port}, false);
+}
+
+void CNetServer::SendClientsManager() {
+    BitStream stream = NetMessageBegin(ID_CLIENTS_MANAGER);
+    NetWriteClientTable(stream, m_clients);
+    SendToPeers(stream);
+}
+
+void CNetServer::SendLoadMap() {
+    if (m_clients.count <= 1) return;
+    C_Config& config = *C_Config::GetInstancePtr();
+    std::vector<std::uint8_t> file;
+    const bool haveFile = !IsBattle() || NetReadWholeFile(kNetBattleInfoFile, file);
+    if (IsBattle() && !haveFile)
+        ZR_LOG(LOG_LEVEL_WARNING, "CNetServer::SendLoadMap", "Cannot read \"%s\": the joiners get no units", kNetBattleInfoFile);
+    for (int i = 1; i < m_clients.count; ++i) {
+        BitStream stream = NetMessageBegin(ID_LOAD_MAP);
+        if (IsBattle()) {
+            stream.WriteInt(config.ID_MAPA);
+            // One draw per start, so every player sees the same sides.
+            if (m_sideList.empty()) {
+                m_sideList = {0, 1, 2, 3};
+                std::shuffle(m_sideList.begin(), m_sideList.end(), m_shuffle);
+            }
+            config.secondIdList = m_sideList;
+            for (const int side : m_sideList) stream.WriteInt(side);
+        }
+        if (config.FAST_UNIT_MOVEMENT == 0) config.FAST_UNIT_MOVEMENT = 1;
+        TNetGameSettings::FromConfig(NetNodeHooks().GetTurnTimeLimit()).Write(stream);
+        if (IsBattle()) {
+            stream.WriteInt(i);
+            stream.WriteInt(static_cast<std::int32_t>(file.size()));
+            stream.AlignWriteToByteBoundary();
+            stream.WriteAlignedBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+        }
+        SendToEntry(i, stream);
+    }
+}
+
+bool CNetServer::AllBattleInfosReceived() const { return m_clients.count == m_battleInfosReceived + 1; }
+
+void CNetServer::UpdatePings() {
+    if (!m_peer) return;
+    const std::uint32_t now = Now();
+    if (now - m_lastPingUpdate <= static_cast<std::uint32_t>(Constants().TIME_UPDATE_CLIENTSMANAGER_PINGS)) return;
+    m_lastPingUpdate = now;
+    for (int i = 1; i < m_clients.count; ++i) {
+        T_ClientInfo& info = m_clients.clients[static_cast<std::size_t>(i)];
+        if (info.state != CS_FREE) info.ping = static_cast<int>(m_peer->GetLastPing(NetAddress{info.address, info.port}));
+    }
+    SendClientsManager();
+}
+
+void CNetServer::SetOwnNation(int nation) {
+    if (m_clients.count > 0) m_clients.clients[0].nation = nation;
+    SendClientsManager();
+}
+
+void CNetServer::SetNegotiating() {
+    OwnEntryState(CS_NEGOTIATING);
+    SendClientsManager();
+}
+
+void CNetServer::SetReady() {
+    OwnEntryState(CS_READY);
+    SendClientsManager();
+    SetOwnState(OWN_READY_SENT);
+    m_movePhaseReceived = false;
+}
+
+bool CNetServer::IsWaitingReady() const { return m_clients.count > 0 && m_clients.clients[0].state == CS_PRESS_READY; }
+
+void CNetServer::EndTurn() {
+    OwnEntryState(CS_MAN_ENDTURN);
+    SendClientsManager();
+    SetOwnState(OWN_TURN_ENDED);
+    NetRoleLog("Sending my new state: CS_MAN_ENDTURN ");
+}
+
+void CNetServer::StartTurn() {
+    OwnEntryState(TI_PLAYING);
+    SendClientsManager();
+    SetOwnState(OWN_PLAYING);
+}
+
+void CNetServer::SetMapLoaded() {
+    OwnEntryState(CS_LOADED);
+    SendClientsManager();
+}
+
+void CNetServer::RequestPause(bool pause) {
+    if (m_clients.count == 0) return;
+    const int state = m_clients.clients[0].state;
+    if (state != CS_PLAYING && state != CS_PAUSED) return;
+    if (IsBattle()) m_battleHalted = pause;
+    NetNodeHooks().SetGameSpeed(pause ? 0.0f : 1.0f);
+    OwnEntryState(pause ? CS_PAUSED : CS_PLAYING);
+    SendClientsManager();
+    SendToPeers(NetMessageBegin(pause ? ID_PAUSE : ID_PLAYING));
+}
+
+void CNetServer::Disconnect() {
+    if (!m_peer || !m_peer->IsActive()) return;
+    if (m_peer->GetConnectionCount() > 0) Send(NetMessageBegin(ID_QUIT), ID_QUIT, NetAddress::Unassigned(), true);
+    NetRoleLog("CNetServer::Disconnect() : Server disconnected.");
+    m_peer->Disconnect(300);
+}
+
+void CNetServer::LogStatistics() {
+    if (!m_peer) return;
+    const NetAddress first = m_peer->GetAddressFromIndex(0);
+    NetRoleLog(m_peer->GetStatistics(first).ToText(2));
+    NetRoleLog("Ping = " + std::to_string(m_peer->GetAveragePing(first)) + "\n");
+}
+
+int CNetServer::SenderEntry(const NetPacket& packet) const {
+    return m_clients.FindByAddress(packet.sender.host, packet.sender.port);
+}
+
+std::string CNetServer::SenderName(const NetPacket& packet) const {
+    const auto data = m_peer ? m_peer->GetStaticData(packet.sender) : std::nullopt;
+    if (!data || data->empty()) return "NONE";
+    const std::size_t n = std::min<std::size_t>(data->size(), T_ClientInfo::kNameBytes);
+    std::string name(reinterpret_cast<const char*>(data->data()), n);
+    return name.substr(0, name.find('\0'));
+}
+
+bool CNetServer::IsNationFree(int nation, int entry) const {
+    if (nation < kNetFirstNation || nation > kNetLastNation) return false;
+    if (nation == kNetFirstNation) return true;
+    for (int i = 0; i < m_clients.count; ++i) {
+        const T_ClientInfo& info = m_clients.clients[static_cast<std::size_t>(i)];
+        if (i != entry && info.state != CS_FREE && info.state != CS_LEFT && info.nation == nation) return false;
+    }
+    return true;
+}
+
+void CNetServer::HandleNewConnection(const NetPacket& packet) {
+    if (!m_clients.AddPlayer(packet.sender.host, packet.sender.port)) {
+        // The peer admits up to its limit; a slot freed by a player who left is no table entry.
+        NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full (" + packet.sender.ToString() + ")\n");
+        if (m_peer) m_peer->CloseConnection(packet.sender);
+        return;
+    }
+    NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION\n");
+}
+
+void CNetServer::HandleStaticData(const NetPacket& packet) {
+    const auto data = m_peer ? m_peer->GetStaticData(packet.sender) : std::nullopt;
+    if (!data) return;
+    const int entry = SenderEntry(packet);
+    std::array<std::uint8_t, 24> bytes{};
+    std::copy_n(data->begin(), std::min<std::size_t>(data->size(), bytes.size()), bytes.begin());
+    const int nation = static_cast<int>(static_cast<std::uint32_t>(bytes[20]) | (static_cast<std::uint32_t>(bytes[21]) << 8) |
+                                        (static_cast<std::uint32_t>(bytes[22]) << 16) |
+                                        (static_cast<std::uint32_t>(bytes[23]) << 24));
+    char name[T_ClientInfo::kNameBytes] = {};
+    std::memcpy(name, bytes.data(), T_ClientInfo::kNameBytes - 1);
+    int taken = kNetFirstNation;
+    if (entry >= 0 && !HasGameStarted() && IsNationFree(nation, entry)) {
+        taken = nation;
+    } else if (entry >= 0) {
+        NetRoleLog("CNetServer : nation " + std::to_string(nation) + " of " + name + " refused\n");
+        taken = m_clients.clients[static_cast<std::size_t>(entry)].nation;
+    }
+    m_clients.SetNationByAddress(packet.sender.host, packet.sender.port, taken);
+    m_clients.SetNameByAddress(packet.sender.host, packet.sender.port, name);
+    SendClientsManager();
+    NetRoleLog("CNetServer : ID_RECEIVED_STATIC_DATA\n");
+    NetRoleLog(std::string("CNetServer :") + name + " has connected" + " -> NationId : " + std::to_string(taken) + "\n");
+}
+
+void CNetServer::HandleLeft(const NetPacket& packet, const char*) {
+    m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, CS_LEFT);
+    SendClientsManager();
+}
+
+void CNetServer::HandleEntryState(const NetPacket& packet, int state, const char* what) {
+    m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, state);
+    SendClientsManager();
+    NetRoleLog("CNetServer :" + SenderName(packet) + what);
+}
+
+void CNetServer::HandleRequestPause(const NetPacket& packet) {
+    BitStream in = NetPacketReader(packet);
+    bool pause = false;
+    in.ReadBool(pause);
+    if (in.ReadFailed()) return;
+    RequestPause(pause);
+    NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_REQUEST_PAUSE " + (pause ? "1" : "0") + "\n");
+}
+
+void CNetServer::HandleNationChange(const NetPacket& packet) {
+    BitStream in = NetPacketReader(packet);
+    std::int32_t nation = 0;
+    in.ReadCompressed(nation);
+    if (in.ReadFailed()) return;
+    const int entry = SenderEntry(packet);
+    if (entry >= 0 && (HasGameStarted() || !IsNationFree(nation, entry))) {
+        NetRoleLog("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
+        return;
+    }
+    m_clients.SetNationByAddress(packet.sender.host, packet.sender.port, nation);
+    SendClientsManager();
+    NetRoleLog(std::string("CNetServer :") + ": ID_CLIENT_NATION_CHANGE " + " New Nation:" + std::to_string(nation) + "\n");
+}
+
+void CNetServer::HandleNewClientState(const NetPacket& packet) {
+    BitStream in = NetPacketReader(packet);
+    std::int32_t state = 0;
+    in.ReadInt(state);
+    if (in.ReadFailed()) return;
+    if (state != CS_MAN_ENDTURN && state != TI_PLAYING) {
+        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_MAN_NEW_CLIENT_STATE " + std::to_string(state) + " refused\n");
+        return;
+    }
+    m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, state);
+    SendClientsManager();
+    NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_MAN_NEW_CLIENT_STATE\n");
+}
+
+void CNetServer::HandleBattleInfo(const NetPacket& packet) {
+    const int entry = SenderEntry(packet);
+    if (!m_battleSetup || entry <= 0) {
+        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO dropped\n");
+        return;
+    }
+    BitStream in = NetPacketReader(packet);
+    std::vector<TNetUnitInfo> units;
+    if (!NetBattleSetup().DecodeUnits(in, kNetMaxBattleInfoRecords, units)) {
+        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO unreadable\n");
+        return;
+    }
+    const int nation = m_clients.clients[static_cast<std::size_t>(entry)].nation;
+    const INetBattleSetup& setup = NetBattleSetup();
+    for (const TNetUnitInfo& unit : units) {
+        if (unit.faction != nation || unit.unitRange < 0 || unit.unitRange > kNetMaxUnitRange ||
+            !setup.IsModelOfNation(nation, unit.model)) {
+            NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO with a unit not of its nation refused\n");
+            return;
+        }
+    }
+    const bool first = m_battleUnits.find(entry) == m_battleUnits.end();
+    m_battleUnits[entry] = std::move(units);
+    if (first) ++m_battleInfosReceived;
+    if (first && AllBattleInfosReceived()) {
+        std::vector<TNetUnitInfo> all;
+        for (const auto& [e, list] : m_battleUnits) all.insert(all.end(), list.begin(), list.end());
+        if (!NetBattleSetup().WriteMergedSetup(*m_battleSetup, all))
+            NetRoleLog("CNetServer : ID_BATTLE_INFO -> the battle info file cannot be written\n");
+    }
+}

@@ -1,0 +1,92 @@
+// The host's side of a network game: it admits the players into the client table, hands out the
+// game settings and the battle set-up, walks every player through loading and readiness to the
+// common start and keeps every client's copy of the table current. Polled on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Net/NetControl.h"
+#include "Net/NetMessages.h"
+#include "Net/NetStartup.h"
+
+class CNetServer : public INetRoleNode {
+public:
+    using PeerFactory = std::function<std::unique_ptr<NetServerPeer>()>;
+    static constexpr std::size_t kStaticDataBytes = 90;
+    static constexpr const char* kServerName = "Servidor L33T";
+    static constexpr const char* kMessageOfTheDay = "Bienvenido a la partida en red";
+
+    explicit CNetServer(PeerFactory makePeer = NetPeerFactory::CreateServer);
+    ~CNetServer() override;
+
+    void Release() override;
+    void Update() override;
+    void Control() override;
+    void SetReady() override;
+    bool IsWaitingReady() const override;
+    void EndTurn() override;
+    void StartTurn() override;
+    bool Init(int kind) override;
+    void Disconnect() override;
+    void SetMapLoaded() override;
+    void RequestPause(bool pause) override;
+    void LogStatistics() override;
+    bool IsServer() const override { return true; }
+    bool SendToPeers(const BitStream& stream) override;
+    bool SendToEntry(int entry, const BitStream& stream) override;
+    std::uint32_t Now() const override;
+
+    bool Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* setup) override;
+    bool Connect(const std::string&) override { return false; }
+    bool AutoConnect() override { return false; }
+
+    void SendClientsManager();
+    void SendLoadMap();
+    bool AllBattleInfosReceived() const;
+    bool AllUnitsReceived() const { return AllBattleInfosReceived(); }
+    void UpdatePings();
+    void SetOwnNation(int nation);
+    void SetNegotiating();
+    void StepStartUp();
+
+    // The port Start listens on; by default the node's (SERVER_PORT, one below in a campaign).
+    void SetListenPort(int port) { m_listenPort = port; }
+    NetServerPeer* Peer() const { return m_peer.get(); }
+    const std::array<std::uint8_t, kStaticDataBytes>& StaticData() const { return m_staticData; }
+    int GetBattleInfosReceived() const { return m_battleInfosReceived; }
+    // Whether the game has started (entry 0 playing or later); nations are fixed from then on.
+    bool HasGameStarted() const;
+
+private:
+    void OwnEntryState(int state);
+    int SenderEntry(const NetPacket& packet) const;
+    std::string SenderName(const NetPacket& packet) const;
+    bool IsNationFree(int nation, int entry) const;
+    void HandleNewConnection(const NetPacket& packet);
+    void HandleStaticData(const NetPacket& packet);
+    void HandleLeft(const NetPacket& packet, const char* trace);
+    void HandleEntryState(const NetPacket& packet, int state, const char* what);
+    void HandleRequestPause(const NetPacket& packet);
+    void HandleNationChange(const NetPacket& packet);
+    void HandleNewClientState(const NetPacket& packet);
+    void HandleBattleInfo(const NetPacket& packet);
+    bool Send(const BitStream& stream, std::uint8_t id, const NetAddress& target, bool broadcast);
+
+    PeerFactory m_makePeer;
+    std::unique_ptr<NetServerPeer> m_peer;
+    NetDispatcher m_dispatcher;
+    std::array<std::uint8_t, kStaticDataBytes> m_staticData{};
+    int m_randomSeed = 0;
+    std::uint32_t m_lastPingUpdate = 0;
+    RTSInfoToLoadManager::T_BattleInfo_Type* m_battleSetup = nullptr;
+    int m_battleInfosReceived = 0;
+    // Each joiner's last units by table entry: a second message replaces the first.
+    std::map<int, std::vector<TNetUnitInfo>> m_battleUnits;
+    int m_listenPort = -1;
+    std::mt19937 m_shuffle;
+    std::vector<int> m_sideList;
+};

@@ -1,0 +1,94 @@
+// The game's network roles and battle set-up as the start-up installs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "Comun/DataFileManager.h"
+#include "Comun/LoosePath.h"
+#include "Net/NetClient.h"
+#include "Net/NetControl.h"
+#include "Net/NetServer.h"
+#include "Net/NetStartup.h"
+#include "Rts/BattleInfoFile.h"
+#include "Shell/NetRoleServices.h"
+#include "TestSupport.h"
+
+namespace {
+
+using RTSInfoToLoadManager::T_BattleInfo_Type;
+using RTSInfoToLoadManager::T_UnitsInfo_Type;
+
+class NetRoleServices : public ::testing::Test {
+protected:
+    NetRoleServices() {
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
+        ClearLoosePathCache();
+        std::filesystem::create_directories(dir.Path() / "MainMenu");
+        InstallNetRoleServices();
+    }
+    ~NetRoleServices() override {
+        SetNetBattleSetup(nullptr);
+        CNetControl::SetNodeFactory(nullptr);
+        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
+        ClearLoosePathCache();
+    }
+    testsupport::ScopedTempDir dir;
+};
+
+TEST_F(NetRoleServices, TheHostAppendsTheJoinersUnitsAndWritesAFileTheJoinersAccept) {
+    T_BattleInfo_Type record;
+    const std::vector<T_UnitsInfo_Type> own = {{0, 5, 1}};
+    record.SetUnits(own.begin(), own.end());
+    ASSERT_TRUE(NetBattleSetup().WriteMergedSetup(record, {{1, 10, 0}, {2, 20, 5}}));
+    RTSInfoToLoadManager::CRTSInfoToLoadManager file;
+    ASSERT_TRUE(file.IsValid());
+    const std::vector<T_UnitsInfo_Type> all = {{0, 5, 1}, {1, 10, 0}, {2, 20, 5}};
+    EXPECT_EQ(file.GetInfo().units, all);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "MainMenu" / "battleInfo.rts.tmp"));
+
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(NetReadWholeFile(kNetBattleInfoFile, bytes));
+    EXPECT_TRUE(NetBattleSetup().IsBattleInfoFile(bytes));
+    bytes.resize(bytes.size() / 2);
+    EXPECT_FALSE(NetBattleSetup().IsBattleInfoFile(bytes)) << "a cut file does not read";
+    EXPECT_FALSE(NetBattleSetup().IsBattleInfoFile({'x', 'y'}));
+}
+
+TEST_F(NetRoleServices, BattleInfoUnitsTravelThroughTheArchiveWithABound) {
+    const struct { std::vector<TNetUnitInfo> units; std::uint32_t bound; bool read; } cases[] = {
+        {{}, 64, true},
+        {{{0, 101, -1}}, 64, true},
+        {{{3, 7, 2}, {3, 7, 2}, {3, 8, 2}}, 64, true},
+        {std::vector<TNetUnitInfo>(65, {1, 10, 0}), 64, false},
+    };
+    for (const auto& c : cases) {
+        BitStream stream = NetMessageBegin(ID_BATTLE_INFO);
+        ASSERT_TRUE(NetBattleSetup().EncodeUnits(c.units, stream));
+        NetPacket packet;
+        packet.data.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+        BitStream in = NetPacketReader(packet);
+        std::vector<TNetUnitInfo> back = {{9, 9, 9}};
+        EXPECT_EQ(NetBattleSetup().DecodeUnits(in, c.bound, back), c.read) << c.units.size();
+        if (c.read) {
+            EXPECT_EQ(back, c.units);
+        }
+    }
+    // A cut message does not read.
+    BitStream stream;
+    ASSERT_TRUE(NetBattleSetup().EncodeUnits({{1, 2, 3}, {4, 5, 1}}, stream));
+    BitStream cut(stream.GetData(), stream.GetNumberOfBytesUsed() / 2, false);
+    std::vector<TNetUnitInfo> back;
+    EXPECT_FALSE(NetBattleSetup().DecodeUnits(cut, 64, back));
+}
+
+TEST_F(NetRoleServices, TheControlMakesTheServerToHostAndTheClientToJoin) {
+    CNetControl control;
+    ASSERT_TRUE(control.CreateServer());
+    EXPECT_NE(dynamic_cast<CNetServer*>(control.GetNetNode()), nullptr);
+    ASSERT_TRUE(control.CreateClient());
+    EXPECT_NE(dynamic_cast<CNetClient*>(control.GetNetNode()), nullptr);
+    control.End();
+}
+
+}  // namespace
