@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CBaseObject;
+class CTexture;
 struct T_ShaderDesc;
 
 // Material slots of a mesh, as the scene passes pick them.
@@ -34,3 +35,8 @@ enum : std::uint8_t {
 bool SetupModelShaders(CBaseObject* object, int kind, int defaultMapMode, const T_ShaderDesc* custom);
 
 std::uint8_t GetDefaultMapMode();
+
+// The stage of a slot material that samples the mesh's colour map: the normal-mapped lit material
+// samples its normal map first and the colour map last. diffuse is the mesh's first material's
+// stage-0 texture; 0 when no stage holds it.
+int DiffuseStage(const T_ShaderDesc& desc, const CTexture* diffuse);

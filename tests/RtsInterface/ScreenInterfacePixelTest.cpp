@@ -16,6 +16,11 @@
 
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "EngineScene/ProgramPixelTestSupport.h"
 #include "Platform/Image/ImageFile.h"
@@ -215,4 +220,36 @@ TEST_F(ScreenInterfacePixelTest, TheSelectedUnitsPicturesFillTheInfoPanelsCells)
     EXPECT_EQ(at(0.5f, 0.3f), 0u);
     EXPECT_EQ(at(0.9f, 0.3f), 0u);
     EXPECT_EQ(at(0.1f, 0.8f), 0u);
+}
+
+// The info panel's screen is normal-mapped: the HUD pass's lit material samples its normal map
+// first and its colour map last. The target goes where the colour map was, never over the normal
+// map, in every slot the HUD draws.
+TEST_F(ScreenInterfacePixelTest, TheInfoPanelsScreenSamplesItsTargetAsItsColourMap) {
+    if (!Open(true, kPixW, kPixH)) GTEST_SKIP() << "no OpenGL device here";
+    Install();
+    m_screen = std::make_unique<CRTSScreenInterface>();
+    PixelPanelBattle battle;
+    m_screen->GetInfoPanel().SetServices(&battle, &VideoPanelCanvas());
+    ASSERT_TRUE(m_screen->Init(kPixModel, kPixCollision, kPixActivation)) << m_log.Text();
+    const TRefPtr<CTexture>& target = m_screen->GetInfoPanel().GetTarget();
+    ASSERT_NE(target, nullptr);
+    auto* screen = dynamic_cast<CDynamicMeshObject*>(m_screen->GetRoot()->FindChild("Textos"));
+    ASSERT_NE(screen, nullptr);
+    C_Mesh* mesh = screen->GetMesh(0);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->GetVertexFlags().flags & VF_TANGENT);
+    const TRefPtr<CShader> lit = mesh->GetShaderSlot(MESH_SLOT_LIT);
+    ASSERT_NE(lit, nullptr);
+    const T_ShaderDesc& desc = lit->GetDesc();
+    ASSERT_EQ(desc.count, 5);
+    EXPECT_EQ(desc.stages[4].texture.Get(), target.Get());
+    EXPECT_NE(desc.stages[0].texture.Get(), target.Get());
+    for (int slot : {MESH_SLOT_LIT_PLAIN, MESH_SLOT_UNLIT}) {
+        SCOPED_TRACE(slot);
+        const TRefPtr<CShader> material = mesh->GetShaderSlot(slot);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetDesc().stages[0].texture.Get(), target.Get());
+    }
+    Draw(false);
 }
