@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "Comun/RefPtr.h"
+
 class CBaseObject;
 class CTexture;
+class CShader;
 struct T_ShaderDesc;
 
 // Material slots of a mesh, as the scene passes pick them.
@@ -40,3 +43,6 @@ std::uint8_t GetDefaultMapMode();
 // samples its normal map first and the colour map last. diffuse is the mesh's first material's
 // stage-0 texture; 0 when no stage holds it.
 int DiffuseStage(const T_ShaderDesc& desc, const CTexture* diffuse);
+// The material like material with texture where it sampled diffuse (shared by equal descriptions);
+// an empty material comes back as it is.
+TRefPtr<CShader> WithColourMap(const TRefPtr<CShader>& material, const CTexture* diffuse, CTexture* texture);

@@ -121,12 +121,7 @@ void SInterface_Panel_Button::SetTexture(const TRefPtr<CTexture>& texture) {
     // The colour map the slots sample, wherever their stage order puts it.
     const TRefPtr<CTexture> diffuse = shared && shared->GetDesc().count > 0 ? shared->GetDesc().stages[0].texture : TRefPtr<CTexture>();
     // Materials are shared between meshes alike: the button takes its own.
-    const auto retextured = [&texture, &diffuse](const TRefPtr<CShader>& material) -> TRefPtr<CShader> {
-        if (!material || material->GetDesc().count < 1) return material;
-        T_ShaderDesc desc = material->GetDesc();
-        desc.stages[DiffuseStage(desc, diffuse.Get())].SetTexture(texture.Get());
-        return CShader::FindOrCreate(desc);
-    };
+    const auto retextured = [&texture, &diffuse](const TRefPtr<CShader>& m) { return WithColourMap(m, diffuse.Get(), texture.Get()); };
     for (int slot = 0; slot < mesh->GetSlotCount(); ++slot)
         if (TRefPtr<CShader> material = mesh->GetShaderSlot(slot)) mesh->SetShaderSlot(retextured(material), slot);
     if (shared) mesh->SetShader(retextured(shared));
