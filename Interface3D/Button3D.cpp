@@ -41,16 +41,14 @@ void PutOwnTextureOn(CDynamicObject* part, CTexture* texture) {
     if (!mesh) return;
     C_Mesh* first = mesh->GetMesh(0);
     if (!first) return;
-    const auto retextured = [texture](const TRefPtr<CShader>& material) -> TRefPtr<CShader> {
-        if (!material || material->GetDesc().count < 1) return material;
-        T_ShaderDesc desc = material->GetDesc();
-        desc.stages[0].SetTexture(texture);
-        return CShader::FindOrCreate(desc);
-    };
-    if (TRefPtr<CShader> material = first->GetShader()) first->SetShader(retextured(material));
+    const TRefPtr<CShader> shared = first->GetShader();
+    // The colour map the slots sample, wherever their stage order puts it.
+    const TRefPtr<CTexture> diffuse = shared && shared->GetDesc().count > 0 ? shared->GetDesc().stages[0].texture : TRefPtr<CTexture>();
+    const auto retextured = [texture, &diffuse](const TRefPtr<CShader>& m) { return WithColourMap(m, diffuse.Get(), texture); };
     for (const int slot : {MESH_SLOT_LIT, MESH_SLOT_LIT_PLAIN, MESH_SLOT_UNLIT})
         if (slot < first->GetSlotCount())
             if (TRefPtr<CShader> material = first->GetShaderSlot(slot)) first->SetShaderSlot(retextured(material), slot);
+    if (shared) first->SetShader(retextured(shared));
 }
 
 // ---- BasicButton3D

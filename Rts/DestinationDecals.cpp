@@ -47,6 +47,12 @@ void DestinationPreview::PrepareDecals() {
     m_decalCount = static_cast<std::uint32_t>(slots);
 }
 
+int DestinationPreview::CountSignsOnGround() const {
+    int shown = 0;
+    for (const auto& decal : m_decals) shown += decal->IsShown() && decal->GetDecal() ? 1 : 0;
+    return shown;
+}
+
 void DestinationPreview::HideDecals() {
     for (auto& decal : m_decals) decal->Hide();
 }

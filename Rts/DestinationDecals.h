@@ -32,6 +32,8 @@ public:
     std::size_t GetSlotCount() const { return m_offsets.size(); }
     std::size_t GetDecalCount() const { return m_decals.size(); }
     std::uint32_t GetPreparedCount() const { return m_decalCount; }
+    // The signs shown on the battle's ground now (laid, with their decal made).
+    int CountSignsOnGround() const;
     const CRTSGroundMark* GetDecal(std::size_t i) const { return i < m_decals.size() ? m_decals[i].get() : nullptr; }
     const vector3<float>& GetFinalOffset(std::size_t i) const { return m_final[i]; }
     const vector3<float>& GetDirection() const { return m_direction; }

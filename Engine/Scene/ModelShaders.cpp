@@ -291,6 +291,20 @@ void SetupMesh(C_Mesh& mesh, const std::string& name, int kind, const T_ShaderDe
 
 std::uint8_t GetDefaultMapMode() { return g_defaultMapMode; }
 
+int DiffuseStage(const T_ShaderDesc& desc, const CTexture* diffuse) {
+    if (!diffuse) return 0;
+    for (int i = 0; i < desc.count && i < kShaderMaxStages; ++i)
+        if (desc.stages[i].texture.Get() == diffuse) return i;
+    return 0;
+}
+
+TRefPtr<CShader> WithColourMap(const TRefPtr<CShader>& material, const CTexture* diffuse, CTexture* texture) {
+    if (!material || material->GetDesc().count < 1) return material;
+    T_ShaderDesc desc = material->GetDesc();
+    desc.stages[DiffuseStage(desc, diffuse)].SetTexture(texture);
+    return CShader::FindOrCreate(desc);
+}
+
 bool SetupModelShaders(CBaseObject* object, int kind, int defaultMapMode, const T_ShaderDesc* custom) {
     if (defaultMapMode != -1) g_defaultMapMode = static_cast<std::uint8_t>(defaultMapMode);
     if (!object) return true;

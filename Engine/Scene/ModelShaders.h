@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+#include "Comun/RefPtr.h"
+
 class CBaseObject;
+class CTexture;
+class CShader;
 struct T_ShaderDesc;
 
 // Material slots of a mesh, as the scene passes pick them.
@@ -34,3 +38,11 @@ enum : std::uint8_t {
 bool SetupModelShaders(CBaseObject* object, int kind, int defaultMapMode, const T_ShaderDesc* custom);
 
 std::uint8_t GetDefaultMapMode();
+
+// The stage of a slot material that samples the mesh's colour map: the normal-mapped lit material
+// samples its normal map first and the colour map last. diffuse is the mesh's first material's
+// stage-0 texture; 0 when no stage holds it.
+int DiffuseStage(const T_ShaderDesc& desc, const CTexture* diffuse);
+// The material like material with texture where it sampled diffuse (shared by equal descriptions);
+// an empty material comes back as it is.
+TRefPtr<CShader> WithColourMap(const TRefPtr<CShader>& material, const CTexture* diffuse, CTexture* texture);

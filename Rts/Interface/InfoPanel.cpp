@@ -5,11 +5,10 @@
 #include <cstdio>
 
 #include "Engine/Render/Sprite2D.h"
-#include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
-#include "Engine/Scene/Mesh.h"
 #include "Engine/Scene/ModelPackScope.h"
 #include "Rts/BattleConstants.h"
+#include "Rts/Interface/HudPanelModel.h"
 #include "Rts/UnitGroundMark.h"
 #include "Services/Log.h"
 
@@ -312,16 +311,9 @@ bool CRTSInfoPanel::Init(CDynamicObject* parent) {
     m_looks.fill(SCellLook{});
     m_textos = parent->FindChild("Textos");
     m_target = m_canvas->CreateTarget(512, 256, kFormatA8R8G8B8, "RTSInfoPanel_RT");
-    if (m_target && m_textos) {
-        std::vector<CDynamicObject*> nodes;
-        m_textos->CollectNodes(nodes);
-        for (CDynamicObject* node : nodes) {
-            auto* mesh = dynamic_cast<CDynamicMeshObject*>(node);
-            if (!mesh || !mesh->GetMesh(0)) continue;
-            if (TRefPtr<CShader> material = mesh->GetMesh(0)->GetShader()) material->SetTexture(0, m_target.Get());
-            break;
-        }
-    }
+    // Every material slot the HUD draws the screen with takes the target, on copies of its own:
+    // the piece's material is shared, and the slots the HUD pass draws are not the first material.
+    if (m_target && m_textos) hudpanel::SetPieceTexture(m_textos, m_target.Get());
     char name[32];
     for (int i = 0; i < kFixedSprites; ++i) {
         std::snprintf(name, sizeof name, "IP_Spr2D_%02d", i);
@@ -402,6 +394,12 @@ void CRTSInfoPanel::RefreshSelection() {
     if (changed) {
         m_redraw = true;
         if (m_count == 1) m_textFlags.fill(true);
+        int pictured = 0;
+        for (int i = 0; i < m_count; ++i) pictured += Picture(m_selection[static_cast<std::size_t>(i)].model) ? 1 : 0;
+        if (m_count > 0)
+            ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInfoPanel::RefreshSelection",
+                   "The info panel shows %d of %d selected units, %d with their picture", m_count,
+                   static_cast<int>(m_selection.size()), pictured);
     }
     const std::uint32_t now = m_source->GetBattleTime();
     if (m_count == 1 && !m_redraw) {

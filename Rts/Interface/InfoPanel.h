@@ -119,6 +119,8 @@ public:
     // What a detail text shows now ("" before it was made).
     const std::string& GetDetailText(int slot) const { return m_textStrings[static_cast<std::size_t>(slot)]; }
     IRTSPanelCanvas* GetCanvas() const { return m_canvas; }
+    // The 512 x 256 picture the panel's screen shows.
+    const TRefPtr<CTexture>& GetTarget() const { return m_target; }
     IRTSInfoPanelSource* GetSource() const { return m_source; }
 
 private:

@@ -17,6 +17,7 @@
 #include "Rts/Interface/InfoIcons.h"
 #include "Rts/Interface/InfoPanelView.h"
 #include "Rts/InfantryUnit.h"
+#include "Rts/ModelMasters.h"
 #include "Rts/NavalUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -105,7 +106,9 @@ public:
     bool IsModelInBattle(int model) override {
         const CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
         if (!data || !data->GetUnitData(model)) return false;
-        return RTSObjectManager::GetInstancePtr()->LoadUnitMaster(model);
+        // Asked, not loaded: loading here would read every model of the nation at the panel's Init.
+        const T_UnitMaster* master = RTSObjectManager::GetInstancePtr()->GetUnitMaster(model);
+        return master && master->model;
     }
     const char* GetText(int id) override {
         const CTexto* texts = CTexto::GetInstancePtr();

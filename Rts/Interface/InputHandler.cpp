@@ -17,6 +17,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
 #include "Rts/ScenarioObjects.h"
+#include "Rts/Selection.h"
 #include "Rts/UnitAIModel.h"
 #include "Rts/VehicleUnit.h"
 #include "Services/GameTimer.h"
@@ -476,7 +477,9 @@ void CRTSInputHandler::ProcessBattleInput() {
             pointer.pointerOverInterface = true;
             m_panelUnit = roster;
             m_rosterUnderPointer = true;
-        } else if (pointer.pointerOverInterface) {
+        } else if (holder->GetScreenInterface().IsPointerOverPanelFace(CRTSScreenInterface::kInfoPanelIndex)) {
+            // The cells' rectangle reaches over the centre wheel and stays when the panel folds:
+            // only the open panel's face picks a cell, so a press the HUD takes selects nothing.
             if (C_RTSBaseUnit* cell = panel.PickCellUnit(fx, fy)) m_panelUnit = cell;
         }
     }
@@ -559,11 +562,17 @@ void CRTSInputHandler::ProcessBattleInput() {
             const C_Mapa* map = C_Mapa::GetInstancePtr();
             if (map->IsCellPassable(static_cast<int>(m_secondaryPressPoint.x), static_cast<int>(m_secondaryPressPoint.z),
                                     false, nullptr, true, false, false)) {
+                const bool started = !m_orienting;
                 m_orienting = true;
                 manager->SetOrientationTarget(point);
                 // Laid out anew facing the drag each frame, so the turn does not add up.
                 manager->BuildSelectionPreview();
                 manager->ShowDestinationSigns();
+                if (started)
+                    ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInputHandler::ProcessBattleInput",
+                           "The player drags the destination of %d units: %d signs on the ground",
+                           static_cast<int>(manager->GetSelection().size()),
+                           CRTSSelection::Get().Destinations().CountSignsOnGround());
             }
         }
         return;

@@ -19,6 +19,8 @@ public:
     static constexpr const char* kTextureFolder = "RTS\\Textures\\Interface\\Screen Interface\\";
     static constexpr const char* kLowTextureFolder = "RTS\\Textures\\Interface\\Screen Interface_Low\\";
     static constexpr int kDialId = 22;
+    // The folding panel the info panel's screen sits on.
+    static constexpr int kInfoPanelIndex = 1;
     static constexpr int kToolTipTextBase = 12000;
 
     CRTSScreenInterface() = default;

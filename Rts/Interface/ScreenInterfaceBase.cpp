@@ -117,9 +117,14 @@ void SInterface_Panel_Button::SetTexture(const TRefPtr<CTexture>& texture) {
     C_Mesh* mesh = meshes ? meshes->GetMesh(0) : nullptr;
     if (!mesh) return;
     textures.shown = texture;
-    if (TRefPtr<CShader> material = mesh->GetShader()) material->SetTexture(0, texture.Get());
+    const TRefPtr<CShader> shared = mesh->GetShader();
+    // The colour map the slots sample, wherever their stage order puts it.
+    const TRefPtr<CTexture> diffuse = shared && shared->GetDesc().count > 0 ? shared->GetDesc().stages[0].texture : TRefPtr<CTexture>();
+    // Materials are shared between meshes alike: the button takes its own.
+    const auto retextured = [&texture, &diffuse](const TRefPtr<CShader>& m) { return WithColourMap(m, diffuse.Get(), texture.Get()); };
     for (int slot = 0; slot < mesh->GetSlotCount(); ++slot)
-        if (TRefPtr<CShader> material = mesh->GetShaderSlot(slot)) material->SetTexture(0, texture.Get());
+        if (TRefPtr<CShader> material = mesh->GetShaderSlot(slot)) mesh->SetShaderSlot(retextured(material), slot);
+    if (shared) mesh->SetShader(retextured(shared));
 }
 
 void SInterface_Panel_Button::SetToolTipLines(const std::vector<std::string>& lines) {
@@ -427,6 +432,15 @@ bool CZRBaseScreenInterface::TurnPanel(int index) {
     return true;
 }
 
+bool CZRBaseScreenInterface::PlayerTurnsWheel(int index) {
+    if (!TurnPanel(index)) return false;
+    static constexpr const char* kWhat[3] = {"lets panel %d fold by itself", "unfolds panel %d", "folds panel %d away"};
+    char what[48];
+    std::snprintf(what, sizeof what, kWhat[m_panels[index].wheelPosition], index);
+    ZR_LOG(LOG_LEVEL_NORMAL, "CZRBaseScreenInterface::TurnPanel", "The player %s", what);
+    return true;
+}
+
 void CZRBaseScreenInterface::Update() {
     const int delta = GetFrameDelta();
     UpdateFrame(delta > 0 ? static_cast<std::uint32_t>(delta) : 0u);
@@ -447,6 +461,18 @@ void CZRBaseScreenInterface::UpdateFrame(std::uint32_t elapsedMs) {
 
 std::uint8_t CZRBaseScreenInterface::GetActivationUnderPointer() const {
     return m_activation[static_cast<std::size_t>(m_row * kMapWidth + m_column)];
+}
+
+bool CZRBaseScreenInterface::IsPointerOverPanelFace(int panel) const {
+    if (!m_initialised || panel < 0 || panel >= 3 || m_panels[panel].state != SInterface_Panel::OPEN) return false;
+    // Read afresh: the battle's step asks before this frame's ProcessInput has looked.
+    const T_BattlePointer& pointer = BattlePointer();
+    const float nx = std::clamp(static_cast<float>(pointer.x) / static_cast<float>(std::max(1, m_screenWidth)), 0.0f, 1.0f);
+    const int column = std::clamp(static_cast<int>(nx * 1023.0f), 0, kMapWidth - 1);
+    const int row = std::clamp(static_cast<int>(NormalisedY(pointer.y, m_screenWidth, m_screenHeight) * 767.0f), 0, kMapHeight - 1);
+    const std::size_t at = static_cast<std::size_t>(row * kMapWidth + column);
+    const std::uint8_t id = m_collision[at];
+    return m_activation[at] == panel && id != kMinimapArea && !FindButton(id);
 }
 
 void CZRBaseScreenInterface::ProcessInput() {

@@ -173,6 +173,9 @@ public:
     int GetScreenHeight() const { return m_screenHeight; }
     // The panel byte under the pointer: 0..2, else 255.
     std::uint8_t GetActivationUnderPointer() const;
+    // The pointer as it stands now lies on the open panel's own face, off its buttons and wheels:
+    // only there does a click belong to what the panel shows (the info panel's cells).
+    bool IsPointerOverPanelFace(int panel) const;
     const std::vector<std::uint8_t>& GetCollisionMap() const { return m_collision; }
     const std::vector<std::uint8_t>& GetActivationMap() const { return m_activation; }
 
@@ -215,9 +218,11 @@ private:
     bool IsPointerOverButton();
     bool IsPointerOverInterface();
     void PlaySound(int sound) const;
-    bool TurnPanel0() { return TurnPanel(0); }
-    bool TurnPanel1() { return TurnPanel(1); }
-    bool TurnPanel2() { return TurnPanel(2); }
+    // A wheel's click: the turn and its log line (Init's own turns tell nothing).
+    bool PlayerTurnsWheel(int panel);
+    bool TurnPanel0() { return PlayerTurnsWheel(0); }
+    bool TurnPanel1() { return PlayerTurnsWheel(1); }
+    bool TurnPanel2() { return PlayerTurnsWheel(2); }
     // The three panels that report the pointer themselves.
     const SPanelPointerReport* Report(int which) const;
 

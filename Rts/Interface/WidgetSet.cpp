@@ -1,7 +1,6 @@
 #include "Rts/Interface/WidgetSet.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 
 #include "Comun/Primitives.h"
@@ -341,7 +340,8 @@ bool CRTSWidgetSet::RayHits(CDynamicObject* model) const {
     T_Ray ray;
     ray.direction = m_rayDirection;
     ray.origin = m_rayOrigin;
-    return model->IntersectRay(ray, FLT_MAX, nullptr, nullptr, nullptr, 0);
+    // The items carry no collision meshes, which the mesh ray test with mask 0 needs: their boxes answer.
+    return hudpanel::RayHitsBox(model, ray);
 }
 
 namespace {

@@ -7,15 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Frame.h"
+#include "Engine/Render/Shader.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/DynamicMeshObject.h"
+#include "Engine/Scene/Mesh.h"
+#include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/ObjectFactory.h"
 #include "EngineScene/ProgramPixelTestSupport.h"
+#include "Platform/Image/ImageFile.h"
 #include "ProcessSupport.h"
+#include "Rts/Interface/InfoPanelView.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ScreenInterface.h"
 
@@ -30,6 +40,42 @@ constexpr float kBattleFovX = 60.0f * 3.14159265f / 180.0f;
 constexpr const char* kPixModel = "RTS\\Models\\Interface\\Screen Interface\\interfaz.E3D";
 constexpr const char* kPixCollision = "RTS\\Textures\\Interface\\Screen Interface\\colisiones.raw";
 constexpr const char* kPixActivation = "RTS\\Textures\\Interface\\Screen Interface\\activacionPaneles.raw";
+
+// A solid A8R8G8B8 picture, through the image layer's writer.
+std::string SolidPictureDds(std::uint32_t side, std::uint32_t argb) {
+    Platform::ImageData image;
+    image.width = image.height = side;
+    image.format = Platform::ImageFormat::A8R8G8B8;
+    image.mipLevels = 1;
+    image.resourceType = Platform::ImageResourceType::Texture;
+    image.levels.push_back(Platform::MakeLevel(image.format, side, side));
+    std::vector<std::uint8_t>& bytes = image.levels.back().bytes;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+        for (std::size_t b = 0; b < 4; ++b) bytes[i + b] = static_cast<std::uint8_t>(argb >> (8 * b));
+    std::vector<std::uint8_t> file;
+    EXPECT_EQ(Platform::WriteDds(image, file), Platform::ImageResult::Ok);
+    return std::string(file.begin(), file.end());
+}
+
+// Four selected soldiers, the third of model 6, which has no picture; model 5 has one.
+class PixelPanelBattle : public IRTSInfoPanelSource {
+public:
+    void GetSelection(std::vector<T_PanelUnit>& out) override {
+        for (int i = 0; i < 4; ++i) {
+            T_PanelUnit u;
+            u.id = i;
+            u.model = i == 2 ? 6 : 5;
+            out.push_back(u);
+        }
+    }
+    bool GetRoster(std::vector<T_PanelUnit>&) override { return false; }
+    int GetPlayerNation() override { return 0; }
+    std::uint32_t GetBattleTime() override { return 100000; }
+    bool IsModelInBattle(int model) override { return model == 5 || model == 6; }
+    const char* GetText(int) override { return nullptr; }
+    void NarrowSelection(const std::vector<int>&) override {}
+    C_RTSBaseUnit* ResolveUnit(int) override { return nullptr; }
+};
 
 class ScreenInterfacePixelTest : public pixeltest::ProgramPixelTest {
 protected:
@@ -172,4 +218,70 @@ TEST_F(ScreenInterfacePixelTest, TheBinocularsWiderLensMovesNothingOfTheHud) {
         for (std::size_t i = 0; i < rest.size(); ++i) differ += wide[i] != rest[i];
         EXPECT_EQ(differ, 0u);
     }
+}
+
+// The unit-card tool's pictures fill the info panel's cells in its target, drawn in the HUD's frame.
+TEST_F(ScreenInterfacePixelTest, TheSelectedUnitsPicturesFillTheInfoPanelsCells) {
+    if (!Open(true, kPixW, kPixH)) GTEST_SKIP() << "no OpenGL device here";
+    Install();
+    const fs::path pictures = fs::path("RTS") / "Textures" / "Interface" / "Screen Interface";
+    fs::create_directories(pictures);
+    std::ofstream(pictures / "IP_Spr2D_Unit0005.dds", std::ios::binary) << SolidPictureDds(32, 0xFFFF0000u);
+    ClearLoosePathCache();
+    m_screen = std::make_unique<CRTSScreenInterface>();
+    PixelPanelBattle battle;
+    m_screen->GetInfoPanel().SetServices(&battle, &VideoPanelCanvas());
+    ASSERT_TRUE(m_screen->Init(kPixModel, kPixCollision, kPixActivation)) << m_log.Text();
+    Draw(false);
+
+    const TRefPtr<CTexture>& target = m_screen->GetInfoPanel().GetTarget();
+    ASSERT_NE(target, nullptr);
+    constexpr int w = 512, h = 256;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(w * h));
+    ASSERT_TRUE(target->ReadPixels(0, texels.data(), w, h));
+    auto at = [&](float x, float y) {
+        return texels[static_cast<std::size_t>(static_cast<int>(y * h) * w + static_cast<int>(x * w))] & 0xFFFFFFu;
+    };
+    // A cell is a fifth of the width and its picture 0.62 of the height, tinted 0xBEBEBE at rest.
+    for (int cell : {0, 1, 3}) {
+        const float x = 0.2f * static_cast<float>(cell) + 0.1f;
+        EXPECT_EQ(at(x, 0.05f), 0xBE0000u) << "cell " << cell;
+        EXPECT_EQ(at(x, 0.55f), 0xBE0000u) << "cell " << cell;
+    }
+    // Model 6 has no picture: its cell stays black, as do the fifth cell and the picture's foot.
+    EXPECT_EQ(at(0.5f, 0.3f), 0u);
+    EXPECT_EQ(at(0.9f, 0.3f), 0u);
+    EXPECT_EQ(at(0.1f, 0.8f), 0u);
+}
+
+// The info panel's screen is normal-mapped: the HUD pass's lit material samples its normal map
+// first and its colour map last. The target goes where the colour map was, never over the normal
+// map, in every slot the HUD draws.
+TEST_F(ScreenInterfacePixelTest, TheInfoPanelsScreenSamplesItsTargetAsItsColourMap) {
+    if (!Open(true, kPixW, kPixH)) GTEST_SKIP() << "no OpenGL device here";
+    Install();
+    m_screen = std::make_unique<CRTSScreenInterface>();
+    PixelPanelBattle battle;
+    m_screen->GetInfoPanel().SetServices(&battle, &VideoPanelCanvas());
+    ASSERT_TRUE(m_screen->Init(kPixModel, kPixCollision, kPixActivation)) << m_log.Text();
+    const TRefPtr<CTexture>& target = m_screen->GetInfoPanel().GetTarget();
+    ASSERT_NE(target, nullptr);
+    auto* screen = dynamic_cast<CDynamicMeshObject*>(m_screen->GetRoot()->FindChild("Textos"));
+    ASSERT_NE(screen, nullptr);
+    C_Mesh* mesh = screen->GetMesh(0);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->GetVertexFlags().flags & VF_TANGENT);
+    const TRefPtr<CShader> lit = mesh->GetShaderSlot(MESH_SLOT_LIT);
+    ASSERT_NE(lit, nullptr);
+    const T_ShaderDesc& desc = lit->GetDesc();
+    ASSERT_EQ(desc.count, 5);
+    EXPECT_EQ(desc.stages[4].texture.Get(), target.Get());
+    EXPECT_NE(desc.stages[0].texture.Get(), target.Get());
+    for (int slot : {MESH_SLOT_LIT_PLAIN, MESH_SLOT_UNLIT}) {
+        SCOPED_TRACE(slot);
+        const TRefPtr<CShader> material = mesh->GetShaderSlot(slot);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->GetDesc().stages[0].texture.Get(), target.Get());
+    }
+    Draw(false);
 }

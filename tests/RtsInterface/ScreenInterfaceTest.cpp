@@ -282,6 +282,56 @@ TEST_F(ScreenInterfaceTest, AFoldedPanelComesBackOnlyAtTheBottomOverItsOwnArea) 
     EXPECT_EQ(left.state, SInterface_Panel::OPEN);
 }
 
+// The info panel's cells answer only over the open centre panel's own face: a press on its wheel,
+// on a button or on the folded panel's place is the HUD's. The wheel's clicks tell the log.
+TEST_F(ScreenInterfaceTest, OnlyTheOpenPanelsOwnFaceTakesAClickForWhatItShows) {
+    ASSERT_TRUE(Start());
+    PointAt(60);
+    Frames(5);
+    const SInterface_Panel& centre = screen->GetPanel(1);
+    ASSERT_EQ(centre.state, SInterface_Panel::OPEN);
+    const struct {
+        int band, y;
+        bool face;
+    } cases[] = {{29, 700, true},   // no button there
+                 {26, 650, true},
+                 {42, 700, false},  // the centre wheel
+                 {23, 700, false},  // a button inside the centre panel's area
+                 {10, 700, false},  // the left panel
+                 {29, 500, false}}; // above the panels
+    for (const auto& c : cases) {
+        // Read as the pointer stands, before the frame's ProcessInput.
+        PointAt(c.band, c.y);
+        EXPECT_EQ(screen->IsPointerOverPanelFace(1), c.face) << c.band << "," << c.y;
+    }
+    EXPECT_FALSE(screen->IsPointerOverPanelFace(3));
+    EXPECT_FALSE(screen->IsPointerOverPanelFace(-1));
+    const struct {
+        const char* line;
+        int state;
+        bool face;
+    } clicks[] = {{"The player folds panel 1 away", SInterface_Panel::FOLDED, false},
+                  {"The player lets panel 1 fold by itself", SInterface_Panel::FOLDED, false},
+                  {"The player unfolds panel 1", SInterface_Panel::OPEN, true}};
+    for (const auto& click : clicks) {
+        PointAt(42);
+        BattlePointer().primaryDown = true;
+        Frame(20);
+        EXPECT_TRUE(BattlePointer().pointerOverInterface);
+        EXPECT_FALSE(screen->IsPointerOverPanelFace(1));
+        BattlePointer().primaryDown = false;
+        BattlePointer().primaryReleased = true;
+        Frame(20);
+        EXPECT_EQ(log.Count(click.line), 1u) << click.line;
+        Frames(60);
+        EXPECT_EQ(centre.state, click.state) << click.line;
+        PointAt(29);
+        EXPECT_EQ(screen->IsPointerOverPanelFace(1), click.face) << click.line;
+    }
+    // The turns Init makes tell nothing.
+    EXPECT_EQ(log.Count("The player unfolds panel"), 1u);
+}
+
 TEST_F(ScreenInterfaceTest, MomentaryPressesRiseLatchedOnesStay) {
     ASSERT_TRUE(Start());
     PointAt(60);

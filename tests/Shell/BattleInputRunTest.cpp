@@ -1,10 +1,10 @@
 // The built game in a battle, played with the mouse and the keys by an input script: in the
 // deployment, while nothing of the battle moves, a box dragged over the player's units selects
-// them, a right click on the ground orders them, Control+5 makes a user group of them and 5 calls
-// it back after a click elsewhere cleared the selection, J kneels it and X stops it; the start
-// button starts the battle, a speed button changes the clock, a click on the minimap moves the
-// camera; then the pause box's "yes" gives the battle up, and its end is told. The log's lines
-// tell each step.
+// them, the centre wheel folds and unfolds its panel, a right drag on the ground orders them,
+// Control+5 makes a user group of them and 5 calls it back after a click elsewhere cleared the
+// selection, J kneels it and X stops it; the start button starts the battle, a speed button
+// changes the clock, a click on the minimap moves the camera; then the pause box's "yes" gives the
+// battle up, and its end is told. The log's lines tell each step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,7 +37,7 @@ std::string LineAt(const std::string& log, std::size_t at) {
 TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromItsButtonAndIsGivenUp) {
     testsupport::ScopedTempDir dir;
     // The opening flight is cut short by a click; in the deployment the player's companies stand in
-    // the middle of the view: a box over the whole field takes them, a right click on the grass at
+    // the middle of the view: a box over the whole field takes them, a right drag on the grass at
     // the right sends them. The start plate stands at the top centre, the speed buttons at the top
     // right, the minimap in the right panel; the pause box's "yes" lies at 0.4 0.4 of the screen.
     testsupport::WriteFile("input.txt",
@@ -50,7 +50,15 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "move 0.98 0.7\n"
                            "release 0.98 0.7\n"
                            "wait log \"with a box\"\n"
-                           "rclick 0.88 0.62\n"
+                           // The centre wheel folds its panel away, lets it rest, unfolds it.
+                           "repeat\n"
+                           "after 400 click 0.343 0.919\n"
+                           "until log \"The player unfolds panel 1\" 10000\n"
+                           "after 300 rpress 0.75 0.6\n"
+                           "after 700 move 0.7 0.62\n"
+                           "after 200 move 0.65 0.64\n"
+                           "wait log \"signs on the ground\" 5000\n"
+                           "after 200 rrelease 0.65 0.64\n"
                            "wait log \"The player orders\"\n"
                            "key down CONTROL\n"
                            "after 100 key 5\n"
@@ -117,6 +125,16 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     // Every company of the side stands (thirty soldiers, five vehicles and guns): none fell to the
     // other side's fire while the player deployed.
     EXPECT_EQ(boxed, 35) << BattleInputLogTail(log);
+    // Their pictures fill the info panel's ten cells; the wheel's clicks leave the selection alone
+    // (the order takes them all); the dragged destination shows its signs.
+    EXPECT_NE(log.find("The info panel shows 10 of 35 selected units, 10 with their picture"), std::string::npos);
+    const std::size_t folds = log.find("The player folds panel 1 away"), unfolds = log.find("The player unfolds panel 1");
+    EXPECT_LT(box, folds);
+    EXPECT_LT(folds, unfolds);
+    EXPECT_LT(unfolds, order);
+    const std::size_t drags = log.find("The player drags the destination of ");
+    ASSERT_NE(drags, std::string::npos) << BattleInputLogTail(log);
+    EXPECT_GT(NumberAfter(log.substr(drags), "units: "), 0) << log.substr(drags, 100);
     // "The player orders N units to <order> to (x, z)": where the click met the ground.
     const std::string line = log.substr(order, log.find('\n', order) - order);
     ASSERT_NE(line.rfind('('), std::string::npos) << line;
