@@ -79,11 +79,9 @@ TEST(CampaignDiplomacyRunTest, MoneyForPeaceIsProposedToFranceAndAnswered) {
                                "after 2000 shot\n"
                                "after 500 quit\n";
     testsupport::WriteFile("diplomacy.txt", script);
-    // The shipped configuration has no seed line, so it is added rather than replaced.
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "300000"},
-                                                            {"HISTORIC_RIGOR", "2"},
-                                                            {"INPUT_SCRIPT", "\"diplomacy.txt\""}}) +
-                                                     "\nCAMPAIGN_SEED=1939\n");
+                                                            {"CAMPAIGN_SEED", "1939"}, {"HISTORIC_RIGOR", "2"},
+                                                            {"INPUT_SCRIPT", "\"diplomacy.txt\""}}));
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_EQ(code, 0) << Tail(log);
