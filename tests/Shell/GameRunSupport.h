@@ -24,6 +24,11 @@ inline std::string ConfigWith(const std::vector<std::pair<std::string, std::stri
     std::string text = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/ZRHab - config.ini");
     for (const auto& [key, value] : keys) {
         const std::regex line("(^|\n)" + key + "=[^\n]*");
+        // A key the shipped file lacks (the campaign seed) is added, not silently dropped.
+        if (!std::regex_search(text, line)) {
+            text += (text.empty() || text.back() == '\n' ? "" : "\n") + key + "=" + value + "\n";
+            continue;
+        }
         text = std::regex_replace(text, line, "$1" + key + "=" + value, std::regex_constants::format_first_only);
     }
     return text;
