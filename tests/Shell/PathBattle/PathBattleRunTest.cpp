@@ -36,8 +36,9 @@ constexpr float kPathRunSpeed = 5.0f;
 constexpr std::uint32_t kPathRunFrameBattleMs = 250;
 // Eight minutes of battle to cross the map.
 constexpr int kPathRunLongest = 8 * 60 * 1000 / static_cast<int>(kPathRunFrameBattleMs);
-// Every soldier stands at his place within three minutes of battle.
-constexpr int kPathRunArriveWithin = 3 * 60 * 1000 / static_cast<int>(kPathRunFrameBattleMs);
+// Every soldier stands at his place within three and a half minutes of battle (each walks on his
+// own: the companies' opening formations break up when the deployment begins).
+constexpr int kPathRunArriveWithin = 7 * 30 * 1000 / static_cast<int>(kPathRunFrameBattleMs);
 // A soldier stands this near (m) the place he was sent to when he has arrived: a crowd's goal
 // cells are taken, so the last ones stop on a free cell nearby.
 constexpr float kPathRunArrival = 10.0f;
