@@ -28,6 +28,8 @@ namespace {
 
 // Campaign territories are numbered from 1.
 constexpr int kLastTerritory = 600;
+// No territory holds more of one player's armies than this.
+constexpr int kLastArmyPlace = 99;
 
 struct T_KeyName {
     const char* name;
@@ -160,6 +162,19 @@ bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command
             return false;
         }
         command.targetId = value;
+        // "army N K": the player's K-th army there; a point is the command's last word.
+        const std::size_t save = at;
+        const std::string_view place = NextWord(line, at);
+        if (command.target != E_ScriptTarget::Army || place.empty()) {
+            at = save;
+            return true;
+        }
+        const auto [placeEnd, placeError] = std::from_chars(place.data(), place.data() + place.size(), value);
+        if (placeError != std::errc() || placeEnd != place.data() + place.size() || value < 1 || value > kLastArmyPlace) {
+            why = "an army's place in its territory is a number from 1 to " + std::to_string(kLastArmyPlace);
+            return false;
+        }
+        command.targetIndex = value;
         return true;
     }
     const std::string_view y = NextWord(line, at);
@@ -325,9 +340,9 @@ public:
         const MANInterfaceManager& windows = *MANInterfaceManager::GetInstancePtr();
         return static_cast<int>(windows.GetWindowStack().size()) + (windows.GetActiveWindowPtr() ? 1 : 0);
     }
-    bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
+    bool Locate(E_ScriptTarget target, int id, int index, float& x, float& y) override {
         vector3<float> point{};
-        if (!CampaignPoint(target, id, point)) return false;
+        if (!CampaignPoint(target, id, index, point)) return false;
         // The globe is centred on the origin: a point on its far side is hidden.
         const IMANGlobeInput& globe = CampaignServices::GlobeInput();
         const vector3<float> toCamera = globe.GetCameraPosition() - point;
@@ -346,8 +361,9 @@ public:
 
 private:
     static HWND Window() { return C_Control::GetInstancePtr()->GetMainWindow(); }
-    // A territory's centre, or the leader of an army in it: the player's first by id, else any.
-    static bool CampaignPoint(E_ScriptTarget target, int id, vector3<float>& point) {
+    // A territory's centre, or the leader of an army in it: the player's index-th by id (from 1),
+    // or with index 0 the player's first, else any.
+    static bool CampaignPoint(E_ScriptTarget target, int id, int index, vector3<float>& point) {
         if (target == E_ScriptTarget::Territory) {
             if (!CMANGlobeTerritories::IsCreated()) return false;
             C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
@@ -359,14 +375,15 @@ private:
         const CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
         const int player = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
         const CMANArmy* found = nullptr;
+        int players = 0;
         for (int armyId = 0; armyId < CMANArmyManager::kArmySlots; ++armyId) {
             const CMANArmy* army = armies.ArmyAt(armyId);
             if (army == nullptr || army->GetTerritId() != id) continue;
-            if (army->GetNation() == player) {
+            if (army->GetNation() == player && ++players >= index) {
                 found = army;
                 break;
             }
-            if (found == nullptr) found = army;
+            if (found == nullptr && index == 0) found = army;
         }
         if (found == nullptr) return false;
         point = found->GetLeaderPosition();
@@ -630,9 +647,13 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
     }
     float x = command.x, y = command.y;
     if (command.target != E_ScriptTarget::Screen) {
-        if (!m_host->Locate(command.target, command.targetId, x, y) || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
-            Fail(command, std::string(command.target == E_ScriptTarget::Army ? "no army in territory " : "territory ") +
-                              std::to_string(command.targetId) + " is not in view");
+        if (!m_host->Locate(command.target, command.targetId, command.targetIndex, x, y) || x < 0.0f || x > 1.0f ||
+            y < 0.0f || y > 1.0f) {
+            const std::string what = command.target == E_ScriptTarget::Territory ? "territory "
+                                     : command.targetIndex > 0 ? "the player's army " + std::to_string(command.targetIndex) +
+                                                                     " in territory "
+                                                               : "no army in territory ";
+            Fail(command, what + std::to_string(command.targetId) + " is not in view");
             return false;
         }
     }
