@@ -9,24 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Comun/DataFile.h"
-#include "Comun/DataFileManager.h"
-#include "Comun/FixedDataManager.h"
-#include "Comun/LoosePath.h"
-#include "Config/Config.h"
 #include "GameRunSupport.h"
-#include "Manager/AIWorldState.h"
-#include "Manager/MANArmy.h"
-#include "Manager/MANArmyManager.h"
-#include "Manager/MANBuildingManager.h"
-#include "Manager/MANFactionManager.h"
-#include "Manager/MANGlobeTerritories.h"
-#include "Manager/MANTerritory.h"
-#include "Manager/MANUnitDataManager.h"
-#include "Manager/NameManager.h"
-#include "Manager/SavedGames.h"
-#include "Manager/ScoreManager.h"
-#include "Manager/Turn.h"
+#include "LoadedCampaign.h"
 #include "Services/Log.h"
 #include "TestSupport.h"
 
@@ -43,66 +27,11 @@ int NumberAfter(const std::string& log, const std::string& text, std::size_t fro
     return std::atoi(log.c_str() + at + text.size());
 }
 
-// The campaign a save is read into: the game folder's name maps and tables, the unit data, the
-// factions, the territories with their capitals and first armies, as the campaign's own load has
-// them before it reads a save. Released again at the end.
-class LoadedCampaign {
-public:
-    LoadedCampaign() {
-        Release();
-        C_Config* config = C_Config::GetInstancePtr();
-        config->BANDO = 0;
-        config->HISTORIC_RIGOR = 1;
-        CDataFile working;
-        CDataFileManager::GetInstancePtr()->BuildNameMaps(&working);
-        working.CloseIfOpen();
-        CFixedDataManager::GetInstancePtr()->LoadTables();
-        CMANUnitDataManager::GetInstancePtr()->Init();
-        CMANNameManager::GetInstancePtr()->Init(true);
-        CMANFactionManager::GetInstancePtr()->CreateFactions();
-        CMANScoreManager::GetInstance()->Init();
-        CMANArmyManager::GetInstancePtr();
-        CMANBuildingManager::GetInstancePtr()->LoadBuildingFixedData();
-        CMANGlobeTerritories::GetInstancePtr()->LoadTerritories();
-        CMANBuildingManager::GetInstancePtr()->CreateCapitalBuildings();
-        CMANGlobeTerritories::GetInstancePtr()->InitializeInitialArmies();
-        CMANTurn::GetInstancePtr();
-        CMANSavedGames::SetCampaignRunning(true);
-    }
-    ~LoadedCampaign() {
-        CMANSavedGames::SetCampaignRunning(false);
-        Release();
-    }
-    LoadedCampaign(const LoadedCampaign&) = delete;
-    LoadedCampaign& operator=(const LoadedCampaign&) = delete;
-
-private:
-    static void Release() {
-        CMANTurn::ReleaseInstance();
-        CMANScoreManager::ReleaseInstance();
-        CMANNameManager::ReleaseInstance();
-        CMANGlobeTerritories::ReleaseInstance();
-        CMANArmyManager::ReleaseInstance();
-        CMANFactionManager::ReleaseInstance();
-        CMANBuildingManager::ReleaseInstance();
-        CMANUnitDataManager::ReleaseInstance();
-        CFixedDataManager::ReleaseInstance();
-        AI::CMANWorldState::Get().Reset();
-        CDataFileManager::GetInstancePtr()->Release();
-        CDataFileManager::DeleteInstance();
-        ClearLoosePathCache();
-    }
-};
-
 // Units of the type in the player's (Germany's) armies standing in the territory.
 int UnitsOfTypeIn(int territoryId, int type) {
-    const CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
     int count = 0;
-    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
-        const CMANArmy* army = armies.ArmyAt(id);
-        if (army == nullptr || army->GetTerritId() != territoryId || army->GetNation() != 0) continue;
+    for (const CMANArmy* army : PlayerArmiesIn(territoryId))
         for (const auto& member : army->GetUnits()) count += member && member->GetTypeId() == type;
-    }
     return count;
 }
 
