@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,12 +25,6 @@ namespace {
 using namespace gamerun;
 
 std::string Tail(const std::string& log) { return log.substr(log.size() > 8000 ? log.size() - 8000 : 0); }
-
-// The number after the text where it first stands; -1 when it does not.
-int NumberAfterText(const std::string& log, const std::string& text) {
-    const std::size_t at = log.find(text);
-    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + text.size());
-}
 
 // The German border territory whose army is looked after; in view once the globe is zoomed in.
 constexpr int kTerritory = 153;
@@ -186,8 +179,8 @@ TEST(CampaignArmyRunTest, TheArmyWindowRepairsAndExtractsAndTheMergeWindowMovesA
     EXPECT_NE(log.find("The player moves unit "), std::string::npos) << Tail(log);
     ASSERT_TRUE(std::filesystem::exists("SaveGames/Campaign.sav"));
 
-    // The save: the repair under way in the territory, and the army's units shared
-    // between two armies there, two in the extracted one.
+    // The save: the repair under way in the territory, and the army's units shared between two
+    // armies there, two in the extracted one.
     const LoadedCampaign campaign;
     ASSERT_TRUE(CMANSavedGames::DecodeGame("SaveGames\\Campaign.sav")) << CMANSavedGames::GetLastError();
     C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(kTerritory);
