@@ -3,13 +3,15 @@
 // window extracts it into an army of its own; the extracted army dragged onto the first with the
 // merge key held opens the merge window, where a unit is dragged from the first army to the other;
 // the extracted army's window then repairs the damaged unit (an army under repair is not free to
-// merge); the campaign menu saves. The save, read back, holds the repair and both armies.
+// merge) and upgrades the moved one to the first infantry model offered; the campaign menu saves.
+// The save, read back, holds the repair, the upgrade and both armies.
 //
 // The campaign is prepared in this process through the game's own save code: the battle that
 // leaves a unit damaged takes more turns than a run test can wait for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "GameRunSupport.h"
 #include "LoadedCampaign.h"
 #include "Manager/Interface/ArmyWindowSupport.h"
+#include "Manager/Interface/ArmyUnitPanels.h"
 #include "Manager/MANUnit.h"
 #include "TestSupport.h"
 
@@ -59,6 +62,7 @@ struct Prepared {
     int army = -1;
     int units = 0;
     UnitPlace damaged, extracted;  // the damaged unit's index and place in the extracted army
+    UnitPlace upgraded;            // the moved unit, upgraded in the extracted army
 };
 
 // The campaign as it starts, with a unit of the army damaged; saved as "Campaign". The unit is of a
@@ -94,6 +98,10 @@ Prepared PrepareCampaign() {
     for (std::size_t i = 0; i < units.size(); ++i)
         if (i != damaged && i != moved) others.push_back(i);
     prepared.damaged = {0, DisplayPlace(army, damaged, others)};
+    // The moved unit, after the damaged one in the extracted army, is of an infantry model the
+    // territory offers others of: infantry needs no raw material.
+    if (uInterface::CUpgradeUnitsList_AIRU::OfferedTypes(*units[moved], army).empty()) return prepared;
+    prepared.upgraded = {1, DisplayPlace(army, moved, others)};
     prepared.units = static_cast<int>(units.size());
     if (CMANSavedGames::SaveGame("SaveGames\\Campaign")) prepared.army = army.GetIdArmy();
     return prepared;
@@ -104,11 +112,11 @@ std::string Point(float x, float y) { return std::to_string(x / 1024.0f) + " " +
 // The army window's unit icon i, in the row along its top.
 std::string UnitIcon(int i) { return Point(118.0f + 46.0f * static_cast<float>(i), 229.0f); }
 
-TEST(CampaignArmyRunTest, TheArmyWindowRepairsAndExtractsAndTheMergeWindowMovesAUnit) {
+TEST(CampaignArmyRunTest, TheArmyWindowRepairsUpgradesAndExtractsAndTheMergeWindowMovesAUnit) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
     const Prepared prepared = PrepareCampaign();
-    ASSERT_GE(prepared.army, 0) << "no German army in territory 153 with three units of a model the territory can mend";
+    ASSERT_GE(prepared.army, 0) << "no German army in territory 153 with three units of a model the territory can mend and an infantry unit to move and upgrade";
     ASSERT_GE(prepared.units, 4);
 
     const std::string script =
@@ -157,6 +165,14 @@ TEST(CampaignArmyRunTest, TheArmyWindowRepairsAndExtractsAndTheMergeWindowMovesA
         "after 500 click " + Point(772, 310) + "\n"
         "wait log \"The player repairs unit\" 10000\n"
         "after 1000 shot\n"
+        // The other unit, the first model in the offered row (over the features box), and Upgrade.
+        "after 1000 click " + UnitIcon(prepared.upgraded.place) + "\n"
+        "after 1000 shot\n"
+        "after 500 click " + Point(529, 398) + "\n"
+        "after 1000 shot\n"
+        "after 500 click " + Point(774, 424) + "\n"
+        "wait log \"The player upgrades unit\" 10000\n"
+        "after 1000 shot\n"
         "after 1000 close windows 10000\n"
         "after 1000 key ESCAPE\n"
         "wait log MenuPrincipal 10000\n"
@@ -177,15 +193,23 @@ TEST(CampaignArmyRunTest, TheArmyWindowRepairsAndExtractsAndTheMergeWindowMovesA
     EXPECT_NE(log.find("The player extracts 1 units from army " + std::to_string(prepared.army)), std::string::npos)
         << Tail(log);
     EXPECT_NE(log.find("The player moves unit "), std::string::npos) << Tail(log);
+    const std::string upgrade = "The player upgrades unit " + std::to_string(prepared.upgraded.index) + " of army ";
+    const std::size_t upgraded = log.find(upgrade);
+    ASSERT_NE(upgraded, std::string::npos) << Tail(log);
+    const std::size_t model = log.find(" to model ", upgraded);
+    ASSERT_NE(model, std::string::npos) << Tail(log);
+    const int target = std::atoi(log.c_str() + model + 10);
     ASSERT_TRUE(std::filesystem::exists("SaveGames/Campaign.sav"));
 
-    // The save: the repair under way in the territory, and the army's units shared between two
-    // armies there, two in the extracted one.
+    // The save: the repair and the upgrade under way in the territory, and the army's units shared
+    // between two armies there, two in the extracted one.
     const LoadedCampaign campaign;
     ASSERT_TRUE(CMANSavedGames::DecodeGame("SaveGames\\Campaign.sav")) << CMANSavedGames::GetLastError();
     C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(kTerritory);
     ASSERT_NE(territory, nullptr);
     EXPECT_EQ(territory->GetRepairs().size(), 1u);
+    ASSERT_EQ(territory->GetUpgrades().size(), 1u);
+    EXPECT_EQ(territory->GetUpgrades().front().m_newUnitId, target);
     const std::vector<CMANArmy*> armies = PlayerArmiesIn(kTerritory);
     ASSERT_EQ(armies.size(), 2u);
     EXPECT_EQ(armies[0]->GetNumUnits() + armies[1]->GetNumUnits(), prepared.units);
