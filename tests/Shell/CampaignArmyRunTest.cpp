@@ -165,10 +165,10 @@ TEST(CampaignArmyRunTest, TheArmyWindowRepairsUpgradesAndExtractsAndTheMergeWind
         "after 500 click " + Point(772, 310) + "\n"
         "wait log \"The player repairs unit\" 10000\n"
         "after 1000 shot\n"
-        // The other unit, the first model in the offered row (over the features box), and Upgrade.
+        // The other unit, the first model in the offered row (under the unit's model), and Upgrade.
         "after 1000 click " + UnitIcon(prepared.upgraded.place) + "\n"
         "after 1000 shot\n"
-        "after 500 click " + Point(529, 398) + "\n"
+        "after 500 click " + Point(112, 539) + "\n"
         "after 1000 shot\n"
         "after 500 click " + Point(774, 424) + "\n"
         "wait log \"The player upgrades unit\" 10000\n"
