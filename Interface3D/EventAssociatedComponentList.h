@@ -29,6 +29,9 @@ public:
     void AddItem(Component* item);
     const std::vector<Component*>& GetItems() const { return m_items; }
     bool IsPlaceholderShown() const { return m_placeholderShown; }
+    // Where a row of items starts: the first item's place, or the list's own when it is empty
+    // (its position answers (0, 0) then), so that a list emptied to be filled again keeps its place.
+    vector2<float> GetRowOrigin() const { return m_items.empty() ? Component::GetPosition2D() : GetPosition2D(); }
 
     // ---- Component and container operations
     Component* GetComponentAt(const InterfaceInputEvent& event) override;

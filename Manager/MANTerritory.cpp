@@ -42,6 +42,12 @@ C_MANTerritory::~C_MANTerritory() {
     m_buildingQueue.clear();
     m_units.clear();
     m_tempUnits.clear();
+    // A unit in this workshop outlives the territory when the campaign is released territories
+    // first: it must not reach back here from its destructor.
+    for (const T_RepairCenterData& entry : m_repairs)
+        if (entry.m_unit != nullptr && entry.m_unit->GetWorkshopTerritory() == this) entry.m_unit->SetWorkshopTerritory(nullptr);
+    for (const T_UpgradeCenterData& entry : m_upgrades)
+        if (entry.m_unit != nullptr && entry.m_unit->GetWorkshopTerritory() == this) entry.m_unit->SetWorkshopTerritory(nullptr);
 }
 
 void C_MANTerritory::InitFromData() {

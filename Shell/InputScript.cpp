@@ -28,6 +28,8 @@ namespace {
 
 // Campaign territories are numbered from 1.
 constexpr int kLastTerritory = 600;
+// No territory holds more of one player's armies than this.
+constexpr int kLastArmyPlace = 99;
 
 struct T_KeyName {
     const char* name;
@@ -169,9 +171,21 @@ bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command
             return false;
         }
         command.targetId = value;
-        // "+DX +DY" (or -): a point beside the object, such as the panel shown under an army.
+        // "army N K": the player's K-th army there (a word without a sign).
         std::size_t next = at;
-        const std::string_view dx = NextWord(line, next);
+        std::string_view word = NextWord(line, next);
+        if (command.target == E_ScriptTarget::Army && !word.empty() && word[0] != '+' && word[0] != '-') {
+            const auto [placeEnd, placeError] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (placeError != std::errc() || placeEnd != word.data() + word.size() || value < 1 || value > kLastArmyPlace) {
+                why = "an army's place in its territory is a number from 1 to " + std::to_string(kLastArmyPlace);
+                return false;
+            }
+            command.targetIndex = value;
+            at = next;
+            word = NextWord(line, next);
+        }
+        // "+DX +DY" (or -): a point beside the object, such as the panel shown under an army.
+        const std::string_view dx = word;
         if (dx.empty() || (dx[0] != '+' && dx[0] != '-')) return true;
         at = next;
         const std::string_view dy = NextWord(line, at);
@@ -344,9 +358,9 @@ public:
         const MANInterfaceManager& windows = *MANInterfaceManager::GetInstancePtr();
         return static_cast<int>(windows.GetWindowStack().size()) + (windows.GetActiveWindowPtr() ? 1 : 0);
     }
-    bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
+    bool Locate(E_ScriptTarget target, int id, int index, float& x, float& y) override {
         vector3<float> point{};
-        if (!CampaignPoint(target, id, point)) return false;
+        if (!CampaignPoint(target, id, index, point)) return false;
         // The globe is centred on the origin: a point on its far side is hidden.
         const IMANGlobeInput& globe = CampaignServices::GlobeInput();
         const vector3<float> toCamera = globe.GetCameraPosition() - point;
@@ -365,8 +379,9 @@ public:
 
 private:
     static HWND Window() { return C_Control::GetInstancePtr()->GetMainWindow(); }
-    // A territory's centre, or the leader of an army in it: the player's first by id, else any.
-    static bool CampaignPoint(E_ScriptTarget target, int id, vector3<float>& point) {
+    // A territory's centre, or the leader of an army in it: the player's index-th by id (from 1),
+    // or with index 0 the player's first, else any.
+    static bool CampaignPoint(E_ScriptTarget target, int id, int index, vector3<float>& point) {
         if (target == E_ScriptTarget::Territory) {
             if (!CMANGlobeTerritories::IsCreated()) return false;
             C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(id);
@@ -378,14 +393,15 @@ private:
         const CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
         const int player = CMANFactionManager::IsCreated() ? CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex() : -1;
         const CMANArmy* found = nullptr;
+        int players = 0;
         for (int armyId = 0; armyId < CMANArmyManager::kArmySlots; ++armyId) {
             const CMANArmy* army = armies.ArmyAt(armyId);
             if (army == nullptr || army->GetTerritId() != id) continue;
-            if (army->GetNation() == player) {
+            if (army->GetNation() == player && ++players >= index) {
                 found = army;
                 break;
             }
-            if (found == nullptr) found = army;
+            if (found == nullptr && index == 0) found = army;
         }
         if (found == nullptr) return false;
         point = found->GetLeaderPosition();
@@ -649,12 +665,15 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
     }
     float x = command.x, y = command.y;
     if (command.target != E_ScriptTarget::Screen) {
-        const bool found = m_host->Locate(command.target, command.targetId, x, y);
+        const bool found = m_host->Locate(command.target, command.targetId, command.targetIndex, x, y);
         x += command.offsetX;
         y += command.offsetY;
         if (!found || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
-            Fail(command, std::string(command.target == E_ScriptTarget::Army ? "no army in territory " : "territory ") +
-                              std::to_string(command.targetId) + " is not in view");
+            const std::string what = command.target == E_ScriptTarget::Territory ? "territory "
+                                     : command.targetIndex > 0 ? "the player's army " + std::to_string(command.targetIndex) +
+                                                                     " in territory "
+                                                               : "no army in territory ";
+            Fail(command, what + std::to_string(command.targetId) + " is not in view");
             return false;
         }
     }

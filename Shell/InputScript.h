@@ -41,7 +41,7 @@ enum class E_ScriptOp : std::uint8_t {
 enum class E_ScriptTarget : std::uint8_t {
     Screen,
     Territory,  // the centre of territory N
-    Army,       // the leader of an army standing in territory N (the player's first)
+    Army,       // the leader of an army standing in territory N (the player's first, or K-th)
 };
 
 struct T_ScriptCommand {
@@ -54,6 +54,7 @@ struct T_ScriptCommand {
     float y = 0.0f;
     E_ScriptTarget target = E_ScriptTarget::Screen;
     int targetId = 0;    // territory id of a Territory or Army target
+    int targetIndex = 0; // Army: the player's K-th army there, from 1; 0 the player's first, else any
     float offsetX = 0.0f;  // added to a Territory or Army target's place, in window fractions
     float offsetY = 0.0f;
     int timeoutMs = 0;   // waits; "wait ms" its length
@@ -89,8 +90,8 @@ public:
     // 0 outside the campaign.
     virtual int CountOpenWindows() { return 0; }
     // The target's place in normalised client fractions, seen now; false when there is no such
-    // object or it is not in view.
-    virtual bool Locate(E_ScriptTarget /*target*/, int /*id*/, float& /*x*/, float& /*y*/) { return false; }
+    // object or it is not in view. index is the command's targetIndex.
+    virtual bool Locate(E_ScriptTarget /*target*/, int /*id*/, int /*index*/, float& /*x*/, float& /*y*/) { return false; }
     // Ends the run: the quit flag and the program's exit code.
     virtual void EndRun(int exitCode) = 0;
 };

@@ -488,6 +488,8 @@ bool CArmyUnitList_AIRU::ExtractUnits(const std::vector<CDraggableItem*>& items)
     const std::vector<CDraggableItem*> taken = items;
     m_dragSelection.clear();
     if (!split) return false;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CArmyUnitList_AIRU::ExtractUnits", "The player extracts %zu units from army %d", indexes.size(),
+           army->GetIdArmy());
     if (ICampaignOrderNetwork* sender = armywindows::Sender()) sender->SendExtractUnitsFromArmy(army->GetIdArmy(), indexes);
     for (CDraggableItem* item : taken) {
         RemoveItem(item);

@@ -251,6 +251,8 @@ void CDraggableArmyUnitList::ReceiveItems(std::vector<CDraggableItem*> items) {
             refused.push_back(item);
             continue;
         }
+        ZR_LOG(LOG_LEVEL_NORMAL, "CDraggableArmyUnitList::ReceiveItems", "The player moves unit %d of army %d to army %d",
+               index, sourceArmy->GetIdArmy(), targetArmy->GetIdArmy());
         if (ICampaignOrderNetwork* sender = armywindows::Sender())
             sender->SendMoveUnitBetweenArmies(sourceArmy->GetIdArmy(), targetArmy->GetIdArmy(), index);
         if (sourceArmy->GetNumUnits() == 0 && CMANArmyManager::IsCreated()) {

@@ -78,11 +78,14 @@ float CTransportedUnitsList_AIRU::GetContentWidth() const {
 }
 
 void CTransportedUnitsList_AIRU::Fill(CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& army) {
+    // The icons sit a little below the list's place; a first icon's place is the list's, lowered.
+    constexpr float kDrop = 0.03f;
+    vector2<float> origin = GetRowOrigin();
+    if (!m_items.empty()) origin.y += kDrop;
     Clear();
     m_army = army;
-    const vector2<float> origin = GetPosition2D();
     float x = origin.x;
-    const float y = origin.y - 0.03f;
+    const float y = origin.y - kDrop;
     if (!unit || !army || !unit->HasTransportedArmies()) {
         ShowControl(this, "ExtractTransportedUnitButton", false, 0);
         return;
@@ -322,12 +325,12 @@ std::vector<int> CUpgradeUnitsList_AIRU::OfferedTypes(const CMANBaseUnit& unit, 
 }
 
 void CUpgradeUnitsList_AIRU::Fill(CMANBaseUnit* unit, const std::shared_ptr<CMANArmy>& army) {
+    const vector2<float> origin = GetRowOrigin();
     Clear();
     m_unit = nullptr;
     if (!unit || !army || army->IsVorodan() || army->IsSpy() || army->IsNavalArmy() || army->IsBombArmy()) return;
     m_unit = unit;
     m_army = army;
-    const vector2<float> origin = GetPosition2D();
     float x = origin.x;
     for (const int type : OfferedTypes(*unit, *army)) {
         auto* icon = new CUpgradeUnitIcon_AIRU(this, "Army", type, army->GetIdArmy(), m_value, m_value);

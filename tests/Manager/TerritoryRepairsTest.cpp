@@ -125,3 +125,25 @@ TEST_F(TerritoryRepairsTest, CancelArmyRefundsRepairsAndUpgrades) {
 }
 
 }  // namespace
+
+namespace {
+
+// The campaign's release takes the territories before the armies: units in a workshop then outlive
+// it and must not reach back into it when they go.
+TEST_F(TerritoryRepairsTest, UnitsInAWorkshopForgetTheTerritoryWhenItGoesFirst) {
+    Faction(3, 500.0f);
+    auto army = world.Army(3, 10.0f, EMANArmyKind::Land, 3);
+    auto land = std::make_unique<C_MANTerritory>(0);
+    Register(*land, army, 0, 40);
+    army->GetUnit(1)->SetWorkshopState(2);
+    land->AddUpgrade(army, army->GetUnit(1), 5, 60);
+    ASSERT_EQ(army->GetUnit(0)->GetWorkshopTerritory(), land.get());
+    ASSERT_EQ(army->GetUnit(1)->GetWorkshopTerritory(), land.get());
+    land.reset();
+    EXPECT_EQ(army->GetUnit(0)->GetWorkshopTerritory(), nullptr);
+    EXPECT_EQ(army->GetUnit(1)->GetWorkshopTerritory(), nullptr);
+    EXPECT_EQ(army->GetUnit(2)->GetWorkshopTerritory(), nullptr);
+    // The units go with their army when the world does, without touching the territory.
+}
+
+}  // namespace

@@ -539,6 +539,27 @@ TEST_F(ArmyDetailsTest, ChoosingATargetPreviewsItAndTheUpgradeIsSentOnlyWhenTake
     EXPECT_EQ(upgrades->GetChosenTarget(), nullptr);
 }
 
+// The lists are emptied before each fill; their rows start where the window put them, fill after
+// fill, not at the origin an empty list answers for its position.
+TEST_F(ArmyDetailsTest, TheUpgradeAndCarriedRowsStartAtTheirListsPlaceOnEveryFill) {
+    TerritoryQueryTestAccess::SetBuildable(*land, {kTank, kAmphibious}, {});
+    upgrades->SetPosition2D(-3.0f, -2.5f);
+    carried->SetPosition2D(-3.0f, -3.5f);
+    auto tank = MakeArmy({kTank}, EMANArmyKind::Land, land);
+    auto transport = MakeArmy({kTransport}, EMANArmyKind::Land, land);
+    ASSERT_TRUE(transport->GetUnit(0)->AddTransportedArmy(MakeArmy({kRifles, kRifles}), false));
+    for (int fill = 0; fill < 3; ++fill) {
+        units->SetArmy(tank);
+        ASSERT_EQ(upgrades->GetItems().size(), 1u);
+        EXPECT_NEAR(upgrades->GetItems()[0]->GetPosition2D().x, -3.0f, 1e-4f) << fill;
+        EXPECT_NEAR(upgrades->GetItems()[0]->GetPosition2D().y, -2.5f, 1e-4f) << fill;
+        units->SetArmy(transport);
+        ASSERT_EQ(carried->GetItems().size(), 2u);
+        EXPECT_NEAR(carried->GetItems()[0]->GetPosition2D().x, -3.0f, 1e-4f) << fill;
+        EXPECT_NEAR(carried->GetItems()[0]->GetPosition2D().y, -3.53f, 1e-4f) << fill;
+    }
+}
+
 TEST_F(ArmyDetailsTest, TwoCarriedArmiesOfThreeAndTwoShowFiveIcons) {
     auto transport = MakeArmy({kTransport}, EMANArmyKind::Land, land);
     auto first = MakeArmy({kRifles, kRifles, kTank});

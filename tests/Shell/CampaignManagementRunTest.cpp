@@ -35,13 +35,9 @@ int NumberAfter(const std::string& log, const std::string& text, std::size_t fro
 
 // Units of the type in the player's (Germany's) armies standing in the territory.
 int UnitsOfTypeIn(int territoryId, int type) {
-    const CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
     int count = 0;
-    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
-        const CMANArmy* army = armies.ArmyAt(id);
-        if (army == nullptr || army->GetTerritId() != territoryId || army->GetNation() != 0) continue;
+    for (const CMANArmy* army : PlayerArmiesIn(territoryId))
         for (const auto& member : army->GetUnits()) count += member && member->GetTypeId() == type;
-    }
     return count;
 }
 

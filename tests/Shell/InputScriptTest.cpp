@@ -43,11 +43,13 @@ public:
     POINT ToScreen(POINT client) override { return {client.x + 100, client.y + 50}; }
     std::string GetScreenName() override { return screen; }
     int CountOpenWindows() override { return openWindows; }
-    bool Locate(E_ScriptTarget target, int id, float& x, float& y) override {
+    bool Locate(E_ScriptTarget target, int id, int index, float& x, float& y) override {
         located.push_back({target, id});
-        // Territory 7 is in view at (0.25, 0.5), its army a little above; nothing else is.
-        if (id != 7) return false;
-        x = 0.25f;
+        indexes.push_back(index);
+        // Territory 7 is in view at (0.25, 0.5), the player's first army a little above, the
+        // second to its right; nothing else is.
+        if (id != 7 || index > 2) return false;
+        x = index == 2 ? 0.5f : 0.25f;
         y = target == E_ScriptTarget::Army ? 0.375f : 0.5f;
         return true;
     }
@@ -62,6 +64,7 @@ public:
 
     std::vector<T_Posted> posted;
     std::vector<std::pair<E_ScriptTarget, int>> located;
+    std::vector<int> indexes;
     bool held[256] = {};
     int width = 1024, height = 768;
     std::string screen;
@@ -192,6 +195,12 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
         {"click army 7 +0.1 0.2", "an offset is two signed numbers from -1 to +1"},
         {"click territory 7 -1.5 +0", "an offset is two signed numbers from -1 to +1"},
         {"click army 7 +0.1 +0.2 +0.3", "unexpected \"+0.3\""},
+        {"press army 7 0", "an army's place in its territory is a number from 1 to 99"},
+        {"press army 7 100", "an army's place in its territory is a number from 1 to 99"},
+        {"press army 7 second", "an army's place in its territory is a number from 1 to 99"},
+        {"press territory 7 2", "unexpected \"2\""},
+        {"click army 7 2 3", "unexpected \"3\""},
+        {"click army 7 2 +0.1", "an offset is two signed numbers from -1 to +1"},
         {"wheel 0", "\"wheel\" needs a delta"},
         {"wheel up", "\"wheel\" needs a delta"},
         {"wait", "\"wait\" is followed by ms, screen or log"},
@@ -410,6 +419,24 @@ TEST_F(InputScriptTest, APointCanNameATerritoryOrItsArmyFoundWhenTheCommandRuns)
     EXPECT_EQ(host.posted[5].lParam, MAKELPARAM(512, 192));
     EXPECT_EQ(host.exitCode, CInputScript::kExitScriptFailed);
     EXPECT_NE(LogText().find("territory 8 is not in view"), std::string::npos) << LogText();
+}
+
+TEST_F(InputScriptTest, APointCanNameThePlayersKthArmyInATerritory) {
+    ASSERT_TRUE(script.LoadText("press army 7 2\nmove army 7 1\nrelease army 7\nclick army 7 3\n", "merge.txt"));
+    script.Start(0);
+    Run(0, 10, 100);
+    ASSERT_TRUE(script.IsDone());
+    EXPECT_TRUE(script.Failed());
+    // "army 7" alone asks for the default (0); the third army is not there.
+    EXPECT_EQ(host.indexes, (std::vector<int>{2, 1, 0, 3}));
+    ASSERT_GE(host.posted.size(), 4u);
+    EXPECT_EQ(host.posted[1].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(host.posted[1].lParam, MAKELPARAM(512, 288));
+    EXPECT_EQ(host.posted[2].msg, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(host.posted[2].lParam, MAKELPARAM(256, 288));
+    EXPECT_EQ(host.posted.back().msg, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(host.posted.back().lParam, MAKELPARAM(256, 288));
+    EXPECT_NE(LogText().find("the player's army 3 in territory 7 is not in view"), std::string::npos) << LogText();
 }
 
 TEST_F(InputScriptTest, AWaitForAScreenEndsWhenItShowsAndTheScriptQuitsWithCodeZero) {

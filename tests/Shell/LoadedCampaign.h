@@ -1,7 +1,10 @@
-// The campaign of the game folder in the current directory, loaded in this process as the
-// campaign's own start has it before it reads a save or plays: tests read saves into it or prepare
-// one through the game's save code.
+// The campaign a save is read into, or a fixture's save is written from, in the test's process:
+// the game folder's name maps and tables, the unit data, the factions, the territories with their
+// capitals and first armies, as the campaign's own load has them before it reads a save. Released
+// again at the end.
 #pragma once
+
+#include <vector>
 
 #include "Comun/DataFile.h"
 #include "Comun/DataFileManager.h"
@@ -9,10 +12,12 @@
 #include "Comun/LoosePath.h"
 #include "Config/Config.h"
 #include "Manager/AIWorldState.h"
+#include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
+#include "Manager/MANTerritory.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/NameManager.h"
 #include "Manager/SavedGames.h"
@@ -21,9 +26,6 @@
 
 namespace gamerun {
 
-// The campaign a save is read into or written from: the game folder's name maps and tables, the unit data, the
-// factions, the territories with their capitals and first armies, as the campaign's own load has
-// them before it reads a save. Released again at the end.
 class LoadedCampaign {
 public:
     LoadedCampaign() {
@@ -71,5 +73,16 @@ private:
         ClearLoosePathCache();
     }
 };
+
+// The player's (Germany's) armies standing in the territory, by id.
+inline std::vector<CMANArmy*> PlayerArmiesIn(int territoryId) {
+    std::vector<CMANArmy*> found;
+    CMANArmyManager& armies = *CMANArmyManager::GetInstancePtr();
+    for (int id = 0; id < CMANArmyManager::kArmySlots; ++id) {
+        CMANArmy* army = armies.ArmyAt(id);
+        if (army != nullptr && army->GetTerritId() == territoryId && army->GetNation() == 0) found.push_back(army);
+    }
+    return found;
+}
 
 }  // namespace gamerun
