@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetCampaignCommands.h"
 #include "Services/Log.h"
 
 namespace {
@@ -71,6 +72,7 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, 0); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, 0); });
+    NetRegisterCampaignCommandHandlers(m_dispatcher, [](const NetPacket&) { return TNetCommandOrigin{}; }, nullptr);
     m_dispatcher.SetInvalidHandler([](const NetPacket& p, std::uint8_t) { NetRoleLog(NetInvalidIdLine(NetRole::Client, "", p)); });
 }
 

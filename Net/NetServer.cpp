@@ -6,6 +6,7 @@
 
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
+#include "Net/NetCampaignCommands.h"
 #include "Net/MultiplayerConstants.h"
 #include "Services/Log.h"
 
@@ -55,6 +56,13 @@ CNetServer::CNetServer(PeerFactory makePeer)
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, SenderEntry(p)); });
+    NetRegisterCampaignCommandHandlers(
+        m_dispatcher,
+        [this](const NetPacket& p) {
+            const int entry = SenderEntry(p);
+            return TNetCommandOrigin{true, SenderName(p), entry >= 0 ? m_clients.clients[static_cast<std::size_t>(entry)].nation : -1};
+        },
+        [this](const NetPacket& p) { RelayToOthers(p); });
     m_dispatcher.SetInvalidHandler([this](const NetPacket& p, std::uint8_t) {
         // Without static data the line names nobody (the state lines say "NONE").
         const std::string name = SenderName(p);
@@ -187,6 +195,14 @@ bool CNetServer::SendToPeers(const BitStream& stream) {
     if (!m_peer || m_peer->GetConnectionCount() == 0) return false;
     const std::uint8_t id = stream.GetNumberOfBytesUsed() ? stream.GetData()[0] : kNoPacketId;
     return Send(stream, id, NetAddress::Unassigned(), true);
+}
+
+bool CNetServer::RelayToOthers(const NetPacket& packet) {
+    // Nobody else to tell when the sender is the only client.
+    if (!m_peer || packet.data.empty() || m_peer->GetConnectionCount() < 2) return false;
+    const NetSendParams params = NetSendParamsFor(NetPacketId(packet));
+    return m_peer->Send(packet.data.data(), packet.data.size(), params.priority, params.reliability, params.channel,
+                        packet.sender, true);
 }
 
 bool CNetServer::SendToEntry(int entry, const BitStream& stream) {

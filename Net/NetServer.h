@@ -38,6 +38,8 @@ public:
     bool IsServer() const override { return true; }
     bool SendToPeers(const BitStream& stream) override;
     bool SendToEntry(int entry, const BitStream& stream) override;
+    // The received packet, unchanged, to every client but the one it came from.
+    bool RelayToOthers(const NetPacket& packet);
     std::uint32_t Now() const override;
 
     bool Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* setup) override;

@@ -10,6 +10,7 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
+#include "Net/NetCampaignCommands.h"
 
 namespace {
 
@@ -61,6 +62,17 @@ public:
     }
     void ClearPathMarkers(CMANArmy& army) override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->ClearPathMarkers(army.GetIdArmy());
+    }
+
+    void SendMoveArmy(int armyId, int territId, const std::vector<int>& path) override {
+        NetCampaignCommands().SendMoveArmy(armyId, territId, path);
+    }
+    void SendAddArmyToTransport(int transportId, int armyId) override {
+        NetCampaignCommands().SendAddArmyToTransport(transportId, armyId);
+    }
+    void SendMergeArmies(int fromId, int toId) override { NetCampaignCommands().SendMergeArmies(fromId, toId); }
+    void SendSpyOrder(int spyId, int kind, int territId, int targetNation, int leaderUnitId) override {
+        NetCampaignCommands().SendSpyOrder(spyId, kind, territId, targetNation, leaderUnitId);
     }
 
 private:

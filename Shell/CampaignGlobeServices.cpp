@@ -14,6 +14,7 @@
 #include "Manager/Scene/GlobeCamera.h"
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Turn.h"
+#include "Net/NetCampaignCommands.h"
 #include "Net/NetControl.h"
 #include "Shell/ArmyOrderHost.h"
 #include "Shell/CampaignReportServices.h"
@@ -81,6 +82,9 @@ public:
 
 class CShellAirNavalMarkers final : public ICampaignAirNaval {
 public:
+    void SendUnloadArmy(int transportId, int territId, int armyId) override {
+        NetCampaignCommands().SendUnloadArmy(transportId, territId, armyId);
+    }
     void RemoveGlobeMarkers(int armyId) override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->DestroyArmyMarker(armyId);
     }

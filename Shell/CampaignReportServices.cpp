@@ -11,6 +11,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Interface/TurnReport.h"
+#include "Net/NetCampaignCommands.h"
 #include "Services/Log.h"
 
 namespace {
@@ -57,6 +58,10 @@ public:
     void AddDiscovery(int technology) override { Report().AddTechnology(technology); }
     void QueueNews(int kind, int nation, int key) override { News().AddNews(kind, nation, key); }
     void QueueAlert(const std::string& text) override { PostReportAlert(text); }
+    void SendResearchLevelRate(int nation, float rate) override { NetCampaignCommands().SendResearchLevelRate(nation, rate); }
+    void SendResearchTech(int nation, int technology, bool deleteTech) override {
+        NetCampaignCommands().SendResearchTech(nation, technology, deleteTech);
+    }
     // Only a science window already read is filled: a refresh never loads one.
     void RefreshScienceWindow(const std::int32_t* states, int count, const std::int32_t* queue, int queueLength,
                               bool /*autoResearch*/) override {

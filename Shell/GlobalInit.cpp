@@ -51,6 +51,7 @@
 #include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
 #include "Shell/NetNodeServices.h"
+#include "Shell/NetCampaignServices.h"
 #include "Shell/NetRoleServices.h"
 #include "Platform/Text/Gdi.h"
 #include "Rts/InfantryAnimations.h"
@@ -366,6 +367,7 @@ bool CommonGlobalInit() {
     InstallBattleKeyServices();
     InstallNetNodeServices();
     InstallNetRoleServices();
+    InstallNetCampaignServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -5,6 +5,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Scene/MANScene.h"
+#include "Net/NetCampaignCommands.h"
 #include "Platform/Win32/Win32.h"
 #include "Shell/GameCamera.h"
 #include "Shell/InputState.h"
@@ -19,6 +20,9 @@ C_Camera* CurrentCamera() {
 
 class CShellGlobeInput final : public IMANGlobeInput {
 public:
+    void SendUnloadArmy(int shipId, int territId, int armyId) override {
+        NetCampaignCommands().SendUnloadArmy(shipId, territId, armyId);
+    }
     TMANMouseState GetMouse() const override {
         const T_MouseState& mouse = GetMouseState();
         TMANMouseState state;
