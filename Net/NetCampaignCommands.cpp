@@ -317,8 +317,12 @@ bool CCommandHandling::MoveArmy() {
             differs = true;
         }
     }
-    NetRoleLog(text);
-    if (differs) army->SetPath(received);
+    if (!text.empty()) NetRoleLog(text);
+    // An army without a route object takes a new one: otherwise the received route would be lost.
+    if (differs && computed)
+        army->SetPath(received);
+    else if (differs)
+        army->ReplacePath(std::make_unique<MANArmyPath>(received));
     return Success(std::string(" Se ha hecho efectivo: ") + (moved ? "1" : "0"));
 }
 

@@ -23,6 +23,7 @@
 #include "Manager/Scene/MANScene.h"
 #include "Manager/SessionControl.h"
 #include "Manager/Turn.h"
+#include "Net/NetCampaignCommands.h"
 #include "Rts/FixedDataTables.h"
 #include "Shell/CampaignAIServices.h"
 #include "Shell/CampaignGlobeServices.h"
@@ -200,6 +201,7 @@ public:
 // computer faction's proposal to the player and holds the end of the turn until it is answered.
 class CShellCampaignDiplomacy final : public CMANDiplomacyWindow {
 public:
+    void SendOpenedDiplomaticWindow(int, int) override { NetCampaignCommands().SendOpenedDiplomaticWindow(); }
     std::string GetDateText() const override {
         return CMANTurn::IsCreated() ? std::string(CMANTurn::GetInstance()->GetDateText()) : std::string();
     }

@@ -191,8 +191,8 @@ void MANInterfaceManager::ApplyArrowValue(Component* component, bool pressed) {
         if (box && box->IsChecked()) {
             box->SetChecked(false);
             faction->DisableAutomaticTaxesControl();
-            // The automatic-task message has no sender in the campaign yet; a network game
-            // learns of it with the senders.
+            if (CampaignServices::Network().IsActive())
+                CampaignServices::OrderNetwork().SendAutomaticTask(faction->GetNation(), 2, false);
         }
         if (pressed) {
             // Every territory of the faction takes the rate; the average follows.
@@ -200,6 +200,8 @@ void MANInterfaceManager::ApplyArrowValue(Component* component, bool pressed) {
             for (C_MANTerritory* territory : faction->GetTerritories())
                 if (territory) territory->SetTaxRate(rate);
             faction->RefreshAverageTaxRate();
+            if (CampaignServices::Network().IsActive())
+                CampaignServices::OrderNetwork().SendUpdateGlobalTaxes(faction->GetNation(), rate);
             if (++m_taxChanges > 4 && !m_taxAdviceGiven) {
                 m_taxAdviceGiven = true;
                 CampaignServices::Windows().QueueAdvisorHint(kTaxAdvice);
@@ -262,7 +264,7 @@ void MANInterfaceManager::OnAutomaticTaxesBox(Component* component) {
             faction->EnableAutomaticTaxesControl();
         else
             faction->DisableAutomaticTaxesControl();
-        // The automatic-task message has no campaign sender yet (see EconomyAc).
+        if (CampaignServices::Network().IsActive()) CampaignServices::OrderNetwork().SendAutomaticTask(faction->GetNation(), 2, on);
     }
     box->Invalidate();
 }
