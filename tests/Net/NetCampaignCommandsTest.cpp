@@ -416,6 +416,11 @@ TEST_F(NetCampaignHandling, ArmyCommandsApplyToTheNamedUnits) {
     EXPECT_EQ(main->GetNumUnits(), 2);
     EXPECT_EQ(lines.back(), "CNetServer :P1: ID_MAN_EXTRACT_UNITS_FROM_ARMY  Army: " + std::to_string(main->GetIdArmy()) +
                                 " Num. Units: 2");
+    // Nothing to extract here: the server still relays it (the move phase mends), and says so.
+    lines.clear();
+    EXPECT_TRUE(Handle(Cmd(ID_MAN_EXTRACT_UNITS_FROM_ARMY, {second->GetIdArmy()}, {7})));
+    EXPECT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(lines.front(), "CNetServer :P1: ID_MAN_EXTRACT_UNITS_FROM_ARMY desync warning: not applied on the server, relayed");
     // A unit the army does not hold fails a repair, with the server's own wording.
     EXPECT_FALSE(Handle(Cmd(ID_MAN_REPAIR_UNIT, {second->GetIdArmy(), 4})));
     EXPECT_EQ(lines.back(), "CNetServer :P1: ID_MAN_REPAIR_UNIT  Unit: 4 No se ha encontrado unidad a reparar.");
