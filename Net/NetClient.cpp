@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetTurnSync.h"
 #include "Services/Log.h"
 
 namespace {
@@ -67,6 +68,11 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(ID_LOAD_MAP, [this](const NetPacket& p) { HandleLoadMap(p); });
     m_dispatcher.SetHandler(ID_CHECK_FILES, [this](const NetPacket& p) {
         m_dataFilesDiffer = NetCompareCheckFiles(p, NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog);
+    });
+    m_dispatcher.SetHandler(ID_MAN_MOVE_PHASE, [this](const NetPacket& p) {
+        // The turn goes on even when the picture is refused; the next one corrects.
+        m_movePhaseReceived = true;
+        NetApplyMovePhase(p, NetTurnCampaign());
     });
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, 0); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });

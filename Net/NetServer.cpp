@@ -169,7 +169,9 @@ void CNetServer::StepStartUp() {
             SetOwnState(OWN_PLAYING);
             return;
         case CS_MAN_ENDTURN:
-            if (!m_clients.AllInState(CS_MAN_ENDTURN)) return;
+            // Once per turn: the entry stays in 9 until the turn driver starts the resolution.
+            if (m_movePhaseReceived || !m_clients.AllInState(CS_MAN_ENDTURN)) return;
+            SendMovePhase();
             m_movePhaseReceived = true;
             return;
         default:

@@ -41,6 +41,8 @@ TEST_F(SettingRangesTest, EachValueIsTakenOrReplacedByItsDefaultWithOneLine) {
         {"EXECUTION_TIME=2000\n", "EXECUTION_TIME", 2000, ""},
         {"INTERFACE_MODE=7\n", "INTERFACE_MODE", 2, "Setting INTERFACE_MODE=7 is outside 0..2; the default 2 is used"},
         {"INTERFACE_MODE=0\n", "INTERFACE_MODE", 0, ""},
+        {"NET_TURN_SECONDS=5\n", "NET_TURN_SECONDS", 5, ""},
+        {"NET_TURN_SECONDS=4\n", "NET_TURN_SECONDS", 120, "Setting NET_TURN_SECONDS=4 is outside 5..86400; the default 120 is used"},
         {"VOLUMEN_MUSICA=101\n", "VOLUMEN_MUSICA", 70, "Setting VOLUMEN_MUSICA=101 is outside 0..100; the default 70 is used"},
         {"MOUSE_SENSITIVITY=0\n", "MOUSE_SENSITIVITY", 10,
          "Setting MOUSE_SENSITIVITY=0 is outside 1..20; the default 10 is used"},
