@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetTreaties.h"
 #include "Net/NetTurnSync.h"
 #include "Services/Log.h"
 
@@ -74,6 +75,8 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
         m_movePhaseReceived = true;
         NetApplyMovePhase(p, NetTurnCampaign());
     });
+    m_dispatcher.SetHandler(ID_MAN_TREATY_NEGOTIATION,
+                            [this](const NetPacket& p) { NetClientTreatyNegotiation(*this, p, NetTreatyCampaign()); });
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, 0); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, 0); });

@@ -7,6 +7,7 @@
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetTreaties.h"
 #include "Services/Log.h"
 
 namespace {
@@ -52,6 +53,9 @@ CNetServer::CNetServer(PeerFactory makePeer)
     on(ID_CLIENT_NATION_CHANGE, &CNetServer::HandleNationChange);
     on(ID_MAN_NEW_CLIENT_STATE, &CNetServer::HandleNewClientState);
     on(ID_BATTLE_INFO, &CNetServer::HandleBattleInfo);
+    m_dispatcher.SetHandler(ID_MAN_TREATY_NEGOTIATION, [this](const NetPacket& p) {
+        NetServerTreatyNegotiation(*this, p, SenderEntry(p), SenderName(p), NetTreatyCampaign());
+    });
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, SenderEntry(p)); });
