@@ -50,6 +50,7 @@
 #include "Menus/GameSpyPeer.h"
 #include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
+#include "Shell/NetCampaignSyncServices.h"
 #include "Shell/NetNodeServices.h"
 #include "Shell/NetRoleServices.h"
 #include "Platform/Text/Gdi.h"
@@ -366,6 +367,7 @@ bool CommonGlobalInit() {
     InstallBattleKeyServices();
     InstallNetNodeServices();
     InstallNetRoleServices();
+    InstallNetCampaignSyncServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {
