@@ -64,4 +64,36 @@ TEST_F(NetCampaignSyncServices, TheClientEndsWithTheHostsValues) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), hash), lines.end()) << "the corrected state hashes as the host's";
 }
 
+TEST_F(NetCampaignSyncServices, TreatiesAreCheckedAndCarriedOutByTheCampaign) {
+    INetTreatyCampaign& treaties = NetTreatyCampaign();
+    CMANFactionManager& factions = *CMANFactionManager::GetInstancePtr();
+    factions.GetFaction(0)->SetLocalPlayer(true);
+    EXPECT_TRUE(treaties.HasFaction(12));
+    EXPECT_FALSE(treaties.HasFaction(30));
+    EXPECT_TRUE(treaties.IsLocal(0));
+    EXPECT_FALSE(treaties.IsLocal(2));
+
+    TNetTreatyNegotiation m;
+    m.petitioner = 0;
+    m.demanded = 2;
+    // Territory 1 is nation 0's, territory 4 nation 2's.
+    m.firstItems = {{TreatyKind::kGrantTerritory, 4, -1.0f, -1.0f, -1}};
+    EXPECT_FALSE(treaties.CheckItems(m).empty()) << "a territory the giver does not own";
+    m.firstItems = {{TreatyKind::kGrantTerritory, 1, -1.0f, -1.0f, -1}};
+    EXPECT_EQ(treaties.CheckItems(m), "");
+
+    CMANFaction& giver = *factions.GetFaction(0);
+    CMANFaction& taker = *factions.GetFaction(2);
+    giver.AddCredits(1000.0f - giver.GetCredits());
+    taker.AddCredits(-taker.GetCredits());
+    m.firstItems = {{TreatyKind::kMoney, -1, 300.0f, 0.0f, -1}};
+    m.decisionType = 1;
+    EXPECT_EQ(treaties.CheckItems(m), "");
+    treaties.ExecuteTreaty(m, true);
+    EXPECT_FLOAT_EQ(giver.GetCredits(), 700.0f);
+    EXPECT_FLOAT_EQ(taker.GetCredits(), 300.0f);
+    m.firstItems = {{TreatyKind::kMoney, -1, 5000.0f, 0.0f, -1}};
+    EXPECT_FALSE(treaties.CheckItems(m).empty()) << "more than the giver holds";
+}
+
 }  // namespace
