@@ -1,5 +1,6 @@
 #include "Shell/NetCampaignSyncServices.h"
 
+#include <array>
 #include <memory>
 
 #include "Manager/AIWorldState.h"
@@ -43,9 +44,7 @@ CMANBaseUnit* Unit(int army, int index) {
 }
 
 // The three values a client takes over as they are: the turn's totals and its balance.
-float* CopiedValues(MANFactionData& data) { return &data.totalIncomes; }
-static_assert(offsetof(MANFactionData, totalExpenses) == offsetof(MANFactionData, totalIncomes) + sizeof(float));
-static_assert(offsetof(MANFactionData, financialBalance) == offsetof(MANFactionData, totalExpenses) + sizeof(float));
+std::array<float*, 3> CopiedValues(MANFactionData& data) { return {&data.totalIncomes, &data.totalExpenses, &data.financialBalance}; }
 
 class CTurnCampaign final : public INetTurnCampaign {
 public:
@@ -71,8 +70,8 @@ public:
             s.technologies = f->GetTechnologyCount();
             for (int j = 0; j < kNetRawMaterials; ++j) s.rawMaterials[static_cast<std::size_t>(j)] = f->HasRawMaterial(j);
             out.factions.push_back(s);
-            const float* copied = CopiedValues(d);
-            out.corrections.push_back({slot, {copied[0], copied[1], copied[2]}, s.petroleum, s.credits});
+            const auto copied = CopiedValues(d);
+            out.corrections.push_back({slot, {*copied[0], *copied[1], *copied[2]}, s.petroleum, s.credits});
         }
         for (int id = 0; id < kNetMaxArmies; ++id) {
             const auto army = Army(id);
@@ -126,8 +125,8 @@ public:
     }
     void SetFactionCopiedValues(int slot, const std::array<float, 3>& v) override {
         if (CMANFaction* f = Faction(slot)) {
-            float* copied = CopiedValues(f->GetFactionData());
-            for (std::size_t i = 0; i < v.size(); ++i) copied[i] = v[i];
+            const auto copied = CopiedValues(f->GetFactionData());
+            for (std::size_t i = 0; i < v.size(); ++i) *copied[i] = v[i];
         }
     }
     void AddFactionPetroleum(int slot, int amount) override {
