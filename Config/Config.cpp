@@ -627,6 +627,9 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     NETSNAPSHOTLAPSE = r.I("NETSNAPSHOTLAPSE");
     NETHOST = r.E("NETHOST");
     NET_NUM_PLAYERS = r.I("NET_NUM_PLAYERS");
+    // Older files lack the key: the default holds then.
+    if (const int32_t seconds = r.I("NET_TURN_SECONDS"); seconds != -1) NET_TURN_SECONDS = seconds;
+    campaignTurnTimeLimit = NET_TURN_SECONDS;
     std::memset(IP_HOST, 0, 25);
     r.T("IP_HOST", IP_HOST, sizeof IP_HOST);
     PORT_HOST = r.I("PORT_HOST");

@@ -284,6 +284,11 @@ public:
     int32_t NETSNAPSHOTLAPSE = 100;
     bool NETHOST = false;
     int32_t NET_NUM_PLAYERS = 2;
+    // The turn time limit of a network campaign started without the menus, in seconds.
+    int32_t NET_TURN_SECONDS = 120;
+    // The campaign turn time limit in seconds (no key): NET_TURN_SECONDS once the file is read,
+    // then whatever the campaign host screens choose.
+    int32_t campaignTurnTimeLimit = 120;
     char IP_HOST[32] = "127.0.0.1";
     int32_t PORT_HOST = 60000;
     bool INTERNET_SIMULATOR = false;

@@ -47,6 +47,7 @@ constexpr T_SettingRange kSettingRanges[] = {
     {"VOLUMEN_LOCUCIONES", 0, 100, 90},
     {"NETSNAPSHOTLAPSE", 1, 60000, 100},
     {"NET_NUM_PLAYERS", 2, 8, 2},
+    {"NET_TURN_SECONDS", 5, 86400, 120},
     {"PORT_HOST", 1, 65535, 60000},
 };
 

@@ -193,6 +193,9 @@ public:
     virtual int GetAction() const { return m_action; }
     virtual int GetDestination() const { return m_destinationTerritId; }
     virtual int GetOrderedDestination() const { return m_orderedDestinationTerritId; }
+    // The place a spy or a fleet keeps beside its territory; a network campaign copies it from the host.
+    const vector3<float>& GetSpareVector() const { return m_spareVector; }
+    void SetSpareVector(const vector3<float>& place) { m_spareVector = place; }
     virtual void ClearPlacedFlag() { m_placed = false; }
     virtual void SetPlacedFlag() { m_placed = true; }
     virtual bool IsPlaced() const { return m_placed; }

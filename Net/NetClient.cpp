@@ -8,6 +8,8 @@
 #include "Net/DataFileChecksum.h"
 #include "Net/MultiplayerConstants.h"
 #include "Net/NetCampaignCommands.h"
+#include "Net/NetTreaties.h"
+#include "Net/NetTurnSync.h"
 #include "Services/Log.h"
 
 namespace {
@@ -69,6 +71,13 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(ID_CHECK_FILES, [this](const NetPacket& p) {
         m_dataFilesDiffer = NetCompareCheckFiles(p, NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog);
     });
+    m_dispatcher.SetHandler(ID_MAN_MOVE_PHASE, [this](const NetPacket& p) {
+        // The turn goes on even when the picture is refused; the next one corrects.
+        m_movePhaseReceived = true;
+        NetApplyMovePhase(p, NetTurnCampaign());
+    });
+    m_dispatcher.SetHandler(ID_MAN_TREATY_NEGOTIATION,
+                            [this](const NetPacket& p) { NetClientTreatyNegotiation(*this, p, NetTreatyCampaign()); });
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, 0); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, 0); });

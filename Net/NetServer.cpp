@@ -8,6 +8,7 @@
 #include "Net/DataFileChecksum.h"
 #include "Net/NetCampaignCommands.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetTreaties.h"
 #include "Services/Log.h"
 
 namespace {
@@ -53,6 +54,9 @@ CNetServer::CNetServer(PeerFactory makePeer)
     on(ID_CLIENT_NATION_CHANGE, &CNetServer::HandleNationChange);
     on(ID_MAN_NEW_CLIENT_STATE, &CNetServer::HandleNewClientState);
     on(ID_BATTLE_INFO, &CNetServer::HandleBattleInfo);
+    m_dispatcher.SetHandler(ID_MAN_TREATY_NEGOTIATION, [this](const NetPacket& p) {
+        NetServerTreatyNegotiation(*this, p, SenderEntry(p), SenderName(p), NetTreatyCampaign());
+    });
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, SenderEntry(p)); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, SenderEntry(p)); });
@@ -177,7 +181,9 @@ void CNetServer::StepStartUp() {
             SetOwnState(OWN_PLAYING);
             return;
         case CS_MAN_ENDTURN:
-            if (!m_clients.AllInState(CS_MAN_ENDTURN)) return;
+            // Once per turn: the entry stays in 9 until the turn driver starts the resolution.
+            if (m_movePhaseReceived || !m_clients.AllInState(CS_MAN_ENDTURN)) return;
+            SendMovePhase();
             m_movePhaseReceived = true;
             return;
         default:

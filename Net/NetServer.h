@@ -54,6 +54,8 @@ public:
     void SetOwnNation(int nation);
     void SetNegotiating();
     void StepStartUp();
+    // ID_MAN_MOVE_PHASE with the server's campaign to every client, and the state hash to the log.
+    void SendMovePhase();
 
     // The port Start listens on; by default the node's (SERVER_PORT, one below in a campaign).
     void SetListenPort(int port) { m_listenPort = port; }

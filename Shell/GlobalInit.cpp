@@ -50,8 +50,9 @@
 #include "Menus/GameSpyPeer.h"
 #include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
-#include "Shell/NetNodeServices.h"
 #include "Shell/NetCampaignServices.h"
+#include "Shell/NetCampaignSyncServices.h"
+#include "Shell/NetNodeServices.h"
 #include "Shell/NetRoleServices.h"
 #include "Platform/Text/Gdi.h"
 #include "Rts/InfantryAnimations.h"
@@ -368,6 +369,7 @@ bool CommonGlobalInit() {
     InstallNetNodeServices();
     InstallNetRoleServices();
     InstallNetCampaignServices();
+    InstallNetCampaignSyncServices();
     StartScriptEngine(config->DEBUG_SCRIPTS);
     // Test mode: S reloads the running layer's scripts.
     SetDebugKeyAction('S', [](int mode) {

@@ -1,14 +1,21 @@
 #include "Shell/NetNodeServices.h"
 
+#include <algorithm>
+
 #include "Config/Config.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Net/NetClient.h"
+#include "Net/NetControl.h"
 #include "Net/NetNode.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
 
 namespace {
+
+// The shortest turn a network campaign allows.
+constexpr int kNetMinTurnSeconds = 5;
 
 class CShellNetNodeHooks final : public INetNodeHooks {
 public:
@@ -35,6 +42,13 @@ public:
         return CRTSInterfaceHolder::IsCreated() && CRTSInterfaceHolder::GetInstancePtr()->IsPanelFolded();
     }
     void SetGameSpeed(float speed) override { ::SetGameSpeed(speed); }
+    // A joiner counts down the host's limit (ID_LOAD_MAP); the host its configured one.
+    int GetTurnTimeLimit() const override {
+        const CNetNode* node = CNetControl::GetInstancePtr()->GetNetNode();
+        if (const auto* client = dynamic_cast<const CNetClient*>(node); client && client->GetTurnTimeLimit() > 0)
+            return std::max(kNetMinTurnSeconds, client->GetTurnTimeLimit());
+        return std::max(kNetMinTurnSeconds, C_Config::GetInstancePtr()->campaignTurnTimeLimit);
+    }
 };
 
 CShellNetNodeHooks g_netNodeHooks;

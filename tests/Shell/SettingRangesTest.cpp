@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Config/Config.h"
+#include "Net/NetNode.h"
+#include "Shell/NetNodeServices.h"
 #include "ConfigTestSupport.h"
 
 namespace {
@@ -41,6 +43,8 @@ TEST_F(SettingRangesTest, EachValueIsTakenOrReplacedByItsDefaultWithOneLine) {
         {"EXECUTION_TIME=2000\n", "EXECUTION_TIME", 2000, ""},
         {"INTERFACE_MODE=7\n", "INTERFACE_MODE", 2, "Setting INTERFACE_MODE=7 is outside 0..2; the default 2 is used"},
         {"INTERFACE_MODE=0\n", "INTERFACE_MODE", 0, ""},
+        {"NET_TURN_SECONDS=5\n", "NET_TURN_SECONDS", 5, ""},
+        {"NET_TURN_SECONDS=4\n", "NET_TURN_SECONDS", 120, "Setting NET_TURN_SECONDS=4 is outside 5..86400; the default 120 is used"},
         {"VOLUMEN_MUSICA=101\n", "VOLUMEN_MUSICA", 70, "Setting VOLUMEN_MUSICA=101 is outside 0..100; the default 70 is used"},
         {"MOUSE_SENSITIVITY=0\n", "MOUSE_SENSITIVITY", 10,
          "Setting MOUSE_SENSITIVITY=0 is outside 1..20; the default 10 is used"},
@@ -120,6 +124,40 @@ TEST_F(SettingRangesTest, TheDefaultFileIsTheShippedOneAndIsWrittenOnlyWhenMissi
     // A folder that does not exist: the reason, and nothing left behind.
     EXPECT_FALSE(WriteDefaultSettingsFile((dir.Path() / "no" / "such.ini").string(), &why));
     EXPECT_EQ(why, "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+class NetTurnSecondsTest : public ::testing::Test, public configtest::ConfigFixture {};
+
+// The campaign turn limit starts from its key (two minutes without one) and the running node
+// counts down at least five seconds.
+TEST_F(NetTurnSecondsTest, TheTurnLimitComesFromItsKeyOrStaysAtTwoMinutes) {
+    InstallNetNodeServices();
+    const struct {
+        const char* text;
+        int32_t limit;
+    } cases[] = {{"NET_TURN_SECONDS=30\n", 30}, {"RESX=1024\n", 120}, {"NET_TURN_SECONDS=2\n", 120}};
+    C_Config& global = *C_Config::GetInstancePtr();
+    const int32_t saved = global.campaignTurnTimeLimit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteMain(c.text);
+        C_Config config;
+        config.SetFileName(MainFile().string());
+        ASSERT_TRUE(config.Ini());
+        EXPECT_EQ(config.NET_TURN_SECONDS, c.limit);
+        EXPECT_EQ(config.campaignTurnTimeLimit, c.limit);
+        global.campaignTurnTimeLimit = config.campaignTurnTimeLimit;
+        EXPECT_EQ(NetNodeHooks().GetTurnTimeLimit(), c.limit);
+    }
+    // The host screens may choose any limit; the countdown never runs shorter than five seconds.
+    global.campaignTurnTimeLimit = 3;
+    EXPECT_EQ(NetNodeHooks().GetTurnTimeLimit(), 5);
+    global.campaignTurnTimeLimit = saved;
+    SetNetNodeHooks(nullptr);
 }
 
 }  // namespace
