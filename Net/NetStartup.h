@@ -83,6 +83,13 @@ void NetWriteClientTable(BitStream& out, const T_ClientsInfo_Type& table);
 // False, with nothing changed, for a short message or a count outside 0..8.
 bool NetReadClientTable(BitStream& in, T_ClientsInfo_Type& table);
 
+// A campaign's ID_LOAD_MAP ends with the seat list (the count as cint, each seat's nation as cint)
+// and the receiver's seat (cint).
+void NetWriteSeats(BitStream& out, const std::vector<std::int32_t>& nations, int seat);
+// False, with nothing read into the outputs, for a short list, a count outside 1..8, a nation
+// outside -1..6, two seats of one nation or a receiver's seat outside the list or without a nation.
+bool NetReadSeats(BitStream& in, std::vector<std::int32_t>& nations, int& seat);
+
 // ID_LOAD_MAP fields 3 to 15 (rules, map, lighting, weather, time of day, unit factor, ...).
 struct TNetGameSettings {
     std::int32_t historicRigor = 0, difficulty = 0;
