@@ -146,7 +146,7 @@ bool CNetClient::StartAttempt(const std::string& address) {
     const int port = m_serverPort >= 0 ? m_serverPort : GetPort();
     return m_peer && m_peer->Connect(address, static_cast<std::uint16_t>(port),
                                      static_cast<std::uint16_t>(std::max(0, Constants().CLIENT_PORT)),
-                                     static_cast<std::uint32_t>(std::max(0, Constants().THREAD_SLEEP_TIMER)));
+                                     NetServiceSleepMs());
 }
 
 std::uint32_t CNetClient::ConnectTimeLimit() const {

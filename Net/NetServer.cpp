@@ -99,7 +99,7 @@ bool CNetServer::Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* set
     const int port = m_listenPort >= 0 ? m_listenPort : GetPort();
     const bool started =
         m_peer && m_peer->Start(static_cast<std::uint16_t>(n == 1 ? 1 : n - 1),
-                                static_cast<std::uint32_t>(std::max(0, Constants().THREAD_SLEEP_TIMER)),
+                                NetServiceSleepMs(),
                                 static_cast<std::uint16_t>(port));
     std::string line = "CNetServer::Start( " + std::to_string(players) + " ) :";
     if (started) {

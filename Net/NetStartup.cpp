@@ -67,6 +67,11 @@ void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes
     peer.SetStaticData(staticData, bytes);
 }
 
+std::uint32_t NetServiceSleepMs() {
+    const int sleep = CMultiplayerConstantsLoader::Constants().THREAD_SLEEP_TIMER;
+    return sleep > 0 ? static_cast<std::uint32_t>(sleep) : kNetDefaultServiceSleepMs;
+}
+
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink) { g_logSink = std::move(sink); }
 
 void NetRoleLog(const std::string& text) {

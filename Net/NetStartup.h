@@ -74,6 +74,11 @@ INetBattleSetup& NetBattleSetup();
 // set (with the constants' cap, extra ping and variance) and the static data.
 void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes);
 
+// The sleep of the peer's service thread: THREAD_SLEEP_TIMER, but never 0, which would leave the
+// peer without a thread and let a player time out while the main thread loads.
+inline constexpr std::uint32_t kNetDefaultServiceSleepMs = 10;
+std::uint32_t NetServiceSleepMs();
+
 // Where the roles' log lines go: the multiplayer log unless a sink is set (tests).
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink);
 void NetRoleLog(const std::string& text);

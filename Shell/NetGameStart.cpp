@@ -116,7 +116,7 @@ void CNetGameStart::SendLoadOrder() {
     if (!server) return Fail("the server is gone");
     C_Config& config = *C_Config::GetInstancePtr();
     // One seed for every player's battle; 0 would let each draw its own.
-    if (config.BATTLE_SEED == 0) {
+    if (config.BATTLE_SEED <= 0) {
         std::random_device device;
         const std::uint32_t drawn = device() & 0x7FFFFFFFu;
         config.BATTLE_SEED = static_cast<std::int32_t>(drawn != 0 ? drawn : 1);

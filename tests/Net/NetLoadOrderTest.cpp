@@ -1,8 +1,10 @@
-// The seat list a campaign's load order ends with: every player's nation and the receiver's seat.
+// What the load order carries and how the peers are kept alive through the load: the seat list a
+// campaign's load order ends with, and the service thread.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Net/MultiplayerConstants.h"
 #include "Net/NetStartup.h"
 
 namespace {
@@ -50,6 +52,18 @@ TEST(NetSeats, AShortListDoesNotRead) {
         int seat = -1;
         EXPECT_FALSE(NetReadSeats(in, nations, seat)) << bytes << " bytes";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped constants say 0; the peers still get their service thread, or a player loading a
+// battle stops answering and is dropped.
+TEST(NetServiceSleep, ZeroStillGivesThePeersAThread) {
+    CMultiplayerConstantsLoader::Clear();
+    ASSERT_EQ(CMultiplayerConstantsLoader::Constants().THREAD_SLEEP_TIMER, 0);
+    EXPECT_EQ(NetServiceSleepMs(), kNetDefaultServiceSleepMs);
 }
 
 }  // namespace
