@@ -182,4 +182,20 @@ TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
     EXPECT_NE(host.NetLog().find(" gets nation " + nations[2]), std::string::npos) << host.Tail();
 }
 
+TEST(NetGameRunTest, AJoinerWithoutAHostGivesUpAtTheRunsEndAndSaysWhy) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    Keys keys = NetKeys(1, false, 4, port, "Joiner");
+    keys.push_back({"EXECUTION_TIME", "3000"});
+    PlayerGame joiner("joiner", keys, "wait log \"The network game is left\" 60000\n");
+    joiner.Start();
+    EXPECT_EQ(joiner.Wait(), 1) << joiner.Tail();
+    const std::string log = joiner.Log();
+    EXPECT_NE(log.find("Network start failed: no host answered at 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << joiner.Tail();
+    EXPECT_NE(joiner.NetLog().find("CNetClient::Connect( 127.0.0.1 ) : given up"), std::string::npos) << joiner.Tail();
+    EXPECT_EQ(log.find("Network battle loaded"), std::string::npos);
+}
+
 }  // namespace
