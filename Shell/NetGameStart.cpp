@@ -12,6 +12,7 @@
 #include "Net/NetStartup.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/RTSControl.h"
 #include "Services/Log.h"
 #include "Shell/Control.h"
 #include "Shell/GameStates.h"
@@ -22,7 +23,8 @@ namespace {
 constexpr const char* kSource = "CNetGameStart";
 constexpr std::uint32_t kWaitFrameMs = 5;
 
-// When the wait state was entered: the run's end (EXECUTION_TIME) is counted from there.
+// When the wait state was entered: the run's end (EXECUTION_TIME) is counted from there (the
+// frames that count the run's time elsewhere do not run while it waits). 0 outside the wait.
 std::uint32_t g_waitEntered = 0;
 
 std::string Seconds(std::uint32_t ms) { return std::to_string(ms / 1000) + " s"; }
@@ -31,7 +33,7 @@ bool IsEscapeHeld() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 bool IsRunTimeUp() {
     const std::int32_t limit = C_Config::GetInstancePtr()->EXECUTION_TIME;
-    return limit > 0 && timeGetTime() - g_waitEntered >= static_cast<std::uint32_t>(limit);
+    return g_waitEntered != 0 && limit > 0 && timeGetTime() - g_waitEntered >= static_cast<std::uint32_t>(limit);
 }
 
 }  // namespace
@@ -196,6 +198,12 @@ std::string NetBattleStartLine() {
 
 void OnNetworkBattleLoaded() {
     if (!C_Config::GetInstancePtr()->NETCONNECT) return;
+    if (!C_RTSControl::GetInstancePtr()->IsLoaded()) {
+        // Leaving tells the others at once: a player who left never holds up the start.
+        ZR_LOG(LOG_LEVEL_ERROR, "OnNetworkBattleLoaded", "The network battle did not load: the network game is left");
+        CNetControl::GetInstancePtr()->End();
+        return;
+    }
     ZR_LOG(LOG_LEVEL_NORMAL, "OnNetworkBattleLoaded", "Network battle loaded: %s", NetBattleStartLine().c_str());
     CNetControl::GetInstancePtr()->SetMapLoaded();
 }
@@ -239,7 +247,7 @@ bool CGameStateNetStart::IsRequested(const C_Config& config) {
 }
 
 namespace {
-CNetGameStart& Start() {
+CNetGameStart& TheStart() {
     static CNetGameStart start(*CNetControl::GetInstancePtr());
     return start;
 }
@@ -250,21 +258,21 @@ void CGameStateNetStart::OnEnter() {
     const C_Config& config = *C_Config::GetInstancePtr();
     // The client's static data carry the player army: the configured nation until a load says otherwise.
     C_Control::GetInstancePtr()->SetPlayerArmy(config.BANDO);
-    if (!Start().Begin(CNetGameStart::FromConfig(config), m_entered)) Leave(Start().GetFailure());
+    if (!TheStart().Begin(CNetGameStart::FromConfig(config), m_entered)) Leave(TheStart().GetFailure());
 }
 
 void CGameStateNetStart::Update() {
     if (C_Control::GetInstancePtr()->GetQuit()) return;
-    if (IsEscapeHeld()) Start().Cancel("the player pressed Escape");
-    if (IsRunTimeUp()) Start().Cancel("the run's time is up");
-    switch (Start().Step(timeGetTime())) {
+    if (IsEscapeHeld()) TheStart().Cancel("the player pressed Escape");
+    if (IsRunTimeUp()) TheStart().Cancel("the run's time is up");
+    switch (TheStart().Step(timeGetTime())) {
         case CNetGameStart::EStep::Ready:
             CGameStateManager::GetInstancePtr()->ChangeState(C_Config::GetInstancePtr()->INTERFACE_MODE == 0
                                                                  ? static_cast<IGameState*>(CGameStateGameMAN::GetInstancePtr())
                                                                  : CGameStateGameRTS::GetInstancePtr());
             return;
         case CNetGameStart::EStep::Failed:
-            Leave(Start().GetFailure());
+            Leave(TheStart().GetFailure());
             return;
         default:
             break;
@@ -272,7 +280,7 @@ void CGameStateNetStart::Update() {
     Sleep(kWaitFrameMs);
 }
 
-void CGameStateNetStart::OnExit() {}
+void CGameStateNetStart::OnExit() { g_waitEntered = 0; }
 
 void CGameStateNetStart::Leave(const std::string& why) {
     ZR_LOG(LOG_LEVEL_NORMAL, kSource, "The network game is left: %s", why.c_str());
