@@ -14,6 +14,7 @@
 #include "Rts/BattleInfoFile.h"
 #include "Shell/NetGameStart.h"
 #include "Shell/NetRoleServices.h"
+#include "Shell/RTSControlServices.h"
 
 namespace {
 
@@ -204,6 +205,36 @@ TEST_F(NetGameStart, AJoinerWithoutAHostFailsAfterItsAttempts) {
     EXPECT_FALSE(players.back()->begun);
     EXPECT_EQ(players.back()->start.GetStep(), EStep::Failed);
     EXPECT_EQ(players.back()->start.GetFailure().rfind("no host answered at 127.0.0.1:", 0), 0u);
+}
+
+// The start plate in a network battle: it declares the player ready only when the host asks.
+struct ReadyNode : CNetNode {
+    ReadyNode() : CNetNode(kGameBattle) {}
+    bool waiting = false;
+    int readies = 0;
+    bool IsWaitingReady() const override { return waiting; }
+    void SetReady() override {
+        ++readies;
+        waiting = false;
+    }
+};
+
+TEST(NetBattleReady, TheStartPlateDeclaresReadyOnlyWhenTheHostAsks) {
+    testsupport::LogCapture log;
+    CNetControl& control = *CNetControl::GetInstancePtr();
+    CGameRTSControlServices services;
+    control.SetNetNode(nullptr);
+    EXPECT_FALSE(services.DeclareReady()) << "without a node the battle starts on its own";
+    ReadyNode node;
+    control.SetNetNode(&node);
+    EXPECT_TRUE(services.DeclareReady()) << "too early: nothing declared, and the battle waits";
+    EXPECT_EQ(node.readies, 0);
+    node.waiting = true;
+    EXPECT_TRUE(services.DeclareReady());
+    EXPECT_TRUE(services.DeclareReady());
+    EXPECT_EQ(node.readies, 1);
+    EXPECT_EQ(log.Count("The player is ready for the network battle"), 1u);
+    control.SetNetNode(nullptr);
 }
 
 }  // namespace
