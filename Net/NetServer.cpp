@@ -443,7 +443,9 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
     in.ReadCompressed(nation);
     if (in.ReadFailed()) return;
     const int entry = SenderEntry(packet);
-    if (entry >= 0 && (HasGameStarted() || !IsNationFree(nation, entry))) {
+    // After a campaign's seat list only the seat's own nation is confirmed.
+    const bool seated = entry >= 0 && m_seatsSent && nation != m_clients.clients[static_cast<std::size_t>(entry)].nation;
+    if (entry >= 0 && (HasGameStarted() || seated || !IsNationFree(nation, entry))) {
         NetRoleLog("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
         return;
     }

@@ -179,6 +179,11 @@ TEST_F(NetGameStart, ACampaignGivesEverySeatADistinctNationThroughTheLoadOrder) 
     EXPECT_EQ(C_Config::GetInstancePtr()->BANDO, 0) << "the last load order set its receiver's nation";
     for (std::size_t i = 1; i < 3; ++i) EXPECT_EQ(Client(i).Clients().clients[i].nation, Nations()[i]);
     EXPECT_EQ(host.control.GetNetNode()->Clients().clients[0].state, CS_LOADING);
+
+    // Once seated, a player cannot move to another nation.
+    Client(1).SendNationChange(5);
+    Run(20);
+    EXPECT_EQ(Nations(), (std::vector<int>{2, 4, 0}));
 }
 
 TEST_F(NetGameStart, WaitsEndAtTheirTimeLimitOrWhenCancelledWithALogLine) {
