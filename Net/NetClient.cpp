@@ -10,6 +10,7 @@
 #include "Net/NetCampaignCommands.h"
 #include "Net/NetTreaties.h"
 #include "Net/NetTurnSync.h"
+#include "Services/GameTimer.h"
 #include "Services/Log.h"
 
 namespace {
@@ -56,6 +57,7 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(ID_START_GAME, [this](const NetPacket& p) { HandleStartGame(p); });
     m_dispatcher.SetHandler(ID_PLAYING, [this](const NetPacket&) {
         if (IsBattle()) m_battleHalted = false;
+        SetTimeContext(IsBattle() ? TIME_CONTEXT_BATTLE : TIME_CONTEXT_CAMPAIGN);
         Send(ID_PLAYING);
         NetRoleLog("CNetClient : ID_PLAYING\n");
     });
@@ -65,8 +67,18 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
         Send(ID_PAUSE);
         NetRoleLog("CNetClient : ID_PAUSE\n");
     });
-    // The seed feeds the battle's own random sequence (the battle messages); never the process's.
-    m_dispatcher.SetHandler(ID_SEED_UPDATE, [](const NetPacket&) { NetRoleLog("CNetClient : ID_SEED_UPDATE\n"); });
+    // The seed feeds the battle's own random sequence; never the process's.
+    m_dispatcher.SetHandler(ID_SEED_UPDATE, [](const NetPacket& p) {
+        BitStream in = NetPacketReader(p);
+        std::int32_t seed = 0;
+        in.ReadInt(seed);
+        if (in.ReadFailed()) {
+            NetRoleLog("CNetClient : ID_SEED_UPDATE unreadable\n");
+            return;
+        }
+        NetNodeHooks().SetBattleSeed(static_cast<std::uint32_t>(seed));
+        NetRoleLog("CNetClient : ID_SEED_UPDATE\n");
+    });
     m_dispatcher.SetHandler(ID_LOAD_MAP, [this](const NetPacket& p) { HandleLoadMap(p); });
     m_dispatcher.SetHandler(ID_CHECK_FILES, [this](const NetPacket& p) {
         m_dataFilesDiffer = NetCompareCheckFiles(p, NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog);
@@ -145,7 +157,7 @@ bool CNetClient::StartAttempt(const std::string& address) {
     const int port = m_serverPort >= 0 ? m_serverPort : GetPort();
     return m_peer && m_peer->Connect(address, static_cast<std::uint16_t>(port),
                                      static_cast<std::uint16_t>(std::max(0, Constants().CLIENT_PORT)),
-                                     static_cast<std::uint32_t>(std::max(0, Constants().THREAD_SLEEP_TIMER)));
+                                     NetServiceSleepMs());
 }
 
 std::uint32_t CNetClient::ConnectTimeLimit() const {
@@ -164,6 +176,10 @@ bool CNetClient::Connect(const std::string& address) {
     // The peer's clock runs once its host exists.
     const std::uint32_t start = Now();
     while (m_peer && !m_peer->IsConnected() && !m_refused) {
+        if (m_cancelled && m_cancelled()) {
+            NetRoleLog("CNetClient::Connect( " + address + " ) : given up");
+            break;
+        }
         if (Now() - start > ConnectTimeLimit()) {
             NetRoleLog("CNetClient::Connect( " + address + " ) : no answer in time");
             break;
@@ -303,7 +319,10 @@ void CNetClient::HandleClientsManager(const NetPacket& packet) {
 }
 
 void CNetClient::HandleStartGame(const NetPacket&) {
-    if (IsBattle()) m_battleHalted = false;
+    if (IsBattle()) {
+        m_battleHalted = false;
+        NetNodeHooks().StartBattle();
+    }
     Send(ID_PLAYING);
     SetOwnState(OWN_PLAYING);
     NetRoleLog("CNetClient : ID_START_GAME\n");
@@ -315,6 +334,8 @@ void CNetClient::HandleLoadMap(const NetPacket& packet) {
     std::vector<std::int32_t> sides(4, 0);
     TNetGameSettings settings;
     std::vector<std::uint8_t> file;
+    std::vector<std::int32_t> seats;
+    int seat = -1;
     if (IsBattle()) {
         in.ReadInt(map);
         for (std::int32_t& side : sides) in.ReadInt(side);
@@ -332,12 +353,16 @@ void CNetClient::HandleLoadMap(const NetPacket& packet) {
             file.resize(static_cast<std::size_t>(length));
             in.ReadAlignedBytes(file.data(), static_cast<std::uint32_t>(length));
         }
+    } else if (settingsRead && !NetReadSeats(in, seats, seat)) {
+        NetRoleLog("CNetClient : ID_LOAD_MAP with a seat list that does not read refused\n");
+        return;
     }
     if (!settingsRead || in.ReadFailed()) {
         NetRoleLog("CNetClient : ID_LOAD_MAP unreadable\n");
         return;
     }
-    if (IsBattle() && !NetBattleSetup().IsBattleInfoFile(file)) {
+    // An empty file: a battle of the map's own armies, without a set-up file.
+    if (IsBattle() && !file.empty() && !NetBattleSetup().IsBattleInfoFile(file)) {
         NetRoleLog("CNetClient : ID_LOAD_MAP with a battle info that does not read refused\n");
         return;
     }
@@ -346,10 +371,16 @@ void CNetClient::HandleLoadMap(const NetPacket& packet) {
         config.ID_MAPA = map;
         config.secondIdList = sides;
     }
+    if (!IsBattle()) {
+        // The host's seat list settles every player's nation.
+        m_seat = seat;
+        m_playerArmy = seats[static_cast<std::size_t>(seat)];
+    }
     config.BANDO = m_playerArmy;
     settings.ApplyToConfig();
     m_turnTimeLimit = settings.turnTimeLimit;
-    if (IsBattle() && !NetWriteFileAtomically(kNetBattleInfoFile, file)) NetRoleLog("CNetClient : ID_LOAD_MAP cannot write the battle info\n");
+    if (IsBattle() && !file.empty() && !NetWriteFileAtomically(kNetBattleInfoFile, file))
+        NetRoleLog("CNetClient : ID_LOAD_MAP cannot write the battle info\n");
     SendNationChange(config.BANDO);
     m_connected = true;
     Send(ID_MAP_LOADING);

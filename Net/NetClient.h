@@ -47,6 +47,11 @@ public:
     // limit passed; a call from inside a handler only starts one attempt.
     bool Connect(const std::string& address) override;
     bool AutoConnect() override;
+    void UsePort(int port) override { m_serverPort = port; }
+    // Asked between two attempts and polls of Connect: true ends the wait (the player gave up).
+    void SetConnectCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    // The seat the host's campaign load order gave this player, -1 before it.
+    int GetSeat() const { return m_seat; }
     void SendNationChange(int nation);
     void SendBattleInfo(const std::vector<TNetUnitInfo>& units);
     void SendBattleUnits(const std::vector<TNetUnitInfo>& units) { SendBattleInfo(units); }
@@ -76,6 +81,8 @@ private:
 
     PeerFactory m_makePeer;
     Pause m_pause;
+    std::function<bool()> m_cancelled;
+    int m_seat = -1;
     std::unique_ptr<NetClientPeer> m_peer;
     NetDispatcher m_dispatcher;
     std::array<std::uint8_t, kStaticDataBytes> m_staticData{};

@@ -83,6 +83,7 @@ bool CNetControl::Create(bool hosting) {
                "No network %s can be made", hosting ? "server" : "client");
         return false;
     }
+    node->UsePort(m_gamePort);
     m_node = node.get();
     (hosting ? m_server : m_client) = std::move(node);
     Log(hosting ? "Server Initialized." : "Client Initialized.");

@@ -25,6 +25,8 @@ public:
     virtual bool Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* setup) = 0;
     virtual bool Connect(const std::string& host) = 0;
     virtual bool AutoConnect() = 0;
+    // The port the server listens on or the client connects to; negative keeps the node's own.
+    virtual void UsePort(int) {}
 };
 
 class CNetControl : public ISingleton<CNetControl> {
@@ -40,6 +42,8 @@ public:
     CNetControl& operator=(const CNetControl&) = delete;
 
     static void SetNodeFactory(NodeFactory factory);
+    // The port the next Init's node uses (the configuration's PORT_HOST); negative: the node's own.
+    void SetGamePort(int port) { m_gamePort = port; }
 
     // Starts a network game of a kind (0 campaign, 1 battle): whether the server started or the
     // client's connection succeeded.
@@ -92,6 +96,7 @@ private:
     CNetNode* m_node = nullptr;
     std::ofstream m_log;
     bool m_logFailReported = false;
+    int m_gamePort = -1;
     int m_polls = 0;
     int m_overlayDraws = 0;
     int m_releases = 0;

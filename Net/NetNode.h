@@ -87,6 +87,10 @@ public:
     virtual int GetTurnTimeLimit() const { return 120; }
     // Relation state 0 between two nations of the campaign.
     virtual bool AreAllies(int, int) const { return false; }
+    // The battle control's start-of-battle step: the deployment ends and the battle clock runs.
+    virtual void StartBattle() {}
+    // The seed every player's battle draws from (the host's ID_SEED_UPDATE).
+    virtual void SetBattleSeed(std::uint32_t) {}
 };
 void SetNetNodeHooks(INetNodeHooks* hooks);
 INetNodeHooks& NetNodeHooks();

@@ -104,12 +104,14 @@ bool CNetServer::Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* set
     m_battleInfosReceived = 0;
     m_battleUnits.clear();
     m_sideList.clear();
+    m_seatsSent = false;
+    m_staticDataSeen.clear();
     m_battleSetup = setup;
     const int n = std::clamp(players, 1, T_ClientsInfo_Type::kMaxClients);
     const int port = m_listenPort >= 0 ? m_listenPort : GetPort();
     const bool started =
         m_peer && m_peer->Start(static_cast<std::uint16_t>(n == 1 ? 1 : n - 1),
-                                static_cast<std::uint32_t>(std::max(0, Constants().THREAD_SLEEP_TIMER)),
+                                NetServiceSleepMs(),
                                 static_cast<std::uint16_t>(port));
     std::string line = "CNetServer::Start( " + std::to_string(players) + " ) :";
     if (started) {
@@ -157,6 +159,8 @@ void CNetServer::StepStartUp() {
     switch (m_clients.clients[0].state) {
         case CS_CONNECTED:
             if (!m_clients.AllInState(CS_CONNECTED)) return;
+            // A campaign's seat list needs every player's own choice of nation first.
+            if (!IsBattle() && !AllStaticDataReceived()) return;
             m_connected = true;
             if (!IsBattle()) SendLoadMap();
             OwnEntryState(CS_LOADING);
@@ -177,7 +181,10 @@ void CNetServer::StepStartUp() {
             SendToPeers(NetMessageBegin(ID_START_GAME));
             OwnEntryState(CS_PLAYING);
             SendClientsManager();
-            if (IsBattle()) m_battleHalted = false;
+            if (IsBattle()) {
+                m_battleHalted = false;
+                NetNodeHooks().StartBattle();
+            }
             SetOwnState(OWN_PLAYING);
             return;
         case CS_MAN_ENDTURN:
@@ -229,9 +236,16 @@ void CNetServer::SendLoadMap() {
     if (m_clients.count <= 1) return;
     C_Config& config = *C_Config::GetInstancePtr();
     std::vector<std::uint8_t> file;
-    const bool haveFile = !IsBattle() || NetReadWholeFile(kNetBattleInfoFile, file);
-    if (IsBattle() && !haveFile)
+    // A battle of the map's own armies may carry no set-up file (an empty one).
+    if (IsBattle() && !NetReadWholeFile(kNetBattleInfoFile, file) && config.UseMenuWeather())
         ZR_LOG(LOG_LEVEL_WARNING, "CNetServer::SendLoadMap", "Cannot read \"%s\": the joiners get no units", kNetBattleInfoFile);
+    // Every seat gets a nation before the load: a refused or unchosen one takes the first free.
+    if (!IsBattle()) {
+        AssignFreeNations();
+        m_seatsSent = true;
+    }
+    std::vector<std::int32_t> seats;
+    for (int i = 0; i < m_clients.count; ++i) seats.push_back(m_clients.clients[static_cast<std::size_t>(i)].nation);
     for (int i = 1; i < m_clients.count; ++i) {
         BitStream stream = NetMessageBegin(ID_LOAD_MAP);
         if (IsBattle()) {
@@ -251,9 +265,43 @@ void CNetServer::SendLoadMap() {
             stream.WriteInt(static_cast<std::int32_t>(file.size()));
             stream.AlignWriteToByteBoundary();
             stream.WriteAlignedBytes(file.data(), static_cast<std::uint32_t>(file.size()));
+        } else {
+            NetWriteSeats(stream, seats, i);
         }
         SendToEntry(i, stream);
     }
+}
+
+bool CNetServer::AllStaticDataReceived() const {
+    for (int i = 1; i < m_clients.count; ++i) {
+        const T_ClientInfo& info = m_clients.clients[static_cast<std::size_t>(i)];
+        if (info.state == CS_LEFT || info.state == CS_FREE) continue;
+        if (m_staticDataSeen.count(i) == 0) return false;
+    }
+    return true;
+}
+
+void CNetServer::AssignFreeNations() {
+    bool changed = false;
+    for (int i = 0; i < m_clients.count; ++i) {
+        T_ClientInfo& info = m_clients.clients[static_cast<std::size_t>(i)];
+        if (info.state == CS_FREE || info.state == CS_LEFT || info.nation != kNetFirstNation) continue;
+        for (int nation = 0; nation <= kNetLastNation; ++nation) {
+            if (!IsNationFree(nation, i)) continue;
+            info.nation = nation;
+            changed = true;
+            NetRoleLog("CNetServer : seat " + std::to_string(i) + " gets nation " + std::to_string(nation) + "\n");
+            break;
+        }
+    }
+    if (changed) SendClientsManager();
+}
+
+void CNetServer::SendSeed(std::uint32_t seed) {
+    BitStream stream = NetMessageBegin(ID_SEED_UPDATE);
+    stream.WriteInt(static_cast<std::int32_t>(seed));
+    SendToPeers(stream);
+    NetRoleLog("Sending: ID_SEED_UPDATE " + std::to_string(seed));
 }
 
 bool CNetServer::AllBattleInfosReceived() const { return m_clients.count == m_battleInfosReceived + 1; }
@@ -376,12 +424,13 @@ void CNetServer::HandleStaticData(const NetPacket& packet) {
     char name[T_ClientInfo::kNameBytes] = {};
     std::memcpy(name, bytes.data(), T_ClientInfo::kNameBytes - 1);
     int taken = kNetFirstNation;
-    if (entry >= 0 && !HasGameStarted() && IsNationFree(nation, entry)) {
+    if (entry >= 0 && !HasGameStarted() && !m_seatsSent && IsNationFree(nation, entry)) {
         taken = nation;
     } else if (entry >= 0) {
         NetRoleLog("CNetServer : nation " + std::to_string(nation) + " of " + name + " refused\n");
         taken = m_clients.clients[static_cast<std::size_t>(entry)].nation;
     }
+    if (entry >= 0) m_staticDataSeen.insert(entry);
     m_clients.SetNationByAddress(packet.sender.host, packet.sender.port, taken);
     m_clients.SetNameByAddress(packet.sender.host, packet.sender.port, name);
     SendClientsManager();
@@ -390,6 +439,7 @@ void CNetServer::HandleStaticData(const NetPacket& packet) {
 }
 
 void CNetServer::HandleLeft(const NetPacket& packet, const char*) {
+    m_staticDataSeen.erase(SenderEntry(packet));
     m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, CS_LEFT);
     SendClientsManager();
 }
@@ -415,7 +465,9 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
     in.ReadCompressed(nation);
     if (in.ReadFailed()) return;
     const int entry = SenderEntry(packet);
-    if (entry >= 0 && (HasGameStarted() || !IsNationFree(nation, entry))) {
+    // After a campaign's seat list only the seat's own nation is confirmed.
+    const bool seated = entry >= 0 && m_seatsSent && nation != m_clients.clients[static_cast<std::size_t>(entry)].nation;
+    if (entry >= 0 && (HasGameStarted() || seated || !IsNationFree(nation, entry))) {
         NetRoleLog("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     bool Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* setup) override;
     bool Connect(const std::string&) override { return false; }
     bool AutoConnect() override { return false; }
+    void UsePort(int port) override { m_listenPort = port; }
+    // ID_SEED_UPDATE to every client: the seed of the battle they are about to load.
+    void SendSeed(std::uint32_t seed);
 
     void SendClientsManager();
     void SendLoadMap();
@@ -70,6 +74,8 @@ private:
     int SenderEntry(const NetPacket& packet) const;
     std::string SenderName(const NetPacket& packet) const;
     bool IsNationFree(int nation, int entry) const;
+    void AssignFreeNations();
+    bool AllStaticDataReceived() const;
     void HandleNewConnection(const NetPacket& packet);
     void HandleStaticData(const NetPacket& packet);
     void HandleLeft(const NetPacket& packet, const char* trace);
@@ -93,4 +99,8 @@ private:
     int m_listenPort = -1;
     std::mt19937 m_shuffle;
     std::vector<int> m_sideList;
+    // A campaign's seat list went out: static data arriving later change no nation.
+    bool m_seatsSent = false;
+    // Table entries whose static data (name, nation) were handled.
+    std::set<int> m_staticDataSeen;
 };

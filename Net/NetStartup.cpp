@@ -1,5 +1,6 @@
 #include "Net/NetStartup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,11 @@ void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes
     peer.SetStaticData(staticData, bytes);
 }
 
+std::uint32_t NetServiceSleepMs() {
+    const int sleep = CMultiplayerConstantsLoader::Constants().THREAD_SLEEP_TIMER;
+    return sleep > 0 ? static_cast<std::uint32_t>(sleep) : kNetDefaultServiceSleepMs;
+}
+
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink) { g_logSink = std::move(sink); }
 
 void NetRoleLog(const std::string& text) {
@@ -101,6 +107,28 @@ bool NetReadClientTable(BitStream& in, T_ClientsInfo_Type& table) {
     }
     table.clients = read;
     table.count = count;
+    return true;
+}
+
+void NetWriteSeats(BitStream& out, const std::vector<std::int32_t>& nations, int seat) {
+    out.WriteCompressed(static_cast<std::int32_t>(nations.size()));
+    for (const std::int32_t nation : nations) out.WriteCompressed(nation);
+    out.WriteCompressed(static_cast<std::int32_t>(seat));
+}
+
+bool NetReadSeats(BitStream& in, std::vector<std::int32_t>& nations, int& seat) {
+    std::int32_t count = 0;
+    if (!in.ReadCompressed(count) || count < 1 || count > T_ClientsInfo_Type::kMaxClients) return false;
+    std::vector<std::int32_t> read(static_cast<std::size_t>(count), kNetFirstNation);
+    for (std::int32_t& nation : read) {
+        if (!in.ReadCompressed(nation) || nation < kNetFirstNation || nation > kNetLastNation) return false;
+        if (nation != kNetFirstNation && std::count(read.begin(), read.end(), nation) > 1) return false;
+    }
+    std::int32_t own = -1;
+    if (!in.ReadCompressed(own) || own < 0 || own >= count || read[static_cast<std::size_t>(own)] == kNetFirstNation)
+        return false;
+    nations = std::move(read);
+    seat = own;
     return true;
 }
 

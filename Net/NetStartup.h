@@ -74,6 +74,11 @@ INetBattleSetup& NetBattleSetup();
 // set (with the constants' cap, extra ping and variance) and the static data.
 void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes);
 
+// The sleep of the peer's service thread: THREAD_SLEEP_TIMER, but never 0, which would leave the
+// peer without a thread and let a player time out while the main thread loads.
+inline constexpr std::uint32_t kNetDefaultServiceSleepMs = 10;
+std::uint32_t NetServiceSleepMs();
+
 // Where the roles' log lines go: the multiplayer log unless a sink is set (tests).
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink);
 void NetRoleLog(const std::string& text);
@@ -82,6 +87,13 @@ void NetRoleLog(const std::string& text);
 void NetWriteClientTable(BitStream& out, const T_ClientsInfo_Type& table);
 // False, with nothing changed, for a short message or a count outside 0..8.
 bool NetReadClientTable(BitStream& in, T_ClientsInfo_Type& table);
+
+// A campaign's ID_LOAD_MAP ends with the seat list (the count as cint, each seat's nation as cint)
+// and the receiver's seat (cint).
+void NetWriteSeats(BitStream& out, const std::vector<std::int32_t>& nations, int seat);
+// False, with nothing read into the outputs, for a short list, a count outside 1..8, a nation
+// outside -1..6, two seats of one nation or a receiver's seat outside the list or without a nation.
+bool NetReadSeats(BitStream& in, std::vector<std::int32_t>& nations, int& seat);
 
 // ID_LOAD_MAP fields 3 to 15 (rules, map, lighting, weather, time of day, unit factor, ...).
 struct TNetGameSettings {

@@ -11,6 +11,7 @@
 #include "Shell/FrameRender.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GlobalInit.h"
+#include "Shell/NetGameStart.h"
 #include "Services/Profiler.h"
 
 namespace {
@@ -57,6 +58,7 @@ void CGameStateGameMAN::OnEnter() {
     }
     MANGlobalInit();
     m_initialised = true;
+    OnNetworkCampaignLoaded();
 }
 
 void CGameStateGameMAN::Update() {
@@ -87,6 +89,7 @@ void CGameStateGameRTS::OnEnter() {
     C_Control::GetInstancePtr()->SetMode(APP_MODE_BATTLE);
     // The battle camera looks at the loaded map once the battle mode is on.
     if (starting && C_Config::GetInstancePtr()->VISOR == 0) CGameCamera::GetInstancePtr()->Prepare();
+    if (starting) OnNetworkBattleLoaded();
 }
 
 void CGameStateGameRTS::Update() {

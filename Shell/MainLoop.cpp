@@ -18,6 +18,7 @@
 #include "Shell/GameStates.h"
 #include "Shell/GlobalInit.h"
 #include "Shell/InputScript.h"
+#include "Shell/NetGameStart.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
 
@@ -42,6 +43,11 @@ std::unique_ptr<CInputScript> LoadInputScript(const std::string& commandLineScri
 
 void RequestFirstState() {
     CGameStateManager* states = CGameStateManager::GetInstancePtr();
+    // A network game from the configuration first waits for its players.
+    if (CGameStateNetStart::IsRequested(*C_Config::GetInstancePtr())) {
+        states->ChangeState(CGameStateNetStart::GetInstancePtr());
+        return;
+    }
     switch (C_Config::GetInstancePtr()->INTERFACE_MODE) {
         case 0:
             states->ChangeState(CGameStateGameMAN::GetInstancePtr());

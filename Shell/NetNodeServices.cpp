@@ -9,6 +9,7 @@
 #include "Net/NetControl.h"
 #include "Net/NetNode.h"
 #include "Rts/Interface/InterfaceHolder.h"
+#include "Rts/RTSControl.h"
 #include "Services/GameTimer.h"
 #include "Shell/Control.h"
 
@@ -49,6 +50,13 @@ public:
             return std::max(kNetMinTurnSeconds, client->GetTurnTimeLimit());
         return std::max(kNetMinTurnSeconds, C_Config::GetInstancePtr()->campaignTurnTimeLimit);
     }
+    // Only a battle that waits in its deployment starts; the control logs it.
+    void StartBattle() override {
+        if (C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE) return;
+        if (GetTimeContext() == TIME_CONTEXT_PRESENTATION2) C_RTSControl::GetInstancePtr()->StartBattle();
+    }
+    // A direct battle seeds itself from the configuration's seed.
+    void SetBattleSeed(std::uint32_t seed) override { C_Config::GetInstancePtr()->BATTLE_SEED = static_cast<std::int32_t>(seed); }
 };
 
 CShellNetNodeHooks g_netNodeHooks;

@@ -16,6 +16,7 @@
 #include "Serialization/DataDescriptors.h"
 #include "Serialization/Serializer.h"
 #include "Services/Log.h"
+#include "Shell/NetGameStart.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ void InstallNetRoleServices() {
     SetNetBattleSetup(&g_battleSetup);
     CNetControl::SetNodeFactory([](bool hosting) -> std::unique_ptr<INetRoleNode> {
         if (hosting) return std::make_unique<CNetServer>();
-        return std::make_unique<CNetClient>();
+        auto client = std::make_unique<CNetClient>(NetPeerFactory::CreateClient, NetConnectPause);
+        client->SetConnectCancel(IsNetConnectGivenUp);
+        return client;
     });
 }

@@ -5,6 +5,7 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Net/NetControl.h"
 #include "Rts/InfantryAnimations.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/ObjectManager.h"
@@ -24,6 +25,7 @@
 #include "Shell/HLAIDebuggerServices.h"
 #include "Shell/InputState.h"
 #include "Shell/UnitSoundServices.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -157,6 +159,17 @@ void CGameRTSControlServices::ResetFrameCounter() {
 }
 
 bool CGameRTSControlServices::IsNetworkGame() { return C_Config::GetInstancePtr()->NETCONNECT; }
+
+// The battle starts on the host's word: a press before everyone has loaded declares nothing.
+bool CGameRTSControlServices::DeclareReady() {
+    CNetNode* node = CNetControl::GetInstancePtr()->GetNetNode();
+    if (!node) return false;
+    if (node->IsWaitingReady()) {
+        node->SetReady();
+        ZR_LOG(LOG_LEVEL_NORMAL, "CGameRTSControlServices::DeclareReady", "The player is ready for the network battle");
+    }
+    return true;
+}
 
 void CGameRTSControlServices::DrawCentredText(const std::string& text, int fontSize, int left, int top, int right,
                                               int bottom) {

@@ -35,6 +35,7 @@ public:
     void HidePlacementZone() override;
     void ResetFrameCounter() override;
     bool IsNetworkGame() override;
+    bool DeclareReady() override;
     void DrawCentredText(const std::string& text, int fontSize, int left, int top, int right, int bottom) override;
     void DrawPauseBox(const std::string& message, float hoverX, float hoverY) override;
 };

@@ -1,0 +1,201 @@
+// Network games between real game processes on this machine, each in a game folder of its own,
+// started from their configurations (NETCONNECT): a host and a joiner enter the same battle and
+// start it together; a host and two joiners enter the campaign with distinct nations.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameRunSupport.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gamerun;
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// A UDP port nobody holds on the loopback address at this moment.
+int FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0) close(fd);
+    return port;
+}
+
+// One player's game: its own folder (the folders the game writes into copied, the rest linked
+// to the assembled game), its configuration and input script, and its process.
+class PlayerGame {
+public:
+    PlayerGame(const fs::path& dir, const Keys& keys, const std::string& script) : m_dir(fs::absolute(dir)) {
+        fs::create_directories(m_dir);
+        for (const auto& entry : fs::directory_iterator(ZRHAB_GAME_DIR)) {
+            const fs::path name = entry.path().filename();
+            if (name == "data_files") continue;
+            if (entry.is_regular_file() || name == "MainMenu" || name == "SaveGames")
+                fs::copy(entry.path(), m_dir / name, fs::copy_options::recursive);
+            else
+                fs::create_directory_symlink(entry.path(), m_dir / name);
+        }
+        const fs::path previous = fs::current_path();
+        fs::current_path(m_dir);
+        LinkGamePacks();
+        Keys all = keys;
+        all.push_back({"INPUT_SCRIPT", "\"input.txt\""});
+        testsupport::WriteFile("ZRHab - config.ini", ConfigWith(all));
+        testsupport::WriteFile("input.txt", script);
+        fs::current_path(previous);
+    }
+    void Start() {
+        const fs::path previous = fs::current_path();
+        fs::current_path(m_dir);
+        m_pid = StartGame("stderr.txt");
+        fs::current_path(previous);
+    }
+    int Wait() {
+        const int status = WaitGame(m_pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    }
+    std::string Log() const { return testsupport::ReadFile(m_dir / "AppLog.txt"); }
+    std::string NetLog() const { return testsupport::ReadFile(m_dir / "MultiplayerLog.txt"); }
+    std::string Tail() const {
+        const std::string log = Log();
+        return "--- " + m_dir.filename().string() + "\n" + (log.size() > 5000 ? log.substr(log.size() - 5000) : log) +
+               "\n--- multiplayer log\n" + NetLog();
+    }
+
+private:
+    fs::path m_dir;
+    pid_t m_pid = -1;
+};
+
+// The text after the first occurrence of the prefix, to the end of its line; empty without it.
+std::string After(const std::string& log, const std::string& prefix) {
+    const std::size_t at = log.find(prefix);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + prefix.size();
+    return log.substr(from, log.find('\n', from) - from);
+}
+
+Keys NetKeys(int mode, bool host, int nation, int port, const char* name) {
+    return {{"EXECUTION_TIME", "90000"}, {"INTERFACE_MODE", std::to_string(mode)}, {"ID_MAPA", "1"},
+            {"BANDO", std::to_string(nation)}, {"NETCONNECT", "1"}, {"NETHOST", host ? "1" : "0"},
+            {"NET_NUM_PLAYERS", mode == 0 ? "3" : "2"}, {"IP_HOST", "\"127.0.0.1\""},
+            {"PORT_HOST", std::to_string(port)}, {"PLAYER_NAME", std::string("\"") + name + "\""}};
+}
+
+TEST(NetGameRunTest, AHostAndAJoinerEnterTheSameBattleAndStartItTogether) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    // Through the fly-in to the deployment, then the start plate until the battle runs.
+    const std::string script =
+        "wait log \"Network battle loaded\" 80000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 30000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 30000\n"
+        "after 300 quit\n";
+    // Map 1's own armies are nations 5 and 4.
+    PlayerGame host("host", NetKeys(1, true, 5, port, "Host"), script);
+    PlayerGame joiner("joiner", NetKeys(1, false, 4, port, "Joiner"), script);
+    host.Start();
+    joiner.Start();
+    const int hostCode = host.Wait();
+    const int joinerCode = joiner.Wait();
+    ASSERT_EQ(hostCode, 0) << host.Tail();
+    ASSERT_EQ(joinerCode, 0) << joiner.Tail();
+
+    const std::string hostLog = host.Log(), joinerLog = joiner.Log();
+    const std::string hostNet = host.NetLog(), joinerNet = joiner.NetLog();
+    // Connected, data compared, set-up exchanged, the start-up states walked.
+    EXPECT_NE(hostLog.find("Network start: all 2 players are connected"), std::string::npos) << host.Tail();
+    EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 4"), std::string::npos) << host.Tail();
+    EXPECT_NE(joinerLog.find("Network start: connected to 127.0.0.1:" + std::to_string(port)), std::string::npos);
+    EXPECT_NE(joinerNet.find("CNetClient : ID_CHECK_FILES -> File: "), std::string::npos) << joiner.Tail();
+    EXPECT_EQ(joinerNet.find(" = Different."), std::string::npos) << joiner.Tail();
+    EXPECT_NE(joinerNet.find("CNetClient : ID_SEED_UPDATE"), std::string::npos);
+    EXPECT_NE(joinerNet.find("CNetClient : ID_LOAD_MAP"), std::string::npos);
+    for (const char* state : {":Joiner: ID_MAP_LOADING", ":Joiner: ID_MAP_LOADED", ":Joiner: ID_READY", ":Joiner: ID_PLAYING"})
+        EXPECT_NE(hostNet.find(state), std::string::npos) << state << "\n" << host.Tail();
+    EXPECT_NE(joinerNet.find("CNetClient : ID_START_GAME"), std::string::npos) << joiner.Tail();
+
+    // The same battle: map, seed and sides; each its own nation.
+    const std::string hostBattle = After(hostLog, "Network battle loaded: ");
+    const std::string joinerBattle = After(joinerLog, "Network battle loaded: ");
+    ASSERT_FALSE(hostBattle.empty()) << host.Tail();
+    EXPECT_EQ(hostBattle.substr(0, hostBattle.find(", player")), joinerBattle.substr(0, joinerBattle.find(", player")));
+    EXPECT_EQ(hostBattle.find("map 1, seed "), 0u) << hostBattle;
+    EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 5");
+    EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 4");
+    for (const std::string* log : {&hostLog, &joinerLog}) {
+        const std::size_t ready = log->find("The player is ready for the network battle");
+        const std::size_t starts = log->find("The battle starts");
+        ASSERT_NE(starts, std::string::npos);
+        EXPECT_LT(ready, starts);
+    }
+}
+
+TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::string script = "wait log \"Network campaign loaded\" 80000\nafter 300 quit\n";
+    // The second joiner asks for the host's nation and is given a free one.
+    PlayerGame host("host", NetKeys(0, true, 0, port, "Host"), script);
+    PlayerGame first("first", NetKeys(0, false, 3, port, "First"), script);
+    PlayerGame second("second", NetKeys(0, false, 0, port, "Second"), script);
+    host.Start();
+    first.Start();
+    second.Start();
+    const int codes[] = {host.Wait(), first.Wait(), second.Wait()};
+    ASSERT_EQ(codes[0], 0) << host.Tail();
+    ASSERT_EQ(codes[1], 0) << first.Tail();
+    ASSERT_EQ(codes[2], 0) << second.Tail();
+
+    std::vector<std::string> nations;
+    for (const PlayerGame* game : {&host, &first, &second}) {
+        const std::string loaded = After(game->Log(), "Network campaign loaded: nation ");
+        ASSERT_FALSE(loaded.empty()) << game->Tail();
+        nations.push_back(loaded.substr(0, loaded.find(',')));
+    }
+    EXPECT_EQ(nations[0], "0");
+    EXPECT_EQ(nations[1], "3");
+    EXPECT_NE(nations[2], "0");
+    EXPECT_NE(nations[2], "3");
+    EXPECT_NE(host.NetLog().find(" gets nation " + nations[2]), std::string::npos) << host.Tail();
+}
+
+TEST(NetGameRunTest, AJoinerWithoutAHostGivesUpAtTheRunsEndAndSaysWhy) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    Keys keys = NetKeys(1, false, 4, port, "Joiner");
+    keys.push_back({"EXECUTION_TIME", "3000"});
+    PlayerGame joiner("joiner", keys, "wait log \"The network game is left\" 60000\n");
+    joiner.Start();
+    EXPECT_EQ(joiner.Wait(), 1) << joiner.Tail();
+    const std::string log = joiner.Log();
+    EXPECT_NE(log.find("Network start failed: no host answered at 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << joiner.Tail();
+    EXPECT_NE(joiner.NetLog().find("CNetClient::Connect( 127.0.0.1 ) : given up"), std::string::npos) << joiner.Tail();
+    EXPECT_EQ(log.find("Network battle loaded"), std::string::npos);
+}
+
+}  // namespace
