@@ -97,6 +97,9 @@ bool CMusicManager::BeginChangeLocked(const char* source, const std::string& nam
         return false;
     }
     m_changePending.store(false, std::memory_order_release);
+    // A stop asked for while nothing played has nothing left to stop: the music thread must not
+    // close the track opened now.
+    m_stopRequested.store(false, std::memory_order_release);
     if (!IsEnabled()) return false;
     ZR_LOG(LOG_LEVEL_NORMAL, source, "Intentando cambiar musica a %s", name.c_str());
     m_finished.store(false, std::memory_order_release);

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kSignSize = 10.0f;
 int g_decalsMade = 0;
 
 float HeadingOf(float x, float z) {
@@ -39,8 +38,10 @@ void DestinationPreview::PrepareDecals() {
     const std::size_t slots = m_offsets.size();
     if (slots > 0 && m_decals.size() < slots) {
         while (m_decals.size() < slots) {
-            m_decals.push_back(std::make_unique<CRTSGroundMark>(CRTSGroundMark::kSignTexture,
-                                                                CRTSGroundMark::kSignTextureLow, kSignSize));
+            // The sign a sent soldier gets: the decal's size is its picture's whole side (twice
+            // that side, a soldier's sign every two metres, covered the ground in white).
+            m_decals.push_back(std::make_unique<CRTSGroundMark>(
+                CRTSGroundMark::kSignTexture, CRTSGroundMark::kSignTextureLow, CRTSGroundMark::kSignSize));
             ++g_decalsMade;
         }
     }

@@ -86,6 +86,10 @@ void C_Control::PlayBattleMusic(int theatre) {
     if (!track) return;
     CMusicManager* music = CMusicManager::GetInstancePtr();
     if (!music) return;
+    // The battle's tracks stream in the battle mode. The music step would switch to it only on the
+    // next frame, and that switch stops whatever plays: the track started here would give way to a
+    // random one.
+    music->SetMode(APP_MODE_BATTLE);
     music->StopMusic();
     music->ChangeMusic(track, false);
 }

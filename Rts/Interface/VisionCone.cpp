@@ -266,7 +266,7 @@ void CRTSVisionCone::Render() {
     video->SetTexture(0, m_texture ? m_texture->GetD3DTexture() : nullptr);
     video->SetVertexShader(nullptr);
     video->SetFVF(kConeFvf);
-    video->SetStreamSource(0, m_buffer.buffer, 0, sizeof(T_ConeVertex));
+    video->SetStreamSource(0, m_buffer.buffer, sizeof(T_ConeVertex), 0);
     if (SUCCEEDED(video->DrawPrimitive(D3DPT_TRIANGLELIST, m_firstVertex, static_cast<UINT>(m_vertexCount - 2)))) ++m_draws;
     video->SetStreamSource(0, nullptr, 0, 0);
 }

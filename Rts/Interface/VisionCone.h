@@ -74,6 +74,7 @@ public:
 
     bool IsInitialised() const { return m_initialised; }
     bool HasBuffer() const { return m_buffer.buffer != nullptr; }
+    bool HasTexture() const { return m_texture != nullptr; }
     int GetVertexCount() const { return m_vertexCount; }
     const std::vector<T_ConeVertex>& GetPolygon() const { return m_polygon; }
     float GetHalfWidth() const { return m_halfWidth; }

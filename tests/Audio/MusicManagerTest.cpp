@@ -60,6 +60,20 @@ TEST_F(MusicManagerTest, ChangeWhilePlayingWaitsForTheMusicThreadAndASecondIsDro
     EXPECT_TRUE(music.IsCurrentTrack("Mgr_Derrota.bik"));
 }
 
+// A stop asked for while nothing plays is not carried out on the track started after it.
+TEST_F(MusicManagerTest, AStopAskedForWhileIdleLeavesTheNextTrackPlaying) {
+    CMusicManager music;
+    music.SetSoundDevice(m_device);
+    music.StopMusic();
+    EXPECT_TRUE(music.IsStopRequested());
+    music.ChangeMusic("Mgr_Victoria.bik", false);
+    EXPECT_FALSE(music.IsStopRequested());
+    music.Update();  // the music thread's pass
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(music.IsCurrentTrack("Mgr_Victoria.bik"));
+    EXPECT_GE(music.GetCurrentFrame(), 1u);
+}
+
 TEST_F(MusicManagerTest, TrackEndsOrLoops) {
     struct Case {
         bool loop;

@@ -26,6 +26,7 @@
 #include "Engine/Terrain/TerrainSnippet.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/DestinationDecals.h"
 #include "Rts/Mapa.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -255,6 +256,31 @@ TEST_F(UnitGroundMarkPixelTest, TheDestinationSignShowsWhereHeWasSentUntilItFade
     Frames(11);
     EXPECT_FALSE(sign->IsShown());
     EXPECT_EQ(Draw(), bare);
+}
+
+// While a move is dragged out, each member's sign on the ground is the one a sent soldier gets:
+// the same picture in the same place, and nothing of it beyond its square's circle.
+TEST_F(UnitGroundMarkPixelTest, ADraggedDestinationShowsTheSignASentSoldierGets) {
+    if (!OpenBattle()) GTEST_SKIP() << "no OpenGL device";
+    LookAt(kDestX, kDestZ, 8.0f);
+    Frames(1);
+    const std::vector<DWORD> bare = Draw();
+
+    DestinationPreview preview;
+    preview.SetCentre(kDestX, kDestZ);
+    preview.SetSlots({{0.0f, 0.0f, 0.0f}}, {});
+    ASSERT_TRUE(preview.SetDirection({0.0f, 0.0f, 1.0f}));
+    ASSERT_EQ(preview.CountSignsOnGround(), 1);
+    const std::vector<DWORD> dragged = Draw();
+    const MarkCount dot = Compare(bare, dragged, 0.0f, 2.5f * 0.1f, 2.5f * 1.45f);
+    EXPECT_GT(dot.band, 10);
+    EXPECT_EQ(dot.brighter, dot.band);
+    EXPECT_EQ(dot.changedAway, 0);
+    preview.HideDecals();
+    EXPECT_EQ(Draw(), bare);
+
+    soldier->SetDestMark({kDestX, 0.0f, kDestZ});
+    EXPECT_EQ(Draw(), dragged);
 }
 
 }  // namespace

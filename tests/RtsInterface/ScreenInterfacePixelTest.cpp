@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "EngineScene/ProgramPixelTestSupport.h"
 #include "Platform/Image/ImageFile.h"
 #include "ProcessSupport.h"
+#include "../../tools/MediaGen/LoadingPictures.h"
+#include "Comun/LoosePath.h"
 #include "Rts/Interface/InfoPanelView.h"
 #include "Rts/Interface/PointerState.h"
 #include "Rts/Interface/ScreenInterface.h"
@@ -284,4 +287,64 @@ TEST_F(ScreenInterfacePixelTest, TheInfoPanelsScreenSamplesItsTargetAsItsColourM
         EXPECT_EQ(material->GetDesc().stages[0].texture.Get(), target.Get());
     }
     Draw(false);
+}
+
+// The camera stands over the middle of the map and looks along it to the horizon: its cone runs
+// from the minimap's centre to the square's far edge and corners. Every pixel the cone changes
+// lies on the minimap's disc as the hit map paints it (a pixel of its rim aside).
+TEST_F(ScreenInterfacePixelTest, TheVisionConeIsDrawnOnTheMinimapsDiscOnly) {
+    if (!Open(true, kPixW, kPixH)) GTEST_SKIP() << "no OpenGL device here";
+    Install();
+    // The cone's picture in a plain red, so that its pixels stand out over any map.
+    loadingpictures::Canvas red(16, 16);
+    for (std::uint32_t y = 0; y < red.height; ++y)
+        for (std::uint32_t x = 0; x < red.width; ++x) red.Set(x, y, {255, 0, 0});
+    const fs::path pictures = fs::path("RTS") / "Textures" / "Interface" / "Screen Interface";
+    fs::create_directories(pictures);
+    const std::vector<std::uint8_t> tga = loadingpictures::EncodeTga(red);
+    std::ofstream(pictures / "conoVision.tga", std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
+                                                                       std::streamsize(tga.size()));
+    ClearLoosePathCache();
+    // Along the map to the north, and towards its north-east corner.
+    for (const vector3<float>& target : {vector3<float>{128, 40, 129}, vector3<float>{129, 40, 129}}) {
+        SCOPED_TRACE(target.x);
+        m_screen = std::make_unique<CRTSScreenInterface>();
+        m_screen->GetMinimap().SetMapExtent(256, 256);
+        ASSERT_TRUE(m_screen->Init(kPixModel, kPixCollision, kPixActivation)) << m_log.Text();
+        ASSERT_TRUE(m_screen->GetMinimap().GetVisionCone().HasTexture());
+        const vector3<float> eye{128, 40, 128};
+        m_camera->SetPosition(&eye);
+        m_camera->SetTarget(&target);
+        m_camera->Update();
+        Draw(false);
+        const std::vector<DWORD> withCone = Draw(false);
+        ASSERT_GE(m_screen->GetMinimap().GetVisionCone().GetVertexCount(), 3);
+        m_screen->GetMinimap().GetVisionCone().Release();
+        const std::vector<DWORD> without = Draw(false);
+        ASSERT_EQ(withCone.size(), without.size());
+
+        const std::vector<std::uint8_t>& ids = m_screen->GetCollisionMap();
+        auto nearDisc = [&](int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int px = std::clamp(x + dx, 0, kPixW - 1), py = std::clamp(y + dy, 0, kPixH - 1);
+                    if (ids[std::size_t(py) * kPixW + std::size_t(px)] == CZRBaseScreenInterface::kMinimapArea)
+                        return true;
+                }
+            return false;
+        };
+        // The cone's pixels are red over the map (other pieces, such as the start button's flash,
+        // may change between frames too).
+        auto coneRed = [](DWORD p) { return int((p >> 16) & 0xFF) > int((p >> 8) & 0xFF) + 60; };
+        std::size_t cone = 0, outside = 0;
+        for (int y = 0; y < kPixH; ++y)
+            for (int x = 0; x < kPixW; ++x) {
+                const std::size_t i = std::size_t(y) * kPixW + std::size_t(x);
+                if (withCone[i] == without[i] || !coneRed(withCone[i])) continue;
+                ++cone;
+                if (!nearDisc(x, y)) ++outside;
+            }
+        EXPECT_GT(cone, 1000u);
+        EXPECT_EQ(outside, 0u) << "of " << cone;
+    }
 }

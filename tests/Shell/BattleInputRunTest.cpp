@@ -2,9 +2,10 @@
 // deployment, while nothing of the battle moves, a box dragged over the player's units selects
 // them, the centre wheel folds and unfolds its panel, a right drag on the ground orders them,
 // Control+5 makes a user group of them and 5 calls it back after a click elsewhere cleared the
-// selection, J kneels it and X stops it; the start button starts the battle, a speed button
-// changes the clock, a click on the minimap moves the camera; then the pause box's "yes" gives the
-// battle up, and its end is told. The log's lines tell each step.
+// selection, the left wheel unfolds the orders' panel, whose kneel button kneels the group, and X
+// stops it; the start button starts the battle, a speed button changes the clock, a click on the
+// minimap moves the camera; then the pause box's "yes" gives the battle up, and its end is told.
+// The log's lines tell each step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,8 +39,10 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     testsupport::ScopedTempDir dir;
     // The opening flight is cut short by a click; in the deployment the player's companies stand in
     // the middle of the view: a box over the whole field takes them, a right drag on the grass at
-    // the right sends them. The start plate stands at the top centre, the speed buttons at the top
-    // right, the minimap in the right panel; the pause box's "yes" lies at 0.4 0.4 of the screen.
+    // the right sends them. The left wheel stands at the bottom left corner and the kneel button is
+    // the last of the order grid's second row; the start plate stands at the top centre, the speed
+    // buttons at the top right, the minimap in the right panel; the pause box's "yes" lies at 0.4
+    // 0.4 of the screen.
     testsupport::WriteFile("input.txt",
                            "wait log \"LoadBattleMap : Mapa\" 200000\n"
                            "repeat\n"
@@ -68,8 +71,12 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "after 300 key 5\n"
                            "wait log \"The player selects group 5\"\n"
                            // The sides stood formed up only until the deployment: kneel and stop
-                           // are offered by their keys.
-                           "after 300 key J\n"
+                           // are offered. The left wheel unfolds the orders' panel, whose kneel
+                           // button kneels the group; X stops it.
+                           "repeat\n"
+                           "after 400 click 0.014 0.917\n"
+                           "until log \"The player unfolds panel 0\" 10000\n"
+                           "after 1000 click 0.162 0.84\n"
                            "wait log \"to posture\" 5000\n"
                            "after 300 key X\n"
                            "wait log \"to stop\" 5000\n"
@@ -99,6 +106,7 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     const std::size_t order = log.find("The player orders ");
     const std::size_t made = log.find("The player makes group 5 of ");
     const std::size_t recalled = log.find("The player selects group 5: ");
+    const std::size_t ordersPanel = log.find("The player unfolds panel 0");
     const std::size_t kneels = log.find(" to posture ");
     const std::size_t stops = log.find(" units to stop");
     const std::size_t ends = log.find("The battle ends: ");
@@ -113,7 +121,8 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     EXPECT_LT(box, order);
     EXPECT_LT(order, made);
     EXPECT_LT(made, recalled);
-    EXPECT_LT(recalled, kneels);
+    EXPECT_LT(recalled, ordersPanel);
+    EXPECT_LT(ordersPanel, kneels);
     EXPECT_LT(kneels, stops);
     EXPECT_LT(stops, pressed);
     EXPECT_LT(pressed, starts);
@@ -145,7 +154,7 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     EXPECT_GT(z, 0.0f);
     EXPECT_EQ(NumberAfter(log, "The player makes group 5 of "), boxed);
     EXPECT_EQ(NumberAfter(log, "The player selects group 5: "), boxed);
-    // The whole group kneels (posture 2), then stops.
+    // The kneel button kneels the whole group (posture 2), then X stops it.
     ASSERT_NE(kneels, std::string::npos) << BattleInputLogTail(log);
     ASSERT_NE(stops, std::string::npos) << BattleInputLogTail(log);
     const std::string kneelLine = LineAt(log, kneels);

@@ -302,6 +302,21 @@ TEST_F(ControlActionsTest, RegisteredKeysAreReusedByCodeAcrossResets) {
     EXPECT_TRUE(State(one).pressed);
 }
 
+// The binoculars (action 19) are held with the right Alt key, which also holds its modifier entry.
+TEST_F(ControlActionsTest, TheBinocularsAreHeldWhileTheRightAltKeyIs) {
+    constexpr int kVkRightAlt = 165;
+    EXPECT_EQ(control.GetDefaultKeys()[19], kVkRightAlt);
+    Key(kVkRightAlt, true);
+    Frame(control, 10);
+    EXPECT_TRUE(State(19).pressed);
+    EXPECT_TRUE(State(19).down);
+    EXPECT_TRUE(State(59).down);
+    Key(kVkRightAlt, false);
+    Frame(control, 10);
+    EXPECT_FALSE(State(19).down);
+    EXPECT_TRUE(State(19).released);
+}
+
 TEST_F(ControlActionsTest, FrameTimeIsClampedForMovement) {
     Frame(control, 0);
     Frame(control, 400);

@@ -64,8 +64,8 @@ TEST(GlobalInitRunTest, EachInterfaceModeRunsTheWholeStartUpAndShutDownInOrder) 
           "MainLoop : Releasing campaign mode", "MainLoop : Music thread stopped"}},
         {"1",
          {"RTSGlobalInit : Starting game with interface enabled",
-          // The battle's start plays the music of its theatre.
-          "CMusicManager::ChangeMusic : Intentando cambiar musica a Rts_", "MainLoop : Main loop finished",
+          // The battle's start plays the music of its theatre, streamed in the battle mode.
+          "CMusicManager::ChangeMusicRTS : Intentando cambiar musica a Rts_", "MainLoop : Main loop finished",
           "MainLoop : Releasing battle mode", "MainLoop : Music thread stopped"}},
         {"2", {"MainLoop : Main loop finished", "MainLoop : Releasing menu screens", "MainLoop : Music thread stopped"}},
     };

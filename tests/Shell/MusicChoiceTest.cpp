@@ -1,8 +1,13 @@
 // The music choice among the 20 tracks, the battle music by theatre and the sound calls' switches.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Audio/MediaTestFiles.h"
 #include "Audio/MusicManager.h"
+#include "Audio/SoundTestSupport.h"
+#include "Comun/LoosePath.h"
 #include "Comun/Randomizer.h"
 #include "ControlTestSupport.h"
 #include "Engine/Render/Camera.h"
@@ -141,6 +146,63 @@ TEST_F(MusicChoiceTest, BattleMusicFollowsTheTheatreOnlyWithMusicOn) {
     music->StopMusicRequested();
     control.PlayBattleMusic(7);
     EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
+}
+
+// A battle begins as the game starts it: the theatre's track is asked for while the music still
+// plays in the menus' mode (a menu track playing, one that has ended, or nothing ever played), then
+// the battle mode is set and the music thread and the control's music step run. The theatre's
+// track is the one heard, not a random pick.
+TEST_F(MusicChoiceTest, TheTheatresTrackIsHeardWhenTheBattleBegins) {
+    struct Case {
+        const char* what;
+        bool menuTrack;
+        bool ended;
+    };
+    const Case cases[] = {{"a menu track playing", true, false},
+                          {"a menu track that ended", true, true},
+                          {"nothing played before", false, false}};
+    const float volume = music->GetVolume();
+    music->SetVolume(1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedTempDir dir;
+        IDirectSound8* device = nullptr;
+        ASSERT_EQ(Platform::CreateSoundDevice(Platform::SoundDeviceOptions{true, 22050}, &device), DS_OK);
+        music->ReleaseSound();
+        music->SetSoundDevice(device);
+        WriteTestVideo("Sounds/Music/Mgr_Calma_total.bik", 4);
+        testsupport::WriteFile("Sounds/Music/Rts_Pacifico.wav", soundtest::ConstantWave(12000, 22050 * 6));
+        ClearLoosePathCache();
+        C_Config::GetInstancePtr()->MUSICA = true;
+        control.SetMode(APP_MODE_MENUS);
+        music->SetMode(APP_MODE_MENUS);
+        if (c.menuTrack) {
+            music->ChangeMusic("Mgr_Calma_total.bik", false);
+            ASSERT_TRUE(music->IsPlaying());
+            for (int pass = 0; c.ended && pass < 100000 && !music->IsFinished(); ++pass) music->Update();
+            ASSERT_EQ(music->IsFinished(), c.ended);
+        }
+
+        control.PlayBattleMusic(2);
+        control.SetMode(APP_MODE_BATTLE);
+        for (int frame = 0; frame < 3; ++frame) {
+            music->Update();
+            control.Control_Musica();
+        }
+        EXPECT_TRUE(music->IsCurrentTrack("Rts_Pacifico.bik"));
+        EXPECT_TRUE(music->IsPlaying());
+        EXPECT_FALSE(music->IsFinished());
+        std::vector<std::int16_t> out(2048 * 2);
+        ASSERT_TRUE(Platform::RenderSoundLoopback(device, out.data(), 2048));
+        int peak = 0;
+        for (std::int16_t v : out) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 1000);
+
+        music->SetMode(APP_MODE_MENUS);
+        music->ReleaseSound();
+        device->Release();
+    }
+    music->SetVolume(volume);
 }
 
 TEST_F(MusicChoiceTest, SoundCallsRespectTheSoundAndVoiceSwitches) {
