@@ -6,6 +6,7 @@
 
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
+#include "Net/NetBattleOrders.h"
 #include "Net/MultiplayerConstants.h"
 #include "Services/Log.h"
 
@@ -71,6 +72,18 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(ID_CHAT, [this](const NetPacket& p) { HandleChat(p, 0); });
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, 0); });
+    // The battle: relayed orders, the server's decisions and the snapshots.
+    m_dispatcher.SetHandler(ID_UNIT_ORDER, [](const NetPacket& p) { NetHandleClientOrder(p); });
+    const std::pair<std::uint8_t, void (CNetBattleClientSync::*)(const NetPacket&)> battle[] = {
+        {ID_POS_AND_LIFE_UPDATE, &CNetBattleClientSync::HandlePosAndLife}, {ID_SNAPSHOT, &CNetBattleClientSync::HandleSnapshot},
+        {ID_DESTROY_UNIT, &CNetBattleClientSync::HandleDestroyUnit},      {ID_INFANTRY_POSTURE, &CNetBattleClientSync::HandlePosture},
+        {ID_UNIT_STANCE, &CNetBattleClientSync::HandleStance},            {ID_NEW_MINE, &CNetBattleClientSync::HandleNewMine},
+        {ID_REMOVE_MINE, &CNetBattleClientSync::HandleRemoveMine},        {ID_UPDATED_PATH, &CNetBattleClientSync::HandleUpdatedPath},
+        {ID_TRENCH_MANAGEMENT, &CNetBattleClientSync::HandleTrench},      {ID_BUILDING_LIFE, &CNetBattleClientSync::HandleBuildingLife},
+        {ID_BUILDING_CAMOUFLAGE, &CNetBattleClientSync::HandleCamouflage}, {ID_SKY_UPDATE, &CNetBattleClientSync::HandleSky}};
+    for (const auto& [id, handler] : battle)
+        m_dispatcher.SetHandler(id, [this, h = handler](const NetPacket& p) { (m_battleSync.*h)(p); });
+    m_battleSync.SetRequest([this](const BitStream& request) { SendToPeers(request); });
     m_dispatcher.SetInvalidHandler([](const NetPacket& p, std::uint8_t) { NetRoleLog(NetInvalidIdLine(NetRole::Client, "", p)); });
 }
 
@@ -100,6 +113,8 @@ void CNetClient::Release() {
 
 void CNetClient::Update() {
     CNetNode::Update();
+    if (IsBattle())
+        m_battleSync.ApplyTrenchOperations(Constants().TRENCH_MAX_DIF_SAME_POS, Constants().TRENCH_MAX_DIF_SAME_ROT);
     Control();
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "Net/NetBattleOrders.h"
+#include "Net/NetBattleState.h"
 #include "Net/NetControl.h"
 #include "Net/NetMessages.h"
 #include "Net/NetStartup.h"
@@ -52,6 +54,9 @@ public:
     void SetOwnNation(int nation);
     void SetNegotiating();
     void StepStartUp();
+    // Every player is ready: the battle starts here, the deployment's orders replay to everyone
+    // and the first snapshot goes.
+    void StartNetworkBattle();
 
     // The port Start listens on; by default the node's (SERVER_PORT, one below in a campaign).
     void SetListenPort(int port) { m_listenPort = port; }
@@ -60,6 +65,11 @@ public:
     int GetBattleInfosReceived() const { return m_battleInfosReceived; }
     // Whether the game has started (entry 0 playing or later); nations are fixed from then on.
     bool HasGameStarted() const;
+    // The handler table, for the tests that check it.
+    const NetDispatcher& Dispatcher() const { return m_dispatcher; }
+    // The battle's orders kept during deployment and the state the clients are kept in step with.
+    CNetBattleOrders& BattleOrders() { return m_battleOrders; }
+    CNetBattleServerSync& BattleSync() { return m_battleSync; }
 
 private:
     void OwnEntryState(int state);
@@ -89,4 +99,6 @@ private:
     int m_listenPort = -1;
     std::mt19937 m_shuffle;
     std::vector<int> m_sideList;
+    CNetBattleOrders m_battleOrders;
+    CNetBattleServerSync m_battleSync;
 };
