@@ -84,7 +84,7 @@ void CNetBattleOrders::HandleServerOrder(const NetPacket& packet, int senderNati
         NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER unreadable, dropped\n");
         return;
     }
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (const std::string wrong = NetCheckUnitOrder(battle, unitId, order); !wrong.empty()) {
         NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER dropped: " + wrong + "\n");
         return;
@@ -118,12 +118,12 @@ void CNetBattleOrders::ReplayStoredOrders() {
     list = NetReplayList(std::move(list));
     ZR_LOG(LOG_LEVEL_NORMAL, "CNetServer::ReplayStoredOrders", "DESPUES DE INVERTIR EL VECTOR");
     LogEntries(list);
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     for (const TNetStoredOrder& entry : list)
         if (entry.unitId >= 0 && entry.unitId < battle.GetUnitCount()) battle.SetOrder(entry.unitId, entry.order);
 }
 
-void NetHandleClientOrder(const NetPacket& packet) {
+void NetHandleClientOrder(const NetPacket& packet, INetBattle& battle) {
     BitStream in = NetPacketReader(packet);
     int unitId = -1;
     TNetOrder order;
@@ -131,7 +131,6 @@ void NetHandleClientOrder(const NetPacket& packet) {
         NetRoleLog("CNetClient : ID_UNIT_ORDER unreadable, dropped\n");
         return;
     }
-    INetBattle& battle = NetBattle();
     if (const std::string wrong = NetCheckUnitOrder(battle, unitId, order); !wrong.empty()) {
         NetRoleLog("CNetClient : ID_UNIT_ORDER dropped: " + wrong + "\n");
         return;

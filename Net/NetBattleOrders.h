@@ -32,6 +32,8 @@ std::vector<TNetStoredOrder> NetReplayList(std::vector<TNetStoredOrder> stored);
 // The server's side.
 class CNetBattleOrders {
 public:
+    void SetBattle(INetBattle* battle) { m_battle = battle; }
+    INetBattle& Battle() const { return m_battle ? *m_battle : NetBattle(); }
     // The order of a table entry's player (nation senderNation, -1 for a sender not in the table).
     void HandleServerOrder(const NetPacket& packet, int senderNation, const std::string& senderName);
     void StoreOrderDuringPositioning(int unitId, const TNetOrder& order);
@@ -42,8 +44,9 @@ public:
     void Clear() { m_stored.clear(); }
 
 private:
+    INetBattle* m_battle = nullptr;
     std::vector<TNetStoredOrder> m_stored;
 };
 
 // The client's handler of a relayed order.
-void NetHandleClientOrder(const NetPacket& packet);
+void NetHandleClientOrder(const NetPacket& packet, INetBattle& battle);

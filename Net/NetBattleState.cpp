@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Config/Config.h"
+#include "Net/NetBattleOrders.h"
 #include "Net/NetMessages.h"
 #include "Net/NetNode.h"
 #include "Net/NetStartup.h"
@@ -136,7 +137,7 @@ bool CNetBattleServerSync::SendSnapshot(CNetNode& node, bool force, bool ownPlay
     const std::uint32_t now = node.Now();
     if (!force && (!ownPlaying || now - m_lastSnapshot <= NetSnapshotLapse(C_Config::GetInstancePtr()->NETSNAPSHOTLAPSE))) return false;
     m_lastSnapshot = now;
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (m_archive->IsBroken()) {
         m_archive->Restart();
         m_fresh = true;
@@ -166,7 +167,7 @@ void CNetBattleServerSync::HandleSnapshotRequest(CNetNode& node, const std::stri
 }
 
 bool CNetBattleServerSync::SendUpdatedPath(CNetNode& node, int unitId) {
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (!battle.IsLoaded() || battle.IsPositioning() || !InRange(unitId, battle.GetUnitCount()) ||
         !battle.IsTerrainUnit(unitId))
         return false;
@@ -193,8 +194,7 @@ void CNetBattleServerSync::SendDestroyUnit(CNetNode& node, int unitId) {
 namespace {
 
 // A client's request about one of its own units: false (logged) for anything else.
-bool OwnUnit(const char* what, int unitId, int senderNation, const std::string& senderName) {
-    INetBattle& battle = NetBattle();
+bool OwnUnit(const INetBattle& battle, const char* what, int unitId, int senderNation, const std::string& senderName) {
     if (!InRange(unitId, battle.GetUnitCount())) {
         NetRoleLog("CNetServer :" + senderName + ": " + what + " dropped: unit " + std::to_string(unitId) + " out of range\n");
         return false;
@@ -214,8 +214,8 @@ void CNetBattleServerSync::HandlePosture(const NetPacket& packet, int senderNati
         NetRoleLog("CNetServer :" + senderName + ": ID_INFANTRY_POSTURE unreadable, dropped\n");
         return;
     }
-    if (!OwnUnit("ID_INFANTRY_POSTURE", unitId, senderNation, senderName)) return;
-    if (NetBattle().IsInfantry(unitId)) NetBattle().SetPosture(unitId, posture, true);
+    if (!OwnUnit(Battle(), "ID_INFANTRY_POSTURE", unitId, senderNation, senderName)) return;
+    if (Battle().IsInfantry(unitId)) Battle().SetPosture(unitId, posture, true);
 }
 
 void CNetBattleServerSync::HandleStance(const NetPacket& packet, int senderNation, const std::string& senderName) {
@@ -224,9 +224,9 @@ void CNetBattleServerSync::HandleStance(const NetPacket& packet, int senderNatio
         NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_STANCE unreadable, dropped\n");
         return;
     }
-    if (!OwnUnit("ID_UNIT_STANCE", unitId, senderNation, senderName)) return;
+    if (!OwnUnit(Battle(), "ID_UNIT_STANCE", unitId, senderNation, senderName)) return;
     // Not relayed: the clients get it with the next snapshot.
-    NetBattle().SetStanceLocal(unitId, stance);
+    Battle().SetStanceLocal(unitId, stance);
 }
 
 void CNetBattleServerSync::HandleCamouflage(const NetPacket& packet, int senderNation, const std::string& senderName) {
@@ -236,7 +236,7 @@ void CNetBattleServerSync::HandleCamouflage(const NetPacket& packet, int senderN
         NetRoleLog("CNetServer :" + senderName + ": ID_BUILDING_CAMOUFLAGE unreadable, dropped\n");
         return;
     }
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (!InRange(id, battle.GetBuildingCount()) || senderNation < 0 || battle.GetBuildingNation(id) != senderNation) {
         NetRoleLog("CNetServer :" + senderName + ": ID_BUILDING_CAMOUFLAGE dropped: building " + std::to_string(id) +
                    " not the sender's\n");
@@ -266,7 +266,7 @@ void CNetBattleClientSync::HandleSnapshot(const NetPacket& packet) {
     if (fresh) m_archive->Restart();
     // After a failure only the server's fresh snapshot can be read again.
     if (m_failures > 0 && !fresh) return;
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (battle.ReadSnapshot(*m_archive, in)) {
         m_failures = 0;
         ++m_snapshots;
@@ -289,7 +289,7 @@ void CNetBattleClientSync::HandleUpdatedPath(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     std::int32_t unitId = -1;
     in.ReadInt(unitId);
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (in.ReadFailed() || !InRange(unitId, battle.GetUnitCount()) || !battle.IsTerrainUnit(unitId)) {
         NetRoleLog("CNetClient : ID_UPDATED_PATH dropped: unit " + std::to_string(unitId) + "\n");
         return;
@@ -305,17 +305,17 @@ void CNetBattleClientSync::HandleDestroyUnit(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     std::int32_t unitId = -1;
     in.ReadCompressed(unitId);
-    if (in.ReadFailed() || !InRange(unitId, NetBattle().GetUnitCount())) {
+    if (in.ReadFailed() || !InRange(unitId, Battle().GetUnitCount())) {
         NetRoleLog("CNetClient : ID_DESTROY_UNIT dropped: unit " + std::to_string(unitId) + "\n");
         return;
     }
     NetRoleLog(std::string("CNetClient :") + ": ID_DESTROY_UNIT " + " UnitId:" + std::to_string(unitId) + "\n");
-    NetBattle().DestroyUnit(unitId);
+    Battle().DestroyUnit(unitId);
 }
 
 void CNetBattleClientSync::HandlePosture(const NetPacket& packet) {
     std::int32_t unitId = 0, posture = 0;
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (!ReadTwoInts(packet, unitId, posture) || !InRange(unitId, battle.GetUnitCount())) {
         NetRoleLog("CNetClient : ID_INFANTRY_POSTURE dropped: unit " + std::to_string(unitId) + "\n");
         return;
@@ -325,7 +325,7 @@ void CNetBattleClientSync::HandlePosture(const NetPacket& packet) {
 
 void CNetBattleClientSync::HandleStance(const NetPacket& packet) {
     std::int32_t unitId = 0, stance = 0;
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (!ReadTwoInts(packet, unitId, stance) || !InRange(unitId, battle.GetUnitCount())) {
         NetRoleLog("CNetClient : ID_UNIT_STANCE dropped: unit " + std::to_string(unitId) + "\n");
         return;
@@ -343,14 +343,14 @@ void CNetBattleClientSync::HandleNewMine(const NetPacket& packet) {
         NetRoleLog("CNetClient : ID_NEW_MINE dropped: nation " + std::to_string(nation) + "\n");
         return;
     }
-    NetBattle().AddMine(p, nation);
+    Battle().AddMine(p, nation);
     NetRoleLog(std::string("CNetClient :") + ": ID_NEW_MINE " + PosText(p) + " . Nation ->" + std::to_string(nation) + "\n");
 }
 
 void CNetBattleClientSync::HandleRemoveMine(const NetPacket& packet) {
     std::int32_t id = -1;
     bool exploded = false;
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     float p[3] = {};
     int nation = -1;
     if (!ReadIdAndBool(packet, id, exploded) || !InRange(id, battle.GetMineCount()) || !battle.GetMine(id, p, nation)) {
@@ -370,7 +370,7 @@ void CNetBattleClientSync::HandleTrench(const NetPacket& packet) {
     in.ReadLengthVector(op.position[0], op.position[1], op.position[2]);
     in.ReadFloat(op.rotation);
     in.ReadFloat(op.orientation);
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (in.ReadFailed() || !InRange(id, battle.GetUnitCount()) || !battle.IsVehicle(id) || !Finite(op.position) ||
         !std::isfinite(op.rotation) || !std::isfinite(op.orientation)) {
         NetRoleLog("CNetClient : ID_TRENCH_MANAGEMENT dropped: vehicle " + std::to_string(id) + "\n");
@@ -391,7 +391,7 @@ void CNetBattleClientSync::HandleTrench(const NetPacket& packet) {
 }
 
 void CNetBattleClientSync::ApplyTrenchOperations(float maxPositionDifference, float maxRotationDifference) {
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     for (auto it = m_trenches.begin(); it != m_trenches.end();) {
         if (!it->create) {
             battle.UnentrenchMP(it->vehicleId);
@@ -421,7 +421,7 @@ void CNetBattleClientSync::HandleBuildingLife(const NetPacket& packet) {
     float life = 0.0f;
     in.ReadCompressed(id);
     in.ReadFloat(life);
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (in.ReadFailed() || !InRange(id, battle.GetBuildingCount()) || !std::isfinite(life)) {
         NetRoleLog("CNetClient : ID_BUILDING_LIFE dropped: building " + std::to_string(id) + "\n");
         return;
@@ -433,7 +433,7 @@ void CNetBattleClientSync::HandleBuildingLife(const NetPacket& packet) {
 void CNetBattleClientSync::HandleCamouflage(const NetPacket& packet) {
     std::int32_t id = -1;
     bool on = false;
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     if (!ReadIdAndBool(packet, id, on) || !InRange(id, battle.GetBuildingCount())) {
         NetRoleLog("CNetClient : ID_BUILDING_CAMOUFLAGE dropped: building " + std::to_string(id) + "\n");
         return;
@@ -451,13 +451,13 @@ void CNetBattleClientSync::HandleSky(const NetPacket& packet) {
         NetRoleLog("CNetClient : ID_SKY_UPDATE unreadable, dropped\n");
         return;
     }
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     battle.SetSky(values, battle.IsLoaded() && !battle.IsPositioning());
 }
 
 void CNetBattleClientSync::HandlePosAndLife(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
-    INetBattle& battle = NetBattle();
+    INetBattle& battle = Battle();
     const int count = battle.GetUnitCount();
     std::vector<float> lives(static_cast<std::size_t>(count > 0 ? count : 0));
     for (float& life : lives) {
@@ -473,3 +473,5 @@ void CNetBattleClientSync::HandlePosAndLife(const NetPacket& packet) {
         if (std::isfinite(lives[static_cast<std::size_t>(i)])) battle.SetUnitLifeFromServer(i, lives[static_cast<std::size_t>(i)]);
     NetRoleLog("CNetClient : ID_POS_AND_LIFE_UPDATE -> num bytes: " + std::to_string(packet.Length() - NetPacketBodyOffset(packet)) + "\n");
 }
+
+void CNetBattleClientSync::HandleOrder(const NetPacket& packet) { NetHandleClientOrder(packet, Battle()); }

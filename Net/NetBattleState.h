@@ -44,6 +44,9 @@ class CNetBattleServerSync {
 public:
     CNetBattleServerSync();
     ~CNetBattleServerSync();
+    // The battle this node keeps in step; the installed one unless a test gives its own.
+    void SetBattle(INetBattle* battle) { m_battle = battle; }
+    INetBattle& Battle() const { return m_battle ? *m_battle : NetBattle(); }
 
     // Without force: only while the own entry plays and more than the interval has passed since
     // the last one (unsigned, node clock). False when nothing went.
@@ -65,6 +68,7 @@ public:
     int GetPathsSent() const { return m_paths; }
 
 private:
+    INetBattle* m_battle = nullptr;
     std::unique_ptr<CSerializer> m_archive;
     std::uint32_t m_lastSnapshot = 0;
     bool m_fresh = false;
@@ -89,6 +93,11 @@ public:
     ~CNetBattleClientSync();
 
     void SetRequest(Request request) { m_request = std::move(request); }
+    // The battle this node keeps in step; the installed one unless a test gives its own.
+    void SetBattle(INetBattle* battle) { m_battle = battle; }
+    INetBattle& Battle() const { return m_battle ? *m_battle : NetBattle(); }
+
+    void HandleOrder(const NetPacket& packet);
 
     void HandleSnapshot(const NetPacket& packet);
     void HandleUpdatedPath(const NetPacket& packet);
@@ -111,6 +120,7 @@ public:
     bool HasEndedGame() const { return m_ended; }
 
 private:
+    INetBattle* m_battle = nullptr;
     std::unique_ptr<CSerializer> m_archive;
     Request m_request;
     std::vector<TNetTrenchOperation> m_trenches;

@@ -6,7 +6,6 @@
 
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
-#include "Net/NetBattleOrders.h"
 #include "Net/MultiplayerConstants.h"
 #include "Services/Log.h"
 
@@ -73,7 +72,7 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, 0); });
     // The battle: relayed orders, the server's decisions and the snapshots.
-    m_dispatcher.SetHandler(ID_UNIT_ORDER, [](const NetPacket& p) { NetHandleClientOrder(p); });
+    m_dispatcher.SetHandler(ID_UNIT_ORDER, [this](const NetPacket& p) { m_battleSync.HandleOrder(p); });
     const std::pair<std::uint8_t, void (CNetBattleClientSync::*)(const NetPacket&)> battle[] = {
         {ID_POS_AND_LIFE_UPDATE, &CNetBattleClientSync::HandlePosAndLife}, {ID_SNAPSHOT, &CNetBattleClientSync::HandleSnapshot},
         {ID_DESTROY_UNIT, &CNetBattleClientSync::HandleDestroyUnit},      {ID_INFANTRY_POSTURE, &CNetBattleClientSync::HandlePosture},
@@ -308,6 +307,7 @@ void CNetClient::HandleClientsManager(const NetPacket& packet) {
 
 void CNetClient::HandleStartGame(const NetPacket&) {
     if (IsBattle()) m_battleHalted = false;
+    if (IsBattle()) m_battleSync.Battle().BeginBattle();
     Send(ID_PLAYING);
     SetOwnState(OWN_PLAYING);
     NetRoleLog("CNetClient : ID_START_GAME\n");

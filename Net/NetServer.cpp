@@ -134,7 +134,7 @@ void CNetServer::Update() {
     UpdatePings();
     Control();
     if (IsBattle() && m_clients.count > 0)
-        m_battleSync.SendSnapshot(*this, false, m_clients.clients[0].state == CS_PLAYING && NetBattle().IsLoaded());
+        m_battleSync.SendSnapshot(*this, false, m_clients.clients[0].state == CS_PLAYING && m_battleSync.Battle().IsLoaded());
 }
 
 void CNetServer::Control() {
@@ -195,7 +195,7 @@ void CNetServer::StepStartUp() {
 
 void CNetServer::StartNetworkBattle() {
     // The deployment ends here first, so the replayed orders go out and apply as battle orders.
-    NetBattle().BeginBattle();
+    m_battleSync.Battle().BeginBattle();
     m_battleOrders.ReplayStoredOrders();
     m_battleSync.SendSnapshot(*this, true, true);
 }

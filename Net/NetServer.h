@@ -70,6 +70,7 @@ public:
     // The battle's orders kept during deployment and the state the clients are kept in step with.
     CNetBattleOrders& BattleOrders() { return m_battleOrders; }
     CNetBattleServerSync& BattleSync() { return m_battleSync; }
+    void SetBattle(INetBattle* battle) { m_battleOrders.SetBattle(battle), m_battleSync.SetBattle(battle); }
 
 private:
     void OwnEntryState(int state);

@@ -16,6 +16,7 @@
 #include "Serialization/DataDescriptors.h"
 #include "Serialization/Serializer.h"
 #include "Services/Log.h"
+#include "Shell/NetBattleServices.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ CGameBattleSetup g_battleSetup;
 
 void InstallNetRoleServices() {
     SetNetBattleSetup(&g_battleSetup);
+    InstallNetBattleServices();
     CNetControl::SetNodeFactory([](bool hosting) -> std::unique_ptr<INetRoleNode> {
         if (hosting) return std::make_unique<CNetServer>();
         return std::make_unique<CNetClient>();
