@@ -47,6 +47,21 @@ std::string AfterTime(const NetPacket& packet) {
     return std::to_string(packet.Length() > body ? packet.Length() - body : 0);
 }
 
+// The layouts of a cint id with a cint value or a bool.
+BitStream IdAndInt(std::uint8_t message, int id, int value) {
+    BitStream out = NetMessageBegin(message);
+    out.WriteCompressed(static_cast<std::int32_t>(id));
+    out.WriteCompressed(static_cast<std::int32_t>(value));
+    return out;
+}
+
+BitStream IdAndBool(std::uint8_t message, int id, bool value) {
+    BitStream out = NetMessageBegin(message);
+    out.WriteCompressed(static_cast<std::int32_t>(id));
+    out.WriteBool(value);
+    return out;
+}
+
 }  // namespace
 
 void SetNetBattle(INetBattle* battle) { g_battle = battle; }
@@ -70,19 +85,9 @@ BitStream NetBuildDestroyUnit(int unitId) {
     return out;
 }
 
-BitStream NetBuildPosture(int unitId, int posture) {
-    BitStream out = NetMessageBegin(ID_INFANTRY_POSTURE);
-    out.WriteCompressed(static_cast<std::int32_t>(unitId));
-    out.WriteCompressed(static_cast<std::int32_t>(posture));
-    return out;
-}
+BitStream NetBuildPosture(int unitId, int posture) { return IdAndInt(ID_INFANTRY_POSTURE, unitId, posture); }
 
-BitStream NetBuildStance(int unitId, int stance) {
-    BitStream out = NetMessageBegin(ID_UNIT_STANCE);
-    out.WriteCompressed(static_cast<std::int32_t>(unitId));
-    out.WriteCompressed(static_cast<std::int32_t>(stance));
-    return out;
-}
+BitStream NetBuildStance(int unitId, int stance) { return IdAndInt(ID_UNIT_STANCE, unitId, stance); }
 
 BitStream NetBuildNewMine(const float (&position)[3], int nation) {
     BitStream out = NetMessageBegin(ID_NEW_MINE);
@@ -91,12 +96,7 @@ BitStream NetBuildNewMine(const float (&position)[3], int nation) {
     return out;
 }
 
-BitStream NetBuildRemoveMine(int mineId, bool exploded) {
-    BitStream out = NetMessageBegin(ID_REMOVE_MINE);
-    out.WriteCompressed(static_cast<std::int32_t>(mineId));
-    out.WriteBool(exploded);
-    return out;
-}
+BitStream NetBuildRemoveMine(int mineId, bool exploded) { return IdAndBool(ID_REMOVE_MINE, mineId, exploded); }
 
 BitStream NetBuildTrench(int vehicleId, bool create, const float (&position)[3], float rotation, float orientation) {
     BitStream out = NetMessageBegin(ID_TRENCH_MANAGEMENT);
@@ -115,12 +115,7 @@ BitStream NetBuildBuildingLife(int buildingId, float life) {
     return out;
 }
 
-BitStream NetBuildCamouflage(int buildingId, bool on) {
-    BitStream out = NetMessageBegin(ID_BUILDING_CAMOUFLAGE);
-    out.WriteCompressed(static_cast<std::int32_t>(buildingId));
-    out.WriteBool(on);
-    return out;
-}
+BitStream NetBuildCamouflage(int buildingId, bool on) { return IdAndBool(ID_BUILDING_CAMOUFLAGE, buildingId, on); }
 
 BitStream NetBuildSky(const float (&values)[6]) {
     BitStream out = NetMessageBegin(ID_SKY_UPDATE);

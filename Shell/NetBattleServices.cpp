@@ -222,6 +222,9 @@ public:
         const float at[3] = {p.x, p.y, p.z};
         if (BattleServer()) Send(NetBuildTrench(id, create, at, heading, trenchHeading));
     }
+    void SendUpdatedPath(int id) override {
+        if (CNetServer* server = BattleServer()) server->BattleSync().SendUpdatedPath(*server, id);
+    }
     void SendBuildingLife(int id, float life) override {
         if (BattleServer()) Send(NetBuildBuildingLife(id, life));
     }
