@@ -32,7 +32,8 @@ struct NetSnapshotWorld {
 };
 
 NetSnapshotWorld& World(int units) {
-    static NetSnapshotWorld world;
+    // Never destroyed: the battle goes with the process, after the services it uses.
+    static NetSnapshotWorld& world = *new NetSnapshotWorld;
     if (world.units == units) return world;
     world.battle.reset();
     world = NetSnapshotWorld{};
