@@ -155,6 +155,14 @@ bool CNetBattleServerSync::SendSnapshot(CNetNode& node, bool force, bool ownPlay
 }
 
 void CNetBattleServerSync::HandleSnapshotRequest(CNetNode& node, const std::string& senderName) {
+    // A fresh snapshot costs every client a whole one: at most one per interval.
+    const std::uint32_t now = node.Now();
+    if (m_freshSent && now - m_lastFresh < NetSnapshotLapse(C_Config::GetInstancePtr()->NETSNAPSHOTLAPSE)) {
+        NetRoleLog("CNetServer :" + senderName + ": ID_SNAPSHOT request ignored: a fresh one went just now\n");
+        return;
+    }
+    m_freshSent = true;
+    m_lastFresh = now;
     NetRoleLog("CNetServer :" + senderName + ": ID_SNAPSHOT requested afresh\n");
     m_archive->Restart();
     m_fresh = true;

@@ -72,6 +72,8 @@ private:
     std::unique_ptr<CSerializer> m_archive;
     std::uint32_t m_lastSnapshot = 0;
     bool m_fresh = false;
+    bool m_freshSent = false;
+    std::uint32_t m_lastFresh = 0;
     int m_snapshots = 0;
     int m_paths = 0;
 };

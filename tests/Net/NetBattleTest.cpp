@@ -306,6 +306,17 @@ TEST_F(NetBattle, AFailedSnapshotAsksForAFreshOneAndASecondFailureEndsTheGame) {
     EXPECT_TRUE(Logged("CNetClient : ID_SNAPSHOT cannot be read again: the game ends\n"));
 }
 
+TEST_F(NetBattle, RequestsForAFreshSnapshotAreHonouredOncePerInterval) {
+    for (int i = 0; i < 3; ++i) Client(2).SendToPeers(NetMessageBegin(ID_SNAPSHOT));
+    Run(30);
+    EXPECT_EQ(server->BattleSync().GetSnapshotsSent(), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("request ignored") != std::string::npos; }), 2);
+    Run(1000);
+    Client(2).SendToPeers(NetMessageBegin(ID_SNAPSHOT));
+    Run(30);
+    EXPECT_EQ(server->BattleSync().GetSnapshotsSent(), 2);
+}
+
 TEST_F(NetBattle, AClientThatReadsTheFreshSnapshotGoesOn) {
     battles[1].failRead = true;
     ASSERT_TRUE(server->BattleSync().SendSnapshot(*server, true, true));
