@@ -10,6 +10,7 @@
 #include "Net/NetServer.h"
 #include "Platform/Net/BitStream.h"
 #include "Rts/Ai/ScriptedUnitAIModel.h"
+#include "Rts/BattleSnapshot.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/Building.h"
 #include "Rts/BuildingNetwork.h"
@@ -151,14 +152,10 @@ public:
                                     static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     }
     bool WriteSnapshot(CSerializer& archive, BitStream& out) const override {
-        if (!Manager()) return false;
-        CBitCoder coder(out);
-        return archive.WriteObject(coder, *Manager());
+        return Manager() && battlesnapshot::Write(*Manager(), archive, out);
     }
     bool ReadSnapshot(CSerializer& archive, BitStream& in) override {
-        if (!Manager()) return false;
-        CBitCoder coder(in);
-        return archive.ReadObject(coder, *Manager());
+        return Manager() && battlesnapshot::Read(*Manager(), archive, in);
     }
     bool WritePath(int id, CSerializer& archive, BitStream& out, int& points) const override {
         auto* unit = dynamic_cast<C_RTSTerrainUnit*>(Unit(id));
