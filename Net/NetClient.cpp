@@ -94,6 +94,18 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     m_dispatcher.SetHandler(CREATE_NEW_POLL, [this](const NetPacket& p) { HandlePollProposal(p, 0); });
     m_dispatcher.SetHandler(VOTE_POLL, [this](const NetPacket& p) { HandlePollVote(p, 0); });
     NetRegisterCampaignCommandHandlers(m_dispatcher, [](const NetPacket&) { return TNetCommandOrigin{}; }, nullptr);
+    // The battle: relayed orders, the server's decisions and the snapshots.
+    m_dispatcher.SetHandler(ID_UNIT_ORDER, [this](const NetPacket& p) { m_battleSync.HandleOrder(p); });
+    const std::pair<std::uint8_t, void (CNetBattleClientSync::*)(const NetPacket&)> battle[] = {
+        {ID_POS_AND_LIFE_UPDATE, &CNetBattleClientSync::HandlePosAndLife}, {ID_SNAPSHOT, &CNetBattleClientSync::HandleSnapshot},
+        {ID_DESTROY_UNIT, &CNetBattleClientSync::HandleDestroyUnit},      {ID_INFANTRY_POSTURE, &CNetBattleClientSync::HandlePosture},
+        {ID_UNIT_STANCE, &CNetBattleClientSync::HandleStance},            {ID_NEW_MINE, &CNetBattleClientSync::HandleNewMine},
+        {ID_REMOVE_MINE, &CNetBattleClientSync::HandleRemoveMine},        {ID_UPDATED_PATH, &CNetBattleClientSync::HandleUpdatedPath},
+        {ID_TRENCH_MANAGEMENT, &CNetBattleClientSync::HandleTrench},      {ID_BUILDING_LIFE, &CNetBattleClientSync::HandleBuildingLife},
+        {ID_BUILDING_CAMOUFLAGE, &CNetBattleClientSync::HandleCamouflage}, {ID_SKY_UPDATE, &CNetBattleClientSync::HandleSky}};
+    for (const auto& [id, handler] : battle)
+        m_dispatcher.SetHandler(id, [this, h = handler](const NetPacket& p) { (m_battleSync.*h)(p); });
+    m_battleSync.SetRequest([this](const BitStream& request) { SendToPeers(request); });
     m_dispatcher.SetInvalidHandler([](const NetPacket& p, std::uint8_t) { NetRoleLog(NetInvalidIdLine(NetRole::Client, "", p)); });
 }
 
@@ -123,6 +135,8 @@ void CNetClient::Release() {
 
 void CNetClient::Update() {
     CNetNode::Update();
+    if (IsBattle())
+        m_battleSync.ApplyTrenchOperations(Constants().TRENCH_MAX_DIF_SAME_POS, Constants().TRENCH_MAX_DIF_SAME_ROT);
     Control();
 }
 
@@ -321,7 +335,9 @@ void CNetClient::HandleClientsManager(const NetPacket& packet) {
 void CNetClient::HandleStartGame(const NetPacket&) {
     if (IsBattle()) {
         m_battleHalted = false;
+        // The control's start and the battle sync's are one step: whichever runs first starts it.
         NetNodeHooks().StartBattle();
+        m_battleSync.Battle().BeginBattle();
     }
     Send(ID_PLAYING);
     SetOwnState(OWN_PLAYING);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Net/NetBattleState.h"
 #include "Net/NetControl.h"
 #include "Net/NetMessages.h"
 #include "Net/NetStartup.h"
@@ -66,6 +67,10 @@ public:
     int GetTurnTimeLimit() const { return m_turnTimeLimit; }
     // The longest a Connect call waits in all, ms.
     std::uint32_t ConnectTimeLimit() const;
+    // The handler table, for the tests that check it.
+    const NetDispatcher& Dispatcher() const { return m_dispatcher; }
+    // The battle kept in step with the server's.
+    CNetBattleClientSync& BattleSync() { return m_battleSync; }
 
 private:
     int OwnEntryState() const;
@@ -96,4 +101,5 @@ private:
     int m_turnTimeLimit = 0;
     // The local player's army when the client was made: its static data and its nation at the load.
     int m_playerArmy = -1;
+    CNetBattleClientSync m_battleSync;
 };

@@ -67,6 +67,18 @@ CNetServer::CNetServer(PeerFactory makePeer)
             return TNetCommandOrigin{true, SenderName(p), entry >= 0 ? m_clients.clients[static_cast<std::size_t>(entry)].nation : -1};
         },
         [this](const NetPacket& p) { RelayToOthers(p); });
+    // Battle: orders, the shared changes a player asks for, a client's request for a fresh snapshot.
+    auto nationOf = [this](const NetPacket& p) {
+        const int entry = SenderEntry(p);
+        return entry >= 0 ? m_clients.clients[static_cast<std::size_t>(entry)].nation : -1;
+    };
+    m_dispatcher.SetHandler(ID_UNIT_ORDER, [this, nationOf](const NetPacket& p) { m_battleOrders.HandleServerOrder(p, nationOf(p), SenderName(p)); });
+    m_dispatcher.SetHandler(ID_INFANTRY_POSTURE, [this, nationOf](const NetPacket& p) { m_battleSync.HandlePosture(p, nationOf(p), SenderName(p)); });
+    m_dispatcher.SetHandler(ID_UNIT_STANCE, [this, nationOf](const NetPacket& p) { m_battleSync.HandleStance(p, nationOf(p), SenderName(p)); });
+    m_dispatcher.SetHandler(ID_BUILDING_CAMOUFLAGE, [this, nationOf](const NetPacket& p) { m_battleSync.HandleCamouflage(p, nationOf(p), SenderName(p)); });
+    m_dispatcher.SetHandler(ID_SNAPSHOT, [this](const NetPacket& p) {
+        if (SenderEntry(p) > 0) m_battleSync.HandleSnapshotRequest(*this, SenderName(p));
+    });
     m_dispatcher.SetInvalidHandler([this](const NetPacket& p, std::uint8_t) {
         // Without static data the line names nobody (the state lines say "NONE").
         const std::string name = SenderName(p);
@@ -87,6 +99,7 @@ bool CNetServer::Init(int kind) {
     m_battleInfosReceived = 0;
     m_battleSetup = nullptr;
     m_battleUnits.clear();
+    m_battleOrders.Clear();
     NetPreparePeer(*m_peer, m_staticData.data(), m_staticData.size());
     return CNetNode::Init(kind);
 }
@@ -134,6 +147,8 @@ void CNetServer::Update() {
     CNetNode::Update();
     UpdatePings();
     Control();
+    if (IsBattle() && m_clients.count > 0)
+        m_battleSync.SendSnapshot(*this, false, m_clients.clients[0].state == CS_PLAYING && m_battleSync.Battle().IsLoaded());
 }
 
 void CNetServer::Control() {
@@ -186,6 +201,7 @@ void CNetServer::StepStartUp() {
                 NetNodeHooks().StartBattle();
             }
             SetOwnState(OWN_PLAYING);
+            if (IsBattle()) StartNetworkBattle();
             return;
         case CS_MAN_ENDTURN:
             // Once per turn: the entry stays in 9 until the turn driver starts the resolution.
@@ -196,6 +212,13 @@ void CNetServer::StepStartUp() {
         default:
             return;
     }
+}
+
+void CNetServer::StartNetworkBattle() {
+    // The deployment ends here first, so the replayed orders go out and apply as battle orders.
+    m_battleSync.Battle().BeginBattle();
+    m_battleOrders.ReplayStoredOrders();
+    m_battleSync.SendSnapshot(*this, true, true);
 }
 
 bool CNetServer::Send(const BitStream& stream, std::uint8_t id, const NetAddress& target, bool broadcast) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "Net/NetBattleOrders.h"
+#include "Net/NetBattleState.h"
 #include "Net/NetControl.h"
 #include "Net/NetMessages.h"
 #include "Net/NetStartup.h"
@@ -60,6 +62,9 @@ public:
     void StepStartUp();
     // ID_MAN_MOVE_PHASE with the server's campaign to every client, and the state hash to the log.
     void SendMovePhase();
+    // Every player is ready: the battle starts here, the deployment's orders replay to everyone
+    // and the first snapshot goes.
+    void StartNetworkBattle();
 
     // The port Start listens on; by default the node's (SERVER_PORT, one below in a campaign).
     void SetListenPort(int port) { m_listenPort = port; }
@@ -68,6 +73,12 @@ public:
     int GetBattleInfosReceived() const { return m_battleInfosReceived; }
     // Whether the game has started (entry 0 playing or later); nations are fixed from then on.
     bool HasGameStarted() const;
+    // The handler table, for the tests that check it.
+    const NetDispatcher& Dispatcher() const { return m_dispatcher; }
+    // The battle's orders kept during deployment and the state the clients are kept in step with.
+    CNetBattleOrders& BattleOrders() { return m_battleOrders; }
+    CNetBattleServerSync& BattleSync() { return m_battleSync; }
+    void SetBattle(INetBattle* battle) { m_battleOrders.SetBattle(battle), m_battleSync.SetBattle(battle); }
 
 private:
     void OwnEntryState(int state);
@@ -103,4 +114,6 @@ private:
     bool m_seatsSent = false;
     // Table entries whose static data (name, nation) were handled.
     std::set<int> m_staticDataSeen;
+    CNetBattleOrders m_battleOrders;
+    CNetBattleServerSync m_battleSync;
 };

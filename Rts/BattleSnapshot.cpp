@@ -30,4 +30,14 @@ bool Read(RTSObjectManager& manager, const unsigned char* data, std::size_t size
     return archive.ReadObject(coder, manager);
 }
 
+bool Write(const RTSObjectManager& manager, CSerializer& archive, BitStream& stream) {
+    CBitCoder coder(stream);
+    return archive.WriteObject(coder, manager);
+}
+
+bool Read(RTSObjectManager& manager, CSerializer& archive, BitStream& stream) {
+    CBitCoder coder(stream);
+    return archive.ReadObject(coder, manager);
+}
+
 }  // namespace battlesnapshot

@@ -8,6 +8,7 @@
 #include <vector>
 
 class BitStream;
+class CSerializer;
 class RTSObjectManager;
 
 namespace battlesnapshot {
@@ -19,5 +20,10 @@ bool Write(const RTSObjectManager& manager, BitStream& stream);
 // not match this battle's is refused before any object is touched, and the game speed only
 // changes once the whole snapshot was read.
 bool Read(RTSObjectManager& manager, const unsigned char* data, std::size_t size, bool fromServer);
+
+// A network game's snapshots: each side keeps one archive for the whole game, so an object keeps
+// its index from one snapshot to the next and every snapshot must be read, in the order written.
+bool Write(const RTSObjectManager& manager, CSerializer& archive, BitStream& stream);
+bool Read(RTSObjectManager& manager, CSerializer& archive, BitStream& stream);
 
 }  // namespace battlesnapshot

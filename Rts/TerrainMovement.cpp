@@ -8,6 +8,7 @@
 #include "Rts/ObjectManager.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/UnitNetwork.h"
 #include "Rts/TerrainWorld.h"
 
 namespace {
@@ -232,10 +233,12 @@ void C_RTSTerrainUnit::PathRequestStep() {
     pathRequest = -1;
     if (!found || pathCells.empty()) {
         (void)hadPath;
+        TellPathToClients();
         PostMovementEvent(kEventNoPath, false);
         return;
     }
     AdoptPath(pathCells);
+    TellPathToClients();
     PostMovementEvent(kEventStartingMovement, false);
 }
 
@@ -248,6 +251,7 @@ void C_RTSTerrainUnit::WaypointStep() {
         pathLength = 0.0f;
         speed = 0.0f;
         ApplyArrivalHeading();
+        TellPathToClients();
         PostMovementEvent(kEventAtDest, destinationCell == goalCell);
         return;
     }
@@ -256,7 +260,12 @@ void C_RTSTerrainUnit::WaypointStep() {
         ++waypointIndex;
         nextCell = path->cells[static_cast<std::size_t>(waypointIndex)];
         nextPoint = CellCentre(nextCell, true);
+        TellPathToClients();
     }
+}
+
+void C_RTSTerrainUnit::TellPathToClients() const {
+    if (RTSUnitNetwork::IsServer()) RTSUnitNetwork::Network().SendUpdatedPath(GetId());
 }
 
 // ---- Giving way

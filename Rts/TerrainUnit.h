@@ -321,6 +321,8 @@ protected:
     // The path request step; the waypoint step.
     void PathRequestStep();
     void WaypointStep();
+    // The server of a network battle sends the unit's path state to the clients.
+    void TellPathToClients() const;
     // Takes a found path (cells) as the unit's path.
     void AdoptPath(const std::vector<T_MpPto>& cells);
     void ReleasePath();

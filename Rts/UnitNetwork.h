@@ -46,6 +46,9 @@ public:
     // Messages 82 and 83, server to clients.
     virtual void SendAddMine(const vector3<float>& /*position*/, int /*nation*/) {}
     virtual void SendRemoveMine(int /*mineIndex*/, bool /*flag*/) {}
+    // Message 84, server to clients: a ground unit took a new path, lost it or found none, or
+    // reached the next point of it.
+    virtual void SendUpdatedPath(int /*objectId*/) {}
     // Message 85, server to clients: a vehicle digs in (with its heading and the trench's) or
     // leaves its trench.
     virtual void SendEntrench(int /*objectId*/, bool /*entrench*/, const vector3<float>& /*position*/,

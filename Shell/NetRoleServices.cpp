@@ -16,6 +16,7 @@
 #include "Serialization/DataDescriptors.h"
 #include "Serialization/Serializer.h"
 #include "Services/Log.h"
+#include "Shell/NetBattleServices.h"
 #include "Shell/NetGameStart.h"
 
 namespace {
@@ -71,6 +72,7 @@ CGameBattleSetup g_battleSetup;
 
 void InstallNetRoleServices() {
     SetNetBattleSetup(&g_battleSetup);
+    InstallNetBattleServices();
     CNetControl::SetNodeFactory([](bool hosting) -> std::unique_ptr<INetRoleNode> {
         if (hosting) return std::make_unique<CNetServer>();
         auto client = std::make_unique<CNetClient>(NetPeerFactory::CreateClient, NetConnectPause);

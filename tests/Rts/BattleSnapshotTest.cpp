@@ -113,6 +113,24 @@ TEST_F(SnapshotClockTest, ReadingSetsTheSpeedFromBothCountdownsAndLeavesTheOwnCo
     EXPECT_NEAR(GetGameSpeed(), 1.0f, 1e-6f);
 }
 
+TEST_F(SnapshotClockTest, ANetworkGamesSnapshotsReadInTurnThroughTheArchivesBothSidesKeep) {
+    RTSObjectManager server, client;
+    CSerializer written(CSerializer::ELife::LongLived), read(CSerializer::ELife::LongLived);
+    const float countdowns[] = {1800000.0f, 1799000.0f, 1799000.0f};
+    for (const float countdown : countdowns) {
+        SetBattleTimeLeft(countdown);
+        BitStream stream;
+        ASSERT_TRUE(battlesnapshot::Write(server, written, stream));
+        const std::vector<unsigned char> bytes = Bytes(stream);
+        BitStream in(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
+        SetBattleTimeLeft(countdown);
+        SetGameSpeed(0.5f);
+        ASSERT_TRUE(battlesnapshot::Read(client, read, in)) << countdown;
+        EXPECT_NEAR(GetGameSpeed(), 1.0f, 1e-6f) << "in step with the server";
+    }
+    EXPECT_FALSE(read.IsBroken());
+}
+
 TEST_F(SnapshotClockTest, RefusedSnapshotsChangeNothing) {
     RTSObjectManager server, client;
     SetBattleTimeLeft(1800000.0f);

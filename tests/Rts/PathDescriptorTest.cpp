@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "Rts/PathDescriptor.h"
 #include "Rts/UnitPathTier.h"
+#include "Rts/UnitNetwork.h"
 #include "Rts/VehicleUnit.h"
 
 using namespace descriptiontest;
@@ -418,3 +419,29 @@ TEST_F(UnitPathTierTest, APathOfMoreThan9999PointsIsSentAsTheStretchAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server of a network battle, recording the path messages its units ask for.
+struct PathNetRecorder : IRTSUnitNetwork {
+    bool server = true;
+    bool IsNetworkGame() const override { return true; }
+    bool IsServer() const override { return server; }
+    void SendUpdatedPath(int objectId) override { paths.push_back(objectId); }
+    std::vector<int> paths;
+};
+
+}  // namespace
+
+TEST_F(UnitPathTierTest, TheServerTellsTheClientsOfAFoundPathAndOfEachPointReached) {
+    PathNetRecorder net;
+    RTSUnitNetwork::SetNetwork(&net);
+    C_RTSVehicleUnit* tank = MakeTank(10.5f, 10.5f);
+    FindPath(*tank, {40, 12});
+    ASSERT_FALSE(net.paths.empty());
+    EXPECT_EQ(net.paths.front(), tank->GetId());
+    const std::size_t found = net.paths.size();
+    for (int step = 0; step < 200 && net.paths.size() == found; ++step) tank->Control(50);
+    EXPECT_GT(net.paths.size(), found) << "a point of the path reached";
+    RTSUnitNetwork::SetNetwork(nullptr);
+}
