@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/TestInput.h"
 #include "Rts/Ai/Formation.h"
+#include "Rts/BattleKeyServices.h"
 #include "Rts/BattleSide.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/Mapa.h"
@@ -21,6 +23,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
 #include "Rts/TerrainUnit.h"
+#include "Shell/BattleKeyServices.h"
 #include "Support/InfantryBattleSetup.h"
 
 namespace {
@@ -146,6 +149,8 @@ struct T_SfFight {
     int shooters = 0;        // of them, those who fired
     std::uint32_t shots = 0;
     std::uint64_t hash = 0;
+    int brokenFormations = -1;  // the player's formations after the formation's key was struck again
+    int selectedAfterBreak = 0; // his soldiers still selected then
 };
 
 vector3<float> SfCentre(const std::vector<C_RTSTerrainUnit*>& units) {
@@ -159,6 +164,11 @@ vector3<float> SfCentre(const std::vector<C_RTSTerrainUnit*>& units) {
 T_SfFight SfFight() {
     T_SfFight r;
     Options options = SfOptions();
+    // The program's battle keys, for the formation's hot key; the default ones again afterwards.
+    options.installServices = [] { InstallBattleKeyServices(); };
+    struct DefaultKeysAfterwards {
+        ~DefaultKeysAfterwards() { SetBattleKeyServices(nullptr); }
+    } defaultKeysAfterwards;
     InfantryBattle battle(options);
     if (!battle.Start()) {
         r.error = "start: " + battle.Error();
@@ -227,7 +237,20 @@ T_SfFight SfFight() {
         r.shots += fired;
         if (fired > 0) ++r.shooters;
     }
-    if (battle.InBattle()) r.hash = battle.StateHash();
+    if (!battle.InBattle()) return r;
+    r.hash = battle.StateHash();
+
+    // The attack formation's key again (Alt and 2) while the formation is selected breaks it up.
+    constexpr int kLeftAlt = 0xA4;
+    Platform::SetKeyStateForTesting(kLeftAlt, true);
+    Platform::SetKeyStateForTesting('2', true);
+    battle.Tick();
+    Platform::SetKeyStateForTesting('2', false);
+    Platform::SetKeyStateForTesting(kLeftAlt, false);
+    battle.Tick();
+    r.brokenFormations = static_cast<int>(SfFormations(*player, &occupied).size());
+    for (const C_RTSTerrainUnit* unit : SfGroundUnits(player->GetId()))
+        if (unit->IsSelected()) ++r.selectedAfterBreak;
     return r;
 }
 
@@ -240,6 +263,8 @@ TEST(StartFormationRunTest, AFormationThatMeetsTheEnemyFiresAtItAndTwoRunsAgree)
     EXPECT_GT(first.advanced, 100.0f) << "the player's formation marches on the enemy";
     EXPECT_GE(first.shooters, first.members / 2) << "the enemies the formation met fired at it";
     EXPECT_GT(first.shots, 0u);
+    EXPECT_EQ(first.brokenFormations, 0) << "the formation's key broke it up";
+    EXPECT_GT(first.selectedAfterBreak, 1) << "its soldiers stay selected on their own";
     const T_SfFight second = SfFight();
     ASSERT_TRUE(second.error.empty()) << second.error;
     EXPECT_NE(first.hash, 0u);
