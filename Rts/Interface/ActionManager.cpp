@@ -383,6 +383,14 @@ void CRTSInterfaceActionManager::ClearVariableButtons() {
     }
 }
 
+// The order that made a selected formation stays on its button, pressed, so that the player can
+// break the formation up with it (its click or key does that while the type is selected).
+bool CRTSInterfaceActionManager::BreaksASelectedFormation(const CRTSInterfaceAction& action) const {
+    const auto* make = dynamic_cast<const CRTSInterfaceActionMakeFormation*>(&action);
+    return make && std::find(m_selectedFormationTypes.begin(), m_selectedFormationTypes.end(),
+                             make->GetFormationType()) != m_selectedFormationTypes.end();
+}
+
 bool CRTSInterfaceActionManager::ShowFor(CRTSInterfaceAction* action) {
     bool show = false;
     if (action->IsStateButton()) {
@@ -400,7 +408,8 @@ bool CRTSInterfaceActionManager::ShowFor(CRTSInterfaceAction* action) {
             }
     }
     const int id = action->GetId();
-    if (show && m_summary.inFormation) show = id == 0 || id == 27 || id == 29 || id == 43;
+    if (show && m_summary.inFormation)
+        show = id == 0 || id == 27 || id == 29 || id == 43 || BreaksASelectedFormation(*action);
     if (action->IsStateButton() && show && m_summary.hasAssigned) show = false;
     if (m_summary.hasGeneral && !m_summary.hasNonGeneral) {
         if (action->AppliesTo(kUnitTypeGeneral)) show = true;
@@ -420,6 +429,8 @@ void CRTSInterfaceActionManager::LayoutButtons() {
     m_selectedUnitTypes.erase(std::unique(m_selectedUnitTypes.begin(), m_selectedUnitTypes.end()),
                               m_selectedUnitTypes.end());
     if (m_selectedUnitTypes.empty()) return;
+    m_selectedFormationTypes.clear();
+    if (m_summary.inFormation) OrderWorld().GetSelectedFormationTypes(m_selectedFormationTypes);
     const bool restricted = OrderWorld().GetClockContext() == kClockContextRestricted;
     int next = m_variableActionsStartPos;
     for (const auto& [id, action] : m_actions) {

@@ -90,6 +90,7 @@ private:
     void LayoutButtons();
     void BindButtons();
     bool ShowFor(CRTSInterfaceAction* action);
+    bool BreaksASelectedFormation(const CRTSInterfaceAction& action) const;
     void DeleteAll();
 
     IRTSButtonPanel* m_panel = nullptr;
@@ -107,6 +108,8 @@ private:
     // Reused from frame to frame.
     std::vector<T_OrderUnit> m_walk;
     std::vector<int> m_selectedUnitTypes;
+    // The types of the formations among the selected groups.
+    std::vector<int> m_selectedFormationTypes;
     SelectionSummary m_summary;
     std::vector<std::string> m_toolTipLines;
 };

@@ -298,6 +298,97 @@ TEST_F(ActionManagerTest, FormationMembersKeepOnlyFourOrders) {
     EXPECT_TRUE(ShownIds().empty());
 }
 
+TEST_F(ActionManagerTest, AFormationsOwnOrderStaysOnItsButtonPressedAndBreaksItUp) {
+    Load(AllOrders());
+    T_OrderUnit u = Rifleman();
+    u.inFormation = true;
+    world.units = {u, u};
+    // The marching formation's order (8) stays with a marching formation, not with another kind.
+    const struct {
+        std::vector<int> types;
+        std::vector<int> shown;
+    } cases[] = {
+        {{2}, {0, 8, 27, 29, 43}},
+        {{0}, {0, 27, 29, 43}},
+        {{1, 2}, {0, 8, 27, 29, 43}},
+        {{}, {0, 27, 29, 43}},
+    };
+    for (const auto& c : cases) {
+        world.formationTypes = c.types;
+        manager.Refresh();
+        EXPECT_EQ(ShownIds(), c.shown) << c.types.size();
+    }
+    world.formationTypes = {2};
+    manager.Refresh();
+    manager.Update();
+    CRTSInterfaceAction* formation = manager.FindAction(8);
+    EXPECT_TRUE(panel.latched[formation->GetButtonPosition()]) << "shown pressed: a marching formation is selected";
+    Click(8);
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"break"}));
+    EXPECT_EQ(manager.GetPendingAction(), nullptr);
+    EXPECT_FALSE(panel.latched[formation->GetButtonPosition()]);
+}
+
+// The shipped table: the formation orders answer Alt and a digit, the user groups the digit alone
+// (or with Control), so one key never does both.
+TEST_F(ActionManagerTest, TheShippedFormationKeysAreNotTheUserGroupsKeys) {
+    std::ifstream in(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Tables/RTS Interface/RTSInterfaceActions.xml",
+                     std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(table.empty());
+    manager.Load(&panel);
+    ASSERT_TRUE(manager.ParseBuffer(table.data(), table.size(), "RTSInterfaceActions.xml", 0));
+    const int alt = world.Entry(0xA4);
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        CRTSInterfaceAction* formation = manager.FindAction(std::vector<int>{8, 9, 10}[static_cast<std::size_t>(n)]);
+        CRTSInterfaceAction* group = manager.GetUserGroups()[static_cast<std::size_t>(n)];
+        ASSERT_EQ(formation->GetKey(), group->GetKey()) << "the same digit";
+        EXPECT_EQ(formation->GetModifier(), alt);
+        const struct {
+            std::set<int> held;
+            bool formation, group;
+        } cases[] = {
+            {{}, false, true},
+            {{kOrderKeyControl, kOrderKeyGroupRedefine}, false, true},
+            {{kOrderKeyAlt, alt}, true, false},
+        };
+        for (const auto& c : cases) {
+            world.held = c.held;
+            world.pressed = {group->GetKey()};
+            formation->CheckHotKey();
+            group->CheckHotKey();
+            EXPECT_EQ(formation->IsHotKeyTriggered(), c.formation) << c.held.size();
+            EXPECT_EQ(group->IsHotKeyTriggered(), c.group) << c.held.size();
+        }
+    }
+    world.held.clear();
+    world.pressed.clear();
+}
+
+// A formation made by the player is broken up by its order's key: the order is on its button
+// while the formation is selected, and its key reaches it there.
+TEST_F(ActionManagerTest, TheFormationsKeyBreaksTheSelectedFormationUp) {
+    Load("<RTSInterfaceAction Id=\"RTSI_ACTION_MAKE_ATTACK_FORMATION\" key=\"2\" modifier=\"ALT\" "
+         "applyTo00=\"UNIT_TYPE_INFANTRY_REGULAR\"/>\n");
+    T_OrderUnit u = Rifleman();
+    u.inFormation = true;
+    world.units = {u, u};
+    world.formationTypes = {0};
+    manager.Refresh();
+    manager.Update();
+    CRTSInterfaceAction* formation = manager.FindAction(9);
+    ASSERT_TRUE(manager.IsShown(formation));
+    world.held = {kOrderKeyAlt, formation->GetModifier()};
+    world.pressed = {formation->GetKey()};
+    manager.ProcessHotKeys();
+    world.held.clear();
+    world.pressed.clear();
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"break"}));
+    EXPECT_EQ(manager.GetPendingAction(), nullptr);
+    EXPECT_TRUE(world.sent.empty());
+}
+
 TEST_F(ActionManagerTest, PendingFormationRefusesClicksButNotHotKeys) {
     // Hot keys reach the orders on buttons: stop is the second variable one.
     Load("<RTSInterfaceAction Id=\"RTSI_ACTION_MAKE_MARCHING_FORMATION\" applyTo00=\"UNIT_TYPE_INFANTRY_REGULAR\"/>\n"

@@ -1,17 +1,21 @@
 // The two companies of a battle on map 0, headless, through the game's start-up functions: each
 // side is placed at its start as one formation of all its ground units, on free ground and facing
-// the enemy; a formation that meets the enemy fires at it, the same way in two runs.
+// the enemy; once the deployment has begun, a formation the player makes marches on the enemy, who
+// fires at it, the same way in two runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/TestInput.h"
 #include "Rts/Ai/Formation.h"
+#include "Rts/BattleKeyServices.h"
 #include "Rts/BattleSide.h"
 #include "Rts/CompoundGroup.h"
 #include "Rts/Mapa.h"
@@ -19,6 +23,7 @@
 #include "Rts/RTSArmy.h"
 #include "Rts/RTSControl.h"
 #include "Rts/TerrainUnit.h"
+#include "Shell/BattleKeyServices.h"
 #include "Support/InfantryBattleSetup.h"
 
 namespace {
@@ -30,6 +35,8 @@ constexpr int kSfSoldiers = 20;
 constexpr float kSfPi = 3.14159265f;
 // At the game speed 5 a frame is 250 ms of battle: 480 frames are two minutes.
 constexpr int kSfFightTicks = 480;
+// The attack formation of the formation table.
+constexpr int kSfAttackFormation = 0;
 
 float SfHeadingGap(float a, float b) {
     float gap = std::fmod(std::fabs(a - b), 2.0f * kSfPi);
@@ -136,16 +143,32 @@ TEST(StartFormationRunTest, EachSideStartsAsOneFormationOfAllItsGroundUnitsOnFre
 
 struct T_SfFight {
     std::string error;
-    int members = 0;         // the computer's formation at the start
+    int formed = 0;          // the player's soldiers in his formation
+    float advanced = 0.0f;   // how far the formation's centre came along the way to the enemy (m)
+    int members = 0;         // the computer's soldiers at the start
     int shooters = 0;        // of them, those who fired
     std::uint32_t shots = 0;
     std::uint64_t hash = 0;
+    int brokenFormations = -1;  // the player's formations after the formation's key was struck again
+    int selectedAfterBreak = 0; // his soldiers still selected then
 };
 
-// The player's formation marches on the computer's, which stands at its start.
+vector3<float> SfCentre(const std::vector<C_RTSTerrainUnit*>& units) {
+    vector3<float> sum{};
+    for (const C_RTSTerrainUnit* unit : units) sum += unit->GetPositionVector();
+    return units.empty() ? sum : sum / static_cast<float>(units.size());
+}
+
+// Once the deployment has begun the player forms his soldiers up as he would (selects them and
+// gives the formation order) and marches the formation on the computer's soldiers.
 T_SfFight SfFight() {
     T_SfFight r;
     Options options = SfOptions();
+    // The program's battle keys, for the formation's hot key; the default ones again afterwards.
+    options.installServices = [] { InstallBattleKeyServices(); };
+    struct DefaultKeysAfterwards {
+        ~DefaultKeysAfterwards() { SetBattleKeyServices(nullptr); }
+    } defaultKeysAfterwards;
     InfantryBattle battle(options);
     if (!battle.Start()) {
         r.error = "start: " + battle.Error();
@@ -158,46 +181,95 @@ T_SfFight SfFight() {
         r.error = "no armies";
         return r;
     }
-    int occupied = 0;
-    const std::vector<AI::Formation*> marching = SfFormations(*player, &occupied);
-    const std::vector<AI::Formation*> standing = SfFormations(*computer, &occupied);
-    if (marching.size() != 1u || standing.size() != 1u) {
-        r.error = "each side should start in one formation";
+    const std::vector<C_RTSTerrainUnit*> soldiers = SfGroundUnits(player->GetId());
+    const std::vector<C_RTSTerrainUnit*> enemies = SfGroundUnits(computer->GetId());
+    if (soldiers.size() < 2u || enemies.empty()) {
+        r.error = "too few soldiers";
         return r;
     }
-    std::map<int, std::uint32_t> shotsBefore;
-    std::vector<const C_RTSTerrainUnit*> members(standing.front()->GetUnits().begin(), standing.front()->GetUnits().end());
-    for (const C_RTSTerrainUnit* unit : members) shotsBefore[unit->GetId()] = unit->GetTimeStamps().GetShotCount();
-    r.members = static_cast<int>(members.size());
+    const vector3<float> enemyCentre = SfCentre(enemies);
+    const vector3<float> ownCentre = SfCentre(soldiers);
+    vector3<float> way = enemyCentre - ownCentre;
+    way.y = 0.0f;
+    const float length = std::hypot(way.x, way.z);
+    if (!(length > 0.0f)) {
+        r.error = "the sides start on one point";
+        return r;
+    }
 
+    // The formation order's road: the selection, the drag's start and its direction.
+    objects->SelectUnitList(std::vector<C_RTSBaseUnit*>(soldiers.begin(), soldiers.end()));
+    objects->SetOrientationPoint(ownCentre);
+    objects->FormFormation(kSfAttackFormation, &way);
+    int occupied = 0;
+    const std::vector<AI::Formation*> formed = SfFormations(*player, &occupied);
+    if (formed.size() != 1u) {
+        r.error = "the player's soldiers should stand in one formation";
+        return r;
+    }
+    r.formed = static_cast<int>(formed.front()->GetUnits().size());
+
+    std::map<int, std::uint32_t> shotsBefore, shotsNow;
+    for (const C_RTSTerrainUnit* unit : enemies) shotsBefore[unit->GetId()] = unit->GetTimeStamps().GetShotCount();
+    r.members = static_cast<int>(enemies.size());
+
+    // A right click on the enemy's ground: the selection's move order.
     AI::Order order(AI::Order::GOTO_POS);
-    order.pos3D = standing.front()->GetCentre();
-    marching.front()->SetOrder(order);
-    for (int tick = 0; tick < kSfFightTicks && battle.InBattle(); ++tick) battle.Tick();
-
-    for (const C_RTSTerrainUnit* unit : members) {
-        const C_RTSBaseUnit* alive = objects->GetUnit(shotsBefore.find(unit->GetId())->first);
-        if (!alive) continue;
-        const std::uint32_t fired = alive->GetTimeStamps().GetShotCount() - shotsBefore[alive->GetId()];
+    order.pos3D = enemyCentre;
+    order.fromPlayer = true;
+    if (!objects->GiveOrderToSelection(&order)) {
+        r.error = "the move order was refused";
+        return r;
+    }
+    for (int tick = 0; tick < kSfFightTicks && battle.InBattle(); ++tick) {
+        battle.Tick();
+        if (!battle.InBattle()) break;
+        for (const auto& [id, before] : shotsBefore)
+            if (const C_RTSBaseUnit* unit = objects->GetUnit(id)) shotsNow[id] = unit->GetTimeStamps().GetShotCount();
+        if (const std::vector<AI::Formation*> now = SfFormations(*player, &occupied); now.size() == 1u) {
+            const vector3<float> moved = now.front()->GetCentre() - ownCentre;
+            r.advanced = (moved.x * way.x + moved.z * way.z) / length;
+        }
+    }
+    for (const auto& [id, before] : shotsBefore) {
+        const auto now = shotsNow.find(id);
+        const std::uint32_t fired = now == shotsNow.end() ? 0u : now->second - before;
         r.shots += fired;
         if (fired > 0) ++r.shooters;
     }
+    if (!battle.InBattle()) return r;
     r.hash = battle.StateHash();
+
+    // The attack formation's key again (Alt and 2) while the formation is selected breaks it up.
+    constexpr int kLeftAlt = 0xA4;
+    Platform::SetKeyStateForTesting(kLeftAlt, true);
+    Platform::SetKeyStateForTesting('2', true);
+    battle.Tick();
+    Platform::SetKeyStateForTesting('2', false);
+    Platform::SetKeyStateForTesting(kLeftAlt, false);
+    battle.Tick();
+    r.brokenFormations = static_cast<int>(SfFormations(*player, &occupied).size());
+    for (const C_RTSTerrainUnit* unit : SfGroundUnits(player->GetId()))
+        if (unit->IsSelected()) ++r.selectedAfterBreak;
     return r;
 }
 
-// Off until it is set up anew: it marched the player's opening formation on the computer's, and the
-// opening formations now break up when the deployment begins, before the battle's clock runs.
-TEST(StartFormationRunTest, DISABLED_AFormationThatMeetsTheEnemyFiresAtItAndTwoRunsAgree) {
+TEST(StartFormationRunTest, AFormationThatMeetsTheEnemyFiresAtItAndTwoRunsAgree) {
     const T_SfFight first = SfFight();
     ASSERT_TRUE(first.error.empty()) << first.error;
-    std::printf("start formation: %d of the %d in the standing formation fired %u shots\n", first.shooters,
-                first.members, first.shots);
-    EXPECT_GE(first.shooters, first.members / 2) << "the formation's soldiers fired at the enemy";
+    std::printf("formation of %d came %.0f m on; %d of the %d enemies fired %u shots\n", first.formed, first.advanced,
+                first.shooters, first.members, first.shots);
+    EXPECT_GE(first.formed, 2);
+    EXPECT_GT(first.advanced, 100.0f) << "the player's formation marches on the enemy";
+    EXPECT_GE(first.shooters, first.members / 2) << "the enemies the formation met fired at it";
     EXPECT_GT(first.shots, 0u);
+    EXPECT_EQ(first.brokenFormations, 0) << "the formation's key broke it up";
+    EXPECT_GT(first.selectedAfterBreak, 1) << "its soldiers stay selected on their own";
     const T_SfFight second = SfFight();
     ASSERT_TRUE(second.error.empty()) << second.error;
+    EXPECT_NE(first.hash, 0u);
     EXPECT_EQ(second.hash, first.hash);
+    EXPECT_EQ(second.advanced, first.advanced);
     EXPECT_EQ(second.shots, first.shots);
     EXPECT_EQ(second.shooters, first.shooters);
 }
