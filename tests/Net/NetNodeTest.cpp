@@ -2,6 +2,7 @@
 // the overlays it draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "Net/NetNode.h"
