@@ -336,7 +336,7 @@ void CNetServer::HandleNewConnection(const NetPacket& packet) {
     if (!m_clients.AddPlayer(packet.sender.host, packet.sender.port)) {
         // The peer admits up to its limit; a slot freed by a player who left is no table entry.
         NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full (" + packet.sender.ToString() + ")\n");
-        if (m_peer) m_peer->CloseConnection(packet.sender);
+        if (m_peer) m_peer->RefuseConnection(packet.sender, NetRefusal::Full);
         return;
     }
     NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION\n");
