@@ -116,6 +116,7 @@ int CNetClient::OwnEntryState() const {
 void CNetClient::Control() {
     if (!m_peer) return;
     m_dispatcher.Pump([this] { return m_peer->Receive(); }, m_gameKind, [this] { return OwnEntryState() == TI_PLAYING; });
+    NetFlushPeerLog();
 }
 
 void CNetClient::Send(const BitStream& stream, std::uint8_t id) {

@@ -129,6 +129,7 @@ void CNetServer::Control() {
         const int own = GetOwnIndex();
         return own >= 0 && m_clients.clients[static_cast<std::size_t>(own)].state == TI_PLAYING;
     });
+    NetFlushPeerLog();
 }
 
 void CNetServer::OwnEntryState(int state) {
@@ -378,11 +379,15 @@ void CNetServer::HandleEntryState(const NetPacket& packet, int state, const char
     NetRoleLog("CNetServer :" + SenderName(packet) + what);
 }
 
+void CNetServer::LogCutShort(const NetPacket& packet, const char* message) {
+    NetRoleLog("CNetServer :" + SenderName(packet) + ": " + message + " cut short, dropped\n");
+}
+
 void CNetServer::HandleRequestPause(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     bool pause = false;
     in.ReadBool(pause);
-    if (in.ReadFailed()) return;
+    if (in.ReadFailed()) return LogCutShort(packet, "ID_REQUEST_PAUSE");
     RequestPause(pause);
     NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_REQUEST_PAUSE " + (pause ? "1" : "0") + "\n");
 }
@@ -391,7 +396,7 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     std::int32_t nation = 0;
     in.ReadCompressed(nation);
-    if (in.ReadFailed()) return;
+    if (in.ReadFailed()) return LogCutShort(packet, "ID_CLIENT_NATION_CHANGE");
     const int entry = SenderEntry(packet);
     if (entry >= 0 && (HasGameStarted() || !IsNationFree(nation, entry))) {
         NetRoleLog("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
@@ -406,7 +411,7 @@ void CNetServer::HandleNewClientState(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     std::int32_t state = 0;
     in.ReadInt(state);
-    if (in.ReadFailed()) return;
+    if (in.ReadFailed()) return LogCutShort(packet, "ID_MAN_NEW_CLIENT_STATE");
     if (state != CS_MAN_ENDTURN && state != TI_PLAYING) {
         NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_MAN_NEW_CLIENT_STATE " + std::to_string(state) + " refused\n");
         return;

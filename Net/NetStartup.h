@@ -71,8 +71,12 @@ void SetNetBattleSetup(INetBattleSetup* setup);
 INetBattleSetup& NetBattleSetup();
 
 // What both roles do to a new peer: the occasional ping, the simulator when INTERNET_SIMULATOR is
-// set (with the constants' cap, extra ping and variance) and the static data.
+// set (with the constants' cap, extra ping and variance) and the static data. The peer layer's
+// log lines (failed sends, refused static data) are kept from then on for NetFlushPeerLog.
 void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes);
+// Writes the peer layer's kept lines to the role log; the roles call it on the main thread after
+// each receive loop.
+void NetFlushPeerLog();
 
 // Where the roles' log lines go: the multiplayer log unless a sink is set (tests).
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink);
