@@ -182,7 +182,7 @@ TEST_F(NetProbe, TheToolPrintsTheHostAndSendsItsFile) {
     testsupport::WriteFile(log.Dir() / "packets.txt", "# a nation past the last, then an unknown id\n58 F7\nFE 41  # 'A'\n");
     const std::string outPath = (log.Dir() / "probe-out.txt").string(), errPath = (log.Dir() / "probe-err.txt").string();
     std::vector<std::string> args{ZRHAB_NETPROBE, "127.0.0.1:" + std::to_string(port), "--send",
-                                  (log.Dir() / "packets.txt").string(), "--wait", "150", "--name", "tool"};
+                                  (log.Dir() / "packets.txt").string(), "--wait", "150", "--name", "tool", "--nation", "9"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -208,6 +208,7 @@ TEST_F(NetProbe, TheToolPrintsTheHostAndSendsItsFile) {
                                    "  server name: Servidor L33T\n", "client table of 2 entries", "  entry 1: \"tool\" state 1 nation -1",
                                    "> 58 F7   (line 2)\n", "> FE 41   (line 3)\n"})
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    EXPECT_EQ(Count("CNetServer : nation 9 of tool refused"), 1u) << AllLines();
     EXPECT_EQ(Count("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused"), 1u) << AllLines();
     EXPECT_EQ(Count("CNetServer::Control() -> tool: identificador no valido. Data = \\xFEA\n"), 1u) << AllLines();
 }
