@@ -18,8 +18,8 @@
 //   server: 18 for a new connection, 28 when that client's static data arrived, 20 when a client
 //           closed its connection, 21 when one timed out.
 // The layer's own traffic (static data, the client's address, pings) travels on channel 1,
-// discovery in datagrams of its own and refusals as the reason of a close; none of it reaches
-// Receive, and game messages use channel 0 only. Every datagram carries a checksum; a corrupt one
+// discovery in datagrams of its own and refusals as the reason of a close; Receive hands out only
+// the events above for it, and game messages use channel 0 only. Every datagram carries a checksum; a corrupt one
 // is dropped by the transport before anything reads it.
 //
 // Pumping. Every call on a peer is safe from any thread. Without a service thread the peer does
