@@ -30,7 +30,8 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
     for (int i = 0; i < 4; ++i) m_staticData[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(army >> (8 * i));
 
     auto trace = [this](std::uint8_t id) { m_dispatcher.SetHandler(id, [](const NetPacket&) {}); };
-    for (const std::uint8_t id : {ID_CONNECTION_REQUEST_ACCEPTED, ID_MODIFIED_PACKET, ID_REMOTE_DISCONNECTION_NOTIFICATION,
+    m_dispatcher.SetHandler(ID_CONNECTION_REQUEST_ACCEPTED, [this](const NetPacket&) { m_accepted = true; });
+    for (const std::uint8_t id : {ID_MODIFIED_PACKET, ID_REMOTE_DISCONNECTION_NOTIFICATION,
                                   ID_REMOTE_CONNECTION_LOST, ID_REMOTE_NEW_INCOMING_CONNECTION, ID_REMOTE_EXISTING_CONNECTION})
         trace(id);
     m_dispatcher.SetHandler(ID_CONNECTION_ATTEMPT_FAILED, [this](const NetPacket&) {
@@ -40,8 +41,12 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
         NetRoleLog("CNetClient : ID_CONNECTION_ATTEMPT_FAILED\n");
     });
     for (const std::uint8_t id : {ID_NO_FREE_INCOMING_CONNECTIONS, ID_CONNECTION_BANNED})
-        m_dispatcher.SetHandler(id, [this, id](const NetPacket&) {
+        m_dispatcher.SetHandler(id, [this, id](const NetPacket& p) {
             m_refused = true;
+            m_refusal = p.Length() > 1 ? p.data[1] : 0;
+            // A refusal after the admission (the table was full) ends the connection like a loss,
+            // but the server is still there: its entry does not leave.
+            if (m_accepted) SetOwnState(OWN_ENDED);
             NetRoleLog(id == ID_CONNECTION_BANNED ? "CNetClient : ID_CONNECTION_BANNED -> Banned from the server\n"
                                                   : "CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n");
         });
@@ -148,6 +153,7 @@ int CNetClient::OwnEntryState() const {
 void CNetClient::Control() {
     if (!m_peer) return;
     m_dispatcher.Pump([this] { return m_peer->Receive(); }, m_gameKind, [this] { return OwnEntryState() == TI_PLAYING; });
+    NetFlushPeerLog();
 }
 
 void CNetClient::Send(const BitStream& stream, std::uint8_t id) {
@@ -168,6 +174,7 @@ bool CNetClient::StartAttempt(const std::string& address) {
     ++m_attempts;
     if (m_storedAddress.empty()) m_storedAddress = address;
     m_attemptFailed = false;
+    m_accepted = false;
     const int port = m_serverPort >= 0 ? m_serverPort : GetPort();
     return m_peer && m_peer->Connect(address, static_cast<std::uint16_t>(port),
                                      static_cast<std::uint16_t>(std::max(0, Constants().CLIENT_PORT)),
@@ -185,6 +192,7 @@ bool CNetClient::Connect(const std::string& address) {
     if (m_connecting) return StartAttempt(address);
     m_connecting = true;
     m_refused = false;
+    m_refusal = 0;
     const int maxAttempts = Constants().MAX_CONNECT_ATTEMPTS;
     bool pending = StartAttempt(address);
     // The peer's clock runs once its host exists.

@@ -65,6 +65,10 @@ public:
     int GetConnectionAttempts() const { return m_attempts; }
     const std::string& GetStoredAddress() const { return m_storedAddress; }
     int GetTurnTimeLimit() const { return m_turnTimeLimit; }
+    // Whether the server refused this client (19 or 23), before or after admitting it, and its
+    // reason (NetRefusal; 0 when none was given). A wait for the game ends on it.
+    bool WasRefused() const { return m_refused; }
+    int GetRefusal() const { return m_refusal; }
     // The longest a Connect call waits in all, ms.
     std::uint32_t ConnectTimeLimit() const;
     // The handler table, for the tests that check it.
@@ -98,6 +102,9 @@ private:
     bool m_connecting = false;
     bool m_attemptFailed = false;
     bool m_refused = false;
+    int m_refusal = 0;
+    // The server accepted the current attempt (16): a refusal then ends a connection.
+    bool m_accepted = false;
     int m_turnTimeLimit = 0;
     // The local player's army when the client was made: its static data and its nation at the load.
     int m_playerArmy = -1;

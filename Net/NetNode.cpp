@@ -7,8 +7,8 @@
 #include "Engine/Render/TextFont.h"
 #include "Engine/Render/Video.h"
 #include "Net/MultiplayerConstants.h"
-#include "Net/NetControl.h"
 #include "Net/NetMessages.h"
+#include "Net/NetStartup.h"
 #include "Platform/Win32/Win32.h"
 #include "Services/Log.h"
 
@@ -278,7 +278,7 @@ void CNetNode::PollStep() {
         m_poll.Reset();
         SendPollReset();
         AddNotice(Text(20756));
-        CNetControl::GetInstancePtr()->Log("Sending: CREATE_NEW_POLL(reset)  pollType 0 idPlayer 0");
+        NetRoleLog("Sending: CREATE_NEW_POLL(reset)  pollType 0 idPlayer 0");
     }
 }
 
@@ -303,7 +303,7 @@ void CNetNode::CountdownStep() {
         if (settled) {
             m_countdown = limit;
             m_countdownStart = Now();
-            CNetControl::GetInstancePtr()->Log("Countdown info: startCountdown.");
+            NetRoleLog("Countdown info: startCountdown.");
         }
         return;
     }
@@ -313,7 +313,7 @@ void CNetNode::CountdownStep() {
     m_countdown = remaining;
     if (m_countdown == 0 && hooks.IsTurnWaitingForOrders() &&
         (IsServer() || (!hooks.IsLocalFactionEliminated() && m_clients.clients[0].state != CS_LEFT))) {
-        CNetControl::GetInstancePtr()->Log("Countdown info: GoToNextTurn.");
+        NetRoleLog("Countdown info: GoToNextTurn.");
         hooks.EndLocalTurn();
     }
     if (m_clients.AllInState(TI_PLAYING)) {
@@ -426,7 +426,7 @@ void CNetNode::Draw() {
 namespace {
 
 bool Sent(bool sent, const char* message) {
-    if (!sent) CNetControl::GetInstancePtr()->Log(std::string("Sending: ") + message + " failed");
+    if (!sent) NetRoleLog(std::string("Sending: ") + message + " failed");
     return sent;
 }
 
@@ -451,7 +451,7 @@ void CNetNode::RouteChatLine(const std::string& text, int kind, int sender) {
     const TNetChatRoute route = RouteChat(seats, sender, kind, m_gameKind == kGameCampaign,
                                           [&hooks](int a, int b) { return a == b || hooks.AreAllies(a, b); });
     if (route.dropped) {
-        CNetControl::GetInstancePtr()->Log("CNetServer : chat of kind " + std::to_string(kind) + " dropped");
+        NetRoleLog("CNetServer : chat of kind " + std::to_string(kind) + " dropped");
         return;
     }
     const std::string line = std::string(GetPlayerName(sender)) + " : " + text;
@@ -474,27 +474,27 @@ void CNetNode::HandleChat(const NetPacket& packet, int sender) {
     std::string text;
     const char* role = IsServer() ? "CNetServer :" : "CNetClient :";
     if (!ReadNetChat(packet, kind, text)) {
-        CNetControl::GetInstancePtr()->Log(std::string(role) + GetPlayerName(sender) + ": ID_CHAT cut short, dropped");
+        NetRoleLog(std::string(role) + GetPlayerName(sender) + ": ID_CHAT cut short, dropped");
         return;
     }
     if (IsServer()) {
         if (sender < 0 || sender >= m_clients.count) return;
         RouteChatLine(text, kind, sender);
-        CNetControl::GetInstancePtr()->Log(std::string(role) + GetPlayerName(sender) + ": ID_CHAT " + text);
+        NetRoleLog(std::string(role) + GetPlayerName(sender) + ": ID_CHAT " + text);
     } else {
         ReceiveChat(text, kind);
-        CNetControl::GetInstancePtr()->Log(std::string(role) + ": ID_CHAT " + text);
+        NetRoleLog(std::string(role) + ": ID_CHAT " + text);
     }
 }
 
 void CNetNode::HandlePollProposal(const NetPacket& packet, int sender) {
     int type = 0, initiator = 0;
     if (!ReadNetPollProposal(packet, type, initiator)) {
-        CNetControl::GetInstancePtr()->Log("CREATE_NEW_POLL cut short, dropped");
+        NetRoleLog("CREATE_NEW_POLL cut short, dropped");
         return;
     }
     if (IsServer()) {
-        CNetControl::GetInstancePtr()->Log("CNetServer :" + std::string(GetPlayerName(sender)) + ": CREATE_NEW_POLL  pollType: " +
+        NetRoleLog("CNetServer :" + std::string(GetPlayerName(sender)) + ": CREATE_NEW_POLL  pollType: " +
                                            std::to_string(type) + " idPlayer: " + std::to_string(initiator));
         // Only the server calls a poll off; a client proposes one in its own name.
         if (sender < 1 || sender >= m_clients.count || type < 1 || type > 4 || m_poll.IsOpen()) return;
@@ -503,7 +503,7 @@ void CNetNode::HandlePollProposal(const NetPacket& packet, int sender) {
         SendPollProposal(type, sender);
         return;
     }
-    CNetControl::GetInstancePtr()->Log("CNetClient :: CREATE_NEW_POLL  pollType: " + std::to_string(type) +
+    NetRoleLog("CNetClient :: CREATE_NEW_POLL  pollType: " + std::to_string(type) +
                                        " idPlayer: " + std::to_string(initiator));
     OnPollProposal(type, initiator);
 }
@@ -512,18 +512,18 @@ void CNetNode::HandlePollVote(const NetPacket& packet, int sender) {
     int voter = 0;
     bool yes = false;
     if (!ReadNetPollVote(packet, voter, yes)) {
-        CNetControl::GetInstancePtr()->Log("VOTE_POLL cut short, dropped");
+        NetRoleLog("VOTE_POLL cut short, dropped");
         return;
     }
     if (IsServer()) {
-        CNetControl::GetInstancePtr()->Log("CNetServer :" + std::string(GetPlayerName(sender)) + ": VOTE_POLL  idPlayer: " +
+        NetRoleLog("CNetServer :" + std::string(GetPlayerName(sender)) + ": VOTE_POLL  idPlayer: " +
                                            std::to_string(voter) + " voteYes: " + (yes ? "1" : "0"));
         if (sender < 1 || sender >= m_clients.count) return;
         OnPollVote(sender, yes);
         SendPollVote(sender, yes);
         return;
     }
-    CNetControl::GetInstancePtr()->Log("CNetClient :: VOTE_POLL  idPlayer: " + std::to_string(voter) + " voteYes: " +
+    NetRoleLog("CNetClient :: VOTE_POLL  idPlayer: " + std::to_string(voter) + " voteYes: " +
                                        (yes ? "1" : "0"));
     OnPollVote(voter, yes);
 }

@@ -158,6 +158,7 @@ void CNetServer::Control() {
         const int own = GetOwnIndex();
         return own >= 0 && m_clients.clients[static_cast<std::size_t>(own)].state == TI_PLAYING;
     });
+    NetFlushPeerLog();
 }
 
 void CNetServer::OwnEntryState(int state) {
@@ -429,7 +430,7 @@ void CNetServer::HandleNewConnection(const NetPacket& packet) {
     if (!m_clients.AddPlayer(packet.sender.host, packet.sender.port)) {
         // The peer admits up to its limit; a slot freed by a player who left is no table entry.
         NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full (" + packet.sender.ToString() + ")\n");
-        if (m_peer) m_peer->CloseConnection(packet.sender);
+        if (m_peer) m_peer->RefuseConnection(packet.sender, NetRefusal::Full);
         return;
     }
     NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION\n");
@@ -473,11 +474,15 @@ void CNetServer::HandleEntryState(const NetPacket& packet, int state, const char
     NetRoleLog("CNetServer :" + SenderName(packet) + what);
 }
 
+void CNetServer::LogCutShort(const NetPacket& packet, const char* message) {
+    NetRoleLog("CNetServer :" + SenderName(packet) + ": " + message + " cut short, dropped\n");
+}
+
 void CNetServer::HandleRequestPause(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     bool pause = false;
     in.ReadBool(pause);
-    if (in.ReadFailed()) return;
+    if (in.ReadFailed()) return LogCutShort(packet, "ID_REQUEST_PAUSE");
     RequestPause(pause);
     NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_REQUEST_PAUSE " + (pause ? "1" : "0") + "\n");
 }
@@ -486,7 +491,7 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     std::int32_t nation = 0;
     in.ReadCompressed(nation);
-    if (in.ReadFailed()) return;
+    if (in.ReadFailed()) return LogCutShort(packet, "ID_CLIENT_NATION_CHANGE");
     const int entry = SenderEntry(packet);
     // After a campaign's seat list only the seat's own nation is confirmed.
     const bool seated = entry >= 0 && m_seatsSent && nation != m_clients.clients[static_cast<std::size_t>(entry)].nation;
@@ -503,7 +508,7 @@ void CNetServer::HandleNewClientState(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
     std::int32_t state = 0;
     in.ReadInt(state);
-    if (in.ReadFailed()) return;
+    if (in.ReadFailed()) return LogCutShort(packet, "ID_MAN_NEW_CLIENT_STATE");
     if (state != CS_MAN_ENDTURN && state != TI_PLAYING) {
         NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_MAN_NEW_CLIENT_STATE " + std::to_string(state) + " refused\n");
         return;

@@ -91,6 +91,8 @@ private:
     void HandleStaticData(const NetPacket& packet);
     void HandleLeft(const NetPacket& packet, const char* trace);
     void HandleEntryState(const NetPacket& packet, int state, const char* what);
+    // The line for a message whose fields end before its layout does; nothing of it applies.
+    void LogCutShort(const NetPacket& packet, const char* message);
     void HandleRequestPause(const NetPacket& packet);
     void HandleNationChange(const NetPacket& packet);
     void HandleNewClientState(const NetPacket& packet);

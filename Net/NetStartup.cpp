@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "Comun/LoosePath.h"
 #include "Config/Config.h"
@@ -31,6 +33,19 @@ private:
 CMemoryBattleSetup g_memorySetup;
 INetBattleSetup* g_setup = nullptr;
 std::function<void(const std::string&)> g_logSink;
+
+// The peer's lines wait here: the peer writes them from its service thread with its lock held,
+// the roles write them to their log on the main thread. A bound keeps a node that is never
+// polled from growing it.
+constexpr std::size_t kMaxPeerLines = 256;
+std::mutex g_peerLinesMutex;
+std::deque<std::string> g_peerLines;
+
+void QueuePeerLine(const std::string& line) {
+    std::lock_guard lock(g_peerLinesMutex);
+    if (g_peerLines.size() >= kMaxPeerLines) g_peerLines.pop_front();
+    g_peerLines.push_back(line);
+}
 
 }  // namespace
 
@@ -64,12 +79,22 @@ void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes
     if (C_Config::GetInstancePtr()->INTERNET_SIMULATOR)
         peer.ApplyNetworkSimulator(c.INTERNETSIM_MAX_PACKETS_ON_WIRE, c.INTERNETSIM_MIN_EXTRA_PING,
                                    c.INTERNETSIM_EXTRA_PING_VARIANCE);
+    NetPeerLog::SetSink(QueuePeerLine);
     peer.SetStaticData(staticData, bytes);
 }
 
 std::uint32_t NetServiceSleepMs() {
     const int sleep = CMultiplayerConstantsLoader::Constants().THREAD_SLEEP_TIMER;
     return sleep > 0 ? static_cast<std::uint32_t>(sleep) : kNetDefaultServiceSleepMs;
+}
+
+void NetFlushPeerLog() {
+    std::deque<std::string> lines;
+    {
+        std::lock_guard lock(g_peerLinesMutex);
+        lines.swap(g_peerLines);
+    }
+    for (const std::string& line : lines) NetRoleLog(line);
 }
 
 void SetNetRoleLogSink(std::function<void(const std::string&)> sink) { g_logSink = std::move(sink); }

@@ -71,8 +71,12 @@ void SetNetBattleSetup(INetBattleSetup* setup);
 INetBattleSetup& NetBattleSetup();
 
 // What both roles do to a new peer: the occasional ping, the simulator when INTERNET_SIMULATOR is
-// set (with the constants' cap, extra ping and variance) and the static data.
+// set (with the constants' cap, extra ping and variance) and the static data. The peer layer's
+// log lines (failed sends, refused static data) are kept from then on for NetFlushPeerLog.
 void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes);
+// Writes the peer layer's kept lines to the role log; the roles call it on the main thread after
+// each receive loop.
+void NetFlushPeerLog();
 
 // The sleep of the peer's service thread: THREAD_SLEEP_TIMER, but never 0, which would leave the
 // peer without a thread and let a player time out while the main thread loads.

@@ -5,12 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "Serialization/ArchiveMessage.h"
 #include "Services/Log.h"
 
 namespace {
 
 // The reader takes three bits of the end marker.
-constexpr std::uint32_t kEndMarkerBitsRead = 3;
+constexpr std::uint32_t kEndMarkerBitsRead = kArchiveEndMarkerBitsRead;
 
 }  // namespace
 

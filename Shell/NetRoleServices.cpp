@@ -12,6 +12,7 @@
 #include "Net/NetStartup.h"
 #include "Rts/BattleInfoFile.h"
 #include "Rts/BattleSetupData.h"
+#include "Serialization/ArchiveMessage.h"
 #include "Serialization/Coder.h"
 #include "Serialization/DataDescriptors.h"
 #include "Serialization/Serializer.h"
@@ -52,7 +53,8 @@ public:
         limits.maxElementsPerContainer = maxRecords;
         archive.SetLimits(limits);
         std::vector<T_UnitsInfo_Type> list;
-        if (!archive.ReadObject(coder, list)) return false;
+        // The message has no length of its own: a cut one is told by its end marker.
+        if (!archive.ReadObject(coder, list) || !ReadArchiveMessageEnd(in)) return false;
         out.clear();
         for (const T_UnitsInfo_Type& unit : list) out.push_back({unit.faction, unit.model, unit.unitRange});
         return true;

@@ -10,14 +10,17 @@
 // sender is the system concerned:
 //   client: 16 once the connection is accepted AND the server's static data arrived (IsConnected
 //           turns true then), 17 when an attempt failed (nobody answered, or the server went away
-//           during the handshake), 19 + NetRefusal when the server had no free slot, 20 when the
-//           server closed the connection, 21 when it timed out, 28 when the server's static data
-//           arrived (right before 16), 27 for each answer to PingForServers.
+//           during the handshake), 19 + NetRefusal when the server had no free slot or refused a
+//           connection it had admitted (RefuseConnection; the connection ends, IsConnected turns
+//           false, and no 20 follows), 20 when the server closed the connection, 21 when it timed
+//           out, 28 when the server's static data arrived (right before 16), 27 for each answer to
+//           PingForServers.
 //   server: 18 for a new connection, 28 when that client's static data arrived, 20 when a client
 //           closed its connection, 21 when one timed out.
-// The layer's own traffic (static data, refusals, discovery) travels on channel 1 and never
-// reaches Receive; game messages use channel 0 only. Every datagram carries a checksum; a corrupt
-// one is dropped by the transport before anything reads it.
+// The layer's own traffic (static data, the client's address, pings) travels on channel 1,
+// discovery in datagrams of its own and refusals as the reason of a close; Receive hands out only
+// the events above for it, and game messages use channel 0 only. Every datagram carries a checksum; a corrupt one
+// is dropped by the transport before anything reads it.
 //
 // Pumping. Every call on a peer is safe from any thread. Without a service thread the peer does
 // its network work when Service or Receive is called (tests pump by hand); StartServiceThread keeps
@@ -75,7 +78,8 @@ inline constexpr std::uint8_t kRemoteNewIncomingConnection = 31;
 inline constexpr std::uint8_t kRemoteExistingConnection = 32;
 }  // namespace NetPeerId
 
-// Byte 1 of a 19 packet: why the server refused.
+// Byte 1 of a 19 packet: why the server refused. It travels as the reason of the connection's
+// close (ENet's disconnect data), so it arrives after whatever the server sent before it.
 enum class NetRefusal : std::uint8_t { Full = 1 };
 
 enum class NetPriority : std::uint8_t { System = 0, High = 1, Medium = 2, Low = 3 };
@@ -187,6 +191,8 @@ public:
 
     // Closes one client's connection (it gets 20).
     virtual void CloseConnection(const NetAddress& client) = 0;
+    // Closes one client's connection with a reason: it gets 19 and the reason instead of 20.
+    virtual void RefuseConnection(const NetAddress& client, NetRefusal why) = 0;
 
     // The address clients reach this server at (127.0.0.1 and the bound port when bound to all).
     virtual NetAddress GetLocalAddress() const = 0;
@@ -220,6 +226,11 @@ public:
     virtual bool Send(const unsigned char* data, std::size_t bytes, NetPriority priority, NetReliability reliability,
                       std::uint8_t channel) = 0;
     bool Send(const BitStream& stream, NetPriority priority, NetReliability reliability, std::uint8_t channel);
+
+    // Sends this client's static data to the server again (the connection sends it once by
+    // itself). The server keeps the first and drops the others; a probe tests that. False, counted
+    // and logged, when not connected.
+    virtual bool SendStaticDataToServer() = 0;
 
     // LAN discovery: asks broadcastHost:serverPort (for instance "255.255.255.255" or "127.0.0.1")
     // for servers; each one that answers (with onlyAccepting, only one with a free slot) arrives

@@ -26,7 +26,7 @@ std::function<void(const std::string&)> g_logSink;
 enum LayerKind : unsigned char {
     kLayerStatic = 1,   // + the sender's static data
     kLayerWelcome = 2,  // + the client's address as the server sees it (host LE 4, port LE 2)
-    kLayerRefuse = 3,   // + NetRefusal
+    // 3 was a refusal message; refusals are now the reason of the link's close.
     kLayerPing = 4,     // + sender's time LE 4
     kLayerPong = 5,     // + the time of the ping it answers
 };
@@ -413,15 +413,10 @@ public:
         return true;
     }
 
-    void CloseConnection(const NetAddress& client) override {
-        std::lock_guard lock(m_c.mutex);
-        for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
-            if (it->second.address != client) continue;
-            m_c.transport->CloseLink(it->first);
-            m_c.pings.erase(it->first);
-            m_clients.erase(it);
-            return;
-        }
+    void CloseConnection(const NetAddress& client) override { CloseClient(client, 0); }
+
+    void RefuseConnection(const NetAddress& client, NetRefusal why) override {
+        CloseClient(client, static_cast<std::uint8_t>(why));
     }
 
     NetAddress GetLocalAddress() const override {
@@ -484,6 +479,19 @@ private:
         std::optional<std::vector<unsigned char>> staticData;
     };
 
+    // Closes the client's link after what is queued for it; the client learns the reason.
+    void CloseClient(const NetAddress& address, std::uint8_t reason) {
+        std::lock_guard lock(m_c.mutex);
+        for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+            if (it->second.address != address) continue;
+            m_c.DropHeldLocked(it->first);
+            m_c.transport->CloseLink(it->first, reason);
+            m_c.pings.erase(it->first);
+            m_clients.erase(it);
+            return;
+        }
+    }
+
     std::size_t AdmittedLocked() const {
         return static_cast<std::size_t>(std::count_if(m_clients.begin(), m_clients.end(),
                                                       [](const auto& entry) { return entry.second.admitted; }));
@@ -518,10 +526,7 @@ private:
             Client client;
             client.address = event.address;
             if (AdmittedLocked() >= m_allowed) {
-                // Straight to the carrier, not through the simulator: the link closes right after.
-                const unsigned char refusal[2] = {kLayerRefuse, static_cast<unsigned char>(NetRefusal::Full)};
-                m_c.transport->Send(event.link, kLayerChannel, true, refusal, sizeof refusal);
-                m_c.transport->CloseLink(event.link);
+                m_c.transport->CloseLink(event.link, static_cast<std::uint8_t>(NetRefusal::Full));
                 return;
             }
             client.index = FreeIndexLocked();
@@ -663,6 +668,18 @@ public:
         return true;
     }
 
+    bool SendStaticDataToServer() override {
+        std::lock_guard lock(m_c.mutex);
+        if (m_state != State::Connected) {
+            m_c.FailSendLocked("not connected");
+            return false;
+        }
+        std::vector<unsigned char> own{kLayerStatic};
+        own.insert(own.end(), m_c.ownStatic.begin(), m_c.ownStatic.end());
+        m_c.SendLayerLocked(m_link, true, std::move(own));
+        return true;
+    }
+
     bool PingForServers(const std::string& broadcastHost, std::uint16_t serverPort, std::uint16_t clientPort,
                         bool onlyAccepting) override {
         NetAddress to;
@@ -711,7 +728,7 @@ public:
     }
 
 private:
-    enum class State { Idle, Connecting, Connected, Refused };
+    enum class State { Idle, Connecting, Connected };
 
     bool OpenLocked(std::uint16_t clientPort) {
         m_c.MakeTransportLocked();
@@ -760,11 +777,17 @@ private:
                 return;
             }
             std::uint8_t id = 0;
-            if (m_state == State::Connected)
+            if (event.kind == Kind::Closed && event.reason != 0)
+                id = NetPeerId::kNoFreeIncomingConnections;  // refused, before or after admission
+            else if (m_state == State::Connected)
                 id = event.kind == Kind::Closed ? NetPeerId::kDisconnectionNotification : NetPeerId::kConnectionLost;
             else if (m_state == State::Connecting)
                 id = NetPeerId::kConnectionAttemptFailed;
-            if (id != 0) m_c.inbox.push_back(EventPacket(id, m_server, 0xFFFF));
+            if (id != 0) {
+                auto packet = EventPacket(id, m_server, 0xFFFF);
+                if (id == NetPeerId::kNoFreeIncomingConnections) packet->data.push_back(event.reason);
+                m_c.inbox.push_back(std::move(packet));
+            }
             m_c.DropHeldLocked(m_link);
             ResetLocked();
             return;
@@ -790,14 +813,6 @@ private:
                 m_self.host = GetU32(event.data.data() + 1);
                 m_self.port = static_cast<std::uint16_t>(event.data[5] | event.data[6] << 8);
                 m_welcomed = true;
-            }
-            return;
-        case kLayerRefuse:
-            if (m_state == State::Connecting) {
-                auto packet = EventPacket(NetPeerId::kNoFreeIncomingConnections, m_server, 0xFFFF);
-                packet->data.push_back(event.data.size() > 1 ? event.data[1] : static_cast<unsigned char>(NetRefusal::Full));
-                m_c.inbox.push_back(std::move(packet));
-                m_state = State::Refused;
             }
             return;
         case kLayerStatic:

@@ -1,7 +1,8 @@
 // The ENet carrier. Each host has two channels (the game's 0, the layer's 1) and checksums every
 // datagram; discovery datagrams share the host's socket and are taken out before ENet parses them.
-// A graceful close carries kGracefulClose as its data, so a close the remote asked for (20) is told
-// apart from a timeout (21), which ENet reports with data 0.
+// A graceful close carries kGracefulClose in the low 16 bits of its data and the close's reason in
+// the next 8, so a close the remote asked for (20, or 19 with a reason) is told apart from a
+// timeout (21), which ENet reports with data 0.
 #include "Platform/Net/NetPeerCore.h"
 
 #include <enet/enet.h>
@@ -87,9 +88,9 @@ public:
         return true;
     }
 
-    void CloseLink(std::uint32_t link) override {
+    void CloseLink(std::uint32_t link, std::uint8_t reason) override {
         auto it = m_links.find(link);
-        if (it != m_links.end()) enet_peer_disconnect_later(it->second, kGracefulClose);
+        if (it != m_links.end()) enet_peer_disconnect_later(it->second, kGracefulClose | enet_uint32{reason} << 16);
     }
 
     void DropLink(std::uint32_t link) override {
@@ -176,7 +177,8 @@ private:
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
             if (raw.peer->data == nullptr) return;
-            event.kind = raw.data == kGracefulClose ? TransportEvent::Kind::Closed : TransportEvent::Kind::TimedOut;
+            event.kind = (raw.data & 0xFFFFu) == kGracefulClose ? TransportEvent::Kind::Closed : TransportEvent::Kind::TimedOut;
+            if (event.kind == TransportEvent::Kind::Closed) event.reason = static_cast<std::uint8_t>(raw.data >> 16);
             event.link = LinkOf(raw.peer);
             event.address = FromEnet(raw.peer->address);
             m_links.erase(event.link);

@@ -128,12 +128,13 @@ public:
         return true;
     }
 
-    void CloseLink(std::uint32_t link) override {
+    void CloseLink(std::uint32_t link, std::uint8_t reason) override {
         std::lock_guard lock(m_net->mutex);
         auto it = m_links.find(link);
         if (it == m_links.end()) return;
         if (it->second.up) {
             MemoryNetwork::Impl::Frame frame = LinkFrame(MemoryNetwork::Impl::FrameKind::Close, link, it->second);
+            frame.data.push_back(reason);
             const std::size_t before = m_net->inFlight.size();
             m_net->Post(std::move(frame), true);
             // After whatever the link still carries, as a graceful close waits for it.
@@ -291,6 +292,7 @@ private:
                 m_links.erase(it);
                 event.kind = TransportEvent::Kind::Closed;
                 event.link = f.toLink;
+                event.reason = f.data.empty() ? 0 : f.data[0];
                 break;
             }
             case FrameKind::Datagram:

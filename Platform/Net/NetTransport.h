@@ -21,6 +21,8 @@ struct TransportEvent {
     std::uint32_t link = 0;
     NetAddress address;
     std::uint8_t channel = 0;
+    // Closed: the reason the remote end gave to CloseLink (0 for a plain close).
+    std::uint8_t reason = 0;
     std::vector<unsigned char> data;
 };
 
@@ -35,8 +37,8 @@ public:
     virtual bool Connect(const NetAddress& to, std::uint32_t& link) = 0;
     virtual bool Send(std::uint32_t link, std::uint8_t channel, bool reliable, const unsigned char* data,
                       std::size_t bytes) = 0;
-    // Closes after what is queued on the link has left; the remote end gets Closed.
-    virtual void CloseLink(std::uint32_t link) = 0;
+    // Closes after what is queued on the link has left; the remote end gets Closed with the reason.
+    virtual void CloseLink(std::uint32_t link, std::uint8_t reason = 0) = 0;
     // Forgets a link at once, telling nobody.
     virtual void DropLink(std::uint32_t link) = 0;
     // False when nothing is waiting; services the carrier first.

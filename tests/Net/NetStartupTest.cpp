@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "Net/NetClient.h"
@@ -369,13 +370,65 @@ TEST_F(NetStartup, AConnectionWithoutAFreeEntryIsRefusedAsFull) {
     Run(20);
     EXPECT_EQ(server->Clients().clients[1].state, CS_LEFT);
     CNetClient& second = Join(CNetNode::kGameBattle, 2);
-    second.Connect("127.0.0.1");
+    EXPECT_FALSE(second.Connect("127.0.0.1")) << "the refusal ends the wait";
     Run(50);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full") == 0;
     }));
     EXPECT_FALSE(second.Peer()->IsConnected());
+    EXPECT_TRUE(second.WasRefused());
+    EXPECT_EQ(second.GetRefusal(), static_cast<int>(NetRefusal::Full));
+    EXPECT_EQ(second.GetConnectionAttempts(), 1);
+    EXPECT_EQ(second.GetOwnState(), OWN_ENDED) << "it had been admitted: its connection ended";
+    EXPECT_TRUE(Logged("CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n"));
+    EXPECT_TRUE(Logged("CNetClient::Connect( 127.0.0.1 ) :0"));
     EXPECT_EQ(server->Clients().clients[1].state, CS_LEFT);
+}
+
+// Over ENet the client has usually returned from Connect before the host's frame finds no entry:
+// the refusal then arrives as 19 on a connected client, never as the host leaving (20).
+TEST_F(NetStartup, AnAdmittedClientWithoutAnEntryIsRefusedAsFullOverTheUdpPeers) {
+    server = std::make_unique<CNetServer>();
+    ASSERT_TRUE(server->Init(CNetNode::kGameBattle));
+    server->SetListenPort(0);
+    ASSERT_TRUE(server->Start(2, SomeSetup()));
+    const std::uint16_t port = server->Peer()->GetLocalAddress().port;
+    // Connect's waits service the host's peer but run no frame of the host, so Connect returns
+    // once the peer has accepted, before the host has looked at its table.
+    auto joiner = [&](int nation) {
+        hooks.localNation = nation;
+        auto client = std::make_unique<CNetClient>(NetPeerFactory::CreateClient, [this](std::uint32_t) {
+            server->Peer()->Service();
+            std::this_thread::yield();
+        });
+        EXPECT_TRUE(client->Init(CNetNode::kGameBattle));
+        client->SetServerPort(port);
+        return client;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto pumpUntil = [&](const std::function<bool()>& done, CNetClient& client) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            server->Control();
+            client.Control();
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    auto first = joiner(1);
+    ASSERT_TRUE(first->Connect("127.0.0.1"));
+    ASSERT_TRUE(pumpUntil([&] { return server->Clients().clients[1].state == CS_CONNECTED; }, *first));
+    first->Disconnect();
+    ASSERT_TRUE(pumpUntil([&] { return server->Clients().clients[1].state == CS_LEFT; }, *first));
+    auto second = joiner(2);
+    ASSERT_TRUE(second->Connect("127.0.0.1")) << "the peer had a free slot";
+    ASSERT_TRUE(pumpUntil([&] { return second->WasRefused(); }, *second));
+    EXPECT_EQ(second->GetRefusal(), static_cast<int>(NetRefusal::Full));
+    EXPECT_FALSE(second->Peer()->IsConnected());
+    EXPECT_EQ(second->GetOwnState(), OWN_ENDED);
+    EXPECT_TRUE(Logged("CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n"));
+    second->Release();
+    first->Release();
 }
 
 TEST_F(NetStartup, TheRolesConnectOverTheUdpPeersOnLoopback) {

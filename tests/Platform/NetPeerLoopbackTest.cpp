@@ -124,6 +124,23 @@ TEST(NetPeerLoopback, AClientThatStopsAnsweringIsLost) {
     EXPECT_EQ(rig.server->GetConnectionCount(), 0);
 }
 
+TEST(NetPeerLoopback, AnAdmittedClientRefusedWithAReasonGetsTheRefusal) {
+    LoopbackRig rig(3);
+    NetClientPeer& client = rig.AddClient("a");
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected() && LoopbackRig::Count(rig.atServer, 28) == 1; }));
+    const unsigned char message[2] = {90, 1};
+    ASSERT_TRUE(rig.server->Send(message, 2, NetPriority::High, NetReliability::ReliableOrdered, 0, rig.atServer[0]->sender, false));
+    rig.server->RefuseConnection(rig.atServer[0]->sender, NetRefusal::Full);
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atClient[0], 19) == 1; }));
+    ASSERT_EQ(rig.atClient[0].size(), 4u);
+    EXPECT_EQ(rig.atClient[0][2]->Id(), 90) << "what was sent before the refusal arrives first";
+    EXPECT_EQ(rig.atClient[0][3]->data.size(), 2u);
+    EXPECT_EQ(rig.atClient[0][3]->data[1], static_cast<unsigned char>(NetRefusal::Full));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(LoopbackRig::Count(rig.atClient[0], 20), 0);
+    EXPECT_EQ(rig.server->GetConnectionCount(), 0);
+}
+
 TEST(NetPeerLoopback, DisconnectionsAreNotifiedBothWays) {
     LoopbackRig rig(2);
     NetClientPeer& leaving = rig.AddClient("a");

@@ -89,6 +89,53 @@ TEST(NetPeerMemory, AClientBeyondTheAllowedIsRefusedAsFull) {
     EXPECT_EQ(incoming, 3);
 }
 
+TEST(NetPeerMemory, AnAdmittedClientRefusedWithAReasonGetsTheRefusalAfterWhatWasSentBefore) {
+    MemoryRig rig(3);
+    NetClientPeer& refused = rig.AddClient("a");
+    NetClientPeer& staying = rig.AddClient("b");
+    rig.Run(20);
+    ASSERT_TRUE(refused.IsConnected());
+    const NetAddress address = refused.GetLocalAddress();
+    rig.atServer.clear();
+    const unsigned char message[2] = {90, 1};
+    ASSERT_TRUE(rig.server->Send(message, 2, NetPriority::High, NetReliability::ReliableOrdered, 0, address, false));
+    rig.server->RefuseConnection(address, NetRefusal::Full);
+    rig.Run(20);
+    ASSERT_EQ(MemoryRig::Ids(rig.atClient[0]), (std::vector<int>{28, 16, 90, 19}));
+    ASSERT_EQ(rig.atClient[0][3]->data.size(), 2u);
+    EXPECT_EQ(rig.atClient[0][3]->data[1], static_cast<unsigned char>(NetRefusal::Full));
+    EXPECT_FALSE(refused.IsConnected());
+    EXPECT_EQ(refused.GetServerAddress(), NetAddress::Unassigned());
+    EXPECT_TRUE(rig.atServer.empty()) << "the server forgot the connection when it refused it";
+    EXPECT_EQ(rig.server->GetConnectionCount(), 1);
+    EXPECT_TRUE(staying.IsConnected());
+    // A plain close still reads as the server's notice.
+    rig.server->CloseConnection(staying.GetLocalAddress());
+    rig.Run(20);
+    EXPECT_EQ(rig.atClient[1].back()->Id(), 20);
+}
+
+TEST(NetPeerMemory, ASecondStaticDataIsDroppedWithALogLine) {
+    MemoryRig rig(2);
+    NetClientPeer& client = rig.AddClient("alice");
+    std::vector<std::string> lines;
+    NetPeerLog::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(client.SendStaticDataToServer()) << "not yet connected";
+    rig.Run(20);
+    ASSERT_TRUE(client.IsConnected());
+    ASSERT_TRUE(client.SetStaticData("mallory", 7));
+    EXPECT_TRUE(client.SendStaticDataToServer());
+    rig.Run(20);
+    NetPeerLog::SetSink(nullptr);
+    const NetAddress self = client.GetLocalAddress();
+    EXPECT_EQ(rig.server->GetStaticData(self), Bytes("alice"));
+    EXPECT_EQ(MemoryRig::Ids(rig.atServer), (std::vector<int>{18, 28}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "NetPeer: send failed: not connected");
+    EXPECT_EQ(lines[1], "NetPeer: a second static data from " + self.ToString() + " dropped");
+    EXPECT_TRUE(client.IsConnected());
+}
+
 TEST(NetPeerMemory, ReliableMessagesKeepTheirOrderUnderLossAndTheSimulator) {
     MemoryRig rig(1);
     NetClientPeer& client = rig.AddClient("a");

@@ -1,6 +1,7 @@
 // The game's network roles and battle set-up as the start-up installs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -74,12 +75,22 @@ TEST_F(NetRoleServices, BattleInfoUnitsTravelThroughTheArchiveWithABound) {
             EXPECT_EQ(back, c.units);
         }
     }
-    // A cut message does not read.
+    // A message cut anywhere, even inside its end marker, or with bytes after it, does not read.
     BitStream stream;
     ASSERT_TRUE(NetBattleSetup().EncodeUnits({{1, 2, 3}, {4, 5, 1}}, stream));
-    BitStream cut(stream.GetData(), stream.GetNumberOfBytesUsed() / 2, false);
+    const std::uint32_t bytes = stream.GetNumberOfBytesUsed();
+    for (const std::uint32_t length : {bytes / 2, bytes - 2, bytes - 1, bytes + 1}) {
+        std::vector<unsigned char> data(stream.GetData(), stream.GetData() + std::min(length, bytes));
+        data.resize(length, 0xFF);
+        BitStream changed(data.data(), length, false);
+        std::vector<TNetUnitInfo> back = {{9, 9, 9}};
+        EXPECT_FALSE(NetBattleSetup().DecodeUnits(changed, 64, back)) << length << " of " << bytes << " bytes";
+        EXPECT_EQ(back, (std::vector<TNetUnitInfo>{{9, 9, 9}})) << "nothing read into the list";
+    }
+    BitStream exact(stream.GetData(), bytes, false);
     std::vector<TNetUnitInfo> back;
-    EXPECT_FALSE(NetBattleSetup().DecodeUnits(cut, 64, back));
+    EXPECT_TRUE(NetBattleSetup().DecodeUnits(exact, 64, back));
+    EXPECT_EQ(back, (std::vector<TNetUnitInfo>{{1, 2, 3}, {4, 5, 1}}));
 }
 
 TEST_F(NetRoleServices, TheControlMakesTheServerToHostAndTheClientToJoin) {
