@@ -176,7 +176,9 @@ void PulsableIcon::Release() {
     if (!m_pressed) return;
     m_pressed = false;
     m_latched = false;
-    ShowLook(LOOK_HOVER);
+    // The hover look only under the mouse: an icon its owner lets go of elsewhere (the unit
+    // selected before in a row) would keep it, as no mouse-over ends to take it down.
+    ShowLook(m_selected ? LOOK_HOVER : LOOK_NORMAL);
 }
 
 void PulsableIcon::PressLatched() {

@@ -29,7 +29,10 @@ public:
         const T_MouseButtonState& primary = mouse.buttons[MOUSE_SLOT_PRIMARY];
         state.primaryHeld = primary.down;
         state.doubleClick = mouse.buttons[MOUSE_SLOT_PRIMARY_DOUBLE].pressed;
-        state.primaryPressed = primary.pressed && !state.doubleClick;
+        // The second press of a double click goes to the double slot alone, so a first press
+        // seen here is the player's own, even when both came within one frame (a slow frame):
+        // it still selects before the double click opens what it points at.
+        state.primaryPressed = primary.pressed;
         state.primaryReleased = primary.released;
         state.primaryHoldMs = primary.heldTime > 0 ? static_cast<std::uint32_t>(primary.heldTime) : 0u;
         state.secondaryPressed = mouse.buttons[MOUSE_SLOT_SECONDARY].pressed;

@@ -11,6 +11,7 @@
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
 #include "Manager/Tables/TechnologyTable.h"
+#include "Services/Log.h"
 
 namespace sciencewindow {
 
@@ -79,6 +80,7 @@ constexpr int kClickSound = MANInterfaceManager::kClickSound;
 bool QueueResearch(CMANFaction& faction, int technology) {
     CMANFactionManager::GetInstancePtr()->ResearchTechnology(faction.GetNation(), technology);
     if (!faction.IsInResearchQueue(technology)) return false;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::QueueResearch", "The player researches technology %d", technology);
     if (CampaignServices::Network().IsActive())
         CampaignServices::OrderNetwork().SendResearchTech(faction.GetNation(), technology, false);
     return true;

@@ -91,7 +91,10 @@ MANInterfaceManager::Component* MANInterfaceManager::CreateComposedElement(int t
                 face = new Imagen3D(nullptr, image.c_str(), 1.0f, 1.0f);
                 face->SetSizeByAspect(0.5f, 0.5f);
             } else {
-                face = MakeCaption(a);
+                uInterface::Text3D* caption = MakeCaption(a);
+                // A row of many tabs sets a smaller caption so that their headers keep to the page.
+                if (const int size = a.GetInt("sizenumber", -1); size > 0) caption->SetFontSize(size);
+                face = caption;
             }
             auto* group = dynamic_cast<FlapGroup3D*>(parent);
             if (!group) {

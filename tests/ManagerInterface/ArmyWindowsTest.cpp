@@ -409,6 +409,34 @@ TEST_F(ArmyDetailsTest, RepairAllWithTooFewCreditsRepairsTheAffordableUnitsInArm
         EXPECT_EQ(item->GetStatusIcon() != nullptr, item->GetUnit() != army->GetUnit(1));
 }
 
+// A click on another unit lets the first one go (its look is the icon's: normal, as no mouse is
+// over it), and a repair ordered then keeps the row and the clicked unit where they were.
+TEST_F(ArmyDetailsTest, TheUnitSelectedBeforeIsLetGoAndARepairKeepsTheRow) {
+    TerritoryQueryTestAccess::SetBuildable(*land, {kRifles}, {});
+    auto army = MakeArmy({kRifles, kRifles}, EMANArmyKind::Land, land);
+    army->GetUnit(0)->SetPotencial(400.0f);
+    army->GetUnit(1)->SetPotencial(200.0f);
+    army->GetUnit(1)->SetLife(60.0f);
+    SetCredits(10000.0f);
+    units->SetArmy(army);
+    const auto items = units->GetUnitItems();
+    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items[1]->GetUnit(), army->GetUnit(1));
+    units->ClickItem(items[1]);
+    EXPECT_FALSE(items[0]->IsHeld());
+    EXPECT_FALSE(items[0]->IsLatched());
+    EXPECT_FALSE(items[0]->IsHighlighted());
+    EXPECT_TRUE(items[1]->IsLatched());
+    manager->GetFunctions().OnRepairUnit(Control("ButtonRepair"));
+    ASSERT_EQ(army->GetUnit(1)->GetServiceState(), CMANBaseUnit::SERVICE_REPAIR);
+    EXPECT_EQ(units->GetUnitItems(), items);
+    EXPECT_EQ(units->GetCurrentItem(), items[1]);
+    EXPECT_EQ(units->GetSelectedUnitItem(), items[1]);
+    EXPECT_TRUE(items[1]->IsLatched());
+    EXPECT_NE(items[1]->GetStatusIcon(), nullptr);
+    EXPECT_EQ(items[0]->GetStatusIcon(), nullptr);
+}
+
 TEST_F(ArmyDetailsTest, DisbandingTheLastUnitDetachesTheArmyAfterTheLocalRemoval) {
     CCommandRecorder recorder;
     auto army = MakeArmy({kRifles}, EMANArmyKind::Land, land);

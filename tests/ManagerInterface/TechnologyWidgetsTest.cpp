@@ -12,6 +12,7 @@
 
 #include "CommandRecorder.h"
 #include "HandlerTestSupport.h"
+#include "LogCapture.h"
 #include "Interface3D/FillQuad.h"
 #include "Interface3D/ImageWithNumb.h"
 #include "Interface3D/Text3D.h"
@@ -234,6 +235,7 @@ TEST_F(TechnologyWidgetsTest, TheTurnsShownAreTheStepsTheResearchTakes) {
 
 TEST_F(TechnologyWidgetsTest, AClickOnAnAvailableIconQueuesItAndSendsOnce) {
     CCommandRecorder recorder;
+    testsupport::LogCapture log;
     // Technology 5 needs 1: both join the queue, the message names the one clicked.
     Functions().OnTechnologyIconPress(icons[5]);
     EXPECT_EQ(icons[5]->GetState(), 1);
@@ -251,6 +253,9 @@ TEST_F(TechnologyWidgetsTest, AClickOnAnAvailableIconQueuesItAndSendsOnce) {
     Functions().OnTechnologyIconPress(icons[6]);
     EXPECT_EQ(recorder.Ids().size(), 1u);
     EXPECT_EQ(sound.sounds, (std::vector<int>{220, 220, 220}));
+    // The game's own line names the technology clicked, once.
+    EXPECT_EQ(log.Count("The player researches technology"), 1u);
+    EXPECT_EQ(log.Count("The player researches technology 5"), 1u);
 }
 
 TEST_F(TechnologyWidgetsTest, OutsideANetworkGameNothingIsSent) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,11 @@ class TerritoryWindowTest : public shippedwindow::ShippedWindowFixture {
 protected:
     void SetUp() override {
         ShippedWindowFixture::SetUp();
-        CTexto::GetInstancePtr()->LoadBuffer(kTexts, sizeof kTexts - 1);
+        // The game's texts after the test's own (the first of an id holds): the tab captions are
+        // measured as the player reads them.
+        const std::string texts = std::string(kTexts, sizeof kTexts - 1) +
+                                  testsupport::ReadFile(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Textos.txt");
+        CTexto::GetInstancePtr()->LoadBuffer(texts.data(), texts.size());
         MakeFactions({2, kPlayer}, kPlayer);
         CFixedDataManager* units = CFixedDataManager::GetInstancePtr();
         for (int i = 0; i < kInfantryModels + 1; ++i) {
@@ -272,6 +277,40 @@ TEST_F(TerritoryWindowTest, HeadingsViewsAndTheirBarsDoNotOverlap) {
     ASSERT_NE(cards, nullptr);
     ASSERT_GE(cards->GetItems().size(), 9u);
     for (Component* card : cards->GetItems()) EXPECT_TRUE(Inside(*card, *PageOf("GrupoTabsPpal")));
+}
+
+// The window seen through the field of view of the game's interface camera, where captions
+// measured in screen pixels take as many window units as the player sees them take.
+class TerritoryWindowAtGameScaleTest : public TerritoryWindowTest {
+protected:
+    void SetUp() override {
+        MANInterfaceManager::GetFlatCameraScales(uitest::kScreenWidth, uitest::kScreenHeight, &fovX, nullptr);
+        TerritoryWindowTest::SetUp();
+    }
+};
+
+// Every tab header of both groups stands over its page, the unit kinds' ten as well.
+TEST_F(TerritoryWindowAtGameScaleTest, EveryTabHeaderLiesOverItsPage) {
+    OpenTab("GrupoTabsPpal", "TabUC");
+    for (const char* name : {"GrupoTabsPpal", "GrupoTabs2"}) {
+        SCOPED_TRACE(name);
+        auto* group = Find<uInterface::FlapGroup3D>(name);
+        ASSERT_NE(group, nullptr);
+        uInterface::Flap3D* first = group->GetTab(0);
+        ASSERT_NE(first, nullptr);
+        const Rect left = ScreenBox(*first->GetPiece(uInterface::Flap3D::FLAP_PAGE_LEFT));
+        const Rect right = ScreenBox(*first->GetPiece(uInterface::Flap3D::FLAP_PAGE_RIGHT));
+        for (int i = 0; i < group->GetTabCount(); ++i) {
+            uInterface::Flap3D* tab = group->GetTab(i);
+            SCOPED_TRACE(tab->GetName());
+            // A caption was measured: wider than the padding alone.
+            EXPECT_GT(tab->GetHeaderWidth(), 2.0f);
+            const Rect header = ScreenBox(*tab);
+            EXPECT_GE(header.x0, left.x0);
+            EXPECT_LE(header.x1, right.x1);
+        }
+    }
+    EXPECT_EQ(Find<uInterface::FlapGroup3D>("GrupoTabs2")->GetTabCount(), 10);
 }
 
 TEST_F(TerritoryWindowTest, TheSelectorShowsTheTerritoryAndTheTerrainItsOwnName) {

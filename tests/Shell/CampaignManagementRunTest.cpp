@@ -1,8 +1,9 @@
 // Running a country with the mouse in the built game, headless and driven by an input script on the
 // generated world (seed 1939, the player Germany): a double click on territory 156 opens its window,
-// a unit card and a building card queue their orders, the turns end until both are finished, and
-// the campaign menu saves the campaign. The save is then read back in this process and holds the
-// building in the territory and the unit in one of the player's armies there.
+// a unit card and a building card queue their orders, the science window's button opens the tree
+// and a click on a technology queues its research, the turns end until both orders are finished,
+// and the campaign menu saves the campaign. The save is then read back in this process and holds
+// the building in the territory, the unit in one of the player's armies there and the research.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "Manager/MANArmy.h"
 #include "Manager/MANArmyManager.h"
 #include "Manager/MANBuildingManager.h"
+#include "Manager/MANFaction.h"
+#include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
 #include "Manager/SavedGames.h"
@@ -43,6 +46,8 @@ int UnitsOfTypeIn(int territoryId, int type) {
 
 // The territory whose window is opened: German, inland and in view once the globe is zoomed in.
 constexpr int kTerritory = 156;
+// The technology clicked in the science window: the fifth of the tree's first row.
+constexpr int kTechnology = 4;
 
 TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAndSaved) {
     testsupport::ScopedTempDir dir;
@@ -62,6 +67,13 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
                                "after 1500 click 0.191 0.243\n"
                                "after 1000 click 0.219 0.341\n"
                                "wait log \"queued building kind\" 10000\n"
+                               "after 1000 close windows 10000\n"
+                               // The science window from its button, and a technology of the
+                               // tree's first row, which needs none.
+                               "after 1000 click 0.417 0.823\n"
+                               "wait log Science\" shown 10000\n"
+                               "after 1500 click 0.469 0.219\n"
+                               "wait log \"The player researches technology\" 10000\n"
                                "after 1000 close windows 10000\n"
                                "after 1500 click 0.605 0.898\n"
                                "wait log \"The player ends turn 0\" 20000\n"
@@ -97,6 +109,8 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
     EXPECT_NE(log.find(queued + std::to_string(kind) + " in territory " + std::to_string(kTerritory)), std::string::npos);
     const std::string finished = "The player's territory " + std::to_string(kTerritory) + " finished building kind ";
     EXPECT_EQ(NumberAfter(log, finished), kind) << LogTail(log);
+    EXPECT_NE(log.find("The player researches technology " + std::to_string(kTechnology) + "\n"), std::string::npos)
+        << LogTail(log);
     const std::string queuedUnit = "The player queued unit ";
     const int unit = NumberAfter(log, queuedUnit);
     ASSERT_GE(unit, 0) << LogTail(log);
@@ -111,6 +125,11 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
     // The campaign as it starts, then as saved: the player's armies in the territory hold one unit
     // of the queued type more.
     const int unitsAtStart = UnitsOfTypeIn(kTerritory, unit);
+    // Germany starts without the technology clicked.
+    const CMANFaction* germany = CMANFactionManager::GetInstancePtr()->GetFaction(0);
+    ASSERT_NE(germany, nullptr);
+    EXPECT_FALSE(germany->HasTechnology(kTechnology));
+    EXPECT_FALSE(germany->IsInResearchQueue(kTechnology));
     ASSERT_TRUE(CMANSavedGames::DecodeGame("SaveGames\\Campaign.sav")) << CMANSavedGames::GetLastError();
     const C_MANTerritory* territory = CMANGlobeTerritories::GetInstancePtr()->GetTerritPtr(kTerritory);
     ASSERT_NE(territory, nullptr);
@@ -121,6 +140,10 @@ TEST(CampaignManagementRunTest, AUnitAndABuildingQueuedFromTheirCardsAreBuiltAnd
     EXPECT_TRUE(territory->GetBuildingQueue().empty());
     EXPECT_TRUE(territory->GetUnitQueue().empty());
     EXPECT_GE(UnitsOfTypeIn(kTerritory, unit), unitsAtStart + 1);
+    // The technology the science window queued is researched or still in the queue.
+    const CMANFaction* saved = CMANFactionManager::GetInstancePtr()->GetFaction(0);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->HasTechnology(kTechnology) || saved->IsInResearchQueue(kTechnology));
 }
 
 }  // namespace

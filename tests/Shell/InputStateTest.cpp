@@ -4,6 +4,8 @@
 
 #include "Engine/Render/Video.h"
 #include "Config/Config.h"
+#include "Manager/CampaignServices.h"
+#include "Shell/GlobeInput.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -57,6 +59,41 @@ TEST_F(InputStateTest, DoubleClickNeedsUnder300MsAndAnUnmovedCursor) {
         EXPECT_EQ(Slot(MOUSE_SLOT_PRIMARY).pressed, !c.doubleClick);
         OnLeftButtonUp();
     }
+}
+
+// The globe's mouse: a double click whose two presses fall in one frame still gives its first
+// press (the army under the pointer is selected before its window opens); a second press in a
+// later frame is the double click alone.
+TEST_F(InputStateTest, TheGlobeSeesTheFirstPressOfADoubleClickWithinOneFrame) {
+    InstallGlobeInput();
+    GetMouseState().x = 500;
+    GetMouseState().y = 500;
+    OnLeftButtonDown();
+    OnLeftButtonUp();
+    Advance(10);
+    OnLeftButtonDown();
+    TMANMouseState mouse = CampaignServices::GlobeInput().GetMouse();
+    EXPECT_TRUE(mouse.primaryPressed);
+    EXPECT_TRUE(mouse.doubleClick);
+    OnLeftButtonUp();
+    // Apart: the first frame's press, then the double click alone.
+    Advance(1000);
+    ResetInputState();
+    GetMouseState().x = 500;
+    GetMouseState().y = 500;
+    OnLeftButtonDown();
+    OnLeftButtonUp();
+    mouse = CampaignServices::GlobeInput().GetMouse();
+    EXPECT_TRUE(mouse.primaryPressed);
+    EXPECT_FALSE(mouse.doubleClick);
+    ClearMouseButtonEvents();
+    Advance(100);
+    OnLeftButtonDown();
+    mouse = CampaignServices::GlobeInput().GetMouse();
+    EXPECT_FALSE(mouse.primaryPressed);
+    EXPECT_TRUE(mouse.doubleClick);
+    OnLeftButtonUp();
+    CampaignServices::SetGlobeInput(nullptr);
 }
 
 TEST_F(InputStateTest, SwitchedButtonsExchangePrimaryAndSecondary) {

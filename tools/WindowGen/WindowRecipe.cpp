@@ -31,7 +31,7 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 
 const std::vector<ElementKind>& Kinds() {
     static const std::vector<ElementKind> kinds = {
-        {"flap", true, 7, With({"imageflap", "imagename"}, kTextStyle), false, true},
+        {"flap", true, 7, With({"imageflap", "imagename", "sizenumber"}, kTextStyle), false, true},
         {"flaps", true, 8, {"imagegroup"}, true, true},
         {"edit", true, 9, {"edittype"}, true, true},
         {"arrows", true, 10, {}, true, true},
