@@ -140,9 +140,10 @@ void CMANRTSBattleData::SetRelation(std::int32_t nationA, std::int32_t nationB, 
 std::uint32_t CMANRTSBattleData::SeedBattleRandomizers() {
     if (!m_hasBattleSeed) {
         // A seed from the configuration makes a direct battle repeat itself; the game
-        // randomizer's state at this point depends on how many frames the menus drew.
+        // randomizer's state at this point depends on how many frames the menus drew. A missing
+        // key reads as -1 and, like 0, draws one: a battle never repeats unless asked to.
         const std::int32_t fixed = C_Config::GetInstancePtr()->BATTLE_SEED;
-        SetBattleSeed(fixed != 0 ? static_cast<std::uint32_t>(fixed) : GetGameRandomizer().Mix());
+        SetBattleSeed(fixed > 0 ? static_cast<std::uint32_t>(fixed) : GetGameRandomizer().Mix());
         ZR_LOG(LOG_LEVEL_WARNING, "CMANRTSBattleData::SeedBattleRandomizers", "Batalla sin semilla: se usa %u",
                m_battleSeed);
     }

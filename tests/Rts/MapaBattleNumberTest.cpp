@@ -139,6 +139,33 @@ TEST_F(MapaBattleNumberTest, TheBattleSeedStartsBothGlobalRandomizersAlike) {
     EXPECT_EQ(record->GetBattleSeed(), 0u);
 }
 
+// A battle without a seed of its own repeats only when the configuration names one; a missing key
+// (read as -1) draws one, as 0 does.
+TEST_F(MapaBattleNumberTest, OnlyAPositiveConfiguredSeedMakesABattleRepeat) {
+    CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
+    C_Config* config = C_Config::GetInstancePtr();
+    const std::int32_t saved = config->BATTLE_SEED;
+    const struct {
+        std::int32_t configured;
+        bool fixed;
+    } cases[] = {{1941, true}, {0, false}, {-1, false}};
+    for (const auto& c : cases) {
+        config->BATTLE_SEED = c.configured;
+        record->Init(12.0f, 100, 2);
+        const std::uint32_t first = record->SeedBattleRandomizers();
+        record->Init(12.0f, 100, 2);
+        const std::uint32_t second = record->SeedBattleRandomizers();
+        if (c.fixed) {
+            EXPECT_EQ(first, static_cast<std::uint32_t>(c.configured));
+            EXPECT_EQ(second, first);
+        } else {
+            EXPECT_NE(first, 0xFFFFFFFFu) << c.configured;
+            EXPECT_NE(second, first) << c.configured;
+        }
+    }
+    config->BATTLE_SEED = saved;
+}
+
 TEST_F(MapaBattleNumberTest, TheCoarseCellSizeComesFromTheBattleConstants) {
     const struct {
         const char* table;
