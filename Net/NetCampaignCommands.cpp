@@ -1,7 +1,6 @@
 #include "Net/NetCampaignCommands.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -15,6 +14,7 @@
 #include "Net/NetControl.h"
 #include "Net/NetServer.h"
 #include "Net/NetStartup.h"
+#include "Net/NetTreaties.h"
 
 namespace {
 
@@ -92,33 +92,6 @@ TNetCommandValue I(int value) { return TNetCommandValue{value, 0.0f, false, {}};
 TNetCommandValue F(float value) { return TNetCommandValue{0, value, false, {}}; }
 TNetCommandValue B(bool value) { return TNetCommandValue{0, 0.0f, value, {}}; }
 TNetCommandValue L(const std::vector<int>& list) { return TNetCommandValue{0, 0.0f, false, list}; }
-
-void WriteItem(BitStream& out, const TreatyClause& item) {
-    std::uint8_t block[kNetTradingItemBytes];
-    // Little-endian fields in order: the block as this machine holds it.
-    std::memcpy(block, &item.kind, 4);
-    std::memcpy(block + 4, &item.id, 4);
-    std::memcpy(block + 8, &item.amount, 4);
-    std::memcpy(block + 12, &item.interest, 4);
-    std::memcpy(block + 16, &item.turns, 4);
-    out.WriteBits(block, kNetTradingItemBytes * 8);
-}
-
-bool ReadItem(BitStream& in, TreatyClause& item) {
-    std::uint8_t block[kNetTradingItemBytes];
-    if (!in.ReadBits(block, kNetTradingItemBytes * 8)) return false;
-    std::memcpy(&item.kind, block, 4);
-    std::memcpy(&item.id, block + 4, 4);
-    std::memcpy(&item.amount, block + 8, 4);
-    std::memcpy(&item.interest, block + 12, 4);
-    std::memcpy(&item.turns, block + 16, 4);
-    return true;
-}
-
-CNetCampaignCommands::OwnTreatyStep& OwnTreaty() {
-    static CNetCampaignCommands::OwnTreatyStep step;
-    return step;
-}
 
 // --- the handlers
 
@@ -608,63 +581,6 @@ bool NetDecodeCampaignCommand(const NetPacket& packet, TNetCampaignCommand& comm
     return true;
 }
 
-BitStream NetEncodeTreatyMessage(const TNetTreatyMessage& message) {
-    BitStream out = NetMessageBegin(ID_MAN_TREATY_NEGOTIATION);
-    out.WriteInt(message.decisionType);
-    if (message.decisionType == 4) return out;
-    out.WriteInt(message.petitioner);
-    out.WriteInt(message.demanded);
-    if (message.decisionType == 3) {
-        out.WriteInt(message.firstCode);
-        out.WriteInt(message.secondCode);
-    } else {
-        out.WriteInt(static_cast<std::int32_t>(message.firstItems.size()));
-        for (const TreatyClause& item : message.firstItems) WriteItem(out, item);
-        out.WriteInt(static_cast<std::int32_t>(message.secondItems.size()));
-        for (const TreatyClause& item : message.secondItems) WriteItem(out, item);
-    }
-    out.WriteBool(message.inNegotiation);
-    return out;
-}
-
-bool NetDecodeTreatyMessage(const NetPacket& packet, TNetTreatyMessage& message, std::string& reason) {
-    message = TNetTreatyMessage{};
-    BitStream in = NetPacketReader(packet);
-    auto failed = [&] {
-        reason = "read past the end";
-        return false;
-    };
-    if (NetPacketId(packet) != ID_MAN_TREATY_NEGOTIATION) {
-        reason = "not a treaty message";
-        return false;
-    }
-    if (!in.ReadInt(message.decisionType)) return failed();
-    if (message.decisionType < 0 || message.decisionType > 4) {
-        reason = "decision " + std::to_string(message.decisionType);
-        return false;
-    }
-    if (message.decisionType == 4) return true;
-    if (!in.ReadInt(message.petitioner) || !in.ReadInt(message.demanded)) return failed();
-    // Reason codes exist only in a close; elsewhere the counts are lengths.
-    auto readList = [&](std::vector<TreatyClause>& items, std::int32_t& code) {
-        if (!in.ReadInt(code)) return false;
-        if (message.decisionType == 3) return true;
-        if (code < 0 || code > kNetMaxTreatyItems) {
-            reason = "list of " + std::to_string(code) + " items";
-            return false;
-        }
-        items.resize(static_cast<std::size_t>(code));
-        for (TreatyClause& item : items)
-            if (!ReadItem(in, item)) return false;
-        return true;
-    };
-    if (!readList(message.firstItems, message.firstCode)) return reason.empty() ? failed() : false;
-    if (!readList(message.secondItems, message.secondCode)) return reason.empty() ? failed() : false;
-    if (message.decisionType != 3) message.firstCode = message.secondCode = 0;
-    if (!in.ReadBool(message.inNegotiation)) return failed();
-    return true;
-}
-
 bool NetHandleCampaignCommand(const NetPacket& packet, const TNetCommandOrigin& origin,
                               const std::function<void(const NetPacket&)>& relay) {
     TNetCampaignCommand command;
@@ -689,8 +605,6 @@ void NetRegisterCampaignCommandHandlers(NetDispatcher& dispatcher,
 }
 
 // --- the senders
-
-void CNetCampaignCommands::SetOwnTreatyStep(OwnTreatyStep step) { OwnTreaty() = std::move(step); }
 
 CNetNode* CNetCampaignCommands::Node() {
     return CNetControl::IsCreated() ? CNetControl::GetInstancePtr()->GetNetNode() : nullptr;
@@ -795,22 +709,36 @@ void CNetCampaignCommands::SendMoveUnitBetweenArmies(int armyIdOrig, int armyIdD
     Send(Command(ID_MAN_MOVE_UNIT_BTW_ARMIES, {I(armyIdOrig), I(armyIdDest), I(unitId)}));
 }
 
+namespace {
+
+std::vector<TTradingItem> TradingItems(const std::vector<TreatyClause>& clauses) {
+    std::vector<TTradingItem> items;
+    items.reserve(clauses.size());
+    for (const TreatyClause& c : clauses) items.push_back({c.kind, c.id, c.amount, c.interest, c.turns});
+    return items;
+}
+
+}  // namespace
+
 void CNetCampaignCommands::SendTreatyNegotiation(int decisionType, int petitioner, int demanded,
                                                  const std::vector<TreatyClause>& firstItems,
                                                  const std::vector<TreatyClause>& secondItems, bool inNegotiation) {
     CNetNode* node = Node();
     if (!node) return;
-    TNetTreatyMessage message;
+    TNetTreatyNegotiation message;
     message.decisionType = decisionType;
     message.petitioner = petitioner;
     message.demanded = demanded;
-    message.firstItems = firstItems;
-    message.secondItems = secondItems;
+    message.firstItems = TradingItems(firstItems);
+    message.secondItems = TradingItems(secondItems);
     message.inNegotiation = inNegotiation;
     if (node->IsServer()) {
-        if (OwnTreaty()) OwnTreaty()(message);
+        // The host's own messages are routed by its server as a client's would be, never sent to itself.
+        if (auto* server = dynamic_cast<CNetServer*>(node)) NetOwnTreatyNegotiation(*server, message, NetTreatyCampaign());
     } else {
-        node->SendToPeers(NetEncodeTreatyMessage(message));
+        node->SendToPeers(NetWriteTreatyNegotiation(message));
+        // A unilateral act needs no answer: the next proposal starts a new negotiation.
+        if (NetIsUnilateralProposal(message)) NetTreatyCampaign().SetNewNegotiation(true);
     }
     NetRoleLog("Sending: ID_MAN_TREATY_NEGOTIATION  decisionType " + std::to_string(decisionType) + " petitioner " +
                std::to_string(petitioner) + " demanded " + std::to_string(demanded));
@@ -822,9 +750,9 @@ void CNetCampaignCommands::SendOpenedDiplomaticWindow() {
     if (auto* server = dynamic_cast<CNetServer*>(node)) {
         server->SetNegotiating();
     } else if (!node->IsServer()) {
-        TNetTreatyMessage message;
-        message.decisionType = 4;
-        node->SendToPeers(NetEncodeTreatyMessage(message));
+        TNetTreatyNegotiation message;
+        message.decisionType = kNetTreatyWindowOpened;
+        node->SendToPeers(NetWriteTreatyNegotiation(message));
     }
     NetRoleLog("Sending: OpenedDiplomaticWindow ");
 }

@@ -37,35 +37,15 @@ struct TNetCampaignCommand {
 
 // Bounds of the lists a command may carry.
 inline constexpr std::int32_t kNetMaxCommandList = 200;
-inline constexpr std::int32_t kNetMaxTreatyItems = 64;
-// A TTradingItem travels as one 20-byte block.
-inline constexpr std::uint32_t kNetTradingItemBytes = 20;
 
 // The field kinds of a command id ('i' int, 'f' float, 'b' bool, 'l' int list); null for an id
-// that is not one of these commands (112 has its own codec).
+// that is not one of these commands (112 has its own codec, Net/NetTreaties.h).
 const char* NetCampaignCommandFields(std::uint8_t id);
 // The command in its wire form: id byte, then the fields without gaps.
 BitStream NetEncodeCampaignCommand(const TNetCampaignCommand& command);
 // False, with the reason, when the packet is not a whole command: a read past the end, a list
 // count outside 0..200. Nothing of command is meaningful then.
 bool NetDecodeCampaignCommand(const NetPacket& packet, TNetCampaignCommand& command, std::string& reason);
-
-// ID_MAN_TREATY_NEGOTIATION. For decision 3 the two counts are reason codes and no items follow;
-// decision 4 ends after the decision.
-struct TNetTreatyMessage {
-    std::int32_t decisionType = 0;
-    std::int32_t petitioner = -1;
-    std::int32_t demanded = -1;
-    std::vector<TreatyClause> firstItems;
-    std::vector<TreatyClause> secondItems;
-    std::int32_t firstCode = 0;
-    std::int32_t secondCode = 0;
-    bool inNegotiation = false;
-};
-BitStream NetEncodeTreatyMessage(const TNetTreatyMessage& message);
-// False, with the reason, for a read past the end, an unknown decision or an item count outside
-// 0..64.
-bool NetDecodeTreatyMessage(const NetPacket& packet, TNetTreatyMessage& message, std::string& reason);
 
 // Who sent a command, as the handler sees it. The server knows the sending entry's name and
 // nation; a client trusts the server, which checked the sender.
@@ -94,10 +74,6 @@ inline constexpr std::uint32_t kNetNationPeerBase = 0x10000;
 // sender does nothing, and logs nothing, while no node runs.
 class CNetCampaignCommands final : public ICampaignOrderNetwork, public ICampaignNetwork {
 public:
-    // The host's own treaty step (the host never sends 112 to itself); set by the treaty handling.
-    using OwnTreatyStep = std::function<void(const TNetTreatyMessage&)>;
-    static void SetOwnTreatyStep(OwnTreatyStep step);
-
     // ICampaignNetwork: a campaign node runs.
     bool IsActive() const override;
     bool IsNationControlledByPlayer(int nation) const override;

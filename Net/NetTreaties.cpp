@@ -1,6 +1,7 @@
 #include "Net/NetTreaties.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Comun/Texto.h"
 #include "Net/NetMessages.h"
@@ -18,23 +19,29 @@ constexpr int kLoanKind = 1;
 constexpr int kCreditKind = 2;
 constexpr float kMaxInterest = 100.0f;
 
-void WriteItem(BitStream& out, const TNetTradingItem& item) {
-    out.WriteInt(item.kind);
-    out.WriteInt(item.id);
-    out.WriteFloat(item.amount);
-    out.WriteFloat(item.secondAmount);
-    out.WriteInt(item.extra);
+// The block as this machine holds it, so a byte-order reversal turns it as one unit.
+void WriteItem(BitStream& out, const TTradingItem& item) {
+    std::uint8_t block[kNetTradingItemBytes];
+    std::memcpy(block, &item.kind, 4);
+    std::memcpy(block + 4, &item.id, 4);
+    std::memcpy(block + 8, &item.amount, 4);
+    std::memcpy(block + 12, &item.secondAmount, 4);
+    std::memcpy(block + 16, &item.extra, 4);
+    out.WriteBits(block, kNetTradingItemBytes * 8);
 }
 
-void ReadItem(BitStream& in, TNetTradingItem& item) {
-    in.ReadInt(item.kind);
-    in.ReadInt(item.id);
-    in.ReadFloat(item.amount);
-    in.ReadFloat(item.secondAmount);
-    in.ReadInt(item.extra);
+bool ReadItem(BitStream& in, TTradingItem& item) {
+    std::uint8_t block[kNetTradingItemBytes];
+    if (!in.ReadBits(block, kNetTradingItemBytes * 8)) return false;
+    std::memcpy(&item.kind, block, 4);
+    std::memcpy(&item.id, block + 4, 4);
+    std::memcpy(&item.amount, block + 8, 4);
+    std::memcpy(&item.secondAmount, block + 12, 4);
+    std::memcpy(&item.extra, block + 16, 4);
+    return true;
 }
 
-std::string ItemProblem(const TNetTradingItem& item) {
+std::string ItemProblem(const TTradingItem& item) {
     const std::string which = "item of kind " + std::to_string(item.kind);
     if (item.kind < 0 || item.kind > kNetLastTreatyKind) return which + " outside 0.." + std::to_string(kNetLastTreatyKind);
     if (!std::isfinite(item.amount) || !std::isfinite(item.secondAmount)) return which + " with an amount that is no number";
@@ -115,7 +122,7 @@ private:
 };
 
 // A war declaration or the cancellation of a global alliance or of a right of passage.
-bool HasUnilateralItem(const std::vector<TNetTradingItem>& items) {
+bool HasUnilateralItem(const std::vector<TTradingItem>& items) {
     for (const auto& item : items)
         if (item.kind == 7 || item.kind == 20 || item.kind == 21) return true;
     return false;
@@ -151,37 +158,36 @@ BitStream NetWriteTreatyNegotiation(const TNetTreatyNegotiation& m) {
 
 bool NetReadTreatyNegotiation(const NetPacket& packet, TNetTreatyNegotiation& m, std::string& reason) {
     m = TNetTreatyNegotiation{};
-    BitStream in = NetPacketReader(packet);
-    in.ReadInt(m.decisionType);
-    if (in.ReadFailed()) {
-        reason = "the message ends before its decision";
+    auto failed = [&] {
+        reason = "read past the end";
+        return false;
+    };
+    if (NetPacketId(packet) != ID_MAN_TREATY_NEGOTIATION) {
+        reason = "not a treaty message";
         return false;
     }
+    BitStream in = NetPacketReader(packet);
+    if (!in.ReadInt(m.decisionType)) return failed();
     if (m.decisionType < kNetTreatyProposal || m.decisionType > kNetTreatyWindowOpened) {
         reason = "decision " + std::to_string(m.decisionType) + " outside 0..4";
         return false;
     }
     if (m.decisionType == kNetTreatyWindowOpened) return true;
-    in.ReadInt(m.petitioner);
-    in.ReadInt(m.demanded);
+    if (!in.ReadInt(m.petitioner) || !in.ReadInt(m.demanded)) return failed();
     // Reason codes exist only in a close; elsewhere the counts are lengths.
     for (auto [items, code] : {std::pair{&m.firstItems, &m.firstCode}, std::pair{&m.secondItems, &m.secondCode}}) {
-        in.ReadInt(*code);
-        if (in.ReadFailed()) break;
+        if (!in.ReadInt(*code)) return failed();
         if (m.decisionType == kNetTreatyClosed) continue;
         if (*code < 0 || *code > kNetMaxTreatyItemsPerList) {
             reason = "a list of " + std::to_string(*code) + " items outside 0.." + std::to_string(kNetMaxTreatyItemsPerList);
             return false;
         }
         items->resize(static_cast<std::size_t>(*code));
-        for (auto& item : *items) ReadItem(in, item);
+        for (auto& item : *items)
+            if (!ReadItem(in, item)) return failed();
         *code = 0;
     }
-    in.ReadBool(m.inNegotiation);
-    if (in.ReadFailed()) {
-        reason = "the message ends before its last field";
-        return false;
-    }
+    if (!in.ReadBool(m.inNegotiation)) return failed();
     return true;
 }
 

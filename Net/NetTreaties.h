@@ -15,14 +15,15 @@ class CNetNode;
 class CNetServer;
 struct NetPacket;
 
-// One item of a treaty: a 20-byte block of five little-endian fields.
-struct TNetTradingItem {
+// One item of a treaty: a 20-byte block of five little-endian fields, written as one unit. An
+// empty item has kind 25.
+struct TTradingItem {
     std::int32_t kind = 25;
     std::int32_t id = -1;
     float amount = -1.0f;
     float secondAmount = 0.0f;
     std::int32_t extra = -1;
-    bool operator==(const TNetTradingItem&) const = default;
+    bool operator==(const TTradingItem&) const = default;
 };
 
 inline constexpr int kNetTreatyProposal = 0;
@@ -31,6 +32,7 @@ inline constexpr int kNetTreatyRejected = 2;
 inline constexpr int kNetTreatyClosed = 3;
 inline constexpr int kNetTreatyWindowOpened = 4;
 inline constexpr int kNetMaxTreatyItemsPerList = 64;
+inline constexpr std::uint32_t kNetTradingItemBytes = 20;
 inline constexpr int kNetLastTreatyKind = 23;
 // A close's reason codes: the demanded player was busy, the turn's last seconds.
 inline constexpr int kNetTreatyBusyCode = -1;
@@ -46,8 +48,8 @@ struct TNetTreatyNegotiation {
     std::int32_t decisionType = 0;
     std::int32_t petitioner = -1;
     std::int32_t demanded = -1;
-    std::vector<TNetTradingItem> firstItems;
-    std::vector<TNetTradingItem> secondItems;
+    std::vector<TTradingItem> firstItems;
+    std::vector<TTradingItem> secondItems;
     std::int32_t firstCode = 0;
     std::int32_t secondCode = 0;
     bool inNegotiation = false;
@@ -56,8 +58,8 @@ struct TNetTreatyNegotiation {
 
 // The whole message with its id byte.
 BitStream NetWriteTreatyNegotiation(const TNetTreatyNegotiation& message);
-// False, with the reason, for a read past the end, a decision outside 0..4, or an item count
-// outside 0..64 outside a close.
+// False, with the reason, for another message id, a read past the end, a decision outside 0..4,
+// or an item count outside 0..64 outside a close.
 bool NetReadTreatyNegotiation(const NetPacket& packet, TNetTreatyNegotiation& message, std::string& reason);
 // The checks every receiver makes before it routes or carries out a message: nations 0..46 and
 // distinct, clause kinds 0..23, finite amounts, an interest of 0..100. Empty when it passes.
@@ -96,4 +98,5 @@ bool NetClientTreatyNegotiation(CNetNode& node, const NetPacket& packet, INetTre
 bool NetServerTreatyNegotiation(CNetServer& server, const NetPacket& packet, int sender, const std::string& senderName,
                                 INetTreatyCampaign& campaign);
 // The host's own treaty messages, which never travel to the server: routed and carried out here.
+// The host's sender of 112 calls it with the campaign the game installed.
 bool NetOwnTreatyNegotiation(CNetServer& server, const TNetTreatyNegotiation& message, INetTreatyCampaign& campaign);

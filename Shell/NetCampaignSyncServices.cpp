@@ -156,13 +156,13 @@ private:
     }
 };
 
-std::vector<AI::TreatyClause> AIClauses(const std::vector<TNetTradingItem>& items) {
+std::vector<AI::TreatyClause> AIClauses(const std::vector<TTradingItem>& items) {
     std::vector<AI::TreatyClause> out;
     for (const auto& i : items) out.push_back({i.kind, i.id, i.amount, i.secondAmount, i.extra});
     return out;
 }
 
-std::vector<TreatyClause> WindowClauses(const std::vector<TNetTradingItem>& items) {
+std::vector<TreatyClause> WindowClauses(const std::vector<TTradingItem>& items) {
     std::vector<TreatyClause> out;
     for (const auto& i : items) out.push_back({i.kind, i.id, i.amount, i.secondAmount, i.extra});
     return out;

@@ -148,14 +148,10 @@ TEST_F(NetCampaignWire, SendersLogTheirFields) {
                      }));
 }
 
-TEST_F(NetCampaignWire, TheHostsTreatyGoesToItsOwnStepNotTheWire) {
+TEST_F(NetCampaignWire, TheHostsTreatyNeverGoesOnTheWire) {
     node.server = true;
-    std::vector<int> steps;
-    CNetCampaignCommands::SetOwnTreatyStep([&](const TNetTreatyMessage& m) { steps.push_back(m.decisionType); });
     commands.SendTreatyNegotiation(0, 3, 4, {Item(7, -1, -1.0f)}, {}, false);
-    CNetCampaignCommands::SetOwnTreatyStep(nullptr);
     EXPECT_TRUE(node.sent.empty());
-    EXPECT_EQ(steps, std::vector<int>{0});
     EXPECT_EQ(lines, std::vector<std::string>{"Sending: ID_MAN_TREATY_NEGOTIATION  decisionType 0 petitioner 3 demanded 4"});
 }
 
@@ -201,50 +197,6 @@ TEST_F(NetCampaignWire, EveryCommandReadsBackAndAnyShortenedCopyIsRefused) {
             cut.data.resize(n);
             EXPECT_FALSE(NetDecodeCampaignCommand(cut, back, reason)) << n << " bytes";
         }
-    }
-}
-
-TEST_F(NetCampaignWire, TreatyMessagesReadBackWithTheirBounds) {
-    TNetTreatyMessage message;
-    message.decisionType = 0;
-    message.petitioner = 1;
-    message.demanded = 2;
-    message.firstItems = {Item(0, -1, 500.0f), Item(5, 3, -1.0f)};
-    message.secondItems = {Item(11, 7, -1.0f)};
-    message.inNegotiation = true;
-    TNetTreatyMessage back;
-    std::string reason;
-    ASSERT_TRUE(NetDecodeTreatyMessage(PacketOf(NetEncodeTreatyMessage(message)), back, reason));
-    EXPECT_EQ(back.firstItems.size(), 2u);
-    EXPECT_EQ(back.secondItems[0].id, 7);
-    EXPECT_EQ(back.firstItems[0].amount, 500.0f);
-    EXPECT_TRUE(back.inNegotiation);
-
-    // A close carries reason codes, never items.
-    message.decisionType = 3;
-    message.firstCode = message.secondCode = -2;
-    ASSERT_TRUE(NetDecodeTreatyMessage(PacketOf(NetEncodeTreatyMessage(message)), back, reason));
-    EXPECT_EQ(back.firstCode, -2);
-    EXPECT_TRUE(back.firstItems.empty());
-
-    struct Bad {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        const char* reason;
-    } const bad[] = {
-        {"65 items", {112, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 65, 0, 0, 0}, "list of 65 items"},
-        {"a negative count", {112, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}, "list of -1 items"},
-        {"decision 9", {112, 9, 0, 0, 0}, "decision 9"},
-        {"cut in an item", {112, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 5, 0}, "read past the end"},
-        {"no flag", {112, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, "read past the end"},
-    };
-    for (const Bad& b : bad) {
-        SCOPED_TRACE(b.name);
-        NetPacket packet;
-        packet.data = b.bytes;
-        reason.clear();
-        EXPECT_FALSE(NetDecodeTreatyMessage(packet, back, reason));
-        EXPECT_EQ(reason, b.reason);
     }
 }
 

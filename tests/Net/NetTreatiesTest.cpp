@@ -7,7 +7,9 @@
 #include <limits>
 #include <memory>
 
+#include "Net/NetCampaignCommands.h"
 #include "Net/NetClient.h"
+#include "Net/NetControl.h"
 #include "Net/NetServer.h"
 #include "Net/NetStartup.h"
 #include "Net/NetTreaties.h"
@@ -54,9 +56,9 @@ struct FakeTreaties : INetTreatyCampaign {
     void SetNewNegotiation(bool on) override { calls.push_back(std::string("new negotiation ") + (on ? "1" : "0")); }
 };
 
-TNetTradingItem Item(int kind, int id = -1, float amount = -1.0f, float second = 0.0f) { return {kind, id, amount, second, -1}; }
+TTradingItem Item(int kind, int id = -1, float amount = -1.0f, float second = 0.0f) { return {kind, id, amount, second, -1}; }
 
-TNetTreatyNegotiation Proposal(int from, int to, std::vector<TNetTradingItem> first, std::vector<TNetTradingItem> second = {},
+TNetTreatyNegotiation Proposal(int from, int to, std::vector<TTradingItem> first, std::vector<TTradingItem> second = {},
                                bool inNegotiation = false) {
     TNetTreatyNegotiation m;
     m.decisionType = kNetTreatyProposal;
@@ -77,6 +79,7 @@ protected:
         bCampaign.local = kB;
     }
     ~NetTreaties() override {
+        CNetControl::GetInstancePtr()->SetNetNode(nullptr);
         clients.clear();
         server.reset();
         SetNetRoleLogSink(nullptr);
@@ -173,6 +176,31 @@ TEST_F(NetTreaties, TheMessageReadsBackWithItsLayoutsSizes) {
         std::string reason;
         ASSERT_TRUE(NetReadTreatyNegotiation(PacketOf(stream), read, reason)) << reason;
         EXPECT_EQ(read, c.message);
+    }
+}
+
+TEST_F(NetTreaties, AMalformedMessageIsRefusedWithItsReason) {
+    struct Bad {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } const bad[] = {
+        {"65 items", {112, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 65, 0, 0, 0}, "a list of 65 items outside 0..64"},
+        {"a negative count", {112, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}, "a list of -1 items outside 0..64"},
+        {"decision 9", {112, 9, 0, 0, 0}, "decision 9 outside 0..4"},
+        {"cut in the decision", {112, 1, 0}, "read past the end"},
+        {"cut in an item", {112, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 5, 0}, "read past the end"},
+        {"no flag", {112, 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, "read past the end"},
+        {"another message", {111, 4, 0, 0, 0}, "not a treaty message"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        NetPacket packet;
+        packet.data = b.bytes;
+        TNetTreatyNegotiation back;
+        std::string reason;
+        EXPECT_FALSE(NetReadTreatyNegotiation(packet, back, reason));
+        EXPECT_EQ(reason, b.reason);
     }
 }
 
@@ -321,6 +349,46 @@ TEST_F(NetTreaties, TheHostsOwnMessagesAreRoutedWithoutTravellingToItself) {
     ASSERT_TRUE(NetOwnTreatyNegotiation(*server, Proposal(kHost, kB, {Item(0, -1, 5.0f)}), hostCampaign));
     EXPECT_EQ(hostCampaign.calls, (std::vector<std::string>{"close 0", "alert " + Text(kNetTreatyBusyText)}));
     EXPECT_EQ(server->GetNegotiationsLeft(), 1);
+}
+
+TEST_F(NetTreaties, TheHostsSenderRoutesItsProposalLikeAClients) {
+    StartCampaign();
+    CNetControl::GetInstancePtr()->SetNetNode(server.get());
+    SetNetTreatyCampaign(&hostCampaign);
+    NetCampaignCommands().SendTreatyNegotiation(kNetTreatyProposal, kHost, kA, {TreatyClause{0, -1, 25.0f, 0.0f, -1}}, {},
+                                                false);
+    Run(20);
+    EXPECT_EQ(aCampaign.calls, std::vector<std::string>{"receive 0 0>2"});
+    EXPECT_TRUE(bCampaign.calls.empty());
+    EXPECT_TRUE(hostCampaign.calls.empty());
+    EXPECT_TRUE(With("CNetServer :").empty()) << "the host's own message never reached its handler";
+    EXPECT_EQ(With("Sending: ID_MAN_TREATY_NEGOTIATION").size(), 1u);
+    EXPECT_EQ(StateOf(kHost), CS_NEGOTIATING);
+    EXPECT_EQ(StateOf(kA), CS_NEGOTIATING);
+    EXPECT_EQ(clients[1]->Clients().clients[1].state, CS_NEGOTIATING) << "published with the clients manager";
+}
+
+TEST_F(NetTreaties, AClientsUnilateralProposalStartsANewNegotiation) {
+    struct Case {
+        const char* name;
+        TreatyClause clause;
+        std::vector<std::string> a;
+    };
+    const Case cases[] = {
+        {"a war declaration", {7, -1, -1.0f, 0.0f, -1}, {"new negotiation 1", "execute 1 2>5 restore"}},
+        {"a cancelled right of passage", {21, -1, -1.0f, 0.0f, -1}, {"new negotiation 1", "execute 1 2>5 restore"}},
+        {"money asks for an answer", {0, -1, 10.0f, 0.0f, -1}, {}},
+    };
+    StartCampaign();
+    CNetControl::GetInstancePtr()->SetNetNode(&A());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Playing();
+        SetNetTreatyCampaign(&aCampaign);
+        NetCampaignCommands().SendTreatyNegotiation(kNetTreatyProposal, kA, kB, {c.clause}, {}, false);
+        Run(20);
+        EXPECT_EQ(aCampaign.calls, c.a);
+    }
 }
 
 }  // namespace
