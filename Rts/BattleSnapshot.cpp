@@ -4,7 +4,9 @@
 
 #include "Platform/Net/BitStream.h"
 #include "Rts/ObjectManager.h"
+#include "Serialization/ArchiveMessage.h"
 #include "Serialization/Serialization.h"
+#include "Services/GameTimer.h"
 #include "Services/Log.h"
 
 namespace battlesnapshot {
@@ -25,9 +27,8 @@ bool Read(RTSObjectManager& manager, const unsigned char* data, std::size_t size
         return false;
     }
     BitStream stream(data, static_cast<std::uint32_t>(size), false);
-    CBitCoder coder(stream);
     CSerializer archive(CSerializer::ELife::OneRun);
-    return archive.ReadObject(coder, manager);
+    return Read(manager, archive, stream);
 }
 
 bool Write(const RTSObjectManager& manager, CSerializer& archive, BitStream& stream) {
@@ -36,8 +37,15 @@ bool Write(const RTSObjectManager& manager, CSerializer& archive, BitStream& str
 }
 
 bool Read(RTSObjectManager& manager, CSerializer& archive, BitStream& stream) {
+    // The countdown's speed is set as the run ends, before the message's end can be told: a
+    // snapshot cut inside its end marker is refused and leaves the speed as it was.
+    const float speed = GetGameSpeed();
     CBitCoder coder(stream);
-    return archive.ReadObject(coder, manager);
+    if (!archive.ReadObject(coder, manager)) return false;
+    if (ReadArchiveMessageEnd(stream)) return true;
+    SetGameSpeed(speed);
+    ZR_LOG(LOG_LEVEL_ERROR, "battlesnapshot::Read", "A snapshot that does not end where its archive ends was refused");
+    return false;
 }
 
 }  // namespace battlesnapshot

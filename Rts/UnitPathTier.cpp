@@ -4,9 +4,12 @@
 #include <limits>
 
 #include "Comun/MathDescriptors.h"
+#include "Platform/Net/BitStream.h"
 #include "Rts/Mapa.h"
 #include "Rts/PathDescriptor.h"
 #include "Rts/TerrainUnit.h"
+#include "Serialization/ArchiveMessage.h"
+#include "Serialization/Coder.h"
 #include "Services/Log.h"
 
 namespace {
@@ -107,9 +110,11 @@ bool WriteUnitPathUpdate(C_RTSTerrainUnit& unit, CSerializer& archive, ICoder& c
     return archive.WriteObject(coder, tier);
 }
 
-bool ReadUnitPathUpdate(C_RTSTerrainUnit& unit, CSerializer& archive, ICoder& coder) {
+bool ReadUnitPathUpdate(C_RTSTerrainUnit& unit, CSerializer& archive, BitStream& stream) {
     UnitPathTier tier(unit);
-    if (!archive.ReadObject(coder, tier)) return false;
+    CBitCoder coder(stream);
+    // A message cut inside the archive's end marker still reads: its end is checked apart.
+    if (!archive.ReadObject(coder, tier) || !ReadArchiveMessageEnd(stream)) return false;
     tier.ApplyToUnit();
     return true;
 }

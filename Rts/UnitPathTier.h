@@ -13,6 +13,7 @@
 
 class C_RTSTerrainUnit;
 class CSerializer;
+class BitStream;
 class ICoder;
 
 class UnitPathTier : public CSerializable<UnitPathTier> {
@@ -55,6 +56,6 @@ ZR_DECLARE_CLASS_DESCRIPTION(UnitPathTier);
 // The body of the path update message: the unit's tier as one run of the archive. False when the
 // run failed (logged by the archive).
 bool WriteUnitPathUpdate(C_RTSTerrainUnit& unit, CSerializer& archive, ICoder& coder);
-// Reads a tier into the unit's own and applies it. False on a bad stream, which leaves the unit's
-// path state as it was.
-bool ReadUnitPathUpdate(C_RTSTerrainUnit& unit, CSerializer& archive, ICoder& coder);
+// Reads a tier from the message's body into the unit's own and applies it. False on a bad stream or
+// one that does not end with the archive's end marker, which leaves the unit's path state as it was.
+bool ReadUnitPathUpdate(C_RTSTerrainUnit& unit, CSerializer& archive, BitStream& stream);

@@ -168,8 +168,7 @@ public:
     bool ReadPath(int id, CSerializer& archive, BitStream& in) override {
         auto* unit = dynamic_cast<C_RTSTerrainUnit*>(Unit(id));
         if (!unit) return false;
-        CBitCoder coder(in);
-        return ReadUnitPathUpdate(*unit, archive, coder);
+        return ReadUnitPathUpdate(*unit, archive, in);
     }
     // The manager as a snapshot of its own run: equal on two instances whose snapshot state is.
     std::uint32_t GetStateHash() const override {

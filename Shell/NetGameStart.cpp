@@ -10,6 +10,7 @@
 #include "Net/NetControl.h"
 #include "Net/NetServer.h"
 #include "Net/NetStartup.h"
+#include "Platform/Net/NetPeer.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
 #include "Rts/RTSControl.h"
@@ -30,6 +31,17 @@ std::uint32_t g_waitEntered = 0;
 std::string Seconds(std::uint32_t ms) { return std::to_string(ms / 1000) + " s"; }
 
 bool IsEscapeHeld() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+
+// Why the host turned this joiner away, empty when it did not.
+std::string RefusalOf(const CNetNode* node) {
+    const auto* client = dynamic_cast<const CNetClient*>(node);
+    if (!client || !client->WasRefused()) return {};
+    switch (client->GetRefusal()) {
+        case static_cast<int>(NetRefusal::Full): return "the host refused: the game is full";
+        case 0: return "the host refused the connection";
+        default: return "the host refused the connection (reason " + std::to_string(client->GetRefusal()) + ")";
+    }
+}
 
 bool IsRunTimeUp() {
     const std::int32_t limit = C_Config::GetInstancePtr()->EXECUTION_TIME;
@@ -77,8 +89,10 @@ bool CNetGameStart::Begin(const TSettings& settings, std::uint32_t nowMs) {
     else
         ZR_LOG(LOG_LEVEL_NORMAL, kSource, "Network start: joining a %s at %s", what, address.c_str());
     if (!m_control.Init(settings.hosting, settings.kind, m_haveSetup ? &m_setup : nullptr)) {
+        const std::string refusal = settings.hosting ? std::string() : RefusalOf(m_control.GetNetNode());
         Fail(settings.hosting ? "the server did not start on port " + std::to_string(settings.port)
-                              : "no host answered at " + address);
+             : refusal.empty() ? "no host answered at " + address
+                               : refusal);
         return false;
     }
     m_step = settings.hosting ? EStep::WaitingForPlayers : EStep::WaitingForLoadOrder;
@@ -164,7 +178,8 @@ CNetGameStart::EStep CNetGameStart::Step(std::uint32_t nowMs) {
             break;
         case EStep::WaitingForLoadOrder:
             if (node->GetOwnState() == OWN_ENDED) {
-                Fail("the host closed the connection");
+                const std::string refusal = RefusalOf(node);
+                Fail(refusal.empty() ? "the host closed the connection" : refusal);
                 return m_step;
             }
             if (IsBattle() && !m_unitsSent && node->GetOwnIndex() >= 0) {

@@ -226,18 +226,18 @@ TEST_F(NetBattle, DeploymentOrdersAreStoredThenReplayedToEveryoneAtTheStart) {
 
 // ---- The client's table
 
-TEST_F(NetBattle, TheClientTableHoldsTheBattleHandlersAndNothingOutsideTheSixty) {
+TEST_F(NetBattle, TheClientTableHoldsExactlyTheSixtyHandlersItDeclares) {
     const std::vector<std::uint8_t> handled = NetHandledIds(NetRole::Client);
     EXPECT_EQ(handled.size(), 60u);
-    for (int id = 0; id < 256; ++id) {
-        const bool listed = std::find(handled.begin(), handled.end(), id) != handled.end();
-        // The campaign's own handlers (91, 93..115) come with the campaign commands.
-        if (id >= ID_MAN_MOVE_PHASE && id <= ID_MAN_MOVE_UNIT_BTW_ARMIES) continue;
-        EXPECT_EQ(Client(1).Dispatcher().HasHandler(static_cast<std::uint8_t>(id)), listed) << id;
-    }
+    // The client as the game makes it: peer, battle, campaign and treaty handlers together.
+    std::vector<std::uint8_t> registered;
+    for (int id = 0; id < 256; ++id)
+        if (Client(1).Dispatcher().HasHandler(static_cast<std::uint8_t>(id))) registered.push_back(static_cast<std::uint8_t>(id));
+    EXPECT_EQ(registered, handled);
     for (const std::uint8_t id : {ID_UNIT_ORDER, ID_POS_AND_LIFE_UPDATE, ID_SNAPSHOT, ID_DESTROY_UNIT, ID_INFANTRY_POSTURE,
                                   ID_UNIT_STANCE, ID_NEW_MINE, ID_REMOVE_MINE, ID_UPDATED_PATH, ID_TRENCH_MANAGEMENT,
-                                  ID_BUILDING_LIFE, ID_BUILDING_CAMOUFLAGE, ID_SKY_UPDATE})
+                                  ID_BUILDING_LIFE, ID_BUILDING_CAMOUFLAGE, ID_SKY_UPDATE, ID_MAN_MOVE_PHASE,
+                                  ID_MAN_TREATY_NEGOTIATION, ID_MAN_MOVE_UNIT_BTW_ARMIES})
         EXPECT_TRUE(Client(1).Dispatcher().HasHandler(id)) << int(id);
 }
 

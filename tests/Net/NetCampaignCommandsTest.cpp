@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "Manager/AirNavalSupport.h"
 #include "Manager/MANArmy.h"
@@ -17,6 +18,7 @@
 #include "Net/NetServer.h"
 #include "Net/NetStartup.h"
 #include "NetTestSupport.h"
+#include "tools/NetProbe/NetProbe.h"
 
 namespace {
 
@@ -527,6 +529,57 @@ TEST_F(NetCampaignRelay, AClientsCommandReachesTheOtherClientOnlyWhenItsOwn) {
     EXPECT_NE(T(8)->GetTaxRate(), 0.75f);
     EXPECT_EQ(Count("ID_MAN_UPDATE_TERRITORY_TAXES dropped: territory 8 is not of nation 1"), 1);
     EXPECT_EQ(Count("TerritoryId: 8"), 0);
+}
+
+// zrhab-netprobe's hostile campaign commands from a joiner playing nation 1: each is refused with
+// its line on the host and never reaches the other joiner; the last, its own to give, does.
+TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) {
+    ASSERT_EQ(main->GetIdArmy(), 0) << "the packet file names these armies";
+    ASSERT_EQ(other->GetIdArmy(), 250);
+    ASSERT_EQ(other->GetTerritId(), 4);
+    SetNetNodeHooks(&hooks);
+    hooks.localNation = 0;
+    server = std::make_unique<CNetServer>([this] { return net.CreateServer(); });
+    ASSERT_TRUE(server->Init(CNetNode::kGameCampaign));
+    server->SetListenPort(0);
+    ASSERT_TRUE(server->Start(3, nullptr));
+    Join(2);
+
+    netprobe::ProbeOptions options;
+    options.port = server->Peer()->GetLocalAddress().port;
+    options.nation = 1;
+    options.answerWaitMs = 20;
+    std::string error;
+    const std::string packets = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/tools/NetProbe/hostile-campaign-packets.txt");
+    ASSERT_TRUE(netprobe::ParsePacketText(packets, options.packets, error)) << error;
+    ASSERT_EQ(options.packets.size(), 12u);
+    std::ostringstream out;
+    std::unique_ptr<NetClientPeer> peer = net.CreateClient();
+    EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Run(1); }), netprobe::kProbeDone) << out.str();
+    ASSERT_EQ(server->Clients().clients[2].nation, 1) << out.str();
+
+    for (const char* line : {"ID_MAN_MOVE_ARMY dropped: army 0 is not of nation 1",
+                             "ID_MAN_MOVE_ARMY dropped: territory 601 out of range",
+                             "ID_MAN_MOVE_ARMY dropped: list of 201 entries",
+                             "ID_MAN_EXTRACT_UNITS_FROM_ARMY dropped: list of -1 entries",
+                             "ID_MAN_MOVE_UNIT_BTW_ARMIES dropped: army 0 is not of nation 1",
+                             "ID_MAN_DISBAND_UNIT  Army: 2000 No ha encontrado el army.",
+                             "ID_MAN_RESEARCH_TECH dropped: faction 0 is not of nation 1",
+                             "ID_MAN_SET_RESEARCH_LEVEL_RATE dropped: faction 47 out of range",
+                             "ID_MAN_UPDATE_TERRITORY_TAXES dropped: territory 8 is not of nation 1",
+                             "ID_MAN_INSERT_IN_CONSTRUCTION_LIST dropped: element 5000 out of range",
+                             "ID_MAN_REPAIR_UNIT dropped: read past the end"})
+        EXPECT_EQ(Count(std::string("CNetServer :netprobe: ") + line), 1) << line << "\n" << out.str();
+    // The other joiner heard only the command the sender may give.
+    EXPECT_EQ(Count("CNetClient :: ID_MAN_"), 1);
+    EXPECT_EQ(Count("CNetClient :: ID_MAN_UPDATE_TERRITORY_TAXES  TerritoryId: 4 NewRate: 0.25"), 1);
+    EXPECT_EQ(Count("CNetServer :netprobe: ID_MAN_UPDATE_TERRITORY_TAXES  TerritoryId: 4 NewRate: 0.25"), 1);
+    EXPECT_FLOAT_EQ(T(4)->GetTaxRate(), 0.25f);
+    EXPECT_NE(T(8)->GetTaxRate(), 0.25f);
+    EXPECT_EQ(main->GetTerritId(), 1);
+    EXPECT_EQ(other->GetTerritId(), 4);
+    EXPECT_EQ(main->GetNumUnits(), 3);
+    EXPECT_EQ(other->GetNumUnits(), 1);
 }
 
 }  // namespace

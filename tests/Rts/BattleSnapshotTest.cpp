@@ -147,11 +147,30 @@ TEST_F(SnapshotClockTest, RefusedSnapshotsChangeNothing) {
     EXPECT_FALSE(battlesnapshot::Read(client, bytes.data(), bytes.size(), true));
     EXPECT_EQ(GetGameSpeed(), 1.0f);
     client.GetBuildings().clear();
-    // Truncated: every prefix is refused or read whole, never a crash.
+    // Truncated: every prefix is refused, never a crash, even one cut inside the end marker the
+    // archive's reader takes only the first bits of.
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         SetGameSpeed(1.0f);
-        if (!battlesnapshot::Read(client, bytes.data(), size, true)) EXPECT_EQ(GetGameSpeed(), 1.0f) << size;
+        EXPECT_FALSE(battlesnapshot::Read(client, bytes.data(), size, true)) << size;
+        EXPECT_EQ(GetGameSpeed(), 1.0f) << size;
     }
+    std::vector<unsigned char> longer = bytes;
+    longer.push_back(0x5A);
+    EXPECT_FALSE(battlesnapshot::Read(client, longer.data(), longer.size(), true));
+    EXPECT_EQ(GetGameSpeed(), 1.0f);
+    // A network game's snapshot through its long-lived archive: the same.
+    CSerializer written(CSerializer::ELife::LongLived), read(CSerializer::ELife::LongLived);
+    BitStream message;
+    ASSERT_TRUE(battlesnapshot::Write(server, written, message));
+    const std::vector<unsigned char> whole = Bytes(message);
+    BitStream cut(whole.data(), static_cast<std::uint32_t>(whole.size() - 1), false);
+    EXPECT_FALSE(battlesnapshot::Read(client, read, cut));
+    EXPECT_EQ(GetGameSpeed(), 1.0f);
+    read.Restart();
+    BitStream in(whole.data(), static_cast<std::uint32_t>(whole.size()), false);
+    SetGameSpeed(0.5f);
+    EXPECT_TRUE(battlesnapshot::Read(client, read, in)) << "the whole one reads";
+    EXPECT_NEAR(GetGameSpeed(), 1.0f, 1e-6f) << "in step with the server";
 }
 
 TEST_F(SnapshotClockTest, ANonFiniteCountdownLeavesTheSpeedAlone) {

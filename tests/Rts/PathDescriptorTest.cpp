@@ -237,9 +237,8 @@ protected:
     }
     static bool ReadTier(const std::vector<unsigned char>& bytes, C_RTSTerrainUnit& unit) {
         BitStream stream(bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
-        CBitCoder coder(stream);
         CSerializer archive(CSerializer::ELife::OneRun);
-        return ReadUnitPathUpdate(unit, archive, coder);
+        return ReadUnitPathUpdate(unit, archive, stream);
     }
     static std::vector<unsigned char> WriteUpdate(C_RTSTerrainUnit& unit) {
         BitStream stream;
@@ -370,13 +369,20 @@ TEST_F(UnitPathTierTest, AFailedReadLeavesTheUnitsPathAsItWas) {
     ValueLog tooLong{{1u, 1u}, {10000u, kFull}};
     std::vector<unsigned char> truncated = good.bytes;
     truncated.resize(truncated.size() - 12);
+    // The reader of the archive takes only the first bits of its end marker.
+    std::vector<unsigned char> cutInMarker = good.bytes;
+    cutInMarker.pop_back();
+    std::vector<unsigned char> longer = good.bytes;
+    longer.push_back(0x5A);
     const struct {
         const char* name;
         std::vector<unsigned char> bytes;
     } cases[] = {{"a waypoint past the path's end", Spell(beyond)},
                  {"a waypoint index beyond any path", Spell(negative)},
                  {"10000 points", Spell(tooLong)},
-                 {"a stream ending early", truncated}};
+                 {"a stream ending early", truncated},
+                 {"a message cut inside its end marker", cutInMarker},
+                 {"a byte after the end marker", longer}};
     C_RTSVehicleUnit* twin = MakeTank(10.5f, 30.5f);
     T_CellPath* own = GivePath(*twin, Cells(4, 10, 30), 3);
     const T_State before = StateOf(*twin);

@@ -7,6 +7,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,6 +69,14 @@ public:
         fs::current_path(m_dir);
         m_pid = StartGame("stderr.txt");
         fs::current_path(previous);
+    }
+    // Until the game's log holds the text; false when the game ended first.
+    bool WaitForLog(const std::string& text) {
+        const fs::path previous = fs::current_path();
+        fs::current_path(m_dir);
+        const bool found = WaitForLogText(m_pid, text);
+        fs::current_path(previous);
+        return found;
     }
     int Wait() {
         const int status = WaitGame(m_pid);
@@ -180,6 +192,70 @@ TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
     EXPECT_NE(nations[2], "0");
     EXPECT_NE(nations[2], "3");
     EXPECT_NE(host.NetLog().find(" gets nation " + nations[2]), std::string::npos) << host.Tail();
+}
+
+// Runs zrhab-netprobe with its hostile packets against the host on the port; its exit code (0:
+// still connected after every packet), its output in outPath.
+int RunHostileProbe(int port, const fs::path& outPath) {
+    const std::string packets = std::string(ZRHAB_SOURCE_DIR) + "/tools/NetProbe/hostile-packets.txt";
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
+        execl(ZRHAB_NETPROBE, ZRHAB_NETPROBE, address.c_str(), "--send", packets.c_str(), "--wait", "150",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+// The real host, waiting for its players, takes the probe's hostile packets: each gets its line in
+// the host's log, and the host plays on: a joiner still connects and the battle loads on both.
+TEST(NetGameRunTest, AHostTakesHostilePacketsWithALineEachAndPlaysOn) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::string script = "wait log \"Network battle loaded\" 80000\nafter 300 quit\n";
+    // Three seats: the probe takes one and leaves it, the joiner the other.
+    Keys hostKeys = NetKeys(1, true, 5, port, "Host");
+    hostKeys.push_back({"NET_NUM_PLAYERS", "3"});
+    PlayerGame host("host", hostKeys, script);
+    PlayerGame joiner("joiner", NetKeys(1, false, 4, port, "Joiner"), script);
+    host.Start();
+    ASSERT_TRUE(host.WaitForLog("Network start: hosting a battle for 3 players on port " + std::to_string(port))) << host.Tail();
+    const fs::path probeOut = fs::absolute("probe.txt");
+    const int probeCode = RunHostileProbe(port, probeOut);
+    const std::string said = testsupport::ReadFile(probeOut);
+    EXPECT_EQ(probeCode, 0) << said;
+    EXPECT_NE(said.find("Every packet sent; still connected"), std::string::npos) << said;
+    joiner.Start();
+    const int hostCode = host.Wait();
+    const int joinerCode = joiner.Wait();
+    ASSERT_EQ(hostCode, 0) << host.Tail();
+    ASSERT_EQ(joinerCode, 0) << joiner.Tail();
+
+    const std::string hostNet = host.NetLog();
+    for (const char* line : {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE cut short, dropped",
+                             "CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused",
+                             "CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:-2 refused",
+                             "CNetServer :netprobe: ID_REQUEST_PAUSE cut short, dropped",
+                             "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, dropped",
+                             "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE 6 refused",
+                             "CNetServer::Control() -> netprobe: identificador no valido. Data = \\xFEhostile\n",
+                             "CNetServer::Control() -> netprobe: identificador no valido. Data = ?\n",
+                             // A battle of the map's own armies takes no bought units at all.
+                             "CNetServer :netprobe: ID_BATTLE_INFO dropped",
+                             "CNetServer :netprobe: ID_CHAT cut short, dropped",
+                             "CNetServer :netprobe: CREATE_NEW_POLL  pollType: 3 idPlayer: 1",
+                             "CNetServer :netprobe: VOTE_POLL  idPlayer: 0 voteYes: 1",
+                             "NetPeer: a second static data from 127.0.0.1:"})
+        EXPECT_NE(hostNet.find(line), std::string::npos) << line << "\n" << host.Tail();
+    EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 4"), std::string::npos) << host.Tail();
+    EXPECT_NE(host.Log().find("Network battle loaded: map 1"), std::string::npos) << host.Tail();
+    EXPECT_NE(joiner.Log().find("Network battle loaded: map 1"), std::string::npos) << joiner.Tail();
 }
 
 TEST(NetGameRunTest, AJoinerWithoutAHostGivesUpAtTheRunsEndAndSaysWhy) {

@@ -212,6 +212,27 @@ TEST_F(NetGameStart, AJoinerWithoutAHostFailsAfterItsAttempts) {
     EXPECT_EQ(players.back()->start.GetFailure().rfind("no host answered at 127.0.0.1:", 0), 0u);
 }
 
+// A joiner the host turns away says why, both when the wait for a seat ends on the refusal and
+// when the refusal comes after the admission, while it waits for the load order.
+TEST_F(NetGameStart, AJoinerTheHostRefusesSaysWhy) {
+    Host(1, 2, 0);
+    ASSERT_TRUE(Join(1, 3).begun);
+    Player& late = Join(1, 4);
+    EXPECT_FALSE(late.begun);
+    EXPECT_EQ(late.start.GetFailure(), "the host refused: the game is full");
+    EXPECT_EQ(log.Count("Network start failed: the host refused: the game is full"), 1u);
+
+    players.clear();
+    Host(1, 3, 0);
+    Player& seated = Join(1, 3);
+    ASSERT_EQ(seated.start.GetStep(), EStep::WaitingForLoadOrder);
+    Server().Peer()->RefuseConnection(Server().Peer()->GetAddressFromIndex(0), NetRefusal::Full);
+    Run(20);
+    EXPECT_EQ(seated.start.GetStep(), EStep::Failed);
+    EXPECT_EQ(log.Count("Network start failed: the host refused: the game is full"), 2u);
+    EXPECT_EQ(log.Count("Network start failed: the host closed the connection"), 0u);
+}
+
 // The start plate in a network battle: it declares the player ready only when the host asks.
 struct ReadyNode : CNetNode {
     ReadyNode() : CNetNode(kGameBattle) {}
