@@ -18,7 +18,20 @@ namespace {
 
 using namespace gamerun;
 
-std::string BattleInputLogTail(const std::string& log) { return log.size() > 6000 ? log.substr(log.size() - 6000) : log; }
+// The log's last lines but the music's: without a sound device the music control tries another
+// track every half second, which would fill any tail.
+std::string BattleInputLogTail(const std::string& log) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start + 1);
+        if (line.find("musica") == std::string::npos) kept += line;
+        start = end + 1;
+    }
+    return kept.size() > 6000 ? kept.substr(kept.size() - 6000) : kept;
+}
 
 // The first number after the text in the log, -1 without the text.
 int NumberAfter(const std::string& log, const std::string& text) {
@@ -80,8 +93,11 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "wait log \"to posture\" 5000\n"
                            "after 300 key X\n"
                            "wait log \"to stop\" 5000\n"
-                           "after 300 click 0.5 0.068\n"
-                           "wait log \"The battle starts\" 5000\n"
+                           // On a loaded machine (a frame can take most of a second) a single
+                           // click on the plate was seen lost; a pressed plate takes no more.
+                           "repeat\n"
+                           "after 500 click 0.5 0.068\n"
+                           "until log \"The battle starts\" 20000\n"
                            "after 500 click 0.92 0.03\n"
                            "wait log \"sets the game speed\" 5000\n"
                            "after 500 click 0.79 0.83\n"
