@@ -89,19 +89,23 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "repeat\n"
                            "after 400 click 0.014 0.917\n"
                            "until log \"The player unfolds panel 0\" 10000\n"
+                           "repeat\n"
                            "after 1000 click 0.162 0.84\n"
-                           "wait log \"to posture\" 5000\n"
+                           "until log \"to posture\" 20000\n"
                            "after 300 key X\n"
                            "wait log \"to stop\" 5000\n"
                            // On a loaded machine (a frame can take most of a second) a single
-                           // click on the plate was seen lost; a pressed plate takes no more.
+                           // click on a panel was seen lost, so each is given until its line
+                           // shows; a pressed plate takes no more, the others do the same again.
                            "repeat\n"
                            "after 500 click 0.5 0.068\n"
                            "until log \"The battle starts\" 20000\n"
+                           "repeat\n"
                            "after 500 click 0.92 0.03\n"
-                           "wait log \"sets the game speed\" 5000\n"
+                           "until log \"sets the game speed\" 20000\n"
+                           "repeat\n"
                            "after 500 click 0.79 0.83\n"
-                           "wait log \"on the minimap\" 5000\n"
+                           "until log \"on the minimap\" 20000\n"
                            // Escape opens the box only once the view's transition is over.
                            "repeat\n"
                            "after 700 key ESCAPE\n"
