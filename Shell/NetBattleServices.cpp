@@ -115,7 +115,7 @@ public:
         return true;
     }
     void AddMine(const float (&p)[3], int nation) override {
-        RTSUnitNetwork::ReceiveAddMine(T_RTSNetSender{true, -1}, vector3<float>(p[0], p[1], p[2]), nation);
+        RTSUnitNetwork::ReceiveAddMine(T_RTSNetSender{true, -1}, vector3<float>{p[0], p[1], p[2]}, nation);
     }
     void RemoveMine(int id, bool exploded) override { RTSUnitNetwork::ReceiveRemoveMine(T_RTSNetSender{true, -1}, id, exploded); }
     int GetBuildingCount() const override { return Manager() ? static_cast<int>(Manager()->GetBuildings().size()) : 0; }
@@ -254,7 +254,7 @@ TNetOrder NetOrderFromAI(const AI::Order& order) {
 
 AI::Order NetOrderToAI(const TNetOrder& in) {
     AI::Order order(in.Type());
-    order.pos3D = vector3<float>(in.X(), in.Y(), in.Z());
+    order.pos3D = vector3<float>{in.X(), in.Y(), in.Z()};
     order.maxDelay = in.MaxDelay();
     order.number = in.Number();
     order.boolean = in.Boolean();
