@@ -7,6 +7,7 @@
 #include "Menus/NamedScreen.h"
 #include "Menus/SettingsScreens.h"
 #include "Menus/SinglePlayerScreens.h"
+#include "Menus/MultiplayerScreens.h"
 #include "Menus/Screens/CreditsScreen.h"
 #include "Menus/Screens/ExitScreen.h"
 #include "Menus/Screens/LoadCampaignScreen.h"
@@ -26,19 +27,9 @@ extern const char* const kMenuScreenNames[kMenuScreenCount];
         explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
     };
 
-ZR_MENU_SCREEN(CMenuMultiplayer, "Multiplayer")
-ZR_MENU_SCREEN(CMenuMultiplayerServer, "MultiplayerServer")
-ZR_MENU_SCREEN(CMenuMultiplayerClient, "MultiplayerClient")
-ZR_MENU_SCREEN(CMenuMultiCampaignServer, "MultiCampaignServer")
-ZR_MENU_SCREEN(CMenuMultiCampaignServer2, "MultiCampaign2")
-ZR_MENU_SCREEN(CMenuMultiCampaignClient, "MultiCampaignClient")
 ZR_MENU_SCREEN(CPasswordMenu, "PasswordMenu")
 ZR_MENU_SCREEN(CMenuServerList, "ServerList")
 ZR_MENU_SCREEN(CMenuHostGame, "MultiHostGame")
-ZR_MENU_SCREEN(CMenuMierdaBattle1, "MierdaBattle1")
-ZR_MENU_SCREEN(CMenuMierdaBattle2, "MierdaBattle2")
-ZR_MENU_SCREEN(CMenuMierdaBattle3, "MierdaBattle3")
-ZR_MENU_SCREEN(CMenuMierdaCampaign1, "MierdaCampaign1")
 ZR_MENU_SCREEN(CMenuHostGameCampaign1, "MultipCampaign1")
 ZR_MENU_SCREEN(CMenuLobbyCampaignHost, "LobbyCampaignHost")
 ZR_MENU_SCREEN(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")

@@ -3,10 +3,6 @@
 // start it together; a host and two joiners enter the campaign with distinct nations.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,98 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "GameRunSupport.h"
+#include "NetGameSupport.h"
 #include "TestSupport.h"
 
 namespace {
 
+using namespace netgame;
 namespace fs = std::filesystem;
-using namespace gamerun;
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
-// A UDP port nobody holds on the loopback address at this moment.
-int FreeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
-}
-
-// One player's game: its own folder (the folders the game writes into copied, the rest linked
-// to the assembled game), its configuration and input script, and its process.
-class PlayerGame {
-public:
-    PlayerGame(const fs::path& dir, const Keys& keys, const std::string& script) : m_dir(fs::absolute(dir)) {
-        fs::create_directories(m_dir);
-        for (const auto& entry : fs::directory_iterator(ZRHAB_GAME_DIR)) {
-            const fs::path name = entry.path().filename();
-            if (name == "data_files") continue;
-            if (entry.is_regular_file() || name == "MainMenu" || name == "SaveGames")
-                fs::copy(entry.path(), m_dir / name, fs::copy_options::recursive);
-            else
-                fs::create_directory_symlink(entry.path(), m_dir / name);
-        }
-        const fs::path previous = fs::current_path();
-        fs::current_path(m_dir);
-        LinkGamePacks();
-        Keys all = keys;
-        all.push_back({"INPUT_SCRIPT", "\"input.txt\""});
-        testsupport::WriteFile("ZRHab - config.ini", ConfigWith(all));
-        testsupport::WriteFile("input.txt", script);
-        fs::current_path(previous);
-    }
-    void Start() {
-        const fs::path previous = fs::current_path();
-        fs::current_path(m_dir);
-        m_pid = StartGame("stderr.txt");
-        fs::current_path(previous);
-    }
-    // Until the game's log holds the text; false when the game ended first.
-    bool WaitForLog(const std::string& text) {
-        const fs::path previous = fs::current_path();
-        fs::current_path(m_dir);
-        const bool found = WaitForLogText(m_pid, text);
-        fs::current_path(previous);
-        return found;
-    }
-    int Wait() {
-        const int status = WaitGame(m_pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    }
-    std::string Log() const { return testsupport::ReadFile(m_dir / "AppLog.txt"); }
-    std::string NetLog() const { return testsupport::ReadFile(m_dir / "MultiplayerLog.txt"); }
-    std::string Tail() const {
-        const std::string log = Log();
-        return "--- " + m_dir.filename().string() + "\n" + (log.size() > 5000 ? log.substr(log.size() - 5000) : log) +
-               "\n--- multiplayer log\n" + NetLog();
-    }
-
-private:
-    fs::path m_dir;
-    pid_t m_pid = -1;
-};
-
-// The text after the first occurrence of the prefix, to the end of its line; empty without it.
-std::string After(const std::string& log, const std::string& prefix) {
-    const std::size_t at = log.find(prefix);
-    if (at == std::string::npos) return {};
-    const std::size_t from = at + prefix.size();
-    return log.substr(from, log.find('\n', from) - from);
-}
-
-Keys NetKeys(int mode, bool host, int nation, int port, const char* name) {
-    return {{"EXECUTION_TIME", "90000"}, {"INTERFACE_MODE", std::to_string(mode)}, {"ID_MAPA", "1"},
-            {"BANDO", std::to_string(nation)}, {"NETCONNECT", "1"}, {"NETHOST", host ? "1" : "0"},
-            {"NET_NUM_PLAYERS", mode == 0 ? "3" : "2"}, {"IP_HOST", "\"127.0.0.1\""},
-            {"PORT_HOST", std::to_string(port)}, {"PLAYER_NAME", std::string("\"") + name + "\""}};
-}
 
 TEST(NetGameRunTest, AHostAndAJoinerEnterTheSameBattleAndStartItTogether) {
     testsupport::ScopedTempDir dir;
