@@ -48,4 +48,26 @@ bool Read(RTSObjectManager& manager, CSerializer& archive, BitStream& stream) {
     return false;
 }
 
+std::uint32_t StateHash(const RTSObjectManager& manager) {
+    BitStream stream(1024);
+    CBitCoder coder(stream);
+    CSerializer archive(CSerializer::ELife::OneRun);
+    CSerializer::ValueLog values;
+    archive.SetValueLog(&values);
+    if (!archive.WriteObject(coder, manager)) return 0;
+    // The root's first member is the countdown: one value.
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&hash](std::uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (word >> shift) & 0xFFu;
+            hash *= 16777619u;
+        }
+    };
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        mix(values[i].first);
+        mix(values[i].second);
+    }
+    return hash;
+}
+
 }  // namespace battlesnapshot

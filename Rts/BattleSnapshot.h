@@ -26,4 +26,9 @@ bool Read(RTSObjectManager& manager, const unsigned char* data, std::size_t size
 bool Write(const RTSObjectManager& manager, CSerializer& archive, BitStream& stream);
 bool Read(RTSObjectManager& manager, CSerializer& archive, BitStream& stream);
 
+// A hash of what a snapshot sets: every value the manager's description writes (FNV-1a over the
+// codes and their bounds), less the countdown, by which a reader only paces its own clock. Two
+// battles hash alike right after one has read the other's snapshot; 0 when the write failed.
+std::uint32_t StateHash(const RTSObjectManager& manager);
+
 }  // namespace battlesnapshot

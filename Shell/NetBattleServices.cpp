@@ -54,12 +54,6 @@ void Send(const BitStream& message) {
     if (CNetNode* node = BattleNode()) node->SendToPeers(message);
 }
 
-std::uint32_t Fnv(const unsigned char* data, std::uint32_t bytes) {
-    std::uint32_t hash = 2166136261u;
-    for (std::uint32_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 16777619u;
-    return hash;
-}
-
 // What the network roles reach of the battle.
 class CGameNetBattle final : public INetBattle {
 public:
@@ -170,15 +164,7 @@ public:
         if (!unit) return false;
         return ReadUnitPathUpdate(*unit, archive, in);
     }
-    // The manager as a snapshot of its own run: equal on two instances whose snapshot state is.
-    std::uint32_t GetStateHash() const override {
-        if (!Manager()) return 0;
-        BitStream bits(1024);
-        CBitCoder coder(bits);
-        CSerializer archive(CSerializer::ELife::OneRun);
-        if (!archive.WriteObject(coder, *Manager())) return 0;
-        return Fnv(bits.GetData(), bits.GetNumberOfBytesUsed());
-    }
+    std::uint32_t GetStateHash() const override { return Manager() ? battlesnapshot::StateHash(*Manager()) : 0; }
     void EndGame(const std::string& message) override {
         ZR_LOG(LOG_LEVEL_ERROR, "CGameNetBattle::EndGame", "%s", message.c_str());
         if (CNetNode* node = BattleNode()) node->AddNotice(message);

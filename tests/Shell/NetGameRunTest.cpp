@@ -1,6 +1,6 @@
 // Network games between real game processes on this machine, each in a game folder of its own,
-// started from their configurations (NETCONNECT): a host and a joiner enter the same battle and
-// start it together; a host and two joiners enter the campaign with distinct nations.
+// started from their configurations (NETCONNECT): a host and a joiner play one battle to its
+// result; a host and two joiners enter the campaign with distinct nations.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "NetGameSupport.h"
+#include "ProcessSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -21,23 +23,118 @@ namespace {
 using namespace netgame;
 namespace fs = std::filesystem;
 
-TEST(NetGameRunTest, AHostAndAJoinerEnterTheSameBattleAndStartItTogether) {
+// The battle map both players get: map 15 (not shipped, so its pack is the test's), its forces cut
+// down to one tank a side and its start points moved near each other: the battle is one short duel.
+constexpr int kSmallMap = 15;
+constexpr int kTanksPerSide = 1;
+
+bool TrimToTanks(const fs::path& mapFolder, std::string* why) {
+    const std::string objects = testsupport::ReadFile(mapFolder / "Objects.fld");
+    std::vector<std::string> lines;
+    std::size_t at = objects.find('\n');
+    if (at == std::string::npos) return *why = "no Objects.fld", false;
+    int kept[2] = {0, 0};
+    for (std::size_t from = at + 1; from < objects.size();) {
+        std::size_t to = objects.find('\n', from);
+        if (to == std::string::npos) to = objects.size();
+        std::string line = objects.substr(from, to - from);
+        from = to + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        int kind = -1, group = -1, model = -1;
+        if (std::sscanf(line.c_str(), "%d %d %d", &kind, &group, &model) != 3) return *why = "unreadable: " + line, false;
+        if (kind == 0) {
+            // The tanks of the map's two nations, 0 and 3 (row 5 of their hundreds).
+            const int side = model == 5 ? 0 : model == 305 ? 1 : -1;
+            if (side < 0 || kept[side] >= kTanksPerSide) continue;
+            ++kept[side];
+        }
+        lines.push_back(line);
+    }
+    if (kept[0] != kTanksPerSide || kept[1] != kTanksPerSide) return *why = "too few tanks", false;
+    std::string text = std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    testsupport::WriteFile(mapFolder / "Objects.fld", text);
+    std::string nations = testsupport::ReadFile(mapFolder / "RTSInitialNations.xml");
+        nations = std::regex_replace(nations, std::regex("numUnits=\"[0-9]+\""), "numUnits=\"" + std::to_string(kTanksPerSide) + "\"");
+    nations = std::regex_replace(nations, std::regex("vehicle_units=\"[0-9]+\""),
+                                 "vehicle_units=\"" + std::to_string(2 * kTanksPerSide) + "\"");
+    nations = std::regex_replace(nations, std::regex("infantry_units=\"[0-9]+\""), "infantry_units=\"0\"");
+    nations = std::regex_replace(nations, std::regex("air_units=\"[0-9]+\""), "air_units=\"0\"");
+    testsupport::WriteFile(mapFolder / "RTSInitialNations.xml", nations);
+    // The start points sixty cells apart, within a gun's reach and beyond its least range: a
+    // network battle gives the first army point 3 and the second point 2.
+    std::string points = testsupport::ReadFile(mapFolder / "SpecialPoints.xml");
+    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"155.50\"", "posX=\"256.50\" posY=\"19.20\" posZ=\"215.50\""};
+    for (int type = 0; type < 4; ++type) {
+        const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
+        points = std::regex_replace(points, point,
+                                    "<StartPoint type=\"" + std::to_string(type) + "\" " + starts[type == 0 || type == 3 ? 0 : 1] + "/>");
+    }
+    testsupport::WriteFile(mapFolder / "SpecialPoints.xml", points);
+    return true;
+}
+
+// Makes the duel map's pack in the current folder: "map_015.dat".
+bool MakeDuelMapPack(std::string* why) {
+    if (testsupport::RunProgram({ZRHAB_MAPGEN, "--out", "smallmap", "--map", std::to_string(kSmallMap), "--texels", "16"},
+                                "mapgen.txt", "mapgen.txt") != 0)
+        return *why = testsupport::ReadFile("mapgen.txt"), false;
+    const std::string folder = "RTS/Maps/map_0" + std::to_string(kSmallMap);
+    if (!TrimToTanks(fs::path("smallmap") / folder, why)) return false;
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_015.dat", "smallmap", folder}, "pack.txt", "pack.txt") != 0)
+        return *why = testsupport::ReadFile("pack.txt"), false;
+    return true;
+}
+
+// Every "<role> : state hash XXXXXXXX" of a multiplayer log, in order.
+std::vector<std::string> StateHashes(const std::string& log, const std::string& role) {
+    std::vector<std::string> hashes;
+    const std::string key = role + " : state hash ";
+    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
+        hashes.push_back(log.substr(at + key.size(), 8));
+    return hashes;
+}
+
+std::size_t Count(const std::string& log, const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+// Two game processes play one battle from the headless start to its result: set-up, data check
+// and start-up states; the joiner's orders reach the host and come back; after every snapshot the
+// joiner's battle is the host's; both see the same end.
+TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
-    // Through the fly-in to the deployment, then the start plate until the battle runs.
-    const std::string script =
+    std::string why;
+    ASSERT_TRUE(MakeDuelMapPack(&why)) << why;
+    // Through the fly-in to the deployment, then the start plate until the battle runs; then both
+    // watch until the end.
+    const std::string start =
         "wait log \"Network battle loaded\" 80000\n"
         "repeat\n"
         "after 500 click 0.5 0.5\n"
         "until log \"The player's army deploys\" 30000\n"
         "repeat\n"
         "after 500 click 0.5 0.068\n"
-        "until log \"The battle starts\" 30000\n"
-        "after 300 quit\n";
-    // Map 1's own armies are nations 5 and 4.
-    PlayerGame host("host", NetKeys(1, true, 5, port, "Host"), script);
-    PlayerGame joiner("joiner", NetKeys(1, false, 4, port, "Joiner"), script);
+        "until log \"The battle starts\" 30000\n";
+    // Everyone's army set on the enemy (the fly-in left it all selected): each side's stance
+    // goes to the host; the joiner also sends its tank to attack the ground ahead.
+    const std::string fight = "after 500 key HOME\n";
+    const std::string orders = "after 500 key Y\nafter 300 click 0.5 0.45\n";
+    const std::string end = "wait log \"The battle ends\" 180000\nafter 1500 quit\n";
+    Keys hostKeys = NetKeys(1, true, 0, port, "Host");
+    Keys joinerKeys = NetKeys(1, false, 3, port, "Joiner");
+    for (Keys* keys : {&hostKeys, &joinerKeys})
+        keys->insert(keys->end(), {{"EXECUTION_TIME", "300000"}, {"ID_MAPA", std::to_string(kSmallMap)},
+                                   {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"},
+                                   {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"}});
+    PlayerGame host("host", hostKeys, start + fight + end);
+    PlayerGame joiner("joiner", joinerKeys, start + fight + orders + end);
+    for (const char* player : {"host", "joiner"}) fs::copy_file("map_015.dat", fs::path(player) / "data_files/map_015.dat");
     host.Start();
     joiner.Start();
     const int hostCode = host.Wait();
@@ -49,7 +146,7 @@ TEST(NetGameRunTest, AHostAndAJoinerEnterTheSameBattleAndStartItTogether) {
     const std::string hostNet = host.NetLog(), joinerNet = joiner.NetLog();
     // Connected, data compared, set-up exchanged, the start-up states walked.
     EXPECT_NE(hostLog.find("Network start: all 2 players are connected"), std::string::npos) << host.Tail();
-    EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 4"), std::string::npos) << host.Tail();
+    EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 3"), std::string::npos) << host.Tail();
     EXPECT_NE(joinerLog.find("Network start: connected to 127.0.0.1:" + std::to_string(port)), std::string::npos);
     EXPECT_NE(joinerNet.find("CNetClient : ID_CHECK_FILES -> File: "), std::string::npos) << joiner.Tail();
     EXPECT_EQ(joinerNet.find(" = Different."), std::string::npos) << joiner.Tail();
@@ -64,15 +161,44 @@ TEST(NetGameRunTest, AHostAndAJoinerEnterTheSameBattleAndStartItTogether) {
     const std::string joinerBattle = After(joinerLog, "Network battle loaded: ");
     ASSERT_FALSE(hostBattle.empty()) << host.Tail();
     EXPECT_EQ(hostBattle.substr(0, hostBattle.find(", player")), joinerBattle.substr(0, joinerBattle.find(", player")));
-    EXPECT_EQ(hostBattle.find("map 1, seed "), 0u) << hostBattle;
-    EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 5");
-    EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 4");
+    EXPECT_EQ(hostBattle.find("map 15, seed "), 0u) << hostBattle;
+    EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
+    EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
     for (const std::string* log : {&hostLog, &joinerLog}) {
+        EXPECT_NE(log->find("C_Mapa::LoadMapObjects : " + std::to_string(2 * kTanksPerSide) + " unidades"),
+                  std::string::npos);
         const std::size_t ready = log->find("The player is ready for the network battle");
         const std::size_t starts = log->find("The battle starts");
         ASSERT_NE(starts, std::string::npos);
         EXPECT_LT(ready, starts);
     }
+
+    // The joiner's orders went to the host, which applied and relayed them.
+    EXPECT_GT(Count(hostNet, "ID_UNIT_ORDER"), 0u) << host.Tail();
+
+    // After every snapshot the joiner read, its battle hashes as the host's did when it sent it:
+    // the joiner's hashes are the host's in order, none lost on the loopback.
+    const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
+    const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
+    ASSERT_GT(read.size(), 3u) << joiner.Tail();
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < sent.size() && matched < read.size(); ++i)
+        if (sent[i] == read[matched]) ++matched;
+    EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
+                                    << matched << " snapshots\n"
+                                    << joiner.Tail();
+
+    // One result on both ends: the same winning side (the degree is each player's own view).
+    const std::string hostEnd = After(hostLog, "The battle ends: ");
+    const std::string joinerEnd = After(joinerLog, "The battle ends: ");
+    ASSERT_FALSE(hostEnd.empty()) << host.Tail();
+    ASSERT_FALSE(joinerEnd.empty()) << joiner.Tail();
+    const std::string hostWinner = hostEnd.substr(hostEnd.find("winning side "));
+    EXPECT_EQ(hostWinner, joinerEnd.substr(joinerEnd.find("winning side "))) << hostEnd << " / " << joinerEnd;
+    EXPECT_NE(hostWinner, "winning side -1") << hostEnd;
+    // One tank is left: the loser's.
+    for (const std::string* log : {&hostLog, &joinerLog})
+        EXPECT_NE(log->find("Balance de la batalla: 2 unidades, 1 bajas"), std::string::npos) << *log;
 }
 
 TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
