@@ -14,7 +14,7 @@
     }
 
 // Entry, battle client and the quick battle host.
-ZR_MULTI_STUB(CMenuMultiplayer, "Multiplayer")
+#include "Menus/Multiplayer/MultiplayerEntry.h"
 ZR_MULTI_STUB(CMenuMultiplayerServer, "MultiplayerServer")
 ZR_MULTI_STUB(CMenuMultiplayerClient, "MultiplayerClient")
 
