@@ -16,12 +16,12 @@
 // Entry, battle client and the quick battle host.
 #include "Menus/Multiplayer/MultiplayerEntry.h"
 ZR_MULTI_STUB(CMenuMultiplayerServer, "MultiplayerServer")
-ZR_MULTI_STUB(CMenuMultiplayerClient, "MultiplayerClient")
+#include "Menus/Multiplayer/DirectClient.h"
 
 // Campaign host, options and client.
 ZR_MULTI_STUB(CMenuMultiCampaignServer, "MultiCampaignServer")
 ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
-ZR_MULTI_STUB(CMenuMultiCampaignClient, "MultiCampaignClient")
+// CMenuMultiCampaignClient: with the battle client, Menus/Multiplayer/DirectClient.h.
 
 // Networked battle set-up, steps 1 and 2.
 ZR_MULTI_STUB(CMenuMierdaBattle1, "MierdaBattle1")

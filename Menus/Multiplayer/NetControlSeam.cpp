@@ -37,6 +37,9 @@ public:
     void SendLoadMap() override {
         if (CNetServer* server = Server()) server->SendLoadMap();
     }
+    void SendSeed(std::uint32_t seed) override {
+        if (CNetServer* server = Server()) server->SendSeed(seed);
+    }
 
     std::uint32_t Now() const override { return timeGetTime(); }
 

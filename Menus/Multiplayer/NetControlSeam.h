@@ -41,6 +41,9 @@ public:
     // order to load the map (nothing without a server).
     virtual bool AllUnitsReceived() const = 0;
     virtual void SendLoadMap() = 0;
+    // The running server: the seed every player's battle draws from (nothing without a server).
+    // Not pure, so that stand-ins written before it keep compiling.
+    virtual void SendSeed(std::uint32_t) {}
 
     // The system millisecond clock: unsigned 32 bits, wrapping.
     virtual std::uint32_t Now() const = 0;
