@@ -15,7 +15,7 @@
 
 // Entry, battle client and the quick battle host.
 #include "Menus/Multiplayer/MultiplayerEntry.h"
-ZR_MULTI_STUB(CMenuMultiplayerServer, "MultiplayerServer")
+#include "Menus/Multiplayer/MultiplayerServer.h"
 #include "Menus/Multiplayer/DirectClient.h"
 
 // Campaign host, options and client.
