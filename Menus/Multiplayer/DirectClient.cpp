@@ -5,10 +5,8 @@
 #include "Config/Config.h"
 #include "Manager/FactionStateTracker.h"
 #include "Menus/Framework/MenuCheckbox.h"
-#include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuInputBox.h"
 #include "Menus/Framework/MenuTitle.h"
-#include "Menus/Framework/MouseRouting.h"
 #include "Menus/Multiplayer/NetControlSeam.h"
 #include "Net/NetControl.h"
 #include "Net/NetNode.h"
@@ -39,13 +37,9 @@ enum {
     kTexCount
 };
 
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kEnter = 13;
 constexpr float kLabelWidth = 0.1953125f;
 constexpr float kRowHeight = 1.0f / 24.0f;
 constexpr float kInputWidth = 0.134765625f;
-constexpr float kAnswerWidth = 0.0439453125f;
-constexpr float kAnswerHeight = 0.05859375f;
 constexpr int kAutoConnectNameId = 11817;
 
 constexpr CMenuDirectClient::TGame kBattle = {"MultiplayerClient", 11541, CNetNode::kGameBattle, 1, "GAME_RTS", true};
@@ -64,8 +58,7 @@ CMenuMultiplayerClient::CMenuMultiplayerClient(IScreenManager* manager) : CMenuD
 CMenuMultiCampaignClient::CMenuMultiCampaignClient(IScreenManager* manager) : CMenuDirectClient(manager, kCampaign) {}
 
 void CMenuDirectClient::Release() {
-    m_waitWindow.reset();
-    m_messageWindow.reset();
+    m_windows.Release();
     m_textures.clear();
     m_autoConnect = nullptr;
     m_addressLabel = nullptr;
@@ -109,14 +102,9 @@ bool CMenuDirectClient::Build() {
     m_autoConnect->SetChecked(true);
     SetAddressRowEnabled(false);
 
-    auto* cancel = new CMenuButton(m_textures[kTexNo], m_textures[kTexNoHovered], "", 0.4f, 0.4f,
-                                   [this] { CancelConnect(); }, kAnswerWidth, kAnswerHeight, 0);
-    m_waitWindow = std::make_unique<CMenuConfirmationWindow>(m_textures[kTexWindow], m_textures[kTexBackdrop],
-                                                             std::vector<CMenuButton*>{cancel}, MenuText(kWaitTextId));
-    auto* ok = new CMenuButton(m_textures[kTexYes], m_textures[kTexYesHovered], "", 0.4f, 0.4f, ClickAction(),
-                               kAnswerWidth, kAnswerHeight, 0);
-    m_messageWindow = std::make_unique<CMenuConfirmationWindow>(m_textures[kTexWindow], m_textures[kTexBackdrop],
-                                                                std::vector<CMenuButton*>{ok}, "");
+    m_windows.Build({m_textures[kTexWindow], m_textures[kTexBackdrop], m_textures[kTexNo], m_textures[kTexNoHovered],
+                     m_textures[kTexYes], m_textures[kTexYesHovered]},
+                    MenuText(kWaitTextId), [this] { CancelConnect(); });
 
     m_applyButton = AddApplyButton(m_textures[kTexApply], m_textures[kTexApplyHovered], [this] { Connect(); });
     AddBackButton(m_textures[kTexBack], m_textures[kTexBackHovered], 11510, [this] { OnBack(); });
@@ -139,10 +127,6 @@ void CMenuDirectClient::SetAddressRowEnabled(bool enabled) {
 
 bool CMenuDirectClient::IsSearching() const { return m_address == CNetControl::kAutoConnect; }
 
-bool CMenuDirectClient::IsWindowOpen() const {
-    return (m_waitWindow && m_waitWindow->IsOpen()) || (m_messageWindow && m_messageWindow->IsOpen());
-}
-
 void CMenuDirectClient::Connect() {
     if (m_connecting || !m_autoConnect || !m_addressBox) return;
     C_Config& config = *C_Config::GetInstancePtr();
@@ -152,7 +136,7 @@ void CMenuDirectClient::Connect() {
     std::strncpy(config.IP_HOST, m_address.c_str(), sizeof config.IP_HOST - 1);
     config.IP_HOST[sizeof config.IP_HOST - 1] = '\0';
     m_address = config.IP_HOST;
-    m_waitWindow->Open("", -1);
+    m_windows.OpenWait();
     INetControlSeam& net = NetControl();
     m_connecting = true;
     m_lastAttempt = net.Now();
@@ -196,7 +180,7 @@ void CMenuDirectClient::PollConnection() {
         net.Control();
         return;
     }
-    m_waitWindow->ResetState();
+    m_windows.CloseWait();
     m_connecting = false;
     if (m_game.resetsFactions) CMANFactionStateTracker::GetInstancePtr()->Init();
     config.INTERFACE_MODE = m_game.interfaceMode;
@@ -208,19 +192,14 @@ void CMenuDirectClient::PollConnection() {
 void CMenuDirectClient::CancelConnect() {
     if (!m_connecting) return;
     m_connecting = false;
-    if (m_waitWindow) m_waitWindow->ResetState();
-    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
-    NetControl().End();
+    m_windows.EndWait();
     MenuLog("GameMenu::CMenuDirectClient::CancelConnect", "%s: the joining is cancelled", GetName().c_str());
 }
 
 void CMenuDirectClient::Fail(int textId, const char* why) {
     m_connecting = false;
-    if (m_waitWindow) m_waitWindow->ResetState();
-    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
-    NetControl().End();
     MenuLog("GameMenu::CMenuDirectClient::Fail", "%s: the network game did not start: %s", GetName().c_str(), why);
-    if (m_messageWindow) m_messageWindow->Open(MenuText(textId), 1);
+    m_windows.Fail(textId);
 }
 
 void CMenuDirectClient::OnLeave() {
@@ -233,9 +212,9 @@ void CMenuDirectClient::Update() {
     if (m_connecting) {
         PollConnection();
         // On to the game: this screen is done with the frame.
-        if (!m_connecting && !IsWindowOpen()) return;
+        if (!m_connecting && !m_windows.IsAnyOpen()) return;
     }
-    if (MouseToCheckedElement(m_messageWindow.get()) || MouseToCheckedElement(m_waitWindow.get())) return;
+    if (m_windows.TakeMouse()) return;
     if (m_autoConnect && m_autoConnect->IsActive()) {
         UpdateGameTimer();
         SetAddressRowEnabled(!m_autoConnect->IsChecked());
@@ -248,28 +227,19 @@ void CMenuDirectClient::Update() {
 void CMenuDirectClient::Draw() {
     BeginMenuFrame();
     IScreen::Draw();
-    if (m_waitWindow) m_waitWindow->Draw();
-    if (m_messageWindow) m_messageWindow->Draw();
+    m_windows.Draw();
     EndMenuFrame();
 }
 
 bool CMenuDirectClient::OnChar(const char* text) {
-    if (IsWindowOpen()) return true;
+    if (m_windows.IsAnyOpen()) return true;
     if (!m_addressBox || !m_addressBox->IsEditing()) return false;
     m_addressBox->OnChar(text);
     return true;
 }
 
 bool CMenuDirectClient::OnKeyPressed(const char* key) {
-    const unsigned char k = key ? static_cast<unsigned char>(key[0]) : 0;
-    if (m_messageWindow && m_messageWindow->IsOpen()) {
-        if (k == kEscape || k == kEnter) m_messageWindow->ResetState();
-        return true;
-    }
-    if (m_waitWindow && m_waitWindow->IsOpen()) {
-        if (k == kEscape) CancelConnect();
-        return true;
-    }
+    if (m_windows.OnKey(key)) return true;
     if (m_addressBox && m_addressBox->IsEditing()) {
         m_addressBox->OnKeyPressed(key);
         return true;

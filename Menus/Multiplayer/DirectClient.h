@@ -7,15 +7,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "Menus/Framework/Screen.h"
+#include "Menus/Multiplayer/NetWaitWindows.h"
 
 namespace GameMenu {
 
 class CMenuCheckbox;
-class CMenuConfirmationWindow;
 class CMenuInputBox;
 class CMenuTitle;
 
@@ -62,8 +61,8 @@ public:
     CMenuTitle* GetAddressLabel() const { return m_addressLabel; }
     CMenuInputBox* GetAddressBox() const { return m_addressBox; }
     CMenuButton* GetApplyButton() const { return m_applyButton; }
-    CMenuConfirmationWindow* GetWaitWindow() const { return m_waitWindow.get(); }
-    CMenuConfirmationWindow* GetMessageWindow() const { return m_messageWindow.get(); }
+    CMenuConfirmationWindow* GetWaitWindow() const { return m_windows.GetWaitWindow(); }
+    CMenuConfirmationWindow* GetMessageWindow() const { return m_windows.GetMessageWindow(); }
     bool IsConnecting() const { return m_connecting; }
     bool IsSearchDone() const { return m_searchDone; }
     std::uint32_t GetLastAttempt() const { return m_lastAttempt; }
@@ -73,7 +72,6 @@ private:
     // The waiting ends without a game: the network ends and the message tells the player.
     void Fail(int textId, const char* why);
     bool IsSearching() const;
-    bool IsWindowOpen() const;
 
     TGame m_game;
     TextureList m_textures;
@@ -82,8 +80,7 @@ private:
     CMenuInputBox* m_addressBox = nullptr;
     CMenuButton* m_applyButton = nullptr;
     // Outside the element list: drawn last, over every element.
-    std::unique_ptr<CMenuConfirmationWindow> m_waitWindow;
-    std::unique_ptr<CMenuConfirmationWindow> m_messageWindow;
+    CNetWaitWindows m_windows;
     std::string m_address;  // what Connect put into IP_HOST
     bool m_connecting = false;
     bool m_searchDone = false;

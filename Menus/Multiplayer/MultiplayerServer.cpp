@@ -7,7 +7,6 @@
 #include "Manager/FactionStateTracker.h"
 #include "Menus/Framework/MenuCheckbox.h"
 #include "Menus/Framework/MenuComboBox.h"
-#include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuScroll.h"
 #include "Menus/Framework/MenuTextBox.h"
 #include "Menus/Framework/MenuTitle.h"
@@ -46,8 +45,6 @@ constexpr int kTerrainLabel = 11670;
 constexpr int kStartFailedTextId = 11566;
 constexpr int kServerGoneTextId = 11567;
 constexpr int kNoOpponentTextId = 11568;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kEnter = 13;
 
 constexpr float kListWidth = 0.15f;
 constexpr float kPanelHeight = 0.44401f;
@@ -63,8 +60,6 @@ constexpr float kRulesTitleWidth = 0.2f;
 constexpr float kRulesBoxDrop = 0.0677083f;
 constexpr float kRulesBoxHeight = 0.411458f;
 constexpr float kRuleRowStep = 0.045f;
-constexpr float kAnswerWidth = 0.0439453125f;
-constexpr float kAnswerHeight = 0.05859375f;
 constexpr std::uint32_t kStatusColour = 0xFFFFFFFFu;
 
 constexpr int kRuleTexts[5] = {11816, 11817, 11818, 11819, 11820};
@@ -91,8 +86,7 @@ CMenuMultiplayerServer::~CMenuMultiplayerServer() { CMenuMultiplayerServer::Rele
 
 void CMenuMultiplayerServer::Release() {
     m_maps.Release();
-    m_waitWindow.reset();
-    m_messageWindow.reset();
+    m_windows.Release();
     m_textures.clear();
     m_statusFont = nullptr;
     m_listScroll = nullptr;
@@ -180,15 +174,9 @@ bool CMenuMultiplayerServer::Build() {
     for (std::size_t i = 0; i < m_rules.size(); ++i)
         m_rules[i] = CBattleMapList::AddRuleRow(*this, m_textures, kRuleTexts[i], 0);
 
-    auto* cancel = new CMenuButton(m_textures[kTexNo], m_textures[kTexNoHovered], "", 0.4f, 0.4f,
-                                   [this] { CancelWait(); }, kAnswerWidth, kAnswerHeight, 0);
-    m_waitWindow = std::make_unique<CMenuConfirmationWindow>(m_textures[kTexConfirmWindow],
-                                                             m_textures[kTexConfirmBackdrop],
-                                                             std::vector<CMenuButton*>{cancel}, "");
-    auto* ok = new CMenuButton(m_textures[kTexYes], m_textures[kTexYesHovered], "", 0.4f, 0.4f, ClickAction(),
-                               kAnswerWidth, kAnswerHeight, 0);
-    m_messageWindow = std::make_unique<CMenuConfirmationWindow>(
-        m_textures[kTexConfirmWindow], m_textures[kTexConfirmBackdrop], std::vector<CMenuButton*>{ok}, "");
+    m_windows.Build({m_textures[kTexConfirmWindow], m_textures[kTexConfirmBackdrop], m_textures[kTexNo],
+                     m_textures[kTexNoHovered], m_textures[kTexYes], m_textures[kTexYesHovered]},
+                    "", [this] { CancelWait(); });
     AddBackButton(m_textures[kTexBack], m_textures[kTexBackHovered], 11510, [this] { OnBack(); });
     m_forwardButton =
         AddForwardButton(m_textures[kTexForward], m_textures[kTexForwardHovered], 11512, [this] { StartServer(); });
@@ -246,7 +234,7 @@ void CMenuMultiplayerServer::StartServer() {
     for (std::size_t i = 0; i < m_rules.size(); ++i) *rules[i] = m_rules[i] && m_rules[i]->IsChecked();
     config.INTERFACE_MODE = 1;
     config.NETCONNECT = true;
-    m_waitWindow->Open("", -1);
+    m_windows.OpenWait();
     m_statusShown = true;
     m_statusText = kWaitingText;
     INetControlSeam& net = NetControl();
@@ -304,28 +292,21 @@ void CMenuMultiplayerServer::SendLoadOrder() {
 
 void CMenuMultiplayerServer::EndWaiting() {
     m_waiting = false;
-    if (m_waitWindow) m_waitWindow->ResetState();
+    m_windows.CloseWait();
     m_statusShown = false;
 }
 
 void CMenuMultiplayerServer::Fail(int textId, const char* why) {
     EndWaiting();
-    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
-    NetControl().End();
     MenuLog("GameMenu::CMenuMultiplayerServer::Fail", "The network game did not start: %s", why);
-    if (m_messageWindow) m_messageWindow->Open(MenuText(textId), 1);
+    m_windows.Fail(textId);
 }
 
 void CMenuMultiplayerServer::CancelWait() {
     if (!m_waiting) return;
     EndWaiting();
-    C_Config::GetInstancePtr()->INTERFACE_MODE = 2;
-    NetControl().End();
+    m_windows.EndWait();
     MenuLog("GameMenu::CMenuMultiplayerServer::CancelWait", "The hosting is cancelled");
-}
-
-bool CMenuMultiplayerServer::IsWindowOpen() const {
-    return (m_waitWindow && m_waitWindow->IsOpen()) || (m_messageWindow && m_messageWindow->IsOpen());
 }
 
 void CMenuMultiplayerServer::OnLeave() {
@@ -336,9 +317,9 @@ void CMenuMultiplayerServer::OnLeave() {
 void CMenuMultiplayerServer::Update() {
     if (m_waiting) {
         PollStart();
-        if (!m_waiting && !IsWindowOpen()) return;
+        if (!m_waiting && !m_windows.IsAnyOpen()) return;
     }
-    if (MouseToCheckedElement(m_messageWindow.get()) || MouseToCheckedElement(m_waitWindow.get())) return;
+    if (m_windows.TakeMouse()) return;
     if (MouseToActiveElement(m_sideCombo)) {
         ApplySide();
         return;
@@ -360,23 +341,14 @@ void CMenuMultiplayerServer::Draw() {
     m_maps.DrawButtons();
     if (m_statusShown && m_statusFont)
         Canvas().DrawText(m_statusText.c_str(), m_statusX, m_statusY, kStatusColour, m_statusFont.Get());
-    if (m_waitWindow) m_waitWindow->Draw();
-    if (m_messageWindow) m_messageWindow->Draw();
+    m_windows.Draw();
     EndMenuFrame();
 }
 
-bool CMenuMultiplayerServer::OnChar(const char*) { return IsWindowOpen(); }
+bool CMenuMultiplayerServer::OnChar(const char*) { return m_windows.IsAnyOpen(); }
 
 bool CMenuMultiplayerServer::OnKeyPressed(const char* key) {
-    const unsigned char k = key ? static_cast<unsigned char>(key[0]) : 0;
-    if (m_messageWindow && m_messageWindow->IsOpen()) {
-        if (k == kEscape || k == kEnter) m_messageWindow->ResetState();
-        return true;
-    }
-    if (m_waiting) {
-        if (k == kEscape) CancelWait();
-        return true;
-    }
+    if (m_windows.OnKey(key)) return true;
     return IScreen::OnKeyPressed(key);
 }
 

@@ -7,17 +7,16 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "Menus/Framework/Screen.h"
+#include "Menus/Multiplayer/NetWaitWindows.h"
 #include "Menus/SinglePlayer/BattleMapList.h"
 
 namespace GameMenu {
 
 class CMenuCheckbox;
 class CMenuComboBox;
-class CMenuConfirmationWindow;
 class CMenuScroll;
 class CMenuTextBox;
 
@@ -71,8 +70,8 @@ public:
     // Fuel, ammunition, morale, mines, weather.
     const std::array<CMenuCheckbox*, 5>& GetRuleBoxes() const { return m_rules; }
     CMenuButton* GetForwardButton() const { return m_forwardButton; }
-    CMenuConfirmationWindow* GetWaitWindow() const { return m_waitWindow.get(); }
-    CMenuConfirmationWindow* GetMessageWindow() const { return m_messageWindow.get(); }
+    CMenuConfirmationWindow* GetWaitWindow() const { return m_windows.GetWaitWindow(); }
+    CMenuConfirmationWindow* GetMessageWindow() const { return m_windows.GetMessageWindow(); }
     bool IsWaiting() const { return m_waiting; }
     bool IsStatusShown() const { return m_statusShown; }
     const std::string& GetStatusText() const { return m_statusText; }
@@ -84,7 +83,6 @@ private:
     void SendLoadOrder();
     void EndWaiting();
     void Fail(int textId, const char* why);
-    bool IsWindowOpen() const;
 
     TextureList m_textures;
     CBattleMapList m_maps;
@@ -96,8 +94,7 @@ private:
     std::array<CMenuCheckbox*, 5> m_rules{};
     CMenuButton* m_forwardButton = nullptr;
     // Outside the element list: drawn last, over the map list.
-    std::unique_ptr<CMenuConfirmationWindow> m_waitWindow;
-    std::unique_ptr<CMenuConfirmationWindow> m_messageWindow;
+    CNetWaitWindows m_windows;
     int m_sideA = 0;
     int m_sideB = 0;
     bool m_statusShown = false;
