@@ -103,6 +103,11 @@ TEST_P(DirectClientTest, AutoConnectStartsTickedAndDisablesTheAddressRowWhileTic
     ClickOn(screen->GetAddressBox());
     EXPECT_FALSE(screen->GetAddressBox()->IsEditing());
 
+    // The check box row in the middle of the screen, the address row two rows below it.
+    EXPECT_NEAR(screen->GetAutoConnectBox()->GetSprite().GetPixelY(), 336, 2);
+    EXPECT_NEAR(screen->GetAddressBox()->GetSprite().GetPixelY(), 400, 8);
+    EXPECT_GT(screen->GetAddressBox()->GetSprite().GetPixelX(), 343);
+
     ToggleAutoConnect();
     EXPECT_FALSE(screen->GetAutoConnectBox()->IsChecked());
     EXPECT_FALSE(screen->GetAddressLabel()->IsDimmed());
@@ -139,6 +144,11 @@ TEST_P(DirectClientTest, ConnectHandsTheAddressToTheNetworkAndWaitsInItsWindow) 
         EXPECT_TRUE(screen->IsConnecting());
         EXPECT_TRUE(screen->GetWaitWindow()->IsOpen());
         EXPECT_EQ(screen->GetWaitWindow()->GetText(), "Connecting");
+        // The waiting window is drawn over the screen, last.
+        canvas.draws.clear();
+        screen->Draw();
+        ASSERT_FALSE(canvas.draws.empty());
+        EXPECT_NE(canvas.FindText("Connecting"), nullptr);
         screen->CancelConnect();
     }
 }

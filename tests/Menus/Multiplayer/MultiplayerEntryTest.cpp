@@ -71,6 +71,11 @@ TEST_F(MultiplayerEntryTest, TheNameBoxSitsInItsWindowAboveSixRoadsAndTheBackBut
     EXPECT_EQ(box->GetSprite().GetPixelX(), 384 + (256 - 138) / 2);
     EXPECT_NEAR(box->GetSprite().GetPixelY(), 213 + 32 - 8 + 7, 1);
     EXPECT_EQ(screen.GetTitle(), "Online");
+    // One frame of its own around the base drawing.
+    screen.Draw();
+    EXPECT_EQ(framesBegun, 1);
+    EXPECT_EQ(framesEnded, 1);
+    EXPECT_NE(canvas.FindText("Online"), nullptr);
     EXPECT_NEAR(screen.GetLayoutX(), 0.01f, 1e-6f);
     EXPECT_NEAR(screen.GetLayoutY(), 0.79f, 1e-6f);
 }

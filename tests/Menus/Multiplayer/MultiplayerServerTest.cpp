@@ -153,6 +153,18 @@ TEST_F(MultiplayerServerTest, ChoosingAMapOrASideRewritesTheHostsNationFirst) {
     }
 }
 
+TEST_F(MultiplayerServerTest, PickingTheSecondSideInTheDropDownMakesItTheHostsNation) {
+    Enter();
+    GameMenu::CMenuComboBox* combo = screen->GetSideCombo();
+    ClickHead(*combo);
+    ASSERT_TRUE(combo->IsOpen());
+    const C_Sprite2D& second = combo->GetSprite(2);
+    ClickPixel(second.GetPixelX() + second.GetPixelWidth() / 2, second.GetPixelY() + second.GetPixelHeight() / 2);
+    EXPECT_EQ(combo->GetSelectedIndex(), 1);
+    EXPECT_EQ(Config().BANDO, 0);
+    EXPECT_EQ(Config().secondIdList, (std::vector<int32_t>{0, 3}));
+}
+
 TEST_F(MultiplayerServerTest, ScrollPositionsMoveTheListAHundredthOfTheScreenEach) {
     Enter();
     const float top = List().GetBasePositions()[0].y;
