@@ -14,14 +14,14 @@
     }
 
 // Entry, battle client and the quick battle host.
-ZR_MULTI_STUB(CMenuMultiplayer, "Multiplayer")
-ZR_MULTI_STUB(CMenuMultiplayerServer, "MultiplayerServer")
-ZR_MULTI_STUB(CMenuMultiplayerClient, "MultiplayerClient")
+#include "Menus/Multiplayer/MultiplayerEntry.h"
+#include "Menus/Multiplayer/MultiplayerServer.h"
+#include "Menus/Multiplayer/DirectClient.h"
 
 // Campaign host, options and client.
 ZR_MULTI_STUB(CMenuMultiCampaignServer, "MultiCampaignServer")
 ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
-ZR_MULTI_STUB(CMenuMultiCampaignClient, "MultiCampaignClient")
+// CMenuMultiCampaignClient: with the battle client, Menus/Multiplayer/DirectClient.h.
 
 // Networked battle set-up, steps 1 and 2.
 ZR_MULTI_STUB(CMenuMierdaBattle1, "MierdaBattle1")

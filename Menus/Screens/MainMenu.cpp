@@ -24,11 +24,11 @@ struct MenuRow {
     int toolTipId;
     const char* screen;  // null: the continue action
 };
-// The seven rows, top to bottom.
+// The eight rows, top to bottom; the last leads to the games over a direct connection.
 constexpr MenuRow kRows[] = {
     {11520, 21700, "SinglePlayer"}, {11521, 21701, nullptr},        {11522, 21702, "LoadCampaign"},
     {11523, 21703, "Login"},        {11384, 21704, "MenuTutorials"}, {11524, 21705, "Settings"},
-    {11525, 21706, "MenuCredits"},
+    {11525, 21706, "MenuCredits"},  {11527, 21708, "Multiplayer"},
 };
 constexpr int kContinueRow = 1;
 constexpr int kLoadRow = 2;

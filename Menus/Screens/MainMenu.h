@@ -1,6 +1,6 @@
 // The front door of the menus, "MainMenu": the ways into the game (single player, continue the
-// latest saved campaign, load one, online play, tutorials, settings, credits) and the way out,
-// guarded by a quit question. It is also the relay that takes a saved game chosen inside the
+// latest saved campaign, load one, online play, tutorials, settings, credits, games on the local
+// network) and the way out, guarded by a quit question. It is also the relay that takes a saved game chosen inside the
 // campaign straight back to the campaign, without showing itself.
 #pragma once
 

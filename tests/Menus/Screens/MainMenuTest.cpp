@@ -47,7 +47,7 @@ protected:
         MenuTest::SetUp();
         m_mouseSpeed = MouseSpeed();
         Texts({{11520, "Single"},   {11521, "Continue"}, {11522, "Load"},      {11523, "Online"},
-               {11384, "Tutorials"}, {11524, "Settings"}, {11525, "Credits"}, {11526, "Exit"},
+               {11384, "Tutorials"}, {11524, "Settings"}, {11525, "Credits"}, {11527, "LAN"}, {11526, "Exit"},
                {11511, "Quit the game?"}});
         manager.Add(&menu);
         manager.Add(&other);
@@ -91,7 +91,7 @@ protected:
     int m_mouseSpeed = 0;
 };
 
-TEST_F(MainMenuTest, TheFirstEntryStartsTheMenusAndLaysOutSevenRowsTheExitAndTheQuitQuestion) {
+TEST_F(MainMenuTest, TheFirstEntryStartsTheMenusAndLaysOutEightRowsTheExitAndTheQuitQuestion) {
     Config().VOLUMEN_GENERAL = 0.8f;
     SetGameSpeed(2.0f);
     Enter();
@@ -105,9 +105,9 @@ TEST_F(MainMenuTest, TheFirstEntryStartsTheMenusAndLaysOutSevenRowsTheExitAndThe
     EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_MENUS);
 
-    // Seven rows, the exit button, and the question last of all.
+    // Eight rows, the exit button, and the question last of all.
     const auto& elements = menu.GetElements();
-    ASSERT_EQ(elements.size(), 9u);
+    ASSERT_EQ(elements.size(), 10u);
     EXPECT_EQ(elements.back(), menu.GetQuitWindow());
     EXPECT_FALSE(menu.IsQuitWindowOpen());
     EXPECT_EQ(Row(1), menu.GetContinueButton());
@@ -119,9 +119,9 @@ TEST_F(MainMenuTest, TheFirstEntryStartsTheMenusAndLaysOutSevenRowsTheExitAndThe
     } rows[] = {
         {"Single", 21700, 384, 224, 256},    {"Continue", 21701, 384, 272, 256}, {"Load", 21702, 384, 320, 256},
         {"Online", 21703, 384, 368, 256},    {"Tutorials", 21704, 384, 416, 256}, {"Settings", 21705, 384, 464, 256},
-        {"Credits", 21706, 384, 512, 256},   {"Exit", 21707, 416, 606, 192},
+        {"Credits", 21706, 384, 512, 256},   {"LAN", 21708, 384, 560, 256},      {"Exit", 21707, 416, 606, 192},
     };
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         const GameMenu::CMenuButton* b = Row(i);
         EXPECT_EQ(b->GetName(), rows[i].text);
         EXPECT_EQ(b->GetToolTip(), rows[i].toolTip) << rows[i].text;
@@ -145,7 +145,7 @@ TEST_F(MainMenuTest, TheFirstEntryStartsTheMenusAndLaysOutSevenRowsTheExitAndThe
     Reenter();
     EXPECT_EQ(media.CountOf("music"), 1);
     EXPECT_EQ(controlResets, 1);
-    EXPECT_EQ(menu.GetElements().size(), 9u);
+    EXPECT_EQ(menu.GetElements().size(), 10u);
 }
 
 TEST_F(MainMenuTest, EachRowOpensItsScreen) {
@@ -155,7 +155,7 @@ TEST_F(MainMenuTest, EachRowOpensItsScreen) {
         int row;
         const char* screen;
     } cases[] = {{0, "SinglePlayer"}, {2, "LoadCampaign"}, {3, "Login"},
-                 {4, "MenuTutorials"}, {5, "Settings"},    {6, "MenuCredits"}};
+                 {4, "MenuTutorials"}, {5, "Settings"},    {6, "MenuCredits"}, {7, "Multiplayer"}};
     for (const auto& c : cases) {
         manager.current = &menu;
         manager.changes.clear();
@@ -290,7 +290,7 @@ TEST_F(MainMenuTest, EscapeOpensTheQuitQuestionAndEscapeAgainClosesIt) {
     EXPECT_FALSE(menu.OnKeyPressed("a"));
 
     // The exit button opens it too; the no button closes it; yes ends the program, no screen change.
-    Click(Row(7));
+    Click(Row(8));
     ASSERT_TRUE(menu.IsQuitWindowOpen());
     Click(window->GetButtons()[1]);
     EXPECT_FALSE(menu.IsQuitWindowOpen());
@@ -317,7 +317,7 @@ TEST_F(MainMenuTest, WhileTheQuitQuestionIsOpenTheButtonsBehindItGetNoMouse) {
     EXPECT_EQ(GameMenu::CMenuToolTip::GetInstance()->GetHoverStart(), 0u);
     manager.changes.clear();
     sounds.clear();
-    for (int row : {0, 1, 6}) Click(Row(row));
+    for (int row : {0, 1, 6, 7}) Click(Row(row));
     EXPECT_TRUE(manager.changes.empty());
     EXPECT_TRUE(sounds.empty());
     EXPECT_TRUE(menu.IsQuitWindowOpen());
@@ -440,7 +440,7 @@ TEST_F(MainMenuTest, ReleaseStopsTheMusicAndDropsTheFontsAndTheNextEntryBuildsAg
     menu.OnBack();  // nothing to open
     Reenter();
     EXPECT_TRUE(menu.IsBuilt());
-    EXPECT_EQ(menu.GetElements().size(), 9u);
+    EXPECT_EQ(menu.GetElements().size(), 10u);
     EXPECT_EQ(media.CountOf("music menuSoundtrack.bik loop"), 2);
 }
 
