@@ -178,8 +178,8 @@ void CMenuSingleCustomBattle2::BuildPlayerTable() {
         row.portrait = AddButton(portrait.normal, portrait.hovered, "", [this, i] { SelectPlayer(i); }, rx, ry,
                                  kButtonW, kButtonH);
         row.portrait->SetToolTip(21749);
-        row.name = AddButton(m_textures[kPicAlpha], m_textures[kPicAlpha], PlayerName(i), [this, i] { SelectPlayer(i); },
-                             rx + 0.11f, ry + 0.015f, 0.134765625f, kRowH);
+        row.name = AddButton(m_textures[kPicAlpha], m_textures[kPicAlpha], PlayerName(i),
+                             [this, i] { SelectPlayer(i); }, rx + 0.11f, ry + 0.015f, 0.134765625f, kRowH);
         const float c = rx + 0.26f;
         for (int s = 0; s < kSides; ++s) {
             const TButtonTextureSet& side = m_sideSets[std::size_t(s)];
