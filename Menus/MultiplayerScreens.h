@@ -24,8 +24,8 @@ ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
 // CMenuMultiCampaignClient: with the battle client, Menus/Multiplayer/DirectClient.h.
 
 // Networked battle set-up, steps 1 and 2.
-ZR_MULTI_STUB(CMenuMierdaBattle1, "MierdaBattle1")
-ZR_MULTI_STUB(CMenuMierdaBattle2, "MierdaBattle2")
+#include "Menus/Multiplayer/MierdaBattle1.h"
+#include "Menus/Multiplayer/MierdaBattle2.h"
 
 // Networked battle set-up, step 3.
 ZR_MULTI_STUB(CMenuMierdaBattle3, "MierdaBattle3")

@@ -27,7 +27,6 @@ constexpr float kRulesX = 0.66757813f;
 constexpr float kRulesTitleWidth = 0.2f;
 constexpr float kTitleHeight = 1.0f / 24.0f;
 constexpr float kRuleLabelWidth = 0.16933593f;
-constexpr int kListScrollSteps = 15;
 constexpr int kUnitsLastPosition = 3;
 constexpr int kDetailLabel = 11670;
 
@@ -126,7 +125,7 @@ void CBattleMapList::BuildListPanels(IScreen& screen, const TextureList& texture
     framed.insert(framed.end(), vertical.begin(), vertical.end());
     SetListRect(x0, y0, kButtonWidth, kListHeight, ViewportW(), ViewportH());
     screen.AddTextBoxAt(framed, "", x0, y0, kFrameWidth, kPanelHeight);
-    m_listScroll = screen.AddVerticalScrollAt(vertical, kListScrollSteps, x0 + kButtonWidth, y0, kPanelHeight);
+    m_listScroll = screen.AddVerticalScrollAt(vertical, m_scrollLast, x0 + kButtonWidth, y0, kPanelHeight);
     m_listScroll->EnableWheel();
     m_descriptionBox = screen.AddTextBoxAt(framed, "", x0 + kFrameWidth, y0, kDescriptionWidth, kDescriptionHeight);
     m_mapCount = 0;
@@ -209,7 +208,7 @@ bool CBattleMapList::SelectMap(int index, int mapId, int playerNation) {
 void CBattleMapList::ScrollMapList() {
     const int p = m_listScroll ? m_listScroll->GetPosition() : 0;
     for (std::size_t i = 0; i < m_buttons.size() && i < m_basePositions.size(); ++i)
-        m_buttons[i]->SetPosition(m_basePositions[i].x, m_basePositions[i].y - float(p) * kScrollStep);
+        m_buttons[i]->SetPosition(m_basePositions[i].x, m_basePositions[i].y - float(p) * m_scrollStep);
 }
 
 void CBattleMapList::OfferMouse() {

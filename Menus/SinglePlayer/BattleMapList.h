@@ -66,7 +66,9 @@ public:
         float x = 0.0f, y = 0.0f;
     };
 
-    // Each scroll position moves the buttons up by this fraction of the screen height.
+    // By default the list scroll has positions 0..15, each moving the buttons up by 0.06 of the
+    // screen height.
+    static constexpr int kDefaultScrollLast = 15;
     static constexpr float kScrollStep = 0.06f;
     static constexpr float kButtonWidth = 0.15f;
     static constexpr float kButtonHeight = 1.0f / 48.0f;
@@ -91,6 +93,14 @@ public:
     // preview (a null handle when the picture cannot be loaded).
     void AddMapEntry(const TBattleMapEntry& entry, const std::string& description, float x, float y,
                      const TRefPtr<CTexture>& normal, const TRefPtr<CTexture>& hovered, const ClickAction& click);
+
+    // The list scroll's positions 0..last, each moving the buttons up by step of the screen height;
+    // taken by the next BuildListPanels.
+    void SetScrollRange(int last, float step) {
+        m_scrollLast = last;
+        m_scrollStep = step;
+    }
+    float GetScrollStep() const { return m_scrollStep; }
 
     // From the screen's layout cursor (x0, y0): the list rectangle, the list's frame and scroll bar
     // and the description box; the cursor then stands at the first row.
@@ -143,6 +153,8 @@ private:
     std::unique_ptr<C_Sprite2D> m_preview;
     CMenuTextBox* m_descriptionBox = nullptr;  // elements of the screen
     CMenuScroll* m_listScroll = nullptr;
+    int m_scrollLast = kDefaultScrollLast;
+    float m_scrollStep = kScrollStep;
 };
 
 }  // namespace GameMenu

@@ -26,7 +26,13 @@ constexpr float kComboRowY = 0.72f;
 
 }  // namespace
 
-CMenuSingleCustomBattle1::CMenuSingleCustomBattle1(IScreenManager* manager) : IScreen(kName, manager) {}
+CMenuSingleCustomBattle1::CMenuSingleCustomBattle1(IScreenManager* manager)
+    : CMenuSingleCustomBattle1(manager, kRoad) {}
+
+CMenuSingleCustomBattle1::CMenuSingleCustomBattle1(IScreenManager* manager, const TMapRulesRoad& road)
+    : IScreen(road.name, manager), m_road(road) {
+    m_maps.SetScrollRange(road.listScrollLast, road.listScrollStep);
+}
 
 CMenuSingleCustomBattle1::~CMenuSingleCustomBattle1() {
     m_maps.Release();
@@ -102,7 +108,7 @@ bool CMenuSingleCustomBattle1::Build() {
                                                                 m_textures[kTexConfirmBackdrop],
                                                                 std::vector<CMenuButton*>{yes, no}, MenuText(11509));
 
-    SetTitle(MenuText(11532));
+    SetTitle(MenuText(m_road.titleTextId));
     Populate();
     return true;
 }
@@ -163,9 +169,9 @@ void CMenuSingleCustomBattle1::OnForward() {
     config.ACTIVE_MINES = m_minesBox->IsChecked();
     config.WeatherType = m_weatherCombo->GetSelectedIndex();
     config.TimeOfDay = m_timeCombo->GetSelectedIndex();
-    ChangeScreen("CustomBattle2");
+    ChangeScreen(m_road.nextName);
 }
 
-void CMenuSingleCustomBattle1::OnBack() { ChangeScreen("SinglePlayer"); }
+void CMenuSingleCustomBattle1::OnBack() { ChangeScreen(m_road.backName); }
 
 }  // namespace GameMenu

@@ -2,7 +2,7 @@
 // description of the chosen one, the army size, four rule switches, the weather and the time of
 // day. Choosing a map writes it into the configuration at once; Forward stores the rules and goes
 // on to the sides. The online battle set-up derives from this screen and keeps Release, Draw,
-// LoadFromConfig and InitLayout.
+// LoadFromConfig and InitLayout; the networked set-up's first step is this screen on its own road.
 #pragma once
 
 #include <memory>
@@ -19,6 +19,16 @@ class CMenuConfirmationWindow;
 class CMenuScroll;
 class CMenuTextBox;
 
+// What sets a map-and-rules screen apart: its name, title, neighbours and list scroll.
+struct TMapRulesRoad {
+    const char* name;
+    int titleTextId;
+    const char* backName;
+    const char* nextName;
+    int listScrollLast;    // list scroll positions 0..last
+    float listScrollStep;  // screen height the list moves per position
+};
+
 class CMenuSingleCustomBattle1 : public IScreen {
 public:
     explicit CMenuSingleCustomBattle1(IScreenManager* manager);
@@ -34,7 +44,7 @@ public:
     void InitLayout() override;
     // The confirmation window's Yes; nothing here.
     virtual void OnConfirm() {}
-    // Stores the rules and goes on to "CustomBattle2".
+    // Stores the rules and goes on to the road's next screen ("CustomBattle2").
     virtual void OnForward();
 
     void LoadFromConfig() { Populate(); }
@@ -46,6 +56,8 @@ public:
     void ScrollMapList() { m_maps.ScrollMapList(); }
 
     static constexpr const char* kName = "CustomBattle1";
+    static constexpr TMapRulesRoad kRoad = {kName, 11532, "SinglePlayer", "CustomBattle2",
+                                            CBattleMapList::kDefaultScrollLast, CBattleMapList::kScrollStep};
     static constexpr float kColumnX = 0.06630859f;
     static constexpr float kFirstRowY = 0.26822916f;
 
@@ -61,7 +73,12 @@ public:
     CMenuComboBox* GetTimeCombo() const { return m_timeCombo; }
     CMenuConfirmationWindow* GetConfirmationWindow() const { return m_confirmWindow.get(); }
 
+    const TMapRulesRoad& GetRoad() const { return m_road; }
+
 protected:
+    CMenuSingleCustomBattle1(IScreenManager* manager, const TMapRulesRoad& road);
+
+    const TMapRulesRoad m_road;
     TextureList m_textures;
     CBattleMapList m_maps;
     CMenuScroll* m_listScroll = nullptr;  // elements: the base owns them

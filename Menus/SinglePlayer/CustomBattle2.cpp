@@ -43,7 +43,11 @@ const char* const CMenuSingleCustomBattle2::kPictureFiles[kAllPictures] = {
     "buttonYes.dds", "buttonYesHovered.dds",
 };
 
-CMenuSingleCustomBattle2::CMenuSingleCustomBattle2(IScreenManager* manager) : IScreen(kName, manager) {}
+CMenuSingleCustomBattle2::CMenuSingleCustomBattle2(IScreenManager* manager)
+    : CMenuSingleCustomBattle2(manager, kRoad) {}
+
+CMenuSingleCustomBattle2::CMenuSingleCustomBattle2(IScreenManager* manager, const TSidesRoad& road)
+    : IScreen(road.name, manager), m_road(road) {}
 
 CMenuSingleCustomBattle2::~CMenuSingleCustomBattle2() {
     DropTextures();
@@ -104,8 +108,9 @@ bool CMenuSingleCustomBattle2::Build() {
     const TextureList title = Pictures(kPicTitleLeft, 3);
 
     SetLayoutCursor(0.02f, 0.29f);
-    m_playersCombo = AddComboBoxAt(combo, {"2", "3", "4"}, 0.0f, 0.0f, 21748);
-    CMenuTitle* playersTitle = AddWindowTitle(title, kPlayersTextId, 0.0f, 0.0f, 21748);
+    m_playersCombo =
+        m_road.choosePlayerCount ? AddComboBoxAt(combo, {"2", "3", "4"}, 0.0f, 0.0f, 21748) : nullptr;
+    CMenuTitle* playersTitle = AddWindowTitle(title, kPlayersTextId, 0.0f, 0.0f, m_playersCombo ? 21748 : 0);
     AddElementBoxAtCursor(Pictures(kPicFrameFirst, 9), playersTitle, m_playersCombo, 1);
 
     SetLayoutCursor(kTableX, kTableY);
@@ -114,9 +119,9 @@ bool CMenuSingleCustomBattle2::Build() {
 
     TextureList frame = Pictures(kPicFrame2First, 9);
     frame.resize(17);
-    m_description = AddTextBoxAt(frame, "", kRightX, kRightY, kRightWidth, 0.12f);
+    m_description = AddTextBoxAt(frame, "", kRightX, kRightY, kRightWidth, m_road.descriptionHeight);
     m_description->SetText(MenuText(kDescriptionTextId));
-    SetLayoutCursor(CenterPosition(kRightX, 1.0f, 0.25375f), 0.52f);
+    SetLayoutCursor(CenterPosition(kRightX, 1.0f, 0.25375f), m_road.nationTop);
     BuildNationButtons();
 
     SetLayoutCursor(kRightX, 0.29f);
@@ -128,7 +133,7 @@ bool CMenuSingleCustomBattle2::Build() {
     AddBackButton(m_textures[kPicBack], m_textures[kPicBackHovered], kBackTextId, [this] { OnBack(); });
     m_forwardButton = AddForwardButton(m_textures[kPicForward], m_textures[kPicForwardHovered], kForwardTextId,
                                        [this] { GoToUnitPurchase(); });
-    SetTitle(MenuText(kTitleTextId));
+    SetTitle(MenuText(m_road.titleTextId));
 
     std::vector<CMenuButton*> ok = {new CMenuButton(m_textures[kPicOk], m_textures[kPicOkHovered], "", 0.4f, 0.4f,
                                                     ClickAction([] {}), kOkWidth, kOkHeight, 0)};
@@ -139,7 +144,7 @@ bool CMenuSingleCustomBattle2::Build() {
     // Drawn last, so that its open list covers the table.
     MoveElementToEnd(m_playersCombo);
     SetNumberOfPlayers(2);
-    m_step3 = GetManager() ? GetManager()->GetScreen(kNextName) : nullptr;
+    m_step3 = GetManager() ? GetManager()->GetScreen(m_road.nextName) : nullptr;
     return true;
 }
 
@@ -173,9 +178,8 @@ void CMenuSingleCustomBattle2::BuildPlayerTable() {
         row.portrait = AddButton(portrait.normal, portrait.hovered, "", [this, i] { SelectPlayer(i); }, rx, ry,
                                  kButtonW, kButtonH);
         row.portrait->SetToolTip(21749);
-        row.name = AddTextButton(m_textures[kPicAlpha], m_textures[kPicAlpha],
-                                 i == 0 ? kHumanNameTextId : kComputerNameTextId, [this, i] { SelectPlayer(i); },
-                                 rx + 0.11f, ry + 0.015f, 0.134765625f, kRowH, 0);
+        row.name = AddButton(m_textures[kPicAlpha], m_textures[kPicAlpha], PlayerName(i),
+                             [this, i] { SelectPlayer(i); }, rx + 0.11f, ry + 0.015f, 0.134765625f, kRowH);
         const float c = rx + 0.26f;
         for (int s = 0; s < kSides; ++s) {
             const TButtonTextureSet& side = m_sideSets[std::size_t(s)];
@@ -215,10 +219,10 @@ void CMenuSingleCustomBattle2::BuildNationButtons() {
         CMenuButton* button = AddButton(portrait.normal, portrait.hovered, "", [this, n] { SelectNation(n); },
                                         GetLayoutX(), GetLayoutY(), kButtonW, kButtonH);
         button->SetToolTip(kNationToolTipBase + n);
-        m_layoutX += kButtonW + 0.01f;
+        m_layoutX += kButtonW + m_road.nationGap;
         if (n == 2) {
-            m_layoutX = CenterPosition(kRightX, 1.0f, 3.0f * 0.08125f + kButtonW);
-            m_layoutY += kButtonH + 0.01f;
+            m_layoutX = CenterPosition(kRightX, 1.0f, 4.0f * kButtonW + 3.0f * m_road.nationGap);
+            m_layoutY += kButtonH + m_road.nationGap;
         }
         m_nationButtons.push_back(button);
         GreyNationButton(n);
@@ -332,6 +336,12 @@ void CMenuSingleCustomBattle2::SelectNation(int nation) {
     portrait->Disable();
     UpdateNationButtons(row);
     if (m_description) m_description->SetText(GetNationDescription(nation));
+}
+
+std::string CMenuSingleCustomBattle2::PlayerName(int row) const {
+    std::string name = MenuText(row == 0 ? m_road.firstNameTextId : m_road.otherNameTextId);
+    if (row > 0 && m_road.numberOtherNames) name += " " + std::to_string(row + 1);
+    return name;
 }
 
 std::string CMenuSingleCustomBattle2::GetNationDescription(int nation) const {
@@ -454,7 +464,7 @@ bool CMenuSingleCustomBattle2::OnKeyPressed(const char* key) {
     return IScreen::OnKeyPressed(key);
 }
 
-void CMenuSingleCustomBattle2::OnBack() { ChangeScreen(kBackName); }
+void CMenuSingleCustomBattle2::OnBack() { ChangeScreen(m_road.backName); }
 
 void CMenuSingleCustomBattle2::ShowWriteFailure() {
     if (!m_failureWindow) return;
@@ -485,7 +495,7 @@ void CMenuSingleCustomBattle2::GoToUnitPurchase() {
         return;
     }
     ClearBackgroundVideoIndex();
-    ChangeScreen(kNextName);
+    ChangeScreen(m_road.nextName);
 }
 
 }  // namespace GameMenu

@@ -2,6 +2,8 @@
 // most once), a fighting side and a budget, and the battle mode. Player 0 is the human player.
 // Forward writes the battle set-up file that the unit purchase reads and goes on to it; coming back
 // from the purchase releases that screen so that it reads the new file on its next entry.
+// The networked set-up's second step is this screen on its own road: two players, no count to
+// choose, its own names and a wider nation grid.
 #pragma once
 
 #include <string>
@@ -32,6 +34,21 @@ struct TPlayerRow {
     CMenuIntegerInputBox* credits = nullptr;
     CMenuButton* creditsDown = nullptr;
     CMenuButton* creditsUp = nullptr;
+};
+
+// What sets a sides screen apart: its name, title, neighbours, row names and nation grid.
+struct TSidesRoad {
+    const char* name;
+    int titleTextId;
+    const char* backName;
+    const char* nextName;
+    bool choosePlayerCount;  // false: two players; the count's label stands without its list
+    int firstNameTextId;     // row 0's name
+    int otherNameTextId;     // the other rows' name
+    bool numberOtherNames;   // the other rows' name is followed by the player's number (2..4)
+    float nationGap;         // between nation buttons, across and down
+    float nationTop;         // the first row of nation buttons
+    float descriptionHeight;
 };
 
 class CMenuSingleCustomBattle2 : public IScreen {
@@ -105,8 +122,14 @@ public:
     static constexpr float kArrowH = 1.0f / 48.0f;
     static constexpr float kSideW = 0.03125f;
     static constexpr float kRowH = 1.0f / 24.0f;
+    static constexpr TSidesRoad kRoad = {kName, kTitleTextId, kBackName, kNextName, true, kHumanNameTextId,
+                                         kComputerNameTextId, false, 0.01f, 0.52f, 0.12f};
+
+    // The name shown on a row's name button.
+    std::string PlayerName(int row) const;
 
     // ---- What tests and the next step look at ----
+    const TSidesRoad& GetRoad() const { return m_road; }
     int GetSelectedRow() const { return m_selectedRow; }
     int GetNumberOfPlayers() const;
     const std::vector<RTSInfoToLoadManager::T_PlayerInfo_Type>& GetPlayers() const { return m_players; }
@@ -120,6 +143,9 @@ public:
     CMenuButton* GetForwardButton() const { return m_forwardButton; }
     CMenuConfirmationWindow* GetFailureWindow() const { return m_failureWindow; }
     IScreen* GetStep3() const { return m_step3; }
+
+protected:
+    CMenuSingleCustomBattle2(IScreenManager* manager, const TSidesRoad& road);
 
 private:
     enum Picture {
@@ -145,6 +171,7 @@ private:
     void ShowWriteFailure();
     bool ValidRow(int row) const { return row >= 0 && row < int(m_rows.size()); }
 
+    const TSidesRoad m_road;
     TRefPtr<CTexture> m_textures[kAllPictures];
     std::vector<TButtonTextureSet> m_portraits;  // index = nation, 7 = none
     std::vector<TButtonTextureSet> m_sideSets;   // index = side

@@ -12,9 +12,9 @@
 #include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuInputBox.h"
 #include "Menus/Framework/MenuTextBox.h"
-#include "Menus/Settings/SettingsTestSupport.h"
 #include "Menus/SinglePlayer/CustomBattle2.h"
 #include "Rts/BattleInfoFile.h"
+#include "SidesSupport.h"
 
 namespace customBattle2test {
 
@@ -23,39 +23,10 @@ using GameMenu::CMenuSingleCustomBattle2;
 using RTSInfoToLoadManager::CRTSInfoToLoadManager;
 using RTSInfoToLoadManager::T_PlayerInfo_Type;
 
-// Step 1 as far as this screen sees it: a screen of that name.
-class FakeStep1 : public GameMenu::IScreen {
-public:
-    explicit FakeStep1(GameMenu::IScreenManager* manager) : IScreen("CustomBattle1", manager) {}
-    bool Build() override { return true; }
-    void OnBack() override {}
-};
-
-// Step 3: reads the set-up file when it is built and counts its releases.
-class FakeStep3 : public GameMenu::IScreen {
-public:
-    explicit FakeStep3(GameMenu::IScreenManager* manager) : IScreen("CustomBattle3", manager) {}
-    bool Build() override {
-        ++builds;
-        CRTSInfoToLoadManager file;
-        read = file.GetInfo();
-        return true;
-    }
-    void Release() override {
-        ++releases;
-        IScreen::Release();
-    }
-    void OnBack() override { ChangeScreen("CustomBattle2"); }
-
-    int builds = 0;
-    int releases = 0;
-    RTSInfoToLoadManager::T_BattleInfo_Type read;
-};
-
-class CustomBattle2Test : public settingstest::SettingsTest {
+class CustomBattle2Test : public sidestest::SidesTest {
 protected:
     void SetUp() override {
-        SettingsTest::SetUp();
+        SidesTest::SetUp();
         Texts({{11548, "Not written."},
                {11594, "Facts:"},
                {11480, "Nation zero"},
@@ -64,36 +35,8 @@ protected:
                {11562, "Heroes"},
                {11636, "Sides"},
                {11644, "Choose a nation."}});
-        // The screen's pictures, so that its buttons show pictures that can be told apart.
-        for (int i = 0; i <= 7; ++i) {
-            const std::string base = "MainMenu\\Textures\\MainMenu_Vorodan0" + std::to_string(i);
-            for (const char* end : {"_d.dds", ".dds", "_b.dds"}) Hold(base + end);
-        }
-        for (int s = 1; s <= 4; ++s) {
-            const std::string base = "MainMenu\\Textures\\Attackbutton" + std::to_string(s);
-            for (const char* end : {"Disabled.dds", ".dds", "Hovered.dds"}) Hold(base + end);
-        }
-        std::filesystem::create_directory("MainMenu");
-        pages.Add(new FakeStep1(&pages));
-        step3 = pages.Add(new FakeStep3(&pages));
-        screen = pages.Add(new CMenuSingleCustomBattle2(&pages));
-        ASSERT_TRUE(pages.ChangeScreen("CustomBattle1"));
-        ASSERT_TRUE(pages.ChangeScreen("CustomBattle2"));
-        Frame();
+        Enter(new CMenuSingleCustomBattle2(&pages));
     }
-    void TearDown() override {
-        pages.ReleaseScreens();
-        pages.screens.clear();
-        m_pictures.clear();
-        SettingsTest::TearDown();
-    }
-    void Hold(const std::string& name) { m_pictures.push_back(Picture(name.c_str())); }
-
-    // A click in the middle of a sprite, as one frame.
-    void ClickSprite(const C_Sprite2D& sprite) {
-        ClickPixel(sprite.GetPixelX() + sprite.GetPixelWidth() / 2, sprite.GetPixelY() + sprite.GetPixelHeight() / 2);
-    }
-    void Click(const CMenuButton* button) { ClickSprite(button->GetSprite()); }
     // Opens the list and clicks the item.
     void Choose(GameMenu::CMenuComboBox* combo, int item) {
         ClickSprite(combo->GetSprite(0));
@@ -102,30 +45,6 @@ protected:
         ASSERT_EQ(combo->GetSelectedIndex(), item);
     }
     void Players(int count) { Choose(screen->GetPlayersCombo(), count - 2); }
-    const GameMenu::TPlayerRow& Row(int i) const { return screen->GetRows()[std::size_t(i)]; }
-    const T_PlayerInfo_Type& Player(int i) const { return screen->GetPlayers()[std::size_t(i)]; }
-    // Row i takes nation n and side s, by clicks.
-    void Setup(int i, int nation, int side) {
-        Click(Row(i).portrait);
-        Click(screen->GetNationButtons()[std::size_t(nation)]);
-        Click(Row(i).sides[std::size_t(side)]);
-    }
-    const CTexture* Portrait(int nation, int which) const {
-        const GameMenu::TButtonTextureSet& set = screen->GetPortraitSets()[std::size_t(nation)];
-        return (which == 0 ? set.disabled : which == 1 ? set.normal : set.hovered).Get();
-    }
-    std::string Description() const {
-        std::string text;
-        for (char16_t c : screen->GetDescriptionBox()->GetSourceText()) text.push_back(char(c));
-        return text;
-    }
-    std::string FileBytes() const { return testsupport::ReadFile(dir.Path() / "MainMenu" / "battleInfo.rts"); }
-
-    CMenuSingleCustomBattle2* screen = nullptr;
-    FakeStep3* step3 = nullptr;
-
-private:
-    std::vector<TRefPtr<CTexture>> m_pictures;
 };
 
 TEST_F(CustomBattle2Test, FreshScreenHasTwoPlayersWithoutNationsAndForwardInactive) {
