@@ -85,23 +85,12 @@ class MierdaBattle3Test : public cb3test::PurchaseTest {
 protected:
     void SetUp() override {
         PurchaseTest::SetUp();
-        // The whole table: the purchase screen's texts and this screen's.
-        Texts({{CMenuMierdaBattle3::kWaitingText, "Connected:"},
-               {CMenuSingleCustomBattle3::kNoPlayersText, "no players"},
-               {11624, "Cost "},
-               {11623, "Rank "},
-               {11102, "Speed"},
-               {11101, "Armour"},
-               {11622, "Fire "},
-               {11618, "Reload "},
-               {11619, "Range "},
-               {CMenuMierdaBattle3::kStartFailedText, "no network"},
-               {CMenuSingleCustomBattle3::kWriteFailedText, "not written"},
-               {1710, "Hunter"},
-               {11477, "Striker"},
-               {11478, "Heavy"},
-               {1708, "Carrier"},
-               {11104, "Support"}});
+        PurchaseTexts({{CMenuMierdaBattle3::kWaitingText, "Connected:"},
+                       {CMenuMierdaBattle3::kStartFailedText, "no network"},
+                       {1710, "Hunter"},
+                       {11477, "Striker"},
+                       {11478, "Heavy"},
+                       {1708, "Carrier"}});
         SetNetControl(&net);
     }
     void TearDown() override {
