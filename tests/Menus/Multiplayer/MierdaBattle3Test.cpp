@@ -335,6 +335,7 @@ TEST_F(MierdaBattle3Test, PollsComeEvery500MsAcrossTheClockWrapUntilEveryoneIsCo
     EXPECT_TRUE(m_net->GetWaitingWindow()->IsOpen());
     EXPECT_EQ(WaitingText(), "Connected:0");
     EXPECT_EQ(Config().INTERFACE_MODE, 1);
+    ASSERT_EQ(m_net->GetWaitingWindow()->GetButtons().size(), 1u);
     net.Seat({1, 2});
 
     struct Step {
