@@ -6,6 +6,7 @@
 #include "Menus/Framework/MouseRouting.h"
 #include "Menus/Multiplayer/NetControlSeam.h"
 #include "Net/NetNode.h"
+#include "Net/NetServer.h"
 #include "Services/Log.h"
 
 namespace GameMenu {
@@ -106,10 +107,13 @@ bool CMenuMierdaBattle3::PollSession() {
     C_Config& config = *C_Config::GetInstancePtr();
     if (net.IsConnected()) {
         m_waitingWindow->ResetState();
-        // The host bought every army; the joiners load the map with the sides of the set-up.
-        if (CNetNode* node = net.GetNetNode())
+        // The host bought every army; the joiners load the map with the sides of the set-up and
+        // every player's battle draws from the same seed.
+        CNetNode* node = net.GetNetNode();
+        if (node)
             for (const RTSInfoToLoadManager::T_PlayerInfo_Type& player : m_setup.players)
                 node->SetSideByNation(player.faction, player.fightingSide);
+        if (auto* server = dynamic_cast<CNetServer*>(node)) server->SendBattleSeed();
         net.SendLoadMap();
         config.INTERFACE_MODE = 1;
         ChangeScreen("GAME_RTS");

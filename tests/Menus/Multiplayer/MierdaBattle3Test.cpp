@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "Menus/Multiplayer/NetControlSeam.h"
 #include "Menus/SinglePlayer/CustomBattle3Support.h"
 #include "Net/NetNode.h"
+#include "Net/NetServer.h"
+#include "Net/NetStartup.h"
 
 namespace mierdabattle3test {
 
@@ -34,6 +37,8 @@ public:
     bool netConnectAtInit = false, netHostAtInit = false;
     int playersAtInit = 0;
     mutable CNetNode node{CNetNode::kGameBattle};
+    // When set, the running node is this server (with no peer: nothing leaves it).
+    std::unique_ptr<CNetServer> server;
     bool running = false;
 
     bool Init(bool host, int gameKind, T_BattleInfo_Type* battleSetup) override {
@@ -52,7 +57,8 @@ public:
     }
     void Control() override { ++controls; }
     bool IsConnected() const override { return connected; }
-    CNetNode* GetNetNode() const override { return running ? &node : nullptr; }
+    CNetNode* GetNetNode() const override { return running ? Node() : nullptr; }
+    CNetNode* Node() const { return server ? static_cast<CNetNode*>(server.get()) : &node; }
     void End() override {
         ++ends;
         running = false;
@@ -72,11 +78,12 @@ public:
     }
     // Entries in use: the host and the given nations, all connected.
     void Seat(const std::vector<int>& nations) {
-        node.Clients().Reset();
-        node.Clients().count = int(nations.size());
+        T_ClientsInfo_Type& table = Node()->Clients();
+        table.Reset();
+        table.count = int(nations.size());
         for (std::size_t i = 0; i < nations.size(); ++i) {
-            node.Clients().clients[i].state = CS_CONNECTED;
-            node.Clients().clients[i].nation = nations[i];
+            table.clients[i].state = CS_CONNECTED;
+            table.clients[i].nation = nations[i];
         }
     }
 };
@@ -94,6 +101,7 @@ protected:
         SetNetControl(&net);
     }
     void TearDown() override {
+        SetNetRoleLogSink(nullptr);
         SetNetControl(nullptr);
         PurchaseTest::TearDown();
     }
@@ -327,6 +335,10 @@ TEST_F(MierdaBattle3Test, TheSetUpIsWrittenAndLoggedBeforeTheServerStarts) {
 }
 
 TEST_F(MierdaBattle3Test, PollsComeEvery500MsAcrossTheClockWrapUntilEveryoneIsConnected) {
+    net.server = std::make_unique<CNetServer>([] { return std::unique_ptr<NetServerPeer>(); });
+    std::vector<std::string> netLines;
+    SetNetRoleLogSink([&netLines](const std::string& line) { netLines.push_back(line); });
+    Config().BATTLE_SEED = 0;
     EnterNet(5000, 0, {T_PlayerInfo_Type(2, 1, 0), T_PlayerInfo_Type(3, 3, 0)});
     BuyTank();
     net.now = 0xFFFFFF00u;
@@ -379,10 +391,13 @@ TEST_F(MierdaBattle3Test, PollsComeEvery500MsAcrossTheClockWrapUntilEveryoneIsCo
     EXPECT_EQ(Config().INTERFACE_MODE, 1);
     EXPECT_EQ(net.loadMaps, 1);
     EXPECT_EQ(net.ends, 0);
-    // Each entry fights on its set-up side.
-    EXPECT_EQ(net.node.Clients().clients[0].side, 0);
-    EXPECT_EQ(net.node.Clients().clients[1].side, 1);
-    EXPECT_EQ(net.node.Clients().clients[2].side, 3);
+    // Each entry fights on its set-up side, and every battle draws from the one seed sent.
+    const T_ClientsInfo_Type& table = net.Node()->Clients();
+    EXPECT_EQ(table.clients[0].side, 0);
+    EXPECT_EQ(table.clients[1].side, 1);
+    EXPECT_EQ(table.clients[2].side, 3);
+    ASSERT_GT(Config().BATTLE_SEED, 0);
+    EXPECT_EQ(netLines, std::vector<std::string>{"Sending: ID_SEED_UPDATE " + std::to_string(Config().BATTLE_SEED)});
 }
 
 TEST_F(MierdaBattle3Test, CancelEscapeAndAFailedStartEndTheNetworkGame) {
