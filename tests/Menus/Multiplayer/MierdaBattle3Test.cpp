@@ -470,3 +470,27 @@ TEST_F(MierdaBattle3Test, ASetUpThatCannotBeWrittenStartsNoServer) {
 }
 
 }  // namespace mierdabattle3test
+
+namespace mierdabattle3test {
+
+TEST_F(MierdaBattle3Test, TheWaitingWindowIsDrawnOverTheRankBadges) {
+    CTexture* window = Register("MainMenu\\Textures\\confirmationWindowBackground.dds");
+    EnterNet(5000, 0, {T_PlayerInfo_Type(2, 1, 0)});
+    BuyTank();
+    Row(0);
+    Click(m_net->GetUpgradeButton());
+    Start();
+    ASSERT_TRUE(m_net->GetWaitingWindow()->IsOpen());
+    canvas.draws.clear();
+    Frame();
+    const std::vector<menutest::Draw> sprites = canvas.Of(menutest::Draw::Sprite);
+    std::size_t lastBadge = 0, lastWindow = 0;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        if (sprites[i].texture == m_net->GetRankPicture(1)) lastBadge = i;
+        if (sprites[i].texture == window) lastWindow = i;
+    }
+    ASSERT_GT(lastBadge, 0u);
+    EXPECT_GT(lastWindow, lastBadge);
+}
+
+}  // namespace mierdabattle3test
