@@ -28,7 +28,7 @@ ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
 #include "Menus/Multiplayer/MierdaBattle2.h"
 
 // Networked battle set-up, step 3.
-ZR_MULTI_STUB(CMenuMierdaBattle3, "MierdaBattle3")
+#include "Menus/Multiplayer/MierdaBattle3.h"
 
 // Direct campaign set-up.
 ZR_MULTI_STUB(CMenuMierdaCampaign1, "MierdaCampaign1")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 #include "Config/Config.h"
 #include "Net/DataFileChecksum.h"
@@ -319,6 +320,18 @@ void CNetServer::AssignFreeNations() {
         }
     }
     if (changed) SendClientsManager();
+}
+
+std::uint32_t CNetServer::SendBattleSeed() {
+    C_Config& config = *C_Config::GetInstancePtr();
+    if (config.BATTLE_SEED <= 0) {
+        std::random_device device;
+        const std::uint32_t drawn = device() & 0x7FFFFFFFu;
+        config.BATTLE_SEED = static_cast<std::int32_t>(drawn != 0 ? drawn : 1);
+    }
+    const auto seed = static_cast<std::uint32_t>(config.BATTLE_SEED);
+    SendSeed(seed);
+    return seed;
 }
 
 void CNetServer::SendSeed(std::uint32_t seed) {

@@ -51,6 +51,9 @@ public:
     void UsePort(int port) override { m_listenPort = port; }
     // ID_SEED_UPDATE to every client: the seed of the battle they are about to load.
     void SendSeed(std::uint32_t seed);
+    // The configuration's battle seed to every client, drawn first when it has none (0 would let
+    // each player's battle draw its own); the seed sent.
+    std::uint32_t SendBattleSeed();
 
     void SendClientsManager();
     void SendLoadMap();

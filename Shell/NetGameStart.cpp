@@ -1,6 +1,5 @@
 #include "Shell/NetGameStart.h"
 
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -131,14 +130,7 @@ void CNetGameStart::SendLoadOrder() {
     auto* server = dynamic_cast<CNetServer*>(m_control.GetNetNode());
     if (!server) return Fail("the server is gone");
     C_Config& config = *C_Config::GetInstancePtr();
-    // One seed for every player's battle; 0 would let each draw its own.
-    if (config.BATTLE_SEED <= 0) {
-        std::random_device device;
-        const std::uint32_t drawn = device() & 0x7FFFFFFFu;
-        config.BATTLE_SEED = static_cast<std::int32_t>(drawn != 0 ? drawn : 1);
-    }
-    m_seed = static_cast<std::uint32_t>(config.BATTLE_SEED);
-    server->SendSeed(m_seed);
+    m_seed = server->SendBattleSeed();
     server->SendLoadMap();
     std::string sides;
     for (const std::int32_t side : config.secondIdList) sides += " " + std::to_string(side);

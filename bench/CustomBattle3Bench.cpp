@@ -1,5 +1,6 @@
-// The unit purchase screen of the custom battle, on the recording device with a table of about a
-// hundred models per nation and card pictures read from loose files.
+// The unit purchase screens of the custom battle and of the networked battle's step 3, on the
+// recording device with a table of about a hundred models per nation and card pictures read from
+// loose files. Each benchmark runs once for each screen.
 // - BM_BuildForEveryNation: one entry (the build) per nation, 0..6, the screen released between
 //   them, as every visit from step 2 does. "all" loads both pictures of every listed model at the
 //   build (the game's way); "shown" loads only those of the category the shop opens on.
@@ -28,6 +29,7 @@
 #include "Menus/Framework/MenuServices.h"
 #include "Menus/Framework/MenuTextBox.h"
 #include "Menus/Framework/MenuToolTip.h"
+#include "Menus/Multiplayer/MierdaBattle3.h"
 #include "Menus/SinglePlayer/CustomBattle3.h"
 #include "Platform/Image/ImageFile.h"
 #include "Platform/Win32/Win32.h"
@@ -58,9 +60,10 @@ public:
     void StopMusic() override {}
 };
 
+template <class Screen>
 class StepTwo : public IScreen {
 public:
-    explicit StepTwo(IScreenManager* manager) : IScreen(CMenuSingleCustomBattle3::kPreviousName, manager) {}
+    explicit StepTwo(IScreenManager* manager) : IScreen(Screen::kPreviousName, manager) {}
     bool Build() override { return true; }
     void OnBack() override {}
 };
@@ -104,26 +107,30 @@ public:
 };
 
 // The build with only the opening category's pictures.
-class ShownCategoryOnly : public CMenuSingleCustomBattle3 {
+template <class Screen>
+class ShownCategoryOnly : public Screen {
 public:
-    using CMenuSingleCustomBattle3::CMenuSingleCustomBattle3;
+    explicit ShownCategoryOnly(IScreenManager* manager) : Screen(manager) {}
 
 protected:
     void LoadUnitPictures() override {
-        for (int model : m_categories[ARMY_HERO]) {
-            m_unitPictures[model] = LoadTextureFromSlot(kUnitPictureSlot, UnitPictureName(model, false).c_str());
-            m_unitHighlights[model] = LoadTextureFromSlot(kUnitPictureSlot, UnitPictureName(model, true).c_str());
+        for (int model : this->m_categories[Screen::ARMY_HERO]) {
+            this->m_unitPictures[model] =
+                LoadTextureFromSlot(Screen::kUnitPictureSlot, Screen::UnitPictureName(model, false).c_str());
+            this->m_unitHighlights[model] =
+                LoadTextureFromSlot(Screen::kUnitPictureSlot, Screen::UnitPictureName(model, true).c_str());
         }
     }
 };
 
 // The unit data text rebuilt and set every frame, against the screen's own operation, which sets
 // it only when the model changes.
-class InfoProbe : public CMenuSingleCustomBattle3 {
+template <class Screen>
+class InfoProbe : public Screen {
 public:
-    using CMenuSingleCustomBattle3::CMenuSingleCustomBattle3;
-    void EveryFrame(int model) { GetInfoBox()->SetText(UnitInfoText(model)); }
-    void OnChange(int model) { ShowUnitInfo(model); }
+    explicit InfoProbe(IScreenManager* manager) : Screen(manager) {}
+    void EveryFrame(int model) { this->GetInfoBox()->SetText(this->UnitInfoText(model)); }
+    void OnChange(int model) { this->ShowUnitInfo(model); }
 };
 
 // A folder of its own for the loose pictures and the set-up file; removed at the end.
@@ -257,37 +264,38 @@ double BuildRound(Pages& pages) {
     for (int nation = 0; nation < kNations; ++nation) {
         WriteSetup(nation);
         const auto start = std::chrono::steady_clock::now();
-        pages.ChangeScreen(CMenuSingleCustomBattle3::kName);
+        pages.ChangeScreen(Screen::kName);
         seconds += Seconds(start);
-        pages.ChangeScreen(CMenuSingleCustomBattle3::kPreviousName);
+        pages.ChangeScreen(Screen::kPreviousName);
     }
     return seconds;
 }
 
+template <class Screen>
 void BM_BuildForEveryNation(benchmark::State& state) {
     Scene scene;
     if (!scene.Open(state, "CustomBattle3BuildBench")) return;
     Pages all, shown;
-    auto* full = all.Add(new CMenuSingleCustomBattle3(&all));
-    all.Add(new StepTwo(&all));
-    shown.Add(new ShownCategoryOnly(&shown));
-    shown.Add(new StepTwo(&shown));
-    all.ChangeScreen(CMenuSingleCustomBattle3::kPreviousName);
-    shown.ChangeScreen(CMenuSingleCustomBattle3::kPreviousName);
+    auto* full = all.Add(new Screen(&all));
+    all.Add(new StepTwo<Screen>(&all));
+    shown.Add(new ShownCategoryOnly<Screen>(&shown));
+    shown.Add(new StepTwo<Screen>(&shown));
+    all.ChangeScreen(Screen::kPreviousName);
+    shown.ChangeScreen(Screen::kPreviousName);
 
     std::int64_t rounds = 0;
     double allTime = 0.0, shownTime = 0.0;
     for (auto _ : state) {
-        allTime += BuildRound<CMenuSingleCustomBattle3>(all);
-        shownTime += BuildRound<ShownCategoryOnly>(shown);
+        allTime += BuildRound<Screen>(all);
+        shownTime += BuildRound<Screen>(shown);
         ++rounds;
     }
     // What the full build loaded on its last visit (nation 6), as a check of the fixture.
-    all.ChangeScreen(CMenuSingleCustomBattle3::kName);
+    all.ChangeScreen(Screen::kName);
     int pictures = 0;
     for (const auto& list : full->GetCategoryLists())
         for (int model : list) pictures += (full->GetUnitPicture(model) ? 1 : 0) + (full->GetUnitHighlight(model) ? 1 : 0);
-    all.ChangeScreen(CMenuSingleCustomBattle3::kPreviousName);
+    all.ChangeScreen(Screen::kPreviousName);
 
     const double n = double(std::max<std::int64_t>(rounds, 1));
     state.counters["pictures_per_build"] = double(pictures);
@@ -298,6 +306,7 @@ void BM_BuildForEveryNation(benchmark::State& state) {
     shown.ReleaseScreens();
 }
 
+template <class Screen>
 void BM_UnitInfoPerFrame(benchmark::State& state) {
     Scene scene;
     if (!scene.Open(state, "CustomBattle3InfoBench")) return;
@@ -313,12 +322,12 @@ void BM_UnitInfoPerFrame(benchmark::State& state) {
     WriteSetup(1);
     // One screen for each figure, so that no measurement moves another's shown model.
     Pages every, change, pages;
-    auto* rebuilding = every.Add(new InfoProbe(&every));
-    auto* probe = change.Add(new InfoProbe(&change));
-    auto* whole = pages.Add(new InfoProbe(&pages));
+    auto* rebuilding = every.Add(new InfoProbe<Screen>(&every));
+    auto* probe = change.Add(new InfoProbe<Screen>(&change));
+    auto* whole = pages.Add(new InfoProbe<Screen>(&pages));
     for (Pages* p : {&every, &change, &pages}) {
-        p->Add(new StepTwo(p));
-        p->ChangeScreen(CMenuSingleCustomBattle3::kName);
+        p->Add(new StepTwo<Screen>(p));
+        p->ChangeScreen(Screen::kName);
     }
     // The mouse on the first shop button (the hero) for the whole-frame figure.
     const C_Sprite2D& slot = whole->GetShopButtons()[0]->GetSprite();
@@ -351,6 +360,8 @@ void BM_UnitInfoPerFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildForEveryNation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_UnitInfoPerFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_TEMPLATE(BM_BuildForEveryNation, CMenuSingleCustomBattle3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_TEMPLATE(BM_BuildForEveryNation, CMenuMierdaBattle3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_TEMPLATE(BM_UnitInfoPerFrame, CMenuSingleCustomBattle3)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_TEMPLATE(BM_UnitInfoPerFrame, CMenuMierdaBattle3)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK_MAIN();

@@ -74,6 +74,10 @@ const char* const CMenuSingleCustomBattle3::kPictureFiles[kPicMap] = {
 
 CMenuSingleCustomBattle3::CMenuSingleCustomBattle3(IScreenManager* manager) : IScreen(kName, manager) {}
 
+CMenuSingleCustomBattle3::CMenuSingleCustomBattle3(const char* name, IScreenManager* manager, const char* previousName,
+                                                   int titleText)
+    : IScreen(name, manager), m_previousName(previousName), m_titleText(titleText) {}
+
 CMenuSingleCustomBattle3::~CMenuSingleCustomBattle3() { CMenuSingleCustomBattle3::Release(); }
 
 std::string CMenuSingleCustomBattle3::MapThumbnailName(int map) {
@@ -159,7 +163,7 @@ bool CMenuSingleCustomBattle3::Build() {
     m_forwardButton = AddForwardButton(m_textures[kPicForward], m_textures[kPicForwardHovered], kForwardText,
                                        [this] { StartBattle(); });
     if (!m_heroBattle) Deactivate(m_forwardButton);
-    SetTitle(MenuText(kTitleText));
+    SetTitle(MenuText(m_titleText));
 
     m_currentCategory = m_shopSelection = m_rowSelection = -1;
     m_canStart = false;
@@ -389,7 +393,7 @@ void CMenuSingleCustomBattle3::SelectShopUnit(int slot) {
         RecruitUnit();
     } else {
         Deactivate(m_recruitButton);
-        ShowMessage(kTooDearText);
+        if (m_tooDearText) ShowMessage(m_tooDearText);
     }
 }
 
@@ -619,7 +623,7 @@ std::string CMenuSingleCustomBattle3::UnitInfoText(int model) const {
     const int cost = unit->value;
     std::ostringstream text;
     text << MenuText(model + 1000) << "\n";
-    if (unit->idclase == 2) text << MenuText(11104) << ": " << GetAirSupportName(unit->idtipo) << "\n\n";
+    if (unit->idclase == 2) text << MenuText(11104) << ": " << AircraftKindText(unit->idtipo) << "\n\n";
     text << MenuText(11624) << cost << "\n" << MenuText(11623) << RankPrice(cost) << "\n\n";
     text << MenuText(11102) << ": " << int(unit->velmax) << "\n";
     text << MenuText(11101) << ": " << int(unit->blindaje) << "\n";
@@ -702,9 +706,13 @@ void CMenuSingleCustomBattle3::Draw() {
     const CTexture* blank = m_rankPictures.empty() ? nullptr : m_rankPictures[0].Get();
     for (C_Sprite2D* badge : m_rankBadges)
         if (badge->GetTexture() && badge->GetTexture() != blank) canvas.DrawSprite(*badge, nullptr);
+    DrawWindows();
+    EndMenuFrame();
+}
+
+void CMenuSingleCustomBattle3::DrawWindows() {
     // Over the badges.
     if (m_messageWindow && m_messageWindow->IsOpen()) m_messageWindow->Draw();
-    EndMenuFrame();
 }
 
 void CMenuSingleCustomBattle3::OnLeave() {
@@ -715,7 +723,7 @@ void CMenuSingleCustomBattle3::OnLeave() {
 
 void CMenuSingleCustomBattle3::OnBack() {
     if (m_messageWindow) m_messageWindow->ResetState();
-    ChangeScreen(kPreviousName);
+    ChangeScreen(m_previousName);
 }
 
 // ---- Hand-over -----------------------------------------------------------------------------
@@ -725,27 +733,8 @@ void CMenuSingleCustomBattle3::StartBattle() {
         ShowMessage(kNoPlayersText, [this] { OnBack(); });
         return;
     }
-    const std::size_t own = m_purchases.size();
-    for (std::size_t i = 1; i < m_setup.players.size(); ++i) {
-        const RTSInfoToLoadManager::T_PlayerInfo_Type& player = m_setup.players[i];
-        TPurchaseList army;
-        BuildComputerArmy(player.faction, player.credits, army, kRows);
-        m_purchases.insert(m_purchases.end(), army.begin(), army.end());
-    }
-    C_Log* log = C_Log::GetInstancePtr();
-    for (const T_UnitsInfo_Type& unit : m_purchases)
-        log->LogNormal(LOG_OUT_FILE, "Comprada unidad faction %d, model %d, unitRange %d", unit.faction, unit.model,
-                       unit.unitRange);
-    m_setup.SetUnits(m_purchases.begin(), m_purchases.end());
-
-    RTSInfoToLoadManager::CRTSInfoToLoadManager writer(nullptr);
-    writer.GetInfo() = m_setup;
-    if (!writer.Save(RTSInfoToLoadManager::kBattleInfoFile)) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CMenuSingleCustomBattle3::StartBattle", "The battle set-up \"%s\" could not be written",
-               RTSInfoToLoadManager::kBattleInfoFile);
-        // The player's own army stays; the computer armies are bought again at the next try.
-        m_purchases.resize(own);
-        m_setup.SetUnits(m_purchases.begin(), m_purchases.end());
+    TPurchaseList computer;
+    if (!WriteBattleSetup(kRows, computer)) {
         ShowMessage(kWriteFailedText);
         return;
     }
@@ -753,6 +742,33 @@ void CMenuSingleCustomBattle3::StartBattle() {
     config.INTERFACE_MODE = 1;
     config.SetUseMenuWeather(true);
     ChangeScreen("GAME_RTS");
+}
+
+bool CMenuSingleCustomBattle3::WriteBattleSetup(int otherMaximum, TPurchaseList& others) {
+    // Bought afresh at every start, apart from the own army, so a failed or cancelled start
+    // leaves the player's units as they were.
+    others.clear();
+    for (std::size_t i = 1; i < m_setup.players.size(); ++i) {
+        const RTSInfoToLoadManager::T_PlayerInfo_Type& player = m_setup.players[i];
+        TPurchaseList army;
+        BuildComputerArmy(player.faction, player.credits, army, otherMaximum);
+        others.insert(others.end(), army.begin(), army.end());
+    }
+    TPurchaseList all = m_purchases;
+    all.insert(all.end(), others.begin(), others.end());
+    C_Log* log = C_Log::GetInstancePtr();
+    for (const T_UnitsInfo_Type& unit : all)
+        log->LogNormal(LOG_OUT_FILE, "Comprada unidad faction %d, model %d, unitRange %d", unit.faction, unit.model,
+                       unit.unitRange);
+    m_setup.SetUnits(all.begin(), all.end());
+
+    RTSInfoToLoadManager::CRTSInfoToLoadManager writer(nullptr);
+    writer.GetInfo() = m_setup;
+    if (writer.Save(RTSInfoToLoadManager::kBattleInfoFile)) return true;
+    ZR_LOG(LOG_LEVEL_ERROR, "CMenuSingleCustomBattle3::StartBattle", "The battle set-up \"%s\" could not be written",
+           RTSInfoToLoadManager::kBattleInfoFile);
+    m_setup.SetUnits(m_purchases.begin(), m_purchases.end());
+    return false;
 }
 
 }  // namespace GameMenu

@@ -1,8 +1,8 @@
 // The last step of the custom battle: the player spends the budget of the set-up file on an army
 // of the own nation (nine categories, ranks 0..5, at most 30 units), or lets the computer buy;
 // Forward buys the computer players' armies, writes every purchase into the set-up file and hands
-// over to the battle. The lobby's recruit screen derives from it and reuses every purchase
-// operation, Release, OnLeave and Draw.
+// over to the battle. The networked battle's step 3 and the lobby's recruit screen derive from it
+// and reuse every purchase operation, Release, OnLeave and Draw.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +129,17 @@ public:
     static std::string RankBadgeName(int nation, int rank);
 
 protected:
+    // A derived screen's own name, the screen Back returns to and its title.
+    CMenuSingleCustomBattle3(const char* name, IScreenManager* manager, const char* previousName, int titleText);
+
+    // The other players' armies, each of at most otherMaximum units, bought into a list of their
+    // own; every unit logged; the own units and those armies written into the set-up file. False
+    // (with a log line) when the file could not be written.
+    bool WriteBattleSetup(int otherMaximum, TPurchaseList& others);
+    // The kind text of an aircraft type in the unit data.
+    virtual std::string AircraftKindText(int type) const { return GetAirSupportName(type); }
+    // The windows drawn over the rank badges.
+    virtual void DrawWindows();
     void LoadResources();
     // Both pictures of every listed model (a derived screen may load fewer).
     virtual void LoadUnitPictures();
@@ -165,6 +176,8 @@ protected:
     std::vector<C_Sprite2D*> m_rankBadges;  // owned
     C_Sprite2D* m_mapSprite = nullptr;      // owned
     C_Sprite2D* m_heroSprite = nullptr;     // owned
+    // 0: an unaffordable card only locks the recruit button.
+    int m_tooDearText = kTooDearText;
 
 private:
     enum Picture {
@@ -215,6 +228,8 @@ private:
     bool m_warnedCut = false;
     bool m_purchaseSeeded = false;
     std::uint32_t m_purchaseSeed = 0;
+    std::string m_previousName = kPreviousName;
+    int m_titleText = kTitleText;
 };
 
 }  // namespace GameMenu

@@ -2,9 +2,13 @@
 // campaign's load order ends with, and the service thread.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "Config/Config.h"
 #include "Net/MultiplayerConstants.h"
+#include "Net/NetServer.h"
 #include "Net/NetStartup.h"
 
 namespace {
@@ -67,3 +71,34 @@ TEST(NetServiceSleep, ZeroStillGivesThePeersAThread) {
 }
 
 }  // namespace
+
+namespace netloadorderseedtest {
+
+TEST(NetBattleSeed, AGivenSeedGoesOutAsItIsAndOneIsDrawnOnlyWithout) {
+    C_Config& config = *C_Config::GetInstancePtr();
+    const std::int32_t saved = config.BATTLE_SEED;
+    std::vector<std::string> lines;
+    SetNetRoleLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    const struct {
+        std::int32_t configured;
+        bool drawn;
+    } cases[] = {{1234, false}, {0, true}, {-5, true}};
+    for (const auto& c : cases) {
+        lines.clear();
+        config.BATTLE_SEED = c.configured;
+        CNetServer server([] { return std::unique_ptr<NetServerPeer>(); });
+        const std::uint32_t seed = server.SendBattleSeed();
+        if (c.drawn) {
+            EXPECT_GT(seed, 0u) << c.configured;
+            EXPECT_LE(seed, 0x7FFFFFFFu);
+        } else {
+            EXPECT_EQ(seed, std::uint32_t(c.configured));
+        }
+        EXPECT_EQ(config.BATTLE_SEED, std::int32_t(seed)) << "a second send keeps it";
+        EXPECT_EQ(lines, std::vector<std::string>{"Sending: ID_SEED_UPDATE " + std::to_string(seed)});
+    }
+    SetNetRoleLogSink(nullptr);
+    config.BATTLE_SEED = saved;
+}
+
+}  // namespace netloadorderseedtest

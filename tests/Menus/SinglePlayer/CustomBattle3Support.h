@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/Texto.h"
 #include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuTextBox.h"
 #include "Menus/Settings/SettingsTestSupport.h"
@@ -56,21 +58,29 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         std::filesystem::create_directories("MainMenu");
-        Texts({{CMenuSingleCustomBattle3::kTooDearText, "too dear"},
-               {CMenuSingleCustomBattle3::kWriteFailedText, "not written"},
-               {CMenuSingleCustomBattle3::kNoPlayersText, "no players"},
-               {11624, "Cost "},
-               {11623, "Rank "},
-               {11102, "Speed"},
-               {11101, "Armour"},
-               {11622, "Fire "},
-               {11618, "Reload "},
-               {11619, "Range "},
-               {11104, "Support"},
-               {12425, "Fighter"},
-               {1103, "Tank"},
-               {1109, "Plane"}});
+        PurchaseTexts({});
         Register("MainMenu\\Textures\\Alphabutton.dds");
+    }
+    // The purchase screen's texts and a derived screen's own, as the whole text table.
+    void PurchaseTexts(const std::vector<std::pair<int, const char*>>& more) {
+        std::vector<std::pair<int, const char*>> texts = {{CMenuSingleCustomBattle3::kTooDearText, "too dear"},
+                                                          {CMenuSingleCustomBattle3::kWriteFailedText, "not written"},
+                                                          {CMenuSingleCustomBattle3::kNoPlayersText, "no players"},
+                                                          {11624, "Cost "},
+                                                          {11623, "Rank "},
+                                                          {11102, "Speed"},
+                                                          {11101, "Armour"},
+                                                          {11622, "Fire "},
+                                                          {11618, "Reload "},
+                                                          {11619, "Range "},
+                                                          {11104, "Support"},
+                                                          {12425, "Fighter"},
+                                                          {1103, "Tank"},
+                                                          {1109, "Plane"}};
+        texts.insert(texts.end(), more.begin(), more.end());
+        std::string table;
+        for (const auto& [id, text] : texts) table += "TXT" + std::to_string(id) + " = \"" + text + "\"\n";
+        CTexto::GetInstancePtr()->LoadBuffer(table.data(), table.size(), "test");
     }
     void TearDown() override {
         pages.ReleaseScreens();
