@@ -16,6 +16,7 @@ public:
     void Control() override { Control_().Control(); }
     bool IsConnected() const override { return Control_().IsConnected(); }
     CNetNode* GetNetNode() const override { return Control_().GetNetNode(); }
+    void End() override { Control_().End(); }
 
     bool AutoConnect() override {
         CNetClient* client = Client();

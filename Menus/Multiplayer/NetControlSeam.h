@@ -27,6 +27,8 @@ public:
     virtual bool IsConnected() const = 0;
     // The running node, or null.
     virtual CNetNode* GetNetNode() const = 0;
+    // Back to the menus: the running node is released and the multiplayer log closed.
+    virtual void End() = 0;
 
     // The running client: one local-network search step, or a connection to an address. False
     // when no client runs.

@@ -37,12 +37,15 @@ TEST(NetControlSeamTest, DefaultIsTheRealControlAndAStandInReplacesIt) {
     EXPECT_FALSE(real.AutoConnect());
     EXPECT_FALSE(real.Connect("127.0.0.1"));
     EXPECT_FALSE(real.AllUnitsReceived());
+    real.End();
+    EXPECT_TRUE(real.IsConnected());
 
     struct Fake : GameMenu::INetControlSeam {
         bool Init(bool, int, RTSInfoToLoadManager::T_BattleInfo_Type*) override { return false; }
         void Control() override {}
         bool IsConnected() const override { return false; }
         CNetNode* GetNetNode() const override { return nullptr; }
+        void End() override {}
         bool AutoConnect() override { return false; }
         bool Connect(const std::string&) override { return false; }
         void SendBattleUnits(const std::vector<TNetUnitInfo>&) override {}
