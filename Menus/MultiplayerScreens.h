@@ -19,8 +19,8 @@ ZR_MULTI_STUB(CMenuMultiplayerServer, "MultiplayerServer")
 ZR_MULTI_STUB(CMenuMultiplayerClient, "MultiplayerClient")
 
 // Campaign host, options and client.
-ZR_MULTI_STUB(CMenuMultiCampaignServer, "MultiCampaignServer")
-ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
+#include "Menus/Multiplayer/MultiCampaignServer.h"
+#include "Menus/Multiplayer/MultiCampaignServer2.h"
 ZR_MULTI_STUB(CMenuMultiCampaignClient, "MultiCampaignClient")
 
 // Networked battle set-up, steps 1 and 2.
@@ -31,6 +31,6 @@ ZR_MULTI_STUB(CMenuMierdaBattle2, "MierdaBattle2")
 ZR_MULTI_STUB(CMenuMierdaBattle3, "MierdaBattle3")
 
 // Direct campaign set-up.
-ZR_MULTI_STUB(CMenuMierdaCampaign1, "MierdaCampaign1")
+#include "Menus/Multiplayer/MierdaCampaign1.h"
 
 #undef ZR_MULTI_STUB
