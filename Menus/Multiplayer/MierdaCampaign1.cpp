@@ -207,10 +207,7 @@ void CMenuMierdaCampaign1::Reseat() {
         m_seats[std::size_t(s)].first->SetTextures(portrait.normal, portrait.hovered);
     }
     ApplyPlayerCount(GetPlayerCount());
-    if (m_selectedSeat >= 0) {
-        RefreshNationButtons(m_selectedSeat);
-        m_seats[std::size_t(m_selectedSeat)].first->Disable();
-    }
+    if (m_selectedSeat >= 0) RefreshNationButtons(m_selectedSeat);
 }
 
 void CMenuMierdaCampaign1::ShowSeatInactive(int seat) {
