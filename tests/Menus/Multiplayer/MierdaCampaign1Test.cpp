@@ -8,6 +8,7 @@
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Multiplayer/MierdaCampaign1.h"
 #include "Menus/Settings/SettingsTestSupport.h"
+#include "Menus/SinglePlayer/CampaignPageSupport.h"
 #include "Menus/SinglePlayer/HubCampaignSupport.h"
 
 namespace mierdacampaign1test {
@@ -29,10 +30,10 @@ std::string PortraitName(int nation, const char* ending) {
     return "MainMenu_Vorodan0" + std::to_string(nation) + ending;
 }
 
-class MierdaCampaign1Test : public settingstest::SettingsTest {
+class MierdaCampaign1Test : public campaignpagetest::CampaignPageTest {
 protected:
     void SetUp() override {
-        SettingsTest::SetUp();
+        CampaignPageTest::SetUp();
         hubcampaigntest::LoadTextRanges({{11508, 11512}, {11542, 11545}, {11559, 11565}, {11638, 11639}});
         for (const char* name : kTextures) pictures.Make(name);
         for (int n = 0; n <= 7; ++n)
@@ -41,15 +42,10 @@ protected:
     }
     void TearDown() override {
         pictures.Clear();
-        SettingsTest::TearDown();
+        CampaignPageTest::TearDown();
     }
     void Enter() {
         ASSERT_TRUE(pages.ChangeScreen(CMenuMierdaCampaign1::kName));
-        Frame();
-    }
-    void ClickSprite(const C_Sprite2D& sprite) {
-        ClickPixel(sprite.GetPixelX() + sprite.GetPixelWidth() / 2, sprite.GetPixelY() + sprite.GetPixelHeight() / 2);
-        MouseAt(0, 0);
         Frame();
     }
     void Click(CMenuButton* button) {
@@ -62,22 +58,13 @@ protected:
         Click(screen->GetNationButton(nation));
     }
     void PickPlayers(int players) {
-        GameMenu::CMenuComboBox* combo = screen->GetPlayersCombo();
-        ClickSprite(combo->GetSprite(0));
-        ASSERT_TRUE(combo->IsOpen());
-        ClickSprite(combo->GetSprite(players - 2 + 1));
-        ASSERT_FALSE(combo->IsOpen());
+        Pick(screen->GetPlayersCombo(), players - 2);
         ASSERT_EQ(screen->GetPlayerCount(), players);
     }
     CTexture* Shown(const CMenuButton* button) const { return button->GetShownTexture(); }
     CTexture* Portrait(int nation, const char* ending) const { return pictures.Get(PortraitName(nation, ending)); }
     std::vector<std::int32_t>& Seats() { return Config().firstIdList; }
-    CMenuButton* ButtonNamed(int textId) const {
-        for (GameMenu::Element* element : screen->GetElements())
-            if (auto* button = dynamic_cast<CMenuButton*>(element); button && button->GetName() == GameMenu::MenuText(textId))
-                return button;
-        return nullptr;
-    }
+    CMenuButton* ButtonNamed(int textId) const { return campaignpagetest::ElementNamed<CMenuButton>(screen, textId); }
     // Forward is clickable only when it reacts to the mouse.
     bool ForwardReacts() const { return screen->GetForwardButton()->IsEnabled(); }
 

@@ -15,6 +15,7 @@
 #include "Menus/Multiplayer/MultiCampaignServer2.h"
 #include "Menus/Multiplayer/NetControlSeam.h"
 #include "Menus/Settings/SettingsTestSupport.h"
+#include "Menus/SinglePlayer/CampaignPageSupport.h"
 #include "Menus/SinglePlayer/HubCampaignSupport.h"
 #include "Net/NetNode.h"
 
@@ -100,10 +101,10 @@ struct Rules {
     bool operator==(const Rules&) const = default;
 };
 
-class MultiCampaignServer2Test : public settingstest::SettingsTest {
+class MultiCampaignServer2Test : public campaignpagetest::CampaignPageTest {
 protected:
     void SetUp() override {
-        SettingsTest::SetUp();
+        CampaignPageTest::SetUp();
         hubcampaigntest::LoadTextRanges({{11508, 11520}, {11542, 11545}, {11559, 11566}, {11579, 11596},
                                          {11638, 11639}, {11700, 11705}, {11799, 11839}, {13500, 13512},
                                          {21690, 21741}});
@@ -120,40 +121,16 @@ protected:
         pages.ReleaseScreens();
         GameMenu::SetNetControl(nullptr);
         pictures.Clear();
-        SettingsTest::TearDown();
+        CampaignPageTest::TearDown();
     }
     void Enter() {
         ASSERT_TRUE(pages.ChangeScreen(CMenuMultiCampaignServer2::kName));
         Frame();
     }
-    void LeaveAndRelease() {
-        if (pages.current) pages.current->OnLeave();
-        pages.current = nullptr;
-        screen->Release();
-    }
-    void ClickSprite(const C_Sprite2D& sprite) {
-        ClickPixel(sprite.GetPixelX() + sprite.GetPixelWidth() / 2, sprite.GetPixelY() + sprite.GetPixelHeight() / 2);
-        MouseAt(0, 0);
-        Frame();
-    }
-    void Pick(CMenuComboBox* combo, int item) {
-        ClickSprite(combo->GetSprite(0));
-        ASSERT_TRUE(combo->IsOpen());
-        ClickSprite(combo->GetSprite(item + 1));
-        ASSERT_FALSE(combo->IsOpen());
-        ASSERT_EQ(combo->GetSelectedIndex(), item);
-    }
-    CMenuButton* ButtonNamed(int textId) const {
-        for (GameMenu::Element* element : screen->GetElements())
-            if (auto* button = dynamic_cast<CMenuButton*>(element); button && button->GetName() == GameMenu::MenuText(textId))
-                return button;
-        return nullptr;
-    }
+    void LeaveAndRelease() { CampaignPageTest::LeaveAndRelease(screen); }
+    CMenuButton* ButtonNamed(int textId) const { return campaignpagetest::ElementNamed<CMenuButton>(screen, textId); }
     GameMenu::CMenuTitle* TitleNamed(int textId) const {
-        for (GameMenu::Element* element : screen->GetElements())
-            if (auto* title = dynamic_cast<GameMenu::CMenuTitle*>(element); title && title->GetText() == GameMenu::MenuText(textId))
-                return title;
-        return nullptr;
+        return campaignpagetest::ElementNamed<GameMenu::CMenuTitle>(screen, textId);
     }
     void Start() { ClickSprite(ButtonNamed(11508)->GetSprite()); }
     // The sixteen rule boxes in the order of the option table.

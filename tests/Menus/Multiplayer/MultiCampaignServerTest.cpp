@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "Menus/Framework/MenuButton.h"
@@ -8,6 +7,7 @@
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Multiplayer/MultiCampaignServer.h"
 #include "Menus/Settings/SettingsTestSupport.h"
+#include "Menus/SinglePlayer/CampaignPageSupport.h"
 #include "Menus/SinglePlayer/HubCampaignSupport.h"
 
 namespace multicampaignservertest {
@@ -17,16 +17,12 @@ using GameMenu::CMenuMultiCampaignServer;
 using hubcampaigntest::Joined;
 using hubcampaigntest::TextOf;
 
-std::string Nation(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
+using campaignpagetest::NationPicture;
 
-class MultiCampaignServerTest : public settingstest::SettingsTest {
+class MultiCampaignServerTest : public campaignpagetest::CampaignPageTest {
 protected:
     void SetUp() override {
-        SettingsTest::SetUp();
+        CampaignPageTest::SetUp();
         hubcampaigntest::LoadTextRanges({{11450, 11520}, {11579, 11596}, {13000, 13006}, {21690, 21712}});
         for (const char* name : {"backButton.dds", "backButtonHovered.dds", "Forwardbutton.dds",
                                  "ForwardbuttonHovered.dds", "TitIzq.dds", "TitCen.dds", "TitDch.dds"})
@@ -34,12 +30,12 @@ protected:
         for (int n = 0; n < 7; ++n)
             for (const char* pattern : {"MainMenu_Vorodan0%d.dds", "MainMenu_Vorodan0%d_b.dds",
                                         "0%d_Picture_Territories.dds", "0%d_Picture_ZR.dds", "0%d_Picture_Unit.dds"})
-                pictures.Make(Nation(pattern, n));
+                pictures.Make(NationPicture(pattern, n));
         screen = pages.Add(new CMenuMultiCampaignServer(&pages));
     }
     void TearDown() override {
         pictures.Clear();
-        SettingsTest::TearDown();
+        CampaignPageTest::TearDown();
     }
     void Enter() {
         ASSERT_TRUE(pages.ChangeScreen(CMenuMultiCampaignServer::kName));
@@ -47,25 +43,17 @@ protected:
     }
     void Click(const CMenuButton* button) {
         ASSERT_NE(button, nullptr);
-        const C_Sprite2D& sprite = button->GetSprite();
-        ClickPixel(sprite.GetPixelX() + 10, sprite.GetPixelY() + 10);
-        MouseAt(0, 0);
-        Frame();
+        ClickSprite(button->GetSprite());
     }
-    CMenuButton* ButtonNamed(int textId) const {
-        for (GameMenu::Element* element : screen->GetElements())
-            if (auto* button = dynamic_cast<CMenuButton*>(element); button && button->GetName() == GameMenu::MenuText(textId))
-                return button;
-        return nullptr;
-    }
+    CMenuButton* ButtonNamed(int textId) const { return campaignpagetest::ElementNamed<CMenuButton>(screen, textId); }
     void ExpectShows(int n) {
         SCOPED_TRACE("nation " + std::to_string(n));
         EXPECT_EQ(Config().BANDO, n);
         EXPECT_EQ(screen->GetNationTitle()->GetText(), GameMenu::MenuText(11450 + n));
         EXPECT_EQ(TextOf(screen->GetMainText()), Joined(11460 + n));
         EXPECT_EQ(TextOf(screen->GetNoteText()), Joined(11470 + n));
-        EXPECT_EQ(screen->GetLeaderPicture()->GetTexture(), pictures.Get(Nation("0%d_Picture_ZR.dds", n)));
-        EXPECT_EQ(screen->GetUnitPicture()->GetTexture(), pictures.Get(Nation("0%d_Picture_Unit.dds", n)));
+        EXPECT_EQ(screen->GetLeaderPicture()->GetTexture(), pictures.Get(NationPicture("0%d_Picture_ZR.dds", n)));
+        EXPECT_EQ(screen->GetUnitPicture()->GetTexture(), pictures.Get(NationPicture("0%d_Picture_Unit.dds", n)));
         for (int k = 0; k < 7; ++k) EXPECT_EQ(screen->GetNationButton(k)->IsEnabled(), k != n) << k;
         EXPECT_EQ(screen->GetSelectedButton(), screen->GetNationButton(n));
     }
