@@ -177,6 +177,8 @@ void CMenuMultiCampaignServer2::OnLeave() {
 
 void CMenuMultiCampaignServer2::OnBack() {
     if (m_waiting) EndNetworkGame();
+    // A message of a failed start is not shown again at the next visit.
+    if (m_waitingWindow) m_waitingWindow->ResetState();
     ChangeScreen(kBackName);
 }
 

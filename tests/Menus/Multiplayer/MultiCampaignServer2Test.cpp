@@ -440,8 +440,13 @@ TEST_F(MultiCampaignServer2Test, AServerThatDoesNotStartOrGoesAwayEndsTheWaitWit
         FramesAfter({500, 500, 500});
         EXPECT_NE(pages.Last(), "GAME_MGR");
         EXPECT_EQ(net.controls, 0);
-        // The window's button closes it; the page is editable again.
-        ClickSprite(Window()->GetButtons()[0]->GetSprite());
+        // The window's button closes it, and so does Escape; the page is editable again.
+        if (failsAtInit) {
+            ClickSprite(Window()->GetButtons()[0]->GetSprite());
+        } else {
+            EXPECT_TRUE(PressKey(27));
+            EXPECT_EQ(pages.Last(), "MierdaCampaign1");
+        }
         EXPECT_FALSE(Window()->IsOpen());
         LeaveAndRelease();
         net.Reset();
