@@ -19,8 +19,8 @@
 #include "Menus/Multiplayer/DirectClient.h"
 
 // Campaign host, options and client.
-ZR_MULTI_STUB(CMenuMultiCampaignServer, "MultiCampaignServer")
-ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
+#include "Menus/Multiplayer/MultiCampaignServer.h"
+#include "Menus/Multiplayer/MultiCampaignServer2.h"
 // CMenuMultiCampaignClient: with the battle client, Menus/Multiplayer/DirectClient.h.
 
 // Networked battle set-up, steps 1 and 2.
@@ -31,6 +31,6 @@ ZR_MULTI_STUB(CMenuMultiCampaignServer2, "MultiCampaign2")
 #include "Menus/Multiplayer/MierdaBattle3.h"
 
 // Direct campaign set-up.
-ZR_MULTI_STUB(CMenuMierdaCampaign1, "MierdaCampaign1")
+#include "Menus/Multiplayer/MierdaCampaign1.h"
 
 #undef ZR_MULTI_STUB

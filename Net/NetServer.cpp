@@ -306,6 +306,14 @@ bool CNetServer::AllStaticDataReceived() const {
     return true;
 }
 
+int CNetServer::HostSeatNation(int entry) const {
+    if (IsBattle() || entry < 0 || entry >= m_clients.count) return -1;
+    const std::vector<std::int32_t>& seats = C_Config::GetInstancePtr()->firstIdList;
+    if (seats.size() != static_cast<std::size_t>(m_clients.count)) return -1;
+    const int nation = seats[static_cast<std::size_t>(entry)];
+    return nation >= 0 && nation <= kNetLastNation ? nation : -1;
+}
+
 void CNetServer::AssignFreeNations() {
     bool changed = false;
     for (int i = 0; i < m_clients.count; ++i) {
@@ -461,7 +469,11 @@ void CNetServer::HandleStaticData(const NetPacket& packet) {
     char name[T_ClientInfo::kNameBytes] = {};
     std::memcpy(name, bytes.data(), T_ClientInfo::kNameBytes - 1);
     int taken = kNetFirstNation;
-    if (entry >= 0 && !HasGameStarted() && !m_seatsSent && IsNationFree(nation, entry)) {
+    if (const int seated = HostSeatNation(entry); seated >= 0) {
+        // The host chose this seat's nation: the joiner's own wish does not count.
+        taken = seated;
+        if (nation != seated) NetRoleLog("CNetServer : seat " + std::to_string(entry) + " plays the host's nation " + std::to_string(seated) + "\n");
+    } else if (entry >= 0 && !HasGameStarted() && !m_seatsSent && IsNationFree(nation, entry)) {
         taken = nation;
     } else if (entry >= 0) {
         NetRoleLog("CNetServer : nation " + std::to_string(nation) + " of " + name + " refused\n");
@@ -507,7 +519,9 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
     if (in.ReadFailed()) return LogCutShort(packet, "ID_CLIENT_NATION_CHANGE");
     const int entry = SenderEntry(packet);
     // After a campaign's seat list only the seat's own nation is confirmed.
-    const bool seated = entry >= 0 && m_seatsSent && nation != m_clients.clients[static_cast<std::size_t>(entry)].nation;
+    // So is the nation the host gave the seat.
+    const bool seated = entry >= 0 && (m_seatsSent || HostSeatNation(entry) >= 0) &&
+                        nation != m_clients.clients[static_cast<std::size_t>(entry)].nation;
     if (entry >= 0 && (HasGameStarted() || seated || !IsNationFree(nation, entry))) {
         NetRoleLog("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
         return;

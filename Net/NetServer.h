@@ -88,6 +88,9 @@ private:
     int SenderEntry(const NetPacket& packet) const;
     std::string SenderName(const NetPacket& packet) const;
     bool IsNationFree(int nation, int entry) const;
+    // The nation the host gave the entry's seat in a campaign set up by seats (the configuration's
+    // seat list, one nation per player), or -1 when the host left the choice to the joiner.
+    int HostSeatNation(int entry) const;
     void AssignFreeNations();
     bool AllStaticDataReceived() const;
     void HandleNewConnection(const NetPacket& packet);

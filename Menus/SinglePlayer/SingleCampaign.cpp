@@ -28,7 +28,10 @@ std::string Joined(int id) { return CTexto::GetInstancePtr()->GetTextJoined(id);
 
 }  // namespace
 
-CMenuSingleCampaign::CMenuSingleCampaign(IScreenManager* manager) : IScreen(kName, manager) {}
+CMenuSingleCampaign::CMenuSingleCampaign(IScreenManager* manager) : CMenuSingleCampaign(manager, kName, TVariant{}) {}
+
+CMenuSingleCampaign::CMenuSingleCampaign(IScreenManager* manager, const char* name, const TVariant& variant)
+    : IScreen(name, manager), m_variant(variant) {}
 
 CMenuSingleCampaign::~CMenuSingleCampaign() { DropTextures(); }
 
@@ -126,17 +129,19 @@ bool CMenuSingleCampaign::Build() {
     for (int n = 0; n < kNations; ++n) {
         const std::size_t i = std::size_t(n);
         m_nationButtons[i] = AddNationButton(m_nationButtonTextures[i], m_nationButtonSecondTextures[i],
-                                             [this, n] { SelectNation(n); }, TextsOf(n).toolTip);
+                                             [this, n] { SelectNation(n); },
+                                             m_variant.nationToolTips ? TextsOf(n).toolTip : 0);
     }
     const NationTexts first = TextsOf(0);
     m_nationTitle = AddTitleAt(m_titleTextures, first.title, 0.013f, 0.3533333f, 0.52f, 1.0f / 24.0f, 0);
     m_territoriesPicture.reset(CreateSprite(m_territoriesTextures[0], 0.548f, 0.3533333f, 0.4375f, 0.2916667f));
-    m_leaderPicture.reset(CreateSprite(m_leaderTextures[0], 0.013f, 0.405f, 0.15625f, 0.1953125f));
+    const float leaderHeight = m_variant.leaderPictureHeight;
+    m_leaderPicture.reset(CreateSprite(m_leaderTextures[0], 0.013f, 0.405f, 0.15625f, leaderHeight));
     m_unitPicture.reset(CreateSprite(m_unitTextures[0], 0.013f, 0.6233333f, 0.15625f, 0.125f));
 
     TextureList panel = m_frameTextures;
     panel.insert(panel.end(), m_scrollTextures.begin(), m_scrollTextures.end());
-    m_mainText = AddTextBoxAt(panel, Joined(first.mainText), 0.18425f, 0.405f, 0.34f, 0.1953125f);
+    m_mainText = AddTextBoxAt(panel, Joined(first.mainText), 0.18425f, 0.405f, 0.34f, leaderHeight);
     m_factsText = AddTextBoxAt(panel, BuildNationFacts(first.facts[0], first.facts[1], first.facts[2]), 0.18425f,
                                0.6233333f, 0.34f, 0.125f);
     m_noteText = AddTextBoxAt(panel, Joined(first.note), 0.548f, 0.655f, 0.4375f, 0.09f);
@@ -146,11 +151,10 @@ bool CMenuSingleCampaign::Build() {
     m_selectedButton = m_nationButtons[0];
     m_selectedButton->Disable();
     // A new campaign, not the last one loaded.
-    C_Config::GetInstancePtr()->savedGameName.clear();
+    if (m_variant.startsNewCampaign) C_Config::GetInstancePtr()->savedGameName.clear();
 
     AddBackButton(m_backTexture, m_backHoveredTexture, kBackTextId, [this] { OnBack(); });
-    AddForwardButton(m_forwardTexture, m_forwardHoveredTexture, kForwardTextId,
-                     [this] { ChangeScreen("SingleCampaign2"); });
+    AddForwardButton(m_forwardTexture, m_forwardHoveredTexture, kForwardTextId, [this] { OnForward(); });
     SetTitle(MenuText(kTitleTextId));
     return true;
 }
@@ -196,5 +200,7 @@ void CMenuSingleCampaign::Draw() {
 }
 
 void CMenuSingleCampaign::OnBack() { ChangeScreen("SinglePlayer"); }
+
+void CMenuSingleCampaign::OnForward() { ChangeScreen("SingleCampaign2"); }
 
 }  // namespace GameMenu

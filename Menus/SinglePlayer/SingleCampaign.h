@@ -1,7 +1,8 @@
 // The first step of a new campaign: one button per playable nation and, for the chosen one, a
 // title, three pictures and three text panels. The choice goes into the configuration at once
 // (BANDO); building the screen also empties the saved-campaign name, so that the campaign state
-// started later builds a new campaign instead of loading one.
+// started later builds a new campaign instead of loading one. The direct campaign host's nation
+// screen is this one with its own buttons' destinations.
 #pragma once
 
 #include <array>
@@ -17,6 +18,13 @@ class CMenuTitle;
 
 class CMenuSingleCampaign : public IScreen {
 public:
+    // What a screen built on this one lays out differently.
+    struct TVariant {
+        float leaderPictureHeight = 0.1953125f;  // also the height of the main text beside it
+        bool nationToolTips = true;
+        bool startsNewCampaign = true;  // building empties the saved-campaign name
+    };
+
     explicit CMenuSingleCampaign(IScreenManager* manager);
     ~CMenuSingleCampaign() override;
 
@@ -25,6 +33,8 @@ public:
     void Update() override;
     void Draw() override;
     void OnBack() override;
+    // The forward button: on to the campaign rules.
+    virtual void OnForward();
     // The cursor and column step of the row of nation buttons.
     void InitLayout() override;
 
@@ -68,6 +78,8 @@ public:
     float GetColumnStep() const { return m_columnStep; }
 
 protected:
+    CMenuSingleCampaign(IScreenManager* manager, const char* name, const TVariant& variant);
+
     void DropTextures();
 
     TRefPtr<CTexture> m_buttonTexture;
@@ -99,6 +111,7 @@ protected:
     std::unique_ptr<C_Sprite2D> m_unitPicture;
 
     float m_columnStep = 0.0f;
+    TVariant m_variant;
 };
 
 }  // namespace GameMenu

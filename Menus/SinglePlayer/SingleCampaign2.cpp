@@ -25,14 +25,14 @@ constexpr int kPlayerNations = 7;
 
 // The rules a rule set 0, 1 or 2 gives, in the order of the table below.
 struct RuleSetTicks {
-    bool fogOfWar, oil, raw, affinity, morale, techTrade;
+    bool fogOfWar, oil, raw, affinity, morale, techTrade, isolated;
     bool autoArmies, autoBuildings, autoResearch, autoTax;
     bool fuel, ammo, battleMorale, mines, weather;
 };
 constexpr RuleSetTicks kRuleSets[3] = {
-    {false, false, false, false, false, false, true, true, true, true, false, false, false, false, false},
-    {true, false, true, false, false, true, false, false, true, true, false, false, false, true, true},
-    {true, true, true, true, true, true, false, false, false, false, true, true, true, true, true},
+    {false, false, false, false, false, false, false, true, true, true, true, false, false, false, false, false},
+    {true, false, true, false, false, true, false, false, false, true, true, false, false, false, true, true},
+    {true, true, true, true, true, true, true, false, false, false, false, true, true, true, true, true},
 };
 
 std::string Joined(int id) { return CTexto::GetInstancePtr()->GetTextJoined(id); }
@@ -44,7 +44,11 @@ bool Ticked(const CMenuCheckbox* box, bool otherwise) { return box ? box->IsChec
 
 }  // namespace
 
-CMenuSingleCampaign2::CMenuSingleCampaign2(IScreenManager* manager) : IScreen(kName, manager) {}
+CMenuSingleCampaign2::CMenuSingleCampaign2(IScreenManager* manager)
+    : CMenuSingleCampaign2(manager, kName, TVariant{}) {}
+
+CMenuSingleCampaign2::CMenuSingleCampaign2(IScreenManager* manager, const char* name, const TVariant& variant)
+    : IScreen(name, manager), m_variant(variant) {}
 
 CMenuSingleCampaign2::~CMenuSingleCampaign2() { DropTextures(); }
 
@@ -66,7 +70,7 @@ void CMenuSingleCampaign2::DropTextures() {
 
 void CMenuSingleCampaign2::ForgetElements() {
     m_difficulty = m_rigor = m_ruleSet = m_speed = nullptr;
-    m_advisor = m_fogOfWar = m_oil = m_raw = m_affinity = m_morale = m_techTrade = nullptr;
+    m_advisor = m_fogOfWar = m_oil = m_raw = m_affinity = m_morale = m_techTrade = m_isolated = nullptr;
     m_autoArmies = m_autoBuildings = m_autoResearch = m_autoTax = nullptr;
     m_fuel = m_ammo = m_battleMorale = m_mines = m_weather = m_mapRotation = nullptr;
     m_units = nullptr;
@@ -164,10 +168,12 @@ bool CMenuSingleCampaign2::Build() {
     m_rigor = AddComboRow(11590, {11702, 11701, 11700}, 21722, 0.01f, 0.3325f);
     TextureList panel = m_frame2Textures;
     panel.insert(panel.end(), m_verticalScrollTextures.begin(), m_verticalScrollTextures.end());
-    m_description = AddTextBoxAt(panel, Joined(11590), 0.01f, 0.36375f, 0.3203125f, 0.2994792f);
-    SetLayoutCursor(0.055f, 0.6853646f);
-    m_advisor = AddCheckRow(11824, 21734, false);
-    m_advisor->SetChecked(true);
+    m_description = AddTextBoxAt(panel, Joined(m_variant.descriptionTextId), 0.01f, 0.36375f, 0.3203125f, 0.2994792f);
+    if (m_variant.advisor) {
+        SetLayoutCursor(0.055f, 0.6853646f);
+        m_advisor = AddCheckRow(11824, 21734, false);
+        m_advisor->SetChecked(true);
+    }
 
     // Middle: the rule set and the two rule boxes.
     const float x0 = m_leftColumnWidth + 0.01f;
@@ -183,7 +189,11 @@ bool CMenuSingleCampaign2::Build() {
     m_affinity = AddCheckRow(11804, 21726, false);
     m_morale = AddCheckRow(11805, 21727, false);
     m_techTrade = AddCheckRow(11806, 21728, false);
-    NextRow();
+    if (m_variant.isolatedTerritories) {
+        m_isolated = AddCheckRow(11807, 0, false);
+    } else {
+        NextRow();
+    }
     m_speed = AddComboRow(11808, {11838, 11839, 11837}, 21729, m_layoutX, m_layoutY);
 
     const float autoX = x0 + 0.005f + 0.2236328f;
@@ -206,12 +216,12 @@ bool CMenuSingleCampaign2::Build() {
     m_battleMorale = AddCheckRow(11818, 21738, true);
     m_mines = AddCheckRow(11819, 21739, true);
     m_weather = AddCheckRow(11820, 21740, true);
-    m_mapRotation = AddCheckRow(11834, 21741, true);
+    if (m_variant.mapRotation) m_mapRotation = AddCheckRow(11834, 21741, true);
 
     AddBackButton(m_backTexture, m_backHoveredTexture, kBackTextId, [this] { OnBack(); });
     // Through the virtual table: a derived screen starts its own way.
     AddForwardButton(m_forwardTexture, m_forwardHoveredTexture, kForwardTextId, [this] { StartCampaign(); });
-    SetTitle(MenuText(kTitleTextId));
+    SetTitle(MenuText(m_variant.titleTextId));
 
     m_difficulty->SetSelectedIndex(2);
     m_rigor->SetSelectedIndex(2);
@@ -252,6 +262,7 @@ void CMenuSingleCampaign2::ApplyRuleSet(int ruleSet) {
     Tick(m_affinity, t.affinity);
     Tick(m_morale, t.morale);
     Tick(m_techTrade, t.techTrade);
+    Tick(m_isolated, t.isolated);
     Tick(m_autoArmies, t.autoArmies);
     Tick(m_autoBuildings, t.autoBuildings);
     Tick(m_autoResearch, t.autoResearch);
@@ -270,11 +281,11 @@ void CMenuSingleCampaign2::DescribeRigor(int rigor) {
     switch (rigor) {
         case 0: {
             const std::string name = MenuText(13500 + 2 * nation);
-            text = name + ": " + Joined(11514) + Joined(11515) + name + "\n" + "\n" + Joined(11516);
+            text = name + ": " + Joined(11514) + Joined(11515) + name + m_variant.rigourBreak + Joined(11516);
             break;
         }
         case 1:
-            text = Joined(11517) + Joined(11515) + MenuText(13500) + "\n" + "\n" + Joined(11516);
+            text = Joined(11517) + Joined(11515) + MenuText(13500) + m_variant.rigourBreak + Joined(11516);
             break;
         case 2:
             text = Joined(11518);
@@ -295,6 +306,7 @@ void CMenuSingleCampaign2::Populate() {
     Tick(m_affinity, config.USE_OF_AFFINITY);
     Tick(m_morale, config.USE_OF_MORAL);
     Tick(m_techTrade, config.TRADING_OF_TECH);
+    Tick(m_isolated, config.ISOLATED_TERRITORIES);
     m_speed->SetSelectedIndex(config.FAST_UNIT_MOVEMENT);
     Tick(m_autoArmies, config.AUTO_ARMIES);
     Tick(m_autoBuildings, config.AUTO_BUILDINGS);
@@ -314,7 +326,7 @@ void CMenuSingleCampaign2::Populate() {
     DescribeRigor(1);
 }
 
-void CMenuSingleCampaign2::StartCampaign() {
+void CMenuSingleCampaign2::StoreChoices() {
     if (!m_ruleSet) return;
     C_Config& config = *C_Config::GetInstancePtr();
     config.HISTORIC_RIGOR = m_rigor->GetSelectedIndex();
@@ -326,6 +338,7 @@ void CMenuSingleCampaign2::StartCampaign() {
     config.USE_OF_AFFINITY = Ticked(m_affinity, config.USE_OF_AFFINITY);
     config.USE_OF_MORAL = Ticked(m_morale, config.USE_OF_MORAL);
     config.TRADING_OF_TECH = Ticked(m_techTrade, config.TRADING_OF_TECH);
+    config.ISOLATED_TERRITORIES = Ticked(m_isolated, config.ISOLATED_TERRITORIES);
     config.FAST_UNIT_MOVEMENT = m_speed->GetSelectedIndex();
     config.AUTO_ARMIES = Ticked(m_autoArmies, config.AUTO_ARMIES);
     config.AUTO_BUILDINGS = Ticked(m_autoBuildings, config.AUTO_BUILDINGS);
@@ -339,9 +352,14 @@ void CMenuSingleCampaign2::StartCampaign() {
     config.ACTIVE_MINES = Ticked(m_mines, config.ACTIVE_MINES);
     config.ACTIVE_WEATHER = Ticked(m_weather, config.ACTIVE_WEATHER);
     config.MAP_ROTATION = Ticked(m_mapRotation, config.MAP_ROTATION);
-    config.INTERFACE_MODE = 0;
     // A custom battle set up before must not make the campaign's battles read its file.
     config.SetUseMenuWeather(false);
+}
+
+void CMenuSingleCampaign2::StartCampaign() {
+    if (!m_ruleSet) return;
+    StoreChoices();
+    C_Config::GetInstancePtr()->INTERFACE_MODE = 0;
     ChangeScreen("GAME_MGR");
 }
 

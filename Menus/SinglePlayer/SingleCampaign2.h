@@ -1,7 +1,7 @@
 // The second and last step of a new campaign: difficulty, historic rigour, a rule set and the
 // single campaign and battle rules, with a description of the chosen rigour. The choices stay in
 // the widgets until the forward button starts the campaign and copies them into the configuration
-// (in memory only). The lobby's campaign host screen derives from this one.
+// (in memory only). The lobby's and the direct campaign host's rules screens derive from this one.
 #pragma once
 
 #include <string>
@@ -17,6 +17,16 @@ class CMenuTextBox;
 
 class CMenuSingleCampaign2 : public IScreen {
 public:
+    // What a screen built on this one lays out differently.
+    struct TVariant {
+        int titleTextId = kTitleTextId;
+        int descriptionTextId = 11590;  // the description box's text before the first rigour is shown
+        bool advisor = true;
+        bool isolatedTerritories = false;  // a seventh campaign rule in the row left free otherwise
+        bool mapRotation = true;
+        const char* rigourBreak = "\n\n";  // between the nation's name and the last part of a description
+    };
+
     explicit CMenuSingleCampaign2(IScreenManager* manager);
     ~CMenuSingleCampaign2() override;
 
@@ -62,6 +72,7 @@ public:
     CMenuCheckbox* GetAffinityBox() const { return m_affinity; }
     CMenuCheckbox* GetMoraleBox() const { return m_morale; }
     CMenuCheckbox* GetTechTradeBox() const { return m_techTrade; }
+    CMenuCheckbox* GetIsolatedBox() const { return m_isolated; }
     CMenuComboBox* GetSpeedCombo() const { return m_speed; }
     CMenuCheckbox* GetAutoArmiesBox() const { return m_autoArmies; }
     CMenuCheckbox* GetAutoBuildingsBox() const { return m_autoBuildings; }
@@ -78,6 +89,10 @@ public:
     int GetRememberedNation() const { return m_rememberedNation; }
 
 protected:
+    CMenuSingleCampaign2(IScreenManager* manager, const char* name, const TVariant& variant);
+
+    // Copies every choice into the configuration (in memory only).
+    void StoreChoices();
     void DropTextures();
     void ForgetElements();
     // A label and a drop-down list side by side at (x, y).
@@ -114,6 +129,7 @@ protected:
     CMenuCheckbox* m_affinity = nullptr;
     CMenuCheckbox* m_morale = nullptr;
     CMenuCheckbox* m_techTrade = nullptr;
+    CMenuCheckbox* m_isolated = nullptr;
     CMenuComboBox* m_speed = nullptr;
     CMenuCheckbox* m_autoArmies = nullptr;
     CMenuCheckbox* m_autoBuildings = nullptr;
@@ -131,6 +147,7 @@ protected:
     float m_leftColumnPixels = 0.0f;
     float m_leftColumnWidth = 0.0f;
     int m_rememberedNation = 0;
+    TVariant m_variant;
 };
 
 }  // namespace GameMenu

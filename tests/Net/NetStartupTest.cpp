@@ -195,6 +195,54 @@ TEST_F(NetStartup, ACampaignHostSendsTheLoadOrderItselfAndTheNationsStayDistinct
     EXPECT_TRUE(Logged("CNetServer::Start( 3 ) : Manager Server started, waiting for Netconnections."));
 }
 
+struct SeatCase {
+    std::vector<std::int32_t> seats;  // the host's seat list
+    std::vector<int> nations;         // what the table holds after the joiners asked for 3 and 5
+};
+
+class NetStartupSeats : public NetStartup, public ::testing::WithParamInterface<SeatCase> {};
+
+TEST_P(NetStartupSeats, ACampaignSetUpBySeatsGivesEachJoinerTheNationTheHostChoseForItsSeat) {
+    C_Config::GetInstancePtr()->firstIdList = GetParam().seats;
+    hooks.localNation = 0;
+    Host(CNetNode::kGameCampaign, 3, nullptr);
+    ASSERT_TRUE(Join(CNetNode::kGameCampaign, 3).Connect("127.0.0.1"));
+    ASSERT_TRUE(Join(CNetNode::kGameCampaign, 5).Connect("127.0.0.1"));
+    Run(40);
+    std::vector<int> nations;
+    for (int i = 0; i < 3; ++i) nations.push_back(server->Clients().clients[static_cast<std::size_t>(i)].nation);
+    EXPECT_EQ(nations, GetParam().nations);
+    // The load order seats each joiner.
+    EXPECT_TRUE(clients[0]->IsConnected() && clients[1]->IsConnected());
+    EXPECT_EQ(clients[0]->GetSeat(), 1);
+    EXPECT_EQ(clients[1]->GetSeat(), 2);
+    C_Config::GetInstancePtr()->firstIdList.clear();
+}
+
+// A list of another length, or a seat without a nation, leaves the choice to the joiners.
+INSTANTIATE_TEST_SUITE_P(HostSeats, NetStartupSeats,
+                         ::testing::Values(SeatCase{{0, 4, 2}, {0, 4, 2}}, SeatCase{{0, 5, 3}, {0, 5, 3}},
+                                           SeatCase{{0, 7, 2}, {0, 3, 2}}, SeatCase{{0, 4}, {0, 3, 5}}));
+
+TEST_F(NetStartup, ASeatTheHostGaveANationRefusesAnotherBeforeTheLoad) {
+    C_Config::GetInstancePtr()->firstIdList = {0, 4, 2};
+    hooks.localNation = 0;
+    Host(CNetNode::kGameCampaign, 3, nullptr);
+    CNetClient& joiner = Join(CNetNode::kGameCampaign, 3);
+    ASSERT_TRUE(joiner.Connect("127.0.0.1"));
+    Run(40);
+    // One of two joiners: no load order yet.
+    EXPECT_EQ(server->Clients().clients[0].state, CS_CONNECTED);
+    EXPECT_EQ(server->Clients().clients[1].nation, 4);
+    for (int asked : {5, 6, 2}) {
+        joiner.SendNationChange(asked);
+        Run(10);
+        EXPECT_EQ(server->Clients().clients[1].nation, 4) << asked;
+    }
+    EXPECT_TRUE(Logged("CNetServer : seat 1 plays the host's nation 4\n"));
+    C_Config::GetInstancePtr()->firstIdList.clear();
+}
+
 TEST_F(NetStartup, BattleInfoCodesEachMemberWithItsTopBitInverted) {
     BitStream stream;
     NetWriteBattleUnits(stream, {{0, 101, -1}});

@@ -10,6 +10,7 @@
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Settings/SettingsGameBattle.h"
 #include "Menus/Settings/SettingsTestSupport.h"
+#include "Menus/SinglePlayer/CampaignPageSupport.h"
 #include "Menus/SinglePlayer/HubCampaignSupport.h"
 #include "Menus/SinglePlayer/SingleCampaign.h"
 #include "Menus/SinglePlayer/SingleCampaign2.h"
@@ -44,10 +45,10 @@ struct Rules {
     bool operator==(const Rules&) const = default;
 };
 
-class SingleCampaign2Test : public settingstest::SettingsTest {
+class SingleCampaign2Test : public campaignpagetest::CampaignPageTest {
 protected:
     void SetUp() override {
-        SettingsTest::SetUp();
+        CampaignPageTest::SetUp();
         hubcampaigntest::LoadTextRanges({{11450, 11520}, {11579, 11596}, {11700, 11705}, {11799, 11839},
                                          {13000, 13006}, {13500, 13512}, {21690, 21741}});
         for (const char* name : kTextures) pictures.Make(name);
@@ -55,42 +56,16 @@ protected:
     }
     void TearDown() override {
         pictures.Clear();
-        SettingsTest::TearDown();
+        CampaignPageTest::TearDown();
     }
     void Enter() {
         ASSERT_TRUE(pages.ChangeScreen(CMenuSingleCampaign2::kName));
         Frame();
     }
-    // Out of the menus and back, as after a campaign: the screen is built anew at its next entry.
-    void LeaveAndRelease() {
-        if (pages.current) pages.current->OnLeave();
-        pages.current = nullptr;
-        screen->Release();
-    }
-    void ClickSprite(const C_Sprite2D& sprite) {
-        ClickPixel(sprite.GetPixelX() + sprite.GetPixelWidth() / 2, sprite.GetPixelY() + sprite.GetPixelHeight() / 2);
-        MouseAt(0, 0);
-        Frame();
-    }
-    // Opens the list and clicks its item, as the player does.
-    void Pick(CMenuComboBox* combo, int item) {
-        ClickSprite(combo->GetSprite(0));
-        ASSERT_TRUE(combo->IsOpen());
-        ClickSprite(combo->GetSprite(item + 1));
-        ASSERT_FALSE(combo->IsOpen());
-        ASSERT_EQ(combo->GetSelectedIndex(), item);
-    }
-    CMenuButton* ButtonNamed(int textId) const {
-        for (GameMenu::Element* element : screen->GetElements())
-            if (auto* button = dynamic_cast<CMenuButton*>(element); button && button->GetName() == GameMenu::MenuText(textId))
-                return button;
-        return nullptr;
-    }
+    void LeaveAndRelease() { CampaignPageTest::LeaveAndRelease(screen); }
+    CMenuButton* ButtonNamed(int textId) const { return campaignpagetest::ElementNamed<CMenuButton>(screen, textId); }
     GameMenu::CMenuTitle* TitleNamed(int textId) const {
-        for (GameMenu::Element* element : screen->GetElements())
-            if (auto* title = dynamic_cast<GameMenu::CMenuTitle*>(element); title && title->GetText() == GameMenu::MenuText(textId))
-                return title;
-        return nullptr;
+        return campaignpagetest::ElementNamed<GameMenu::CMenuTitle>(screen, textId);
     }
     // The sixteen rule boxes (not the advisor) in table order, then map rotation.
     std::vector<CMenuCheckbox*> RuleBoxes() const {

@@ -4,6 +4,7 @@
 #include "Menus/Framework/MenuTextBox.h"
 #include "Menus/Framework/MenuTitle.h"
 #include "Menus/Settings/SettingsTestSupport.h"
+#include "Menus/SinglePlayer/CampaignPageSupport.h"
 #include "Menus/SinglePlayer/HubCampaignSupport.h"
 #include "Menus/SinglePlayer/SingleCampaign.h"
 #include "Menus/SinglePlayer/SinglePlayerHub.h"
@@ -15,11 +16,7 @@ using GameMenu::CMenuSingleCampaign;
 using hubcampaigntest::Joined;
 using hubcampaigntest::TextOf;
 
-std::string Nation(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
+std::string Nation(const char* pattern, int n) { return campaignpagetest::NationPicture(pattern, n); }
 
 class SingleCampaignTest : public settingstest::SettingsTest {
 protected:
