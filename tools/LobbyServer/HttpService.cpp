@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,14 @@ void CHttpService::AppendPollFds(std::vector<pollfd>& fds) const {
     if (m_listenFd >= 0) fds.push_back({m_listenFd, POLLIN, 0});
     for (const SConnection& c : m_connections)
         fds.push_back({c.fd, static_cast<short>(c.state == EState::Writing ? POLLOUT : POLLIN), 0});
+}
+
+int CHttpService::PollTimeoutMs() const {
+    if (m_connections.empty()) return -1;
+    auto first = m_connections.front().opened;
+    for (const SConnection& c : m_connections) first = std::min(first, c.opened);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first + kConnectionLimit - m_clock()).count();
+    return left <= 0 ? 0 : static_cast<int>(left);
 }
 
 void CHttpService::Serve(const std::vector<pollfd>& /*fds*/) {

@@ -33,6 +33,9 @@ public:
     std::uint16_t Port() const;
     void AppendPollFds(std::vector<pollfd>& fds) const;    // what the daemon's poll() waits on
     void Serve(const std::vector<pollfd>& fds);            // after poll(): accept, read, answer; never blocks
+    // The longest the daemon's poll() may wait so that Serve closes a connection at its time
+    // limit: milliseconds, -1 when no connection is open.
+    int PollTimeoutMs() const;
 
     // Where the service's lines go (standard error until set), and the clock its time limit reads.
     void SetLog(std::function<void(const std::string&)> log);

@@ -241,10 +241,13 @@ TEST_F(HttpServiceTest, ASilentConnectionIsClosedAtTheTimeLimit) {
     ASSERT_GE(fd, 0);
     Send(fd, "GET /pass");
     std::string received;
+    EXPECT_EQ(m_service.PollTimeoutMs(), -1);
     ASSERT_TRUE(Round(m_service, fd, received, 0));
+    EXPECT_EQ(m_service.PollTimeoutMs(), lobby::CHttpService::kConnectionLimit.count());
     now += lobby::CHttpService::kConnectionLimit - std::chrono::milliseconds(1);
     ASSERT_TRUE(Round(m_service, fd, received, 0));
     EXPECT_EQ(m_service.ConnectionCount(), 1u);
+    EXPECT_EQ(m_service.PollTimeoutMs(), 1);
     now += std::chrono::milliseconds(1);
     Round(m_service, fd, received, 0);
     received += Finish(m_service, fd);
