@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -110,16 +112,65 @@ bool WaitFor(int fd, short events, const CDeadline& deadline) {
     }
 }
 
+// A name lookup that can be given up at the time limit: the resolver keeps working on its own
+// thread, so the lookup's memory belongs to whichever of the caller and the completion notice lets
+// go of it last.
+struct SLookup {
+    std::string host;
+    std::string port;
+    addrinfo hints{};
+    gaicb request{};
+    std::atomic<int> owners{2};
+};
+
+void Release(SLookup* lookup) {
+    if (lookup->owners.fetch_sub(1) != 1) return;
+    if (lookup->request.ar_result) ::freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+}
+
+void LookupDone(sigval value) { Release(static_cast<SLookup*>(value.sival_ptr)); }
+
+// Starts the lookup and waits for it until the deadline; null with `result` set on failure.
+SLookup* Lookup(const SUrl& url, const CDeadline& deadline, EHttpResult& result) {
+    auto* lookup = new SLookup;
+    lookup->host = url.host;
+    lookup->port = url.port;
+    lookup->hints.ai_family = AF_UNSPEC;
+    lookup->hints.ai_socktype = SOCK_STREAM;
+    lookup->request.ar_name = lookup->host.c_str();
+    lookup->request.ar_service = lookup->port.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    sigevent notice{};
+    notice.sigev_notify = SIGEV_THREAD;
+    notice.sigev_notify_function = LookupDone;
+    notice.sigev_value.sival_ptr = lookup;
+    gaicb* list[1] = {&lookup->request};
+    if (::getaddrinfo_a(GAI_NOWAIT, list, 1, &notice) != 0) {
+        delete lookup;  // never started, so no notice comes
+        result = HTTP_HOST_LOOKUP_FAILED;
+        return nullptr;
+    }
+    const gaicb* const waiting[1] = {&lookup->request};
+    while (::gai_error(&lookup->request) == EAI_INPROGRESS) {
+        const int left = deadline.Left();
+        if (left == 0) break;
+        const timespec wait{left / 1000, (left % 1000) * 1000000L};
+        ::gai_suspend(waiting, 1, &wait);
+    }
+    if (::gai_error(&lookup->request) != 0 || !lookup->request.ar_result) {
+        Release(lookup);
+        result = HTTP_HOST_LOOKUP_FAILED;
+        return nullptr;
+    }
+    return lookup;
+}
+
 // Connects to one of the host's addresses; -1 with `result` set when none answers.
 int Connect(const SUrl& url, const CDeadline& deadline, EHttpResult& result) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &found) != 0 || !found) {
-        result = HTTP_HOST_LOOKUP_FAILED;
-        return -1;
-    }
+    SLookup* lookup = Lookup(url, deadline, result);
+    if (!lookup) return -1;
+    addrinfo* found = lookup->request.ar_result;
     result = HTTP_CONNECT_FAILED;
     int fd = -1;
     for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
@@ -140,7 +191,7 @@ int Connect(const SUrl& url, const CDeadline& deadline, EHttpResult& result) {
             fd = -1;
         }
     }
-    ::freeaddrinfo(found);
+    Release(lookup);
     return fd;
 }
 

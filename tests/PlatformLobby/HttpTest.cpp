@@ -286,6 +286,10 @@ TEST(LobbyHttp, BadAddressesAndClosedPortsFailBeforeAnyExchange) {
         EXPECT_EQ(got.calls, 1) << c.url;
     }
     EXPECT_EQ(HttpGetFile(nullptr, nullptr, nullptr), HTTP_PARSE_URL_FAILED);
+    // A name that never resolves fails, at the latest when the time limit ends the wait.
+    SCompletion unknown;
+    EXPECT_EQ(HttpGetFile("http://lobby.invalid/x", Record, &unknown, 500), HTTP_HOST_LOOKUP_FAILED);
+    EXPECT_EQ(unknown.calls, 1);
 }
 
 TEST(LobbyHttp, StartUpIsCounted) {
