@@ -267,9 +267,12 @@ EHttpResult ReadHead(std::string_view head, int& status, long long& contentLengt
 
 // The exchange on a connected socket: the request, then the answer until its length or the end
 // of the connection.
+std::string RequestHead(const SUrl& url) {
+    return "GET " + url.target + " HTTP/1.0\r\nHost: " + url.hostHeader + "\r\nConnection: close\r\n\r\n";
+}
+
 EHttpResult Exchange(int fd, const SUrl& url, const CDeadline& deadline, std::string& body) {
-    const std::string request = "GET " + url.target + " HTTP/1.0\r\nHost: " + url.hostHeader + "\r\nConnection: close\r\n\r\n";
-    if (const EHttpResult sent = SendAll(fd, request, deadline); sent != HTTP_SUCCESS) return sent;
+    if (const EHttpResult sent = SendAll(fd, RequestHead(url), deadline); sent != HTTP_SUCCESS) return sent;
 
     std::string data;
     std::size_t headEnd = std::string::npos;
@@ -358,6 +361,13 @@ EHttpResult HttpGetFile(const char* url, HttpCompletedCallback completed, void* 
             completed(result, nullptr, 0, param);
     }
     return result;
+}
+
+EHttpResult HttpBuildRequest(const char* url, std::string& head) {
+    SUrl parsed;
+    const EHttpResult r = url ? ParseUrl(url, parsed) : HTTP_PARSE_URL_FAILED;
+    if (r == HTTP_SUCCESS) head = RequestHead(parsed);
+    return r;
 }
 
 const char* HttpResultText(int result) {

@@ -4,6 +4,7 @@
 // pages; one request at a time from the main thread.
 
 #include <cstddef>
+#include <string>
 
 enum EHttpResult : int {
     HTTP_SUCCESS = 0,
@@ -44,6 +45,9 @@ bool HttpIsStarted();
 // line cannot carry (spaces, controls, bytes from 0x7F) travel as %XX. Calls `completed` (when
 // not null) with the result, then returns it.
 EHttpResult HttpGetFile(const char* url, HttpCompletedCallback completed, void* param, unsigned timeLimitMs = kHttpTimeLimitMs);
+
+// The request head HttpGetFile sends for an address; HTTP_SUCCESS or the address's failure.
+EHttpResult HttpBuildRequest(const char* url, std::string& head);
 
 // The text of a failure ("Connection Failed", ...); "Unknown Error" for values it does not know,
 // "No Error" for success.

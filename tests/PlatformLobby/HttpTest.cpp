@@ -183,8 +183,12 @@ TEST(LobbyHttp, TheRequestLineCarriesTheAddressEscaped) {
     CStarted started;
     CScriptedServer server("HTTP/1.0 200 OK\r\n\r\nsent");
     SCompletion c;
-    EXPECT_EQ(HttpGetFile(server.Url("/password/Send.aspx?template=Template example&email=a%25b#frag").c_str(), Record, &c), HTTP_SUCCESS);
+    const std::string url = server.Url("/password/Send.aspx?template=Template example&email=a%25b#frag");
+    EXPECT_EQ(HttpGetFile(url.c_str(), Record, &c), HTTP_SUCCESS);
     const std::string& request = server.Request();
+    std::string head;
+    ASSERT_EQ(HttpBuildRequest(url.c_str(), head), HTTP_SUCCESS);
+    EXPECT_EQ(request, head);
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /password/Send.aspx?template=Template%20example&email=a%25b HTTP/1.0");
     EXPECT_NE(request.find("\r\nHost: 127.0.0.1:"), std::string::npos);
     EXPECT_EQ(c.body, "sent");

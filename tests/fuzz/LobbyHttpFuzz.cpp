@@ -7,8 +7,40 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
+#include "Platform/Lobby/Http.h"
 #include "tools/LobbyServer/HttpRequest.h"
 #include "tools/LobbyServer/ReminderPages.h"
+
+namespace {
+
+// The game's own requests as its HTTP layer writes them, and a few that the pages refuse.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    const char* urls[] = {
+        "http://127.0.0.1:29901/password/Enc.aspx?cry=0&cod=0",
+        "http://127.0.0.1:29901/password/Enc.aspx?cry=1&cod=1",
+        "http://127.0.0.1:29901/password/Send.aspx?template=Template example&email=alice@example.com",
+        "http://127.0.0.1:29901/password/Send.aspx?template=Template example&email=YWxpY2VAZXhhbXBsZS5jb20=&cv=base64",
+        "http://127.0.0.1:29901/password/Send.aspx?template=Template example&pid=100001",
+        "http://127.0.0.1:29901/password/Send.aspx?template=T&email=a%25b&password=x",
+        "http://lobby.example:80/password/Other.aspx",
+    };
+    int n = 0;
+    for (const char* url : urls) {
+        std::string head;
+        if (HttpBuildRequest(url, head) == HTTP_SUCCESS) seeds.Add("request-" + std::to_string(n++), head);
+    }
+    seeds.Add("request-post", "POST /password/Send.aspx HTTP/1.0\r\nContent-Length: 4\r\n\r\nabcd");
+    seeds.Add("request-raw-space", "GET /password/Send.aspx?template=Template example&email=a@b HTTP/1.1\nHost: h\n\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::MuteLog();
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
