@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -93,7 +94,7 @@ public:
     // Milliseconds left for poll(), 0 once passed.
     int Left() const {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now()).count();
-        return left <= 0 ? 0 : static_cast<int>(left + 1);
+        return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left + 1, 1 << 30));
     }
 
 private:

@@ -26,7 +26,7 @@ enum EHttpResult : int {
     HTTP_UNKNOWN_ERROR,
 };
 
-inline constexpr unsigned kHttpTimeLimitMs = 10000;   // a whole exchange, from the connection on
+inline constexpr unsigned kHttpTimeLimitMs = 10000;   // a whole exchange, the name lookup included
 inline constexpr std::size_t kHttpMaxUrl = 2048;
 inline constexpr std::size_t kHttpMaxAnswer = 65536;  // body bytes
 

@@ -135,9 +135,13 @@ TEST_F(HttpServiceTest, TheGamesReminderRequestIsSentAndLandsInTheOutbox) {
     SAnswer a = Page("/password/Send.aspx?template=Template example&email=alice@example.com");
     EXPECT_EQ(a.status, 200);
     EXPECT_EQ(a.body, "sent\r\n");
+    // Everything outside the unreserved set escaped, as a stricter client sends it.
+    a = Page("/password/Send.aspx?template=Template%20example&email=alice%40example.com");
+    EXPECT_EQ(a.body, "sent\r\n");
     a = Page("/password/Send.aspx?template=Template%20example&email=Alice");
     EXPECT_EQ(a.body, "sent\r\n");
     EXPECT_EQ(Outbox(),
+              "reminder to=alice@example.com template=Template%20example email:alice@example.com from=127.0.0.1\n"
               "reminder to=alice@example.com template=Template%20example email:alice@example.com from=127.0.0.1\n"
               "reminder to=alice@example.com template=Template%20example email:Alice from=127.0.0.1\n");
     for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(m_dir.Path()))
