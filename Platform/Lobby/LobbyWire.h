@@ -118,6 +118,7 @@ private:
 class CFrameReader {
 public:
     explicit CFrameReader(std::string_view body);
+    explicit CFrameReader(std::string&&) = delete;  // it keeps a view: the bytes must outlive it
     std::uint8_t Op() const { return m_op; }
     std::uint8_t U8();
     std::uint16_t U16();

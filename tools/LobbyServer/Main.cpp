@@ -1,0 +1,116 @@
+// zrhab-lobbyd --port N --http-port M [--accounts FILE] [--outbox FILE]
+// The lobby server: one thread, one poll() loop over the lobby port and the reminder pages' port.
+// Port 0 picks a free one; both ports are printed on stdout once listening. SIGINT or SIGTERM
+// ends it.
+#include <poll.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/LobbyServer/LobbyServer.h"
+#if __has_include("tools/LobbyServer/HttpService.h")
+#include "tools/LobbyServer/HttpService.h"
+#define ZRHAB_LOBBY_HTTP 1
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "zrhab-lobbyd: %s\nusage: zrhab-lobbyd --port N --http-port M [--accounts FILE] [--outbox FILE]\n",
+                 why);
+    return 2;
+}
+
+bool ParsePort(const char* text, std::uint16_t* port) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || !end || *end != '\0' || v < 0 || v > 65535) return false;
+    *port = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint16_t port = 0, httpPort = 0;
+    bool havePort = false, haveHttp = false;
+    std::string accounts, outbox = "lobby-outbox.txt";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
+        const char* v = argv[++i];
+        if (a == "--port") {
+            if (!ParsePort(v, &port)) return Usage("bad --port");
+            havePort = true;
+        } else if (a == "--http-port") {
+            if (!ParsePort(v, &httpPort)) return Usage("bad --http-port");
+            haveHttp = true;
+        } else if (a == "--accounts") {
+            accounts = v;
+        } else if (a == "--outbox") {
+            outbox = v;
+        } else {
+            return Usage(("unknown option " + a).c_str());
+        }
+    }
+    if (!havePort || !haveHttp) return Usage("--port and --http-port are required");
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    lobby::CLobbyServer server;
+    server.Core().SetLog([](const std::string& line) { std::fprintf(stderr, "zrhab-lobbyd: %s\n", line.c_str()); });
+    std::string error;
+    if (!accounts.empty() && !server.Core().Accounts().Load(accounts, &error)) {
+        std::fprintf(stderr, "zrhab-lobbyd: %s\n", error.c_str());
+        return 1;
+    }
+    if (!server.Listen(port, &error)) {
+        std::fprintf(stderr, "zrhab-lobbyd: %s\n", error.c_str());
+        return 1;
+    }
+#ifdef ZRHAB_LOBBY_HTTP
+    lobby::CHttpService http(outbox, [&server](const std::string& who) { return server.Core().Accounts().EmailOf(who); });
+    if (!http.Listen(httpPort, &error)) {
+        std::fprintf(stderr, "zrhab-lobbyd: %s\n", error.c_str());
+        return 1;
+    }
+    httpPort = http.Port();
+#endif
+    std::printf("lobby port %u\nhttp port %u\n", unsigned(server.Port()), unsigned(httpPort));
+    std::fflush(stdout);
+
+    std::vector<pollfd> fds;
+    while (!g_stop) {
+        fds.clear();
+        server.AppendPollFds(fds);
+        const std::size_t lobbyFds = fds.size();
+#ifdef ZRHAB_LOBBY_HTTP
+        http.AppendPollFds(fds);
+#endif
+        const int n = poll(fds.data(), fds.size(), 1000);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::fprintf(stderr, "zrhab-lobbyd: poll: %s\n", std::strerror(errno));
+            return 1;
+        }
+        if (n == 0) continue;
+        server.Serve(std::vector<pollfd>(fds.begin(), fds.begin() + static_cast<long>(lobbyFds)));
+#ifdef ZRHAB_LOBBY_HTTP
+        http.Serve(std::vector<pollfd>(fds.begin() + static_cast<long>(lobbyFds), fds.end()));
+#endif
+    }
+    std::fprintf(stderr, "zrhab-lobbyd: stopped\n");
+    return 0;
+}
