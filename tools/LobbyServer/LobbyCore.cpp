@@ -104,6 +104,7 @@ void CLobbyCore::Drop(int conn) {
     auto it = m_conns.find(conn);
     if (it == m_conns.end()) return;
     SConn& c = *it->second;
+    m_listeners.erase(conn);
     LeaveStaging(c);
     if (c.chat) {
         if (c.inTitle)
@@ -194,6 +195,7 @@ void CLobbyCore::Handle(SConn& c, const std::string& body) {
         case kStartListing: {
             if (!r.Done()) return malformed();
             c.listing = true;
+            m_listeners.insert(c.id);
             Send(c, CFrameWriter(kListing).U8(3).Bytes());
             for (const auto& [id, room] : m_rooms)
                 if (!room.started) Send(c, CFrameWriter(kListing).U8(0).Raw(GameRecord(room)).Bytes());
@@ -202,6 +204,7 @@ void CLobbyCore::Handle(SConn& c, const std::string& body) {
         case kStopListing:
             if (!r.Done()) return malformed();
             c.listing = false;
+            m_listeners.erase(c.id);
             return;
         case kCreateRoom: return OnCreateRoom(c, r);
         case kJoinRoom: return OnJoinRoom(c, r);
@@ -350,8 +353,10 @@ void CLobbyCore::Announce(const SRoom& room, int kind) {
         frame = CFrameWriter(kListing).U8(2).Raw(GameRecord(room)).Bytes();
     else
         frame = CFrameWriter(kListing).U8(static_cast<std::uint8_t>(kind)).Raw(GameRecord(room)).Bytes();
-    for (auto& [id, other] : m_conns)
-        if (other->listing) Send(*other, frame);
+    for (const int id : m_listeners) {
+        auto it = m_conns.find(id);
+        if (it != m_conns.end()) Send(*it->second, frame);
+    }
 }
 
 std::string CLobbyCore::RoomStateFrame(const SRoom& room) const {

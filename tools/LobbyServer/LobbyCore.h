@@ -119,6 +119,7 @@ private:
     CAccounts m_accounts;
     std::unordered_map<int, std::unique_ptr<SConn>> m_conns;
     std::unordered_map<std::string, int> m_nicks;  // chat nick -> connection
+    std::set<int> m_listeners;                       // connections receiving the listing
     std::map<std::uint32_t, SRoom> m_rooms;
     std::unordered_map<std::string, std::uint32_t> m_addressOverrides;
     std::uint32_t m_nextRoom = 1;
