@@ -602,11 +602,7 @@ public:
               std::function<void(int, std::uint32_t)> done) override {
         if (!Reopen()) return kPresenceNetworkError;
         m_loginDone = std::move(done);
-        m_link.Queue(CFrameWriter(kLogin)
-                         .Str(nick.substr(0, kMaxNick + 1))
-                         .Str(email.substr(0, kMaxEmail))
-                         .Str(password.substr(0, kMaxPassword))
-                         .Bytes());
+        m_link.Queue(AccountFrame(kLogin, nick, email, password));
         return 0;
     }
 
@@ -614,11 +610,7 @@ public:
                 std::function<void(int)> done) override {
         if (!Reopen()) return kPresenceNetworkError;
         m_newUserDone = std::move(done);
-        m_link.Queue(CFrameWriter(kNewUser)
-                         .Str(nick.substr(0, kMaxNick + 1))
-                         .Str(email.substr(0, kMaxEmail))
-                         .Str(password.substr(0, kMaxPassword))
-                         .Bytes());
+        m_link.Queue(AccountFrame(kNewUser, nick, email, password));
         return 0;
     }
 
@@ -671,6 +663,16 @@ public:
 
 private:
     bool Reopen() { return m_link.IsOpen() || m_link.Open(m_endpoint); }
+
+    // A log-in or a new account: the nick may run one byte over, so the server answers "bad nick".
+    static std::string AccountFrame(Op op, const std::string& nick, const std::string& email,
+                                    const std::string& password) {
+        return CFrameWriter(op)
+            .Str(nick.substr(0, kMaxNick + 1))
+            .Str(email.substr(0, kMaxEmail))
+            .Str(password.substr(0, kMaxPassword))
+            .Bytes();
+    }
 
     void Dispatch(const std::string& body) {
         CFrameReader r(body);

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "LobbyTestSupport.h"
 #include "TestSupport.h"
@@ -13,6 +14,15 @@ namespace lobbyservertest {
 using lobbytest::CLobbyHarness;
 using lobbytest::SPlayer;
 using namespace LobbyService;
+
+// alice, bob and carol, logged in and connected.
+std::tuple<SPlayer&, SPlayer&, SPlayer&> ThreePlayers(CLobbyHarness& h) {
+    SPlayer& a = h.AddPlayer("alice");
+    SPlayer& b = h.AddPlayer("bob");
+    SPlayer& c = h.AddPlayer("carol");
+    for (SPlayer* p : {&a, &b, &c}) EXPECT_TRUE(h.Connect(*p));
+    return {a, b, c};
+}
 
 TEST(LobbyServer, AvailabilityAnswersForTheGameName) {
     CLobbyHarness h;
@@ -197,10 +207,7 @@ TEST(LobbyServer, HostedGameIsListedWithItsReportedKeys) {
 
 TEST(LobbyServer, JoinWithPasswordFlagsAndMirror) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    SPlayer& carol = h.AddPlayer("carol");
-    for (SPlayer* p : {&host, &bob, &carol}) ASSERT_TRUE(h.Connect(*p));
+    auto [host, bob, carol] = ThreePlayers(h);
     ASSERT_TRUE(h.Host(host, 2, "open sesame"));
     int result = -1;
     EXPECT_FALSE(h.Join(bob, host, "wrong", &result));
@@ -228,10 +235,7 @@ TEST(LobbyServer, JoinWithPasswordFlagsAndMirror) {
 
 TEST(LobbyServer, RoomKeysPerNickReachEveryMember) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    SPlayer& carol = h.AddPlayer("carol");
-    for (SPlayer* p : {&host, &bob, &carol}) ASSERT_TRUE(h.Connect(*p));
+    auto [host, bob, carol] = ThreePlayers(h);
     ASSERT_TRUE(h.Host(host, 4));
     host.peer->SetRoomKeys(kStagingRoom, "alice", {"b_map_id", "b_map_name"}, {"3", "Bastogne"});
     ASSERT_TRUE(h.PumpUntil([&] { return host.Has("key alice b_map_name=Bastogne"); }));
@@ -253,10 +257,7 @@ TEST(LobbyServer, RoomKeysPerNickReachEveryMember) {
 
 TEST(LobbyServer, LeavingHostHandsTheRoomToTheNextMember) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    SPlayer& carol = h.AddPlayer("carol");
-    for (SPlayer* p : {&host, &bob, &carol}) ASSERT_TRUE(h.Connect(*p));
+    auto [host, bob, carol] = ThreePlayers(h);
     ASSERT_TRUE(h.Host(host, 4));
     ASSERT_TRUE(h.Join(bob, host));
     ASSERT_TRUE(h.Join(carol, host));
