@@ -230,6 +230,10 @@ struct SEndpoint {
     std::uint16_t port = 0;
     // Tests: the private address the peer reports instead of its socket's own (0: its own).
     std::uint32_t privateAddressOverride = 0;
+    // How long the chat connection, joining a room and creating one wait for the server's answer
+    // before they fail; the clock that measures it (the monotonic clock when empty).
+    int answerTimeoutMs = 10000;
+    std::function<std::uint64_t()> clockMs;
 };
 
 std::unique_ptr<ILobbyBackend> CreateTcpBackend(SEndpoint endpoint);

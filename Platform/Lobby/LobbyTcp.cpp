@@ -182,7 +182,9 @@ bool ReadGame(CFrameReader& r, CListedGame& g) {
 class CTcpPeer final : public ILobbyPeer {
 public:
     CTcpPeer(SEndpoint endpoint, SPeerCallbacks callbacks, std::shared_ptr<STickets> tickets)
-        : m_endpoint(std::move(endpoint)), m_cb(std::move(callbacks)), m_tickets(std::move(tickets)) {}
+        : m_endpoint(std::move(endpoint)), m_cb(std::move(callbacks)), m_tickets(std::move(tickets)) {
+        if (!m_endpoint.clockMs) m_endpoint.clockMs = NowMs;
+    }
     ~CTcpPeer() override { *m_alive = false; }
 
     bool SetTitle(const STitle& title) override {
@@ -198,6 +200,9 @@ public:
         m_connectDone = std::move(connected);
         m_chat = false;
         m_helloSent = false;
+        m_createsPending = 0;
+        m_joinsPending = 0;
+        m_connectDeadline = Deadline();
         if (!m_link.Open(m_endpoint)) m_failConnect = kConnectDisconnected;
     }
 
@@ -208,6 +213,7 @@ public:
             return;
         }
         m_nick = *nick;
+        m_connectDeadline = Deadline();
         SendHello();
     }
 
@@ -234,6 +240,7 @@ public:
             if (!*alive) return;
         }
         if (m_reportPending && m_hosting && m_chat) Report();
+        if (*alive) Expire();
     }
 
     void Shutdown() override {
@@ -249,6 +256,7 @@ public:
 
     void JoinTitleRoom(const std::string&, JoinRoomCallback done) override {
         m_joinTitleDone = std::move(done);
+        m_joinTitleDeadline = Deadline();
         m_link.Queue(CFrameWriter(kJoinTitle).Bytes());
     }
 
@@ -270,6 +278,8 @@ public:
     void CreateStagingRoom(const std::string& name, int maxPlayers, const std::string& password,
                            CreateRoomCallback done) override {
         m_createDone = std::move(done);
+        m_createDeadline = Deadline();
+        ++m_createsPending;
         m_link.Queue(CFrameWriter(kCreateRoom)
                          .Str(name.substr(0, kMaxRoomName))
                          .U8(static_cast<std::uint8_t>(std::clamp(maxPlayers, 0, 255)))
@@ -279,6 +289,8 @@ public:
 
     void JoinStagingRoom(const CListedGame& game, const std::string& password, JoinRoomCallback done) override {
         m_joinDone = std::move(done);
+        m_joinDeadline = Deadline();
+        ++m_joinsPending;
         m_link.Queue(CFrameWriter(kJoinRoom).U32(game.id).Str(password.substr(0, kMaxPassword)).Bytes());
     }
 
@@ -347,6 +359,32 @@ private:
         m_hosting = false;
         m_reportPending = false;
         m_hasHost = false;
+    }
+
+    std::uint64_t Deadline() const {
+        return m_endpoint.clockMs() + static_cast<std::uint64_t>(std::max(m_endpoint.answerTimeoutMs, 0));
+    }
+
+    // Answers that did not come in time fail, each once; a late answer then finds no callback.
+    void Expire() {
+        auto alive = m_alive;
+        const std::uint64_t now = m_endpoint.clockMs();
+        if (m_connectDone && !m_chat && now >= m_connectDeadline) {
+            m_link.Close();
+            auto done = std::move(m_connectDone);
+            m_connectDone = nullptr;
+            done(false, kConnectDisconnected);
+            if (!*alive) return;
+        }
+        auto expire = [&](auto& callback, std::uint64_t deadline, auto&&... failure) {
+            if (!callback || now < deadline || !*alive) return;
+            auto done = std::move(callback);
+            callback = nullptr;
+            done(failure...);
+        };
+        expire(m_joinTitleDone, m_joinTitleDeadline, false, kJoinGone, kTitleRoom);
+        expire(m_createDone, m_createDeadline, false, 1);
+        expire(m_joinDone, m_joinDeadline, false, kJoinGone, kStagingRoom);
     }
 
     void SendHello() {
@@ -419,7 +457,9 @@ private:
             case kJoinTitleResult: {
                 const bool ok = r.U8() != 0;
                 m_inTitle = ok;
-                if (m_joinTitleDone) m_joinTitleDone(ok, ok ? kJoinSuccess : kJoinGone, kTitleRoom);
+                auto done = std::move(m_joinTitleDone);
+                m_joinTitleDone = nullptr;
+                if (done) done(ok, ok ? kJoinSuccess : kJoinGone, kTitleRoom);
                 return;
             }
             case kListing: {
@@ -437,14 +477,23 @@ private:
                     m_hosting = true;
                     m_reportPending = true;
                 }
-                if (m_createDone) m_createDone(ok, ok ? 0 : 1);
+                // Asked again before the answer: only the last request's answer counts.
+                if (m_createsPending > 0 && --m_createsPending > 0) return;
+                auto done = std::move(m_createDone);
+                m_createDone = nullptr;
+                if (done) done(ok, ok ? 0 : 1);
+                else if (ok) LeaveRoom(kStagingRoom, "");  // an answer after its time-out: nobody waits in the room
                 return;
             }
             case kJoinResult: {
                 const bool ok = r.U8() != 0;
                 const int result = r.U8();
                 if (ok) m_hasHost = ReadGame(r, m_host);
-                if (m_joinDone) m_joinDone(ok, result, kStagingRoom);
+                if (m_joinsPending > 0 && --m_joinsPending > 0) return;
+                auto done = std::move(m_joinDone);
+                m_joinDone = nullptr;
+                if (done) done(ok, result, kStagingRoom);
+                else if (ok) LeaveRoom(kStagingRoom, "");
                 return;
             }
             case kRoomState: {
@@ -543,6 +592,11 @@ private:
             case kGameStarted: {
                 const std::string nick = r.Str(64);
                 const std::string message = r.Str(kMaxMessage);
+                CListedGame host;
+                if (ReadGame(r, host)) {
+                    m_host = host;  // the room's host now, who may not be the one joined
+                    m_hasHost = true;
+                }
                 if (!r.Failed() && m_room.active && m_cb.gameStarted) m_cb.gameStarted(kStagingRoom, nick, message);
                 return;
             }
@@ -573,6 +627,12 @@ private:
     JoinRoomCallback m_joinDone;
     CreateRoomCallback m_createDone;
     ListingGamesCallback m_listing;
+    std::uint64_t m_connectDeadline = 0;
+    std::uint64_t m_joinTitleDeadline = 0;
+    std::uint64_t m_createDeadline = 0;
+    std::uint64_t m_joinDeadline = 0;
+    int m_createsPending = 0;
+    int m_joinsPending = 0;
     bool m_helloSent = false;
     bool m_chat = false;
     int m_failConnect = -1;

@@ -74,7 +74,7 @@ enum Op : std::uint8_t {
     kRoomMessageIn = 0x90,    // u8 room type, string nick, u8 sender flags, u8 type, string message
     kPlayerMessageIn = 0x91,  // string nick, u8 sender flags, u8 type, string message
     kUtmIn = 0x92,            // string nick, u8 sender flags, string command, string parameters
-    kGameStarted = 0x93,      // string nick, string message
+    kGameStarted = 0x93,      // string nick, string message, game record (the current host's addresses)
     kMaxPlayersChanged = 0x94,  // u8 n
     kError = 0xFF,            // u16 code, string reason; the server closes the connection after it
 };

@@ -11,6 +11,9 @@ using namespace LobbyWire;
 namespace {
 
 constexpr std::size_t kMaxRoomKeysPerMember = 64;
+// Bytes of key names and values per member and of the room's own keys: eight members and the
+// room's keys must fit one room state frame.
+constexpr std::size_t kMaxKeyBytes = 6144;
 constexpr std::size_t kMaxReportValue = 64;
 constexpr int kMaxRoomPlayers = 8;
 constexpr std::size_t kMaxRooms = 4096;
@@ -31,6 +34,15 @@ bool PrintableText(const std::string& s) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     return true;
 }
+
+std::size_t KeyBytes(const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::size_t n = 0;
+    for (const auto& [k, v] : keys) n += k.size() + v.size();
+    return n;
+}
+
+// A nick field that names another player: empty or within the nick rule.
+bool NickField(const std::string& nick) { return nick.empty() || IsValidNick(nick); }
 
 void SetKey(std::vector<std::pair<std::string, std::string>>& keys, const std::string& k, const std::string& v) {
     for (auto& kv : keys)
@@ -254,7 +266,7 @@ void CLobbyCore::Handle(SConn& c, const std::string& body) {
                 room->started = true;
                 Announce(*room, 2);
             }
-            return SendTo(*room, CFrameWriter(kGameStarted).Str(c.nick).Str(message).Bytes(), c.id);
+            return SendTo(*room, CFrameWriter(kGameStarted).Str(c.nick).Str(message).Raw(GameRecord(*room)).Bytes(), c.id);
         }
         default: return Fail(c, kErrUnknownOperation, "unknown operation " + std::to_string(op));
     }
@@ -283,6 +295,8 @@ void CLobbyCore::OnLogin(SConn& c, CFrameReader& r) {
     const std::string email = r.Str(kMaxEmail);
     std::string password = r.Str(kMaxPassword);
     if (!r.Done()) return Fail(c, kErrMalformed, "malformed log-in");
+    // The log-in screen checks the rule first: a nick breaking it comes from no player.
+    if (!IsValidNick(nick)) return Fail(c, kErrBadNick, "a nick breaking the nick rule");
     std::string text;
     std::uint32_t profile = 0;
     const int code = m_accounts.Login(nick, email, password, &profile, &text);
@@ -451,6 +465,7 @@ void CLobbyCore::OnSetRoomKeys(SConn& c, CFrameReader& r) {
         keys.emplace_back(std::move(k), std::move(v));
     }
     if (!r.Done()) return Fail(c, kErrMalformed, "malformed room keys");
+    if (!NickField(nick)) return Fail(c, kErrBadNick, "a nick breaking the nick rule");
     SRoom* room = RoomOf(c);
     if (!room) return Fail(c, kErrNotMember, "not in a staging room");
     std::vector<std::pair<std::string, std::string>>* store = nullptr;
@@ -464,7 +479,8 @@ void CLobbyCore::OnSetRoomKeys(SConn& c, CFrameReader& r) {
     }
     for (const auto& [k, v] : keys) {
         SetKey(*store, k, v);
-        if (store->size() > kMaxRoomKeysPerMember) return Fail(c, kErrBadValue, "too many room keys");
+        if (store->size() > kMaxRoomKeysPerMember || KeyBytes(*store) > kMaxKeyBytes)
+            return Fail(c, kErrBadValue, "too many room keys");
     }
     for (const auto& [k, v] : keys)
         SendTo(*room, CFrameWriter(kRoomKeyChanged).U8(kStagingRoom).Str(nick.empty() ? "" : c.nick).Str(k).Str(v).Bytes());
@@ -499,6 +515,7 @@ void CLobbyCore::OnPlayerMessage(SConn& c, CFrameReader& r) {
     const std::uint8_t type = r.U8();
     const std::string message = r.Str(kMaxMessage);
     if (!r.Done() || type > 2) return Fail(c, kErrMalformed, "malformed private message");
+    if (!IsValidNick(nick)) return Fail(c, kErrBadNick, "a nick breaking the nick rule");
     auto target = m_nicks.find(LowerAscii(nick));
     const bool kick = message == "kickMsg" && type == 1;
     SRoom* room = RoomOf(c);
@@ -519,6 +536,7 @@ void CLobbyCore::OnUtm(SConn& c, CFrameReader& r) {
     const std::string command = r.Str(32);
     const std::string parameters = r.Str(kMaxMessage);
     if (!r.Done()) return Fail(c, kErrMalformed, "malformed command message");
+    if (!IsValidNick(nick)) return Fail(c, kErrBadNick, "a nick breaking the nick rule");
     SRoom* room = RoomOf(c);
     if (!room) return Fail(c, kErrNotMember, "not in a staging room");
     auto target = m_nicks.find(LowerAscii(nick));

@@ -23,6 +23,7 @@ struct SCoreOptions {
     int floodFrames = 400;           // frames a connection may send per flood window
     std::uint64_t floodWindowMs = 1000;
     int hashCost = 5;                // cost of the password hash ($y$)
+    std::size_t maxPendingBytes = 1 << 20;  // unsent bytes a client may leave before it is dropped
 };
 
 class CLobbyCore {

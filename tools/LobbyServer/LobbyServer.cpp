@@ -19,15 +19,21 @@ std::uint64_t MonotonicMs() {
     return std::uint64_t(t.tv_sec) * 1000u + std::uint64_t(t.tv_nsec) / 1000000u;
 }
 
-CLobbyServer::CLobbyServer(SCoreOptions options, CLobbyCore::ClockFn clockMs) {
+CLobbyServer::CLobbyServer(SCoreOptions options, CLobbyCore::ClockFn clockMs) : m_maxPending(options.maxPendingBytes) {
     if (!clockMs) clockMs = MonotonicMs;
     m_core = std::make_unique<CLobbyCore>(
         std::move(options),
         [this](int conn, const std::string& frame) {
             auto it = m_sockets.find(conn);
-            if (it == m_sockets.end()) return;
+            if (it == m_sockets.end() || it->second.dead) return;
             it->second.out += frame;
             Flush(conn);
+            // A client that does not read would make the server hold everything for it.
+            it = m_sockets.find(conn);
+            if (it != m_sockets.end() && it->second.out.size() > m_maxPending) {
+                it->second.dead = true;
+                it->second.out.clear();
+            }
         },
         [this](int conn) {
             auto it = m_sockets.find(conn);
@@ -93,6 +99,17 @@ void CLobbyServer::Serve(const std::vector<pollfd>& fds) {
     for (int conn : writable) Flush(conn);
     for (int conn : readable) Read(conn);
     if (accept) Accept();
+    DropDead();
+}
+
+void CLobbyServer::DropDead() {
+    std::vector<int> dead;
+    for (const auto& [conn, s] : m_sockets)
+        if (s.dead) dead.push_back(conn);
+    for (int conn : dead) {
+        m_core->OnClosed(conn);  // its rooms see it leave; nothing more is sent to it
+        CloseNow(conn);
+    }
 }
 
 void CLobbyServer::Poll(int timeoutMs) {
@@ -119,7 +136,7 @@ void CLobbyServer::Read(int conn) {
     char buffer[16384];
     for (;;) {
         auto it = m_sockets.find(conn);
-        if (it == m_sockets.end() || it->second.closeAfterFlush) return;
+        if (it == m_sockets.end() || it->second.closeAfterFlush || it->second.dead) return;
         const ssize_t n = recv(it->second.fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             m_core->OnBytes(conn, buffer, static_cast<std::size_t>(n));

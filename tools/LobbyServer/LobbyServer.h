@@ -36,16 +36,19 @@ private:
         int fd = -1;
         std::string out;
         bool closeAfterFlush = false;
+        bool dead = false;  // left too much unread: dropped after this round
     };
     void Accept();
     void Read(int conn);
     void Flush(int conn);
     void CloseNow(int conn);
+    void DropDead();
 
     std::unique_ptr<CLobbyCore> m_core;
     int m_listenFd = -1;
     std::uint16_t m_port = 0;
     int m_nextConn = 1;
+    std::size_t m_maxPending = 1 << 20;
     std::map<int, SSocket> m_sockets;  // by connection id
 };
 

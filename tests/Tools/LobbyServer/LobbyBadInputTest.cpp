@@ -41,6 +41,15 @@ TEST(LobbyBadInput, EachHostileFrameClosesOnlyItsConnection) {
          [] { return CFrameWriter(kReportKeys).U8(1).U8(3).Str("1.1").Bytes(); }},
         {"message type out of range", true, kErrMalformed,
          [] { return CFrameWriter(kRoomMessage).U8(9).Str("hi").Bytes(); }},
+        {"private message to a nick breaking the rule", true, kErrBadNick,
+         [] { return CFrameWriter(kPlayerMessage).Str("@alice").U8(0).Str("hi").Bytes(); }},
+        {"room keys over their byte budget", true, kErrBadValue,
+         [] {
+             CFrameWriter w(kSetRoomKeys);
+             w.Str("mallory").U8(30);
+             for (int i = 0; i < 30; ++i) w.Str("b_k" + std::to_string(i)).Str(std::string(256, 'v'));
+             return w.Bytes();
+         }},
         {"message over its limit", true, kErrMalformed,
          [] { return CFrameWriter(kRoomMessage).U8(0).Str(std::string(600, 'x')).Bytes(); }},
     };

@@ -41,7 +41,9 @@ TEST(LobbyServer, AvailabilityAnswersForTheGameName) {
     LobbyWire::CFrameReader r2(refused);
     EXPECT_EQ(r2.U8(), 2);
     // No server behind the port: no answer within the limit.
-    EXPECT_EQ(CreateTcpBackend(SEndpoint{"127.0.0.1", 1, 0})->CheckAvailable(kGameName, 200), 0);
+    SEndpoint nobody;
+    nobody.port = 1;
+    EXPECT_EQ(CreateTcpBackend(nobody)->CheckAvailable(kGameName, 200), 0);
 }
 
 TEST(LobbyServer, NewUserResultsByCase) {
@@ -257,6 +259,8 @@ TEST(LobbyServer, RoomKeysPerNickReachEveryMember) {
 
 TEST(LobbyServer, LeavingHostHandsTheRoomToTheNextMember) {
     CLobbyHarness h;
+    const std::uint32_t bobsAddress = inet_addr("198.51.100.7");
+    h.server.Core().OverridePublicAddress("bob", bobsAddress);
     auto [host, bob, carol] = ThreePlayers(h);
     ASSERT_TRUE(h.Host(host, 4));
     ASSERT_TRUE(h.Join(bob, host));
@@ -272,6 +276,9 @@ TEST(LobbyServer, LeavingHostHandsTheRoomToTheNextMember) {
     bob.peer->StartGame("");
     ASSERT_TRUE(h.PumpUntil([&] { return carol.Has("started bob "); }));
     EXPECT_FALSE(bob.Has("started bob "));
+    // The start names the room's host now, not the one carol joined.
+    ASSERT_NE(carol.peer->GetHostServer(), nullptr);
+    EXPECT_EQ(carol.peer->GetHostServer()->publicAddress, bobsAddress);
     EXPECT_TRUE(bob.peer->IsConnected());
 }
 
@@ -346,6 +353,62 @@ TEST(LobbyServer, ShutdownReportsTheDisconnectionInsideTheCall) {
     bob.events.clear();
     bob.peer->Shutdown();
     EXPECT_TRUE(bob.events.empty());
+}
+
+TEST(LobbyServer, UnansweredRequestsFailOnceAndLateAnswersLeaveTheRoom) {
+    CLobbyHarness h;
+    SPlayer& host = h.AddPlayer("alice");
+    ASSERT_TRUE(h.Connect(host));
+    // The server is not served: the creation waits, then fails when its time is up.
+    int created = -1, calls = 0;
+    host.peer->CreateStagingRoom("late", 2, "", [&](bool ok, int) {
+        created = ok;
+        ++calls;
+    });
+    host.peer->Think();
+    h.now += 9999;
+    host.peer->Think();
+    EXPECT_EQ(created, -1);
+    h.now += 1;
+    host.peer->Think();
+    EXPECT_EQ(created, 0);
+    // Its answer comes late: the peer leaves the room nobody waits in.
+    ASSERT_TRUE(h.PumpUntil([&] { return h.server.Core().ListedGames() == 1; }));
+    ASSERT_TRUE(h.PumpUntil([&] { return h.server.Core().ListedGames() == 0; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host.peer->InRoom(kStagingRoom));
+    // The title room and the chat connection fail the same way.
+    int title = -1;
+    host.peer->JoinTitleRoom("", [&](bool ok, int, int) { title = ok; });
+    h.now += 10000;
+    host.peer->Think();
+    EXPECT_EQ(title, 0);
+    SPlayer& late = h.AddPlayer("bob");
+    h.ConnectChat(late, 100001);
+    late.peer->Think();
+    h.now += 10000;
+    late.peer->Think();
+    EXPECT_EQ(late.connectResult, 0);
+    EXPECT_EQ(late.connectReason, kConnectDisconnected);
+}
+
+TEST(LobbyServer, AskingTwiceBeforeTheAnswerCountsTheLastRoom) {
+    CLobbyHarness h;
+    SPlayer& host = h.AddPlayer("alice");
+    SPlayer& bob = h.AddPlayer("bob");
+    ASSERT_TRUE(h.Connect(host));
+    ASSERT_TRUE(h.Connect(bob));
+    std::vector<int> answers;
+    host.peer->CreateStagingRoom("first", 2, "", [&](bool ok, int) { answers.push_back(ok); });
+    host.peer->CreateStagingRoom("second", 2, "", [&](bool ok, int) { answers.push_back(ok); });
+    ASSERT_TRUE(h.PumpUntil([&] { return !answers.empty(); }));
+    h.Settle();
+    EXPECT_EQ(answers, (std::vector<int>{1}));
+    EXPECT_TRUE(host.peer->InRoom(kStagingRoom));
+    h.StartListing(bob);
+    ASSERT_TRUE(h.PumpUntil([&] { return bob.Has("listing 4"); }));
+    EXPECT_TRUE(bob.Has("listing 0 second"));
+    EXPECT_FALSE(bob.Has("listing 0 first"));
 }
 
 }  // namespace lobbyservertest

@@ -80,6 +80,7 @@ public:
         LobbyService::SEndpoint e;
         e.port = server.Port();
         e.privateAddressOverride = privateOverride;
+        e.clockMs = [this] { return now; };
         p->backend = LobbyService::CreateTcpBackend(e);
         SPlayer* raw = p.get();
         LobbyService::SPeerCallbacks cb;
