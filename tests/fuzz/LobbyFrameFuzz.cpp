@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "Platform/Lobby/LobbyWire.h"
 #include "tools/LobbyServer/LobbyCore.h"
 
@@ -30,7 +31,39 @@ void ReadAll(const std::string& body) {
     }
 }
 
+// Seeds: a piece size, then what a member of the host's room might send.
+void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
+    const std::string piece(1, '\x05');
+    seeds.Add("keys", piece,
+              CFrameWriter(kSetRoomKeys).Str("fuzznick").U8(2).Str("b_faction").Str("3").Str("b_side").Str("1").Bytes() +
+                  CFrameWriter(kSetReady).U8(1).Bytes() + CFrameWriter(kSetReady).U8(0).Bytes());
+    seeds.Add("messages", piece,
+              CFrameWriter(kRoomMessage).U8(0).Str("hi").Bytes() +
+                  CFrameWriter(kPlayerMessage).Str("hostnick").U8(0).Str("hello").Bytes() +
+                  CFrameWriter(kUtmMessage).Str("hostnick").Str("NFO").Str("7000").Bytes());
+    seeds.Add("rooms", piece,
+              CFrameWriter(kJoinTitle).Bytes() + CFrameWriter(kStartListing).Bytes() +
+                  CFrameWriter(kLeaveRoom).U8(2).Str("").Bytes() +
+                  CFrameWriter(kCreateRoom).Str("mine").U8(3).Str("pw").Bytes() +
+                  CFrameWriter(kSetMaxPlayers).U8(4).Bytes() +
+                  CFrameWriter(kReportKeys).U8(2).U8(3).Str("1.1").U8(6).Str("BATTLE").Bytes() +
+                  CFrameWriter(kStartGame).Str("").Bytes() + CFrameWriter(kStopListing).Bytes());
+    seeds.Add("presence", piece,
+              CFrameWriter(kAvailable).Str("zrhab").Bytes() +
+                  CFrameWriter(kNewUser).Str("newnick").Str("n@example.org").Str("pw").Bytes() +
+                  CFrameWriter(kLogin).Str("newnick").Str("n@example.org").Str("pw").Bytes());
+    seeds.Add("hostile", piece,
+              CFrameWriter(kPlayerMessage).Str("hostnick").U8(1).Str("kickMsg").Bytes() +
+                  CFrameWriter(kSetRoomKeys).Str("").U8(1).Str("b_cfg_fuel").Str("0").Bytes());
+    seeds.Add("oversized", std::string(1, '\x01'), std::string("\x00\x01\x00\x01xxxx", 8));
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::WriteSeedsIfAsked(WriteSeeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -65,7 +65,12 @@ CLobbyCore::CLobbyCore(SCoreOptions options, SendFn send, CloseFn close, ClockFn
 CLobbyCore::~CLobbyCore() = default;
 
 void CLobbyCore::Log(const std::string& line) const {
-    if (m_log) m_log(line);
+    if (!m_log) return;
+    // Nicks and room names come from clients: no control byte reaches the log.
+    std::string clean = line;
+    for (char& ch : clean)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    m_log(clean);
 }
 
 void CLobbyCore::OverridePublicAddress(const std::string& nick, std::uint32_t networkOrder) {
@@ -107,6 +112,7 @@ void CLobbyCore::OnBytes(int conn, const char* data, std::size_t size) {
         }
         if (++c.windowFrames > m_options.floodFrames) return Fail(c, kErrFlood, "too many frames");
         Handle(c, body);
+        std::fill(body.begin(), body.end(), '\0');  // it may have held a password
     }
 }
 
