@@ -113,19 +113,16 @@ void CFrameDecoder::Feed(const char* data, std::size_t size) {
 }
 
 CFrameDecoder::Result CFrameDecoder::Next(std::string& body) {
-    if (m_failed) return Result::kOversized;
+    if (m_failed) return m_failure;
     if (Buffered() < 4) return Result::kNeedMore;
     const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_start);
     const std::uint32_t n = (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-    if (n == 0) {
+    if (n == 0 || n > kMaxFrame) {
         m_failed = true;
-        return Result::kEmpty;
-    }
-    if (n > kMaxFrame) {
-        m_failed = true;
+        m_failure = n == 0 ? Result::kEmpty : Result::kOversized;
         m_buffer.clear();
         m_start = 0;
-        return Result::kOversized;
+        return m_failure;
     }
     if (Buffered() < 4 + std::size_t(n)) return Result::kNeedMore;
     body.assign(m_buffer, m_start + 4, n);

@@ -150,6 +150,7 @@ private:
     std::string m_buffer;
     std::size_t m_start = 0;
     bool m_failed = false;
+    Result m_failure = Result::kOversized;
 };
 
 // Dotted decimal text of an IPv4 address held in network order.

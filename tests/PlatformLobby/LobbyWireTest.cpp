@@ -60,7 +60,8 @@ TEST(LobbyWire, RefusesOversizedAndEmptyFramesForGood) {
         EXPECT_TRUE(d.Failed());
         const std::string good = CFrameWriter(kJoinTitle).Bytes();
         d.Feed(good.data(), good.size());
-        EXPECT_NE(d.Next(body), CFrameDecoder::Result::kFrame);
+        EXPECT_EQ(d.Next(body), c.result);  // for good, with the same reason
+        EXPECT_EQ(d.Buffered(), 0u);
     }
     // Exactly 64 KiB is taken.
     const std::string big = CFrameWriter(kRoomMessage).Raw(std::string(kMaxFrame - 1, 'x')).Bytes();
