@@ -109,8 +109,13 @@ void CLobbyCore::OnBytes(int conn, const char* data, std::size_t size) {
         if (now - c.windowStart >= m_options.floodWindowMs) {
             c.windowStart = now;
             c.windowFrames = 0;
+            c.windowHashes = 0;
         }
         if (++c.windowFrames > m_options.floodFrames) return Fail(c, kErrFlood, "too many frames");
+        // Each of these costs a slow hash: a handful per window, or one client stalls the server.
+        const std::uint8_t op = static_cast<std::uint8_t>(body[0]);
+        if ((op == kLogin || op == kNewUser) && ++c.windowHashes > m_options.hashFrames)
+            return Fail(c, kErrFlood, "too many log-ins");
         Handle(c, body);
         std::fill(body.begin(), body.end(), '\0');  // it may have held a password
     }

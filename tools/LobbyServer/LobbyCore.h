@@ -21,6 +21,7 @@ namespace lobby {
 struct SCoreOptions {
     std::string gameName = "zrhab";  // what the availability check answers 1 for
     int floodFrames = 400;           // frames a connection may send per flood window
+    int hashFrames = 5;              // log-ins and new accounts (each a slow hash) per flood window
     std::uint64_t floodWindowMs = 1000;
     int hashCost = 5;                // cost of the password hash ($y$)
     std::size_t maxPendingBytes = 1 << 20;  // unsent bytes a client may leave before it is dropped
@@ -84,6 +85,7 @@ private:
         std::uint32_t room = 0;   // staging room id, 0 for none
         std::uint64_t windowStart = 0;
         int windowFrames = 0;
+        int windowHashes = 0;
     };
 
     void Handle(SConn& c, const std::string& body);

@@ -106,6 +106,18 @@ TEST(LobbyBadInput, FloodOverTheRateLimitIsRefused) {
     EXPECT_EQ(raw.ErrorCode(), kErrFlood);
 }
 
+TEST(LobbyBadInput, LogInsOverTheirLimitAreRefused) {
+    // Each log-in costs a slow hash: a client may try a few per window, not hundreds.
+    CLobbyHarness h;
+    CRawClient raw(h.server.Port());
+    std::string tries;
+    for (int i = 0; i < 6; ++i) tries += CFrameWriter(kLogin).Str("alice").Str("a@example.org").Str("guess").Bytes();
+    raw.Send(tries);
+    ASSERT_TRUE(lobbytest::PumpRaw(h, raw, [&] { return raw.closed; }));
+    EXPECT_EQ(raw.ErrorCode(), kErrFlood);
+    EXPECT_EQ(raw.frames.size(), 6u);  // five answers, then the refusal
+}
+
 TEST(LobbyBadInput, ThePasswordIsNeverLoggedNorEchoed) {
     CLobbyHarness h;
     std::vector<std::string> lines;
