@@ -144,7 +144,6 @@ private:
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
             // Closed: the frames that came before the close are still handed out.
-            m_closedByPeer = true;
             if (m_fd >= 0) close(m_fd);
             m_fd = -1;
             m_connected = false;
@@ -155,7 +154,6 @@ private:
 
     int m_fd = -1;
     bool m_connected = false;
-    bool m_closedByPeer = false;
     std::string m_out;
     std::string m_error;
     CFrameDecoder m_decoder;

@@ -339,6 +339,21 @@ TEST(LobbyServer, PublicAddressAsSeenAndItsOverride) {
     EXPECT_EQ(LobbyWire::AddressText(p.peer->GetPrivateIP()), "127.0.0.1");
 }
 
+TEST(LobbyServer, ARefusalReachesTheClientAsItsDisconnectionReason) {
+    CLobbyHarness h;
+    SPlayer& host = h.AddPlayer("alice");
+    SPlayer& bob = h.AddPlayer("bob");
+    for (SPlayer* p : {&host, &bob}) ASSERT_TRUE(h.Connect(*p));
+    ASSERT_TRUE(h.Host(host, 4));
+    ASSERT_TRUE(h.Join(bob, host));
+    bob.peer->SetRoomKeys(kStagingRoom, "alice", {"b_faction"}, {"3"});
+    ASSERT_TRUE(h.PumpUntil([&] { return bob.Has("disconnected keys under another nick"); }));
+    EXPECT_FALSE(bob.peer->IsConnected());
+    EXPECT_FALSE(bob.peer->InRoom(kStagingRoom));
+    ASSERT_TRUE(h.PumpUntil([&] { return host.Has("left 2 bob"); }));
+    EXPECT_FALSE(host.Has("key alice b_faction=3"));
+}
+
 TEST(LobbyServer, ShutdownReportsTheDisconnectionInsideTheCall) {
     CLobbyHarness h;
     SPlayer& host = h.AddPlayer("alice");
