@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 namespace lobby {
 
@@ -84,17 +85,18 @@ void CLobbyServer::Serve(const std::vector<pollfd>& fds) {
     bool accept = false;
     std::vector<int> readable;
     std::vector<int> writable;
+    std::unordered_map<int, int> connOfFd;
+    for (const auto& [conn, sock] : m_sockets) connOfFd[sock.fd] = conn;
     for (const pollfd& p : fds) {
         if (p.revents == 0) continue;
         if (p.fd == m_listenFd) {
             accept = true;
             continue;
         }
-        for (const auto& [conn, s] : m_sockets) {
-            if (s.fd != p.fd) continue;
-            if (p.revents & (POLLIN | POLLHUP | POLLERR)) readable.push_back(conn);
-            if (p.revents & POLLOUT) writable.push_back(conn);
-        }
+        auto it = connOfFd.find(p.fd);
+        if (it == connOfFd.end()) continue;
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) readable.push_back(it->second);
+        if (p.revents & POLLOUT) writable.push_back(it->second);
     }
     for (int conn : writable) Flush(conn);
     for (int conn : readable) Read(conn);

@@ -15,6 +15,14 @@ using lobbytest::CLobbyHarness;
 using lobbytest::SPlayer;
 using namespace LobbyService;
 
+// alice and bob, logged in and connected.
+std::tuple<SPlayer&, SPlayer&> TwoPlayers(CLobbyHarness& h) {
+    SPlayer& a = h.AddPlayer("alice");
+    SPlayer& b = h.AddPlayer("bob");
+    for (SPlayer* p : {&a, &b}) EXPECT_TRUE(h.Connect(*p));
+    return {a, b};
+}
+
 // alice, bob and carol, logged in and connected.
 std::tuple<SPlayer&, SPlayer&, SPlayer&> ThreePlayers(CLobbyHarness& h) {
     SPlayer& a = h.AddPlayer("alice");
@@ -175,10 +183,7 @@ TEST(LobbyServer, ChatConnectionWithoutALogInFails) {
 
 TEST(LobbyServer, HostedGameIsListedWithItsReportedKeys) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& browser = h.AddPlayer("bob");
-    ASSERT_TRUE(h.Connect(host));
-    ASSERT_TRUE(h.Connect(browser));
+    auto [host, browser] = TwoPlayers(h);
     h.StartListing(browser);
     ASSERT_TRUE(h.PumpUntil([&] { return browser.Has("listing 4"); }));
     EXPECT_EQ(browser.events.front(), "listing 3");  // a clear opens the listing
@@ -284,9 +289,7 @@ TEST(LobbyServer, LeavingHostHandsTheRoomToTheNextMember) {
 
 TEST(LobbyServer, MessagesCarryTheVerifiedSenderAndHostFlag) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    for (SPlayer* p : {&host, &bob}) ASSERT_TRUE(h.Connect(*p));
+    auto [host, bob] = TwoPlayers(h);
     ASSERT_TRUE(h.Host(host, 4));
     ASSERT_TRUE(h.Join(bob, host));
     bob.peer->MessageRoom(kStagingRoom, "hi", 0);
@@ -341,9 +344,7 @@ TEST(LobbyServer, PublicAddressAsSeenAndItsOverride) {
 
 TEST(LobbyServer, ARefusalReachesTheClientAsItsDisconnectionReason) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    for (SPlayer* p : {&host, &bob}) ASSERT_TRUE(h.Connect(*p));
+    auto [host, bob] = TwoPlayers(h);
     ASSERT_TRUE(h.Host(host, 4));
     ASSERT_TRUE(h.Join(bob, host));
     bob.peer->SetRoomKeys(kStagingRoom, "alice", {"b_faction"}, {"3"});
@@ -356,9 +357,7 @@ TEST(LobbyServer, ARefusalReachesTheClientAsItsDisconnectionReason) {
 
 TEST(LobbyServer, ShutdownReportsTheDisconnectionInsideTheCall) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    for (SPlayer* p : {&host, &bob}) ASSERT_TRUE(h.Connect(*p));
+    auto [host, bob] = TwoPlayers(h);
     ASSERT_TRUE(h.Host(host, 4));
     ASSERT_TRUE(h.Join(bob, host));
     bob.peer->Shutdown();
@@ -409,10 +408,7 @@ TEST(LobbyServer, UnansweredRequestsFailOnceAndLateAnswersLeaveTheRoom) {
 
 TEST(LobbyServer, AskingTwiceBeforeTheAnswerCountsTheLastRoom) {
     CLobbyHarness h;
-    SPlayer& host = h.AddPlayer("alice");
-    SPlayer& bob = h.AddPlayer("bob");
-    ASSERT_TRUE(h.Connect(host));
-    ASSERT_TRUE(h.Connect(bob));
+    auto [host, bob] = TwoPlayers(h);
     std::vector<int> answers;
     host.peer->CreateStagingRoom("first", 2, "", [&](bool ok, int) { answers.push_back(ok); });
     host.peer->CreateStagingRoom("second", 2, "", [&](bool ok, int) { answers.push_back(ok); });
