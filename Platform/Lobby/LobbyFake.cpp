@@ -449,6 +449,15 @@ void CFakeLobby::GameStarted(const std::string& hostNick, const std::string& mes
     });
 }
 
+void CFakeLobby::Kicked(const std::string& byNick) {
+    m_state->events.push_back([byNick](CFakePeer& p) {
+        if (!p.room.active) return;
+        p.room.Clear();
+        p.hosting = false;
+        if (p.cb.playerKicked) p.cb.playerKicked(kStagingRoom, byNick);
+    });
+}
+
 void CFakeLobby::OfferRoom(const std::vector<std::string>& members) { m_state->offered = members; }
 
 const std::vector<std::string>& CFakeLobby::Sent() const { return m_state->sent; }

@@ -57,6 +57,8 @@ public:
     void PlayerUTM(const std::string& nick, const std::string& command, const std::string& parameters,
                    int senderFlags);
     void GameStarted(const std::string& hostNick, const std::string& message);
+    // The service's own kick of the local player (our server never sends it; the game handles it).
+    void Kicked(const std::string& byNick);
     // The room that the next JoinStagingRoom enters: its members (the first is its host).
     void OfferRoom(const std::vector<std::string>& members);
 

@@ -25,6 +25,7 @@ struct SRecorder {
         cb.playerMessage = [this](const std::string& n, const std::string& m, int t, int f) {
             events.push_back("private " + n + " " + m + " " + std::to_string(t) + " " + std::to_string(f));
         };
+        cb.playerKicked = [this](int, const std::string& n) { events.push_back("kicked " + n); };
         cb.qrKeyList = [](int type, std::vector<int>& keys) {
             if (type == 0) keys = {8, 5, 6, 10, 24, 3};
         };
@@ -189,6 +190,10 @@ TEST(LobbyFake, RecordsOperationsAndTheHostsReport) {
     lobby.PlayerMessage("bob", "kickMsg", 1, 0);
     peer->Think();
     EXPECT_EQ(rec.events.back(), "private bob kickMsg 1 0");
+    lobby.Kicked("bob");
+    peer->Think();
+    EXPECT_EQ(rec.events.back(), "kicked bob");
+    EXPECT_FALSE(peer->InRoom(kStagingRoom));
 }
 
 TEST(LobbyFake, PresenceAccounts) {
