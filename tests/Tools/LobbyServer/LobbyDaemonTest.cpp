@@ -158,6 +158,10 @@ TEST(LobbyDaemon, StartsOnPortZeroAndServesPlayers) {
     bob.peer->MessageRoom(kStagingRoom, "hi", 0);
     EXPECT_TRUE(ThinkUntil({&alice, &bob}, [&] { return alice.Has("room bob hi"); }));
 
+    // The reminder pages' port is served by the same loop.
+    lobbytest::CRawClient http(static_cast<std::uint16_t>(httpPort));
+    EXPECT_TRUE(http.connected);
+
     EXPECT_EQ(daemon.Stop(), 0);
     const std::string accounts = testsupport::ReadFile("accounts.txt");
     EXPECT_NE(accounts.find("\talice\talice@example.org\t$y$"), std::string::npos);
