@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ int Usage(const char* why) {
     std::fprintf(stderr, "zrhab-lobbyd: %s\nusage: zrhab-lobbyd --port N --http-port M [--accounts FILE] [--outbox FILE]\n",
                  why);
     return 2;
+}
+
+// What the reminder pages' service offers beyond listening and serving, where it offers it: the
+// longest poll() may wait for its connections' time limits (-1 for no limit), and its log.
+template <class T>
+int HttpPollLimit(const T& http) {
+    if constexpr (requires { http.PollTimeoutMs(); }) return http.PollTimeoutMs();
+    return -1;
+}
+
+template <class T>
+void SetHttpLog(T& http) {
+    if constexpr (requires { http.SetLog(std::function<void(const std::string&)>()); })
+        http.SetLog([](const std::string& line) { std::fprintf(stderr, "zrhab-lobbyd: %s\n", line.c_str()); });
 }
 
 bool ParsePort(const char* text, std::uint16_t* port) {
@@ -82,6 +97,7 @@ int main(int argc, char** argv) {
     }
 #ifdef ZRHAB_LOBBY_HTTP
     lobby::CHttpService http(outbox, [&server](const std::string& who) { return server.Core().Accounts().EmailOf(who); });
+    SetHttpLog(http);
     if (!http.Listen(httpPort, &error)) {
         std::fprintf(stderr, "zrhab-lobbyd: %s\n", error.c_str());
         return 1;
@@ -99,7 +115,12 @@ int main(int argc, char** argv) {
 #ifdef ZRHAB_LOBBY_HTTP
         http.AppendPollFds(fds);
 #endif
-        const int n = poll(fds.data(), fds.size(), 1000);
+        int wait = 1000;
+#ifdef ZRHAB_LOBBY_HTTP
+        const int httpWait = HttpPollLimit(http);
+        if (httpWait >= 0 && httpWait < wait) wait = httpWait;
+#endif
+        const int n = poll(fds.data(), fds.size(), wait);
         if (n < 0) {
             if (errno == EINTR) continue;
             std::fprintf(stderr, "zrhab-lobbyd: poll: %s\n", std::strerror(errno));
