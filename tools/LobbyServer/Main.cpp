@@ -25,9 +25,10 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void OnSignal(int) { g_stop = 1; }
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "zrhab-lobbyd: %s\nusage: zrhab-lobbyd --port N --http-port M [--accounts FILE] [--outbox FILE]\n",
-                 why);
+constexpr const char* kUsage = "usage: zrhab-lobbyd --port N --http-port M [--accounts FILE] [--outbox FILE]\n";
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "zrhab-lobbyd: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -62,7 +63,16 @@ int main(int argc, char** argv) {
     std::string accounts, outbox = "lobby-outbox.txt";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
+        if (a == "--help" || a == "-h") {
+            std::printf("zrhab-lobbyd: the lobby server of online play\n%s", kUsage);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a != "--port" && a != "--http-port" && a != "--accounts" && a != "--outbox")
+            return Usage(a.rfind("-", 0) == 0 ? "unknown option " + a : "unexpected argument " + a);
+        if (i + 1 >= argc) return Usage("missing value after " + a);
         const char* v = argv[++i];
         if (a == "--port") {
             if (!ParsePort(v, &port)) return Usage("bad --port");
@@ -72,10 +82,8 @@ int main(int argc, char** argv) {
             haveHttp = true;
         } else if (a == "--accounts") {
             accounts = v;
-        } else if (a == "--outbox") {
-            outbox = v;
         } else {
-            return Usage(("unknown option " + a).c_str());
+            outbox = v;
         }
     }
     if (!havePort || !haveHttp) return Usage("--port and --http-port are required");

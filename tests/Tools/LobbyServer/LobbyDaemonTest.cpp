@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "LobbyTestSupport.h"
+#include "ProcessSupport.h"
 #include "TestSupport.h"
 
 extern char** environ;
@@ -169,17 +170,40 @@ TEST(LobbyDaemon, StartsOnPortZeroAndServesPlayers) {
     EXPECT_EQ(testsupport::ReadFile("lobbyd-stderr.txt").find("pw-"), std::string::npos);
 }
 
-TEST(LobbyDaemon, RefusesBadArguments) {
-    testsupport::ScopedTempDir dir;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--port", "0"}, {"--port", "x", "--http-port", "0"}, {"--port", "0", "--http-port", "0", "--bogus", "1"}}) {
-        CDaemon daemon(args);
-        ASSERT_GT(daemon.pid, 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(daemon.pid, &status, 0), daemon.pid);
-        daemon.pid = -1;
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2);
+TEST(LobbyDaemon, CommandLineHabits) {
+    // Help on stdout with 0; unknown options and bad values refused with 2 and the usage on
+    // stderr; nothing made either way.
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;  // on stdout for 0, stderr otherwise
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage:"},
+        {{"--port", "0", "-h"}, 0, "usage:"},
+        {{"--bogus"}, 2, "unknown option"},
+        {{"-x", "out"}, 2, "unknown option"},
+        {{"--help=yes"}, 2, "unknown option"},
+        {{"--port", "0", "--http-port", "0", "out"}, 2, "unexpected argument"},
+        {{"--port", "0"}, 2, "usage:"},
+        {{"--port", "x", "--http-port", "0"}, 2, "bad --port"},
+        {{"--port", "0", "--http-port"}, 2, "missing value"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedTempDir dir;
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> all{ZRHAB_LOBBYD};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(testsupport::RunProgram(all, "lobbyd-out.txt", "lobbyd-err.txt"), c.code);
+        const std::string out = testsupport::ReadFile("lobbyd-out.txt");
+        const std::string err = testsupport::ReadFile("lobbyd-err.txt");
+        EXPECT_NE((c.code == 0 ? out : err).find(c.says), std::string::npos) << out << err;
+        if (c.code != 0) {
+            EXPECT_NE(err.find("usage:"), std::string::npos);
+        }
+        std::filesystem::remove("lobbyd-out.txt");
+        std::filesystem::remove("lobbyd-err.txt");
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));  // nothing of its own
     }
 }
 
