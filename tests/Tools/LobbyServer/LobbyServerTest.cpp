@@ -287,6 +287,39 @@ TEST(LobbyServer, LeavingHostHandsTheRoomToTheNextMember) {
     EXPECT_TRUE(bob.peer->IsConnected());
 }
 
+TEST(LobbyServer, FourPlayersFillARoomAndTheMaximumFollowsTheHost) {
+    CLobbyHarness h;
+    auto [host, bob, carol] = ThreePlayers(h);
+    SPlayer& dave = h.AddPlayer("dave");
+    SPlayer& eve = h.AddPlayer("eve");
+    ASSERT_TRUE(h.Connect(dave));
+    ASSERT_TRUE(h.Connect(eve));
+    ASSERT_TRUE(h.Host(host, 2));
+    ASSERT_TRUE(h.Join(bob, host));
+    int result = -1;
+    EXPECT_FALSE(h.Join(carol, host, "", &result));
+    EXPECT_EQ(result, kJoinFull);
+    host.peer->SetStagingRoomMaxPlayers(4);
+    host.peer->SetRoomKeys(kStagingRoom, "alice", {"b_nplayers"}, {"4"});
+    ASSERT_TRUE(h.PumpUntil([&] { return bob.Has("key alice b_nplayers=4"); }));
+    ASSERT_TRUE(h.Join(carol, host));
+    ASSERT_TRUE(h.Join(dave, host));
+    EXPECT_FALSE(h.Join(eve, host, "", &result));
+    EXPECT_EQ(result, kJoinFull);
+    // Everyone's mirror lists the four in joining order.
+    for (SPlayer* p : {&host, &bob, &carol, &dave}) {
+        ASSERT_TRUE(h.PumpUntil([&] {
+            std::string names;
+            p->peer->EnumPlayers(kStagingRoom, [&](bool, int, int, const std::string& n, int) { names += n + " "; });
+            return names == "alice bob carol dave ";
+        })) << p->nick;
+    }
+    // The maximum cannot drop under the players listed.
+    host.peer->SetStagingRoomMaxPlayers(3);
+    ASSERT_TRUE(h.PumpUntil([&] { return host.Has("disconnected maximum players out of range"); }));
+    ASSERT_TRUE(h.PumpUntil([&] { return dave.Has("flags bob 0 16"); }));
+}
+
 TEST(LobbyServer, MessagesCarryTheVerifiedSenderAndHostFlag) {
     CLobbyHarness h;
     auto [host, bob] = TwoPlayers(h);
