@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameRunSupport.h"
+#include "ProcessSupport.h"
 #include "TestSupport.h"
 
 namespace netgame {
@@ -103,6 +106,70 @@ inline Keys NetKeys(int mode, bool host, int nation, int port, const char* name)
             {"BANDO", std::to_string(nation)}, {"NETCONNECT", "1"}, {"NETHOST", host ? "1" : "0"},
             {"NET_NUM_PLAYERS", mode == 0 ? "3" : "2"}, {"IP_HOST", "\"127.0.0.1\""},
             {"PORT_HOST", std::to_string(port)}, {"PLAYER_NAME", std::string("\"") + name + "\""}};
+}
+
+// The battle map both players get: map 15 (not shipped, so its pack is the test's), its forces cut
+// down to one tank a side and its start points moved near each other: the battle is one short duel.
+inline constexpr int kSmallMap = 15;
+inline constexpr int kTanksPerSide = 1;
+
+inline bool TrimToTanks(const fs::path& mapFolder, std::string* why) {
+    const std::string objects = testsupport::ReadFile(mapFolder / "Objects.fld");
+    std::vector<std::string> lines;
+    std::size_t at = objects.find('\n');
+    if (at == std::string::npos) return *why = "no Objects.fld", false;
+    int kept[2] = {0, 0};
+    for (std::size_t from = at + 1; from < objects.size();) {
+        std::size_t to = objects.find('\n', from);
+        if (to == std::string::npos) to = objects.size();
+        std::string line = objects.substr(from, to - from);
+        from = to + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        int kind = -1, group = -1, model = -1;
+        if (std::sscanf(line.c_str(), "%d %d %d", &kind, &group, &model) != 3) return *why = "unreadable: " + line, false;
+        if (kind == 0) {
+            // The tanks of the map's two nations, 0 and 3 (row 5 of their hundreds).
+            const int side = model == 5 ? 0 : model == 305 ? 1 : -1;
+            if (side < 0 || kept[side] >= kTanksPerSide) continue;
+            ++kept[side];
+        }
+        lines.push_back(line);
+    }
+    if (kept[0] != kTanksPerSide || kept[1] != kTanksPerSide) return *why = "too few tanks", false;
+    std::string text = std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
+    testsupport::WriteFile(mapFolder / "Objects.fld", text);
+    std::string nations = testsupport::ReadFile(mapFolder / "RTSInitialNations.xml");
+        nations = std::regex_replace(nations, std::regex("numUnits=\"[0-9]+\""), "numUnits=\"" + std::to_string(kTanksPerSide) + "\"");
+    nations = std::regex_replace(nations, std::regex("vehicle_units=\"[0-9]+\""),
+                                 "vehicle_units=\"" + std::to_string(2 * kTanksPerSide) + "\"");
+    nations = std::regex_replace(nations, std::regex("infantry_units=\"[0-9]+\""), "infantry_units=\"0\"");
+    nations = std::regex_replace(nations, std::regex("air_units=\"[0-9]+\""), "air_units=\"0\"");
+    testsupport::WriteFile(mapFolder / "RTSInitialNations.xml", nations);
+    // The start points sixty cells apart, within a gun's reach and beyond its least range: a
+    // network battle gives the first army point 3 and the second point 2.
+    std::string points = testsupport::ReadFile(mapFolder / "SpecialPoints.xml");
+    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"155.50\"", "posX=\"256.50\" posY=\"19.20\" posZ=\"215.50\""};
+    for (int type = 0; type < 4; ++type) {
+        const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
+        points = std::regex_replace(points, point,
+                                    "<StartPoint type=\"" + std::to_string(type) + "\" " + starts[type == 0 || type == 3 ? 0 : 1] + "/>");
+    }
+    testsupport::WriteFile(mapFolder / "SpecialPoints.xml", points);
+    return true;
+}
+
+// Makes the duel map's pack in the current folder: "map_015.dat".
+inline bool MakeDuelMapPack(std::string* why) {
+    if (testsupport::RunProgram({ZRHAB_MAPGEN, "--out", "smallmap", "--map", std::to_string(kSmallMap), "--texels", "16"},
+                                "mapgen.txt", "mapgen.txt") != 0)
+        return *why = testsupport::ReadFile("mapgen.txt"), false;
+    const std::string folder = "RTS/Maps/map_0" + std::to_string(kSmallMap);
+    if (!TrimToTanks(fs::path("smallmap") / folder, why)) return false;
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_015.dat", "smallmap", folder}, "pack.txt", "pack.txt") != 0)
+        return *why = testsupport::ReadFile("pack.txt"), false;
+    return true;
 }
 
 }  // namespace netgame
