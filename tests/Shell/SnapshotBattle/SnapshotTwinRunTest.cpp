@@ -31,25 +31,13 @@ constexpr float kTwinCountdownLag = 300.0f;
 
 struct T_Snapshot {
     std::vector<unsigned char> bytes;
-    std::uint64_t described = 0;
+    std::uint32_t described = 0;
     float countdown = 0.0f;
 };
 
-// FNV-1a over every value a snapshot of the manager writes but the countdown: the described
-// state of the whole battle.
-std::uint64_t DescribedStateHash() {
-    BitStream stream;
-    CBitCoder coder(stream);
-    CSerializer archive(CSerializer::ELife::OneRun);
-    CSerializer::ValueLog log;
-    archive.SetValueLog(&log);
-    EXPECT_TRUE(archive.WriteObject(coder, *RTSObjectManager::GetInstancePtr()));
-    std::uint64_t hash = 1469598103934665603ull;
-    for (std::size_t i = 1; i < log.size(); ++i)
-        for (std::uint32_t word : {log[i].first, log[i].second})
-            for (int b = 0; b < 4; ++b) hash = (hash ^ ((word >> (8 * b)) & 0xFFu)) * 1099511628211ull;
-    return hash;
-}
+// The network game's state hash: every value a snapshot of the manager writes but the countdown,
+// the described state of the whole battle.
+std::uint32_t DescribedStateHash() { return battlesnapshot::StateHash(*RTSObjectManager::GetInstancePtr()); }
 
 // What the snapshot carries, scrambled: the read must put all of it back.
 void ScrambleDescribedState(std::uint32_t salt) {
@@ -122,7 +110,7 @@ TEST(SnapshotTwinRunTest, ATwinReadingEverySnapshotHoldsTheServersStateForAMinut
         EXPECT_NEAR(GetGameSpeed(), 1.0f + kTwinCountdownLag / 1500.0f, 1e-3f);
         // The twin keeps the test's pace: only the factor's computation is under test here.
         SetGameSpeed(options.gameSpeed);
-        const std::uint64_t described = DescribedStateHash();
+        const std::uint32_t described = DescribedStateHash();
         EXPECT_EQ(described, snapshot.described) << "after snapshot " << next;
         if (described == snapshot.described) ++equal;
     }
