@@ -281,7 +281,7 @@ public:
     int32_t PLANE_DEBUG_AIDS = 0;
     bool FIRST_LOAD_SINGLE_FILE = false;
     bool NETCONNECT = false;
-    int32_t NETSNAPSHOTLAPSE = 100;
+    int32_t NETSNAPSHOTLAPSE = 1000;
     bool NETHOST = false;
     int32_t NET_NUM_PLAYERS = 2;
     // The turn time limit of a network campaign started without the menus, in seconds.

@@ -45,7 +45,7 @@ constexpr T_SettingRange kSettingRanges[] = {
     {"VOLUMEN_SONIDO", 0, 100, 80},
     {"VOLUMEN_MUSICA", 0, 100, 70},
     {"VOLUMEN_LOCUCIONES", 0, 100, 90},
-    {"NETSNAPSHOTLAPSE", 1, 60000, 100},
+    {"NETSNAPSHOTLAPSE", 1, 60000, 1000},
     {"NET_NUM_PLAYERS", 2, 8, 2},
     {"NET_TURN_SECONDS", 5, 86400, 120},
     {"PORT_HOST", 1, 65535, 60000},
