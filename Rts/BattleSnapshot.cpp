@@ -37,14 +37,25 @@ bool Write(const RTSObjectManager& manager, CSerializer& archive, BitStream& str
 }
 
 bool Read(RTSObjectManager& manager, CSerializer& archive, BitStream& stream) {
-    // The countdown's speed is set as the run ends, before the message's end can be told: a
-    // snapshot cut inside its end marker is refused and leaves the speed as it was.
+    // The archive reads into the battle objects as it goes, and a snapshot can turn out bad
+    // halfway (cut short, or cut inside its end marker): what the battle held is kept first and
+    // put back, so that a refused snapshot changes nothing, the game speed included.
     const float speed = GetGameSpeed();
+    BitStream kept(4096);
+    const bool haveKept = Write(manager, kept);
     CBitCoder coder(stream);
-    if (!archive.ReadObject(coder, manager)) return false;
-    if (ReadArchiveMessageEnd(stream)) return true;
+    const bool read = archive.ReadObject(coder, manager);
+    if (read && ReadArchiveMessageEnd(stream)) return true;
+    if (haveKept) {
+        BitStream again(kept.GetData(), kept.GetNumberOfBytesUsed(), false);
+        CBitCoder keptCoder(again);
+        CSerializer restore(CSerializer::ELife::OneRun);
+        if (!restore.ReadObject(keptCoder, manager))
+            ZR_LOG(LOG_LEVEL_ERROR, "battlesnapshot::Read", "The battle could not be put back as it was");
+    }
     SetGameSpeed(speed);
-    ZR_LOG(LOG_LEVEL_ERROR, "battlesnapshot::Read", "A snapshot that does not end where its archive ends was refused");
+    if (read)
+        ZR_LOG(LOG_LEVEL_ERROR, "battlesnapshot::Read", "A snapshot that does not end where its archive ends was refused");
     return false;
 }
 

@@ -17,8 +17,9 @@ namespace battlesnapshot {
 bool Write(const RTSObjectManager& manager, BitStream& stream);
 // Reads a snapshot into the manager. Only the battle's server sends them: anything else is
 // refused unread. False (logged) for a refused or malformed snapshot; a snapshot whose lists do
-// not match this battle's is refused before any object is touched, and the game speed only
-// changes once the whole snapshot was read.
+// not match this battle's is refused before any object is touched, a snapshot found bad further
+// on is undone (the battle is put back as it was), and the game speed only changes once the whole
+// snapshot was read.
 bool Read(RTSObjectManager& manager, const unsigned char* data, std::size_t size, bool fromServer);
 
 // A network game's snapshots: each side keeps one archive for the whole game, so an object keeps

@@ -1,7 +1,8 @@
 // The combined-arms battle on map 0, headless through the game's start-up functions, as a server
 // that writes a snapshot every 500 ms of battle for a minute; then the same battle again as its
 // twin, which scrambles what the snapshots carry and reads each snapshot at the same battle time.
-// After every read the twin's described state equals the server's, and its speed factor follows
+// A snapshot cut short leaves the twin as it was. After every read the twin's described state
+// equals the server's, and its speed factor follows
 // the two countdowns (the twin's runs 300 ms behind the server's).
 #include <gtest/gtest.h>
 
@@ -103,6 +104,14 @@ TEST(SnapshotTwinRunTest, ATwinReadingEverySnapshotHoldsTheServersStateForAMinut
         const T_Snapshot& snapshot = snapshots[next++];
         ScrambleDescribedState(static_cast<std::uint32_t>(i));
         EXPECT_NE(DescribedStateHash(), snapshot.described) << "the scrambling shows";
+        if (next == 5) {
+            // A snapshot cut short is found bad only after much of it was read into the
+            // battle: the battle is put back as it was.
+            const std::uint32_t before = DescribedStateHash();
+            EXPECT_FALSE(battlesnapshot::Read(*RTSObjectManager::GetInstancePtr(), snapshot.bytes.data(),
+                                              snapshot.bytes.size() * 3 / 4, true));
+            EXPECT_EQ(DescribedStateHash(), before) << "a refused snapshot changes nothing";
+        }
         const float own = GetBattleTimeLeft();
         ASSERT_TRUE(battlesnapshot::Read(*RTSObjectManager::GetInstancePtr(), snapshot.bytes.data(), snapshot.bytes.size(), true))
             << "snapshot " << next;
