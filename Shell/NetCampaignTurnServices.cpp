@@ -3,6 +3,7 @@
 #include "Config/Config.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/Turn.h"
 #include "Net/NetControl.h"
 #include "Net/NetNode.h"
 #include "Services/Log.h"
@@ -40,7 +41,11 @@ bool CNetCampaignTurnServices::IsTurnExchangeComplete() const {
 }
 
 void CNetCampaignTurnServices::SendPlayingState() {
-    if (CNetNode* node = NetCampaignNode()) node->StartTurn();
+    CNetNode* node = NetCampaignNode();
+    if (!node) return;
+    node->StartTurn();
+    ZR_LOG(LOG_LEVEL_NORMAL, "CNetCampaignTurnServices::SendPlayingState", "Network campaign: turn %d resolves after its move phase",
+           CMANTurn::IsCreated() ? CMANTurn::GetInstancePtr()->GetTurnNumber() : 0);
 }
 
 void CNetCampaignTurnServices::SendReadyState() { ReportNetCampaignReady(); }
