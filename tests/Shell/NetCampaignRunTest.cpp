@@ -40,15 +40,16 @@ TEST(NetCampaignRunTest, ThreeTurnsEndByTheCountdownAndOnlyTheDriftedCreditsAreC
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
-    // Each player leaves once the move phase of its third turn is in.
+    // Each player leaves once the move phase of its third turn is in. A turn's resolution takes a
+    // frame for every army of the campaign, so a slow machine gets minutes.
     const std::string script =
-        "wait log \"Network campaign: turn " + std::to_string(kTurns - 1) + " resolves after its move phase\" 170000\n"
+        "wait log \"Network campaign: turn " + std::to_string(kTurns - 1) + " resolves after its move phase\" 400000\n"
         "after 300 quit\n";
     auto keys = [&](bool host, int nation, const char* name) {
         Keys k = NetKeys(0, host, nation, port, name);
         // The shortest turn; the armies move all at once (the host's choice travels in the load
         // order); the drift is asked of both, and only a client takes it.
-        k.insert(k.end(), {{"EXECUTION_TIME", "180000"}, {"NET_NUM_PLAYERS", "2"}, {"NET_TURN_SECONDS", "5"},
+        k.insert(k.end(), {{"EXECUTION_TIME", "420000"}, {"NET_NUM_PLAYERS", "2"}, {"NET_TURN_SECONDS", "5"},
                            {"FAST_UNIT_MOVEMENT", host ? "2" : "0"}, {"NET_TEST_CREDITS_DRIFT", std::to_string(kDrift)}});
         return k;
     };
