@@ -1,6 +1,7 @@
 #include "Config/Config.h"
 #include "Config/SettingRanges.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -630,6 +631,8 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     // Older files lack the key: the default holds then.
     if (const int32_t seconds = r.I("NET_TURN_SECONDS"); seconds != -1) NET_TURN_SECONDS = seconds;
     campaignTurnTimeLimit = NET_TURN_SECONDS;
+    // A missing key reads -1: no drift.
+    NET_TEST_CREDITS_DRIFT = std::clamp<int32_t>(r.I("NET_TEST_CREDITS_DRIFT"), 0, 1000000);
     std::memset(IP_HOST, 0, 25);
     r.T("IP_HOST", IP_HOST, sizeof IP_HOST);
     PORT_HOST = r.I("PORT_HOST");

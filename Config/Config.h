@@ -289,6 +289,10 @@ public:
     // The campaign turn time limit in seconds (no key): NET_TURN_SECONDS once the file is read,
     // then whatever the campaign host screens choose.
     int32_t campaignTurnTimeLimit = 120;
+    // A test hook, not in the shipped file: the credits a network campaign's client adds to its own
+    // faction whenever its turn starts, so the host's move phase has a difference to correct.
+    // 0 (the default, and without the key) adds nothing; at most 1000000; never applied on the host.
+    int32_t NET_TEST_CREDITS_DRIFT = 0;
     char IP_HOST[32] = "127.0.0.1";
     int32_t PORT_HOST = 60000;
     bool INTERNET_SIMULATOR = false;

@@ -267,7 +267,7 @@ void CNetClient::SendNewClientState(int state) {
 void CNetClient::EndTurn() {
     SendNewClientState(CS_MAN_ENDTURN);
     SetOwnState(OWN_TURN_ENDED);
-    NetRoleLog("Sending my new state: CS_MAN_ENDTURN ");
+    NetRoleLog("Sending my new state: CS_MAN_ENDTURN " + std::to_string(NetTurnCampaign().GetTurn()));
 }
 
 void CNetClient::StartTurn() {

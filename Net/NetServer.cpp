@@ -10,6 +10,7 @@
 #include "Net/NetCampaignCommands.h"
 #include "Net/MultiplayerConstants.h"
 #include "Net/NetTreaties.h"
+#include "Net/NetTurnSync.h"
 #include "Services/Log.h"
 
 namespace {
@@ -386,7 +387,7 @@ void CNetServer::EndTurn() {
     OwnEntryState(CS_MAN_ENDTURN);
     SendClientsManager();
     SetOwnState(OWN_TURN_ENDED);
-    NetRoleLog("Sending my new state: CS_MAN_ENDTURN ");
+    NetRoleLog("Sending my new state: CS_MAN_ENDTURN " + std::to_string(NetTurnCampaign().GetTurn()));
 }
 
 void CNetServer::StartTurn() {

@@ -15,11 +15,11 @@
 #include "Manager/Scene/InformationFilter.h"
 #include "Manager/Turn.h"
 #include "Net/NetCampaignCommands.h"
-#include "Net/NetControl.h"
 #include "Shell/ArmyOrderHost.h"
 #include "Shell/CampaignReportServices.h"
 #include "Shell/Control.h"
 #include "Shell/GameCamera.h"
+#include "Shell/NetCampaignTurnServices.h"
 #include "Services/GameTimer.h"
 
 namespace {
@@ -96,7 +96,7 @@ public:
     }
 };
 
-class CShellTurnMarkers final : public ICampaignTurnServices {
+class CShellTurnMarkers final : public CNetCampaignTurnServices {
 public:
     void RefreshArmyMarkers() override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->RefreshPathMarkers();
@@ -108,11 +108,6 @@ public:
         if (window && MANInterfaceManager::IsCreated()) MANInterfaceManager::GetInstancePtr()->HideWindow(window);
     }
     void RequestExit() override { C_Control::GetInstancePtr()->SetExitRequest(); }
-    // The running network node keeps the turn's countdown.
-    int GetTurnCountdown() const override {
-        const CNetNode* node = CNetControl::IsCreated() ? CNetControl::GetInstancePtr()->GetNetNode() : nullptr;
-        return node ? node->GetTurnCountdown() : -1;
-    }
     // The news queue and the turn report of the campaign interface.
     void PostNews(int kind, int keyA, int keyB) override { CMANNewsQueue::GetInstance()->AddNews(kind, keyA, keyB); }
     void ClearNews() override { CMANNewsQueue::GetInstance()->Clear(); }

@@ -38,7 +38,9 @@
 #include "Shell/HLAIDebuggerServices.h"
 #include "Shell/InputState.h"
 #include "Shell/MainWindow.h"
+#include "Shell/NetCampaignTurnServices.h"
 #include "Shell/NetDebugPolls.h"
+#include "Shell/NetGameStart.h"
 #include "Services/Log.h"
 
 namespace {
@@ -84,6 +86,9 @@ public:
         MANInterfaceManager::ReleaseInstance();
     }
     void MessageBufferCleaner() override { ::MessageBufferCleaner(); }
+    // A network campaign: the map is loaded, then the player is ready for the first turn.
+    void ReportMapLoaded() override { OnNetworkCampaignLoaded(); }
+    void SendReadyState() override { ReportNetCampaignReady(); }
     void CameraControl(float seconds) override { CGameCamera::GetInstancePtr()->GetGlobeCamera().Control(seconds); }
     bool IsActionPressed(int action) const override {
         const T_ActionState* state = C_Control::GetInstancePtr()->GetActionState(action);

@@ -58,7 +58,6 @@ void CGameStateGameMAN::OnEnter() {
     }
     MANGlobalInit();
     m_initialised = true;
-    OnNetworkCampaignLoaded();
 }
 
 void CGameStateGameMAN::Update() {

@@ -5,9 +5,11 @@
 #include "Config/Config.h"
 #include "Manager/MANFaction.h"
 #include "Manager/MANFactionManager.h"
+#include "Manager/Turn.h"
 #include "Net/NetClient.h"
 #include "Net/NetControl.h"
 #include "Net/NetNode.h"
+#include "Net/NetTreaties.h"
 #include "Rts/Interface/InterfaceHolder.h"
 #include "Rts/RTSControl.h"
 #include "Services/GameTimer.h"
@@ -28,6 +30,16 @@ public:
         if (CMANFactionManager::IsCreated() && CMANFactionManager::GetInstancePtr()->GetPlayerFaction())
             return CMANFactionManager::GetInstancePtr()->GetPlayerFactionIndex();
         return C_Config::GetInstancePtr()->BANDO;
+    }
+    // The campaign's player turn: the turn machine waits for the player's orders.
+    bool IsTurnWaitingForOrders() const override {
+        return C_Control::GetInstancePtr()->GetMode() == APP_MODE_CAMPAIGN && CMANTurn::IsCreated() &&
+               CMANTurn::GetInstancePtr()->IsPlayerTurn();
+    }
+    // The countdown ran out: the open windows close and the turn ends as the end-turn button ends it.
+    void EndLocalTurn() override {
+        NetTreatyCampaign().CloseCampaignWindows(true);
+        if (CMANFactionManager::IsCreated()) CMANFactionManager::GetInstancePtr()->GoToNextTurn();
     }
     bool IsLocalFactionEliminated() const override {
         const CMANFaction* faction =
