@@ -109,8 +109,9 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
         EXPECT_LT(ready, starts);
     }
 
-    // The joiner's orders went to the host, which applied and relayed them.
-    EXPECT_GT(Count(hostNet, "ID_UNIT_ORDER"), 0u) << host.Tail();
+    // The joiner's orders went to the host, which applied them and sent them back as its own.
+    EXPECT_GT(Count(hostNet, "CNetServer :: ID_UNIT_ORDER  UnitId:"), 0u) << host.Tail();
+    EXPECT_GT(Count(joinerNet, "CNetClient :: ID_UNIT_ORDER  UnitId:"), 0u) << joiner.Tail();
 
     // After every snapshot the joiner read, its battle hashes as the host's did when it sent it:
     // the joiner's hashes are the host's in order, none lost on the loopback.
