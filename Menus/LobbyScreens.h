@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Menus/Lobby/MenuLogin.h"
+#include "Menus/Lobby/MenuServerList.h"
 #include "Menus/NamedScreen.h"
 
 #define ZR_LOBBY_STUB(Class, Name)                                                 \
@@ -15,7 +16,6 @@
 
 // Log-in, password reminder and the game browser.
 ZR_LOBBY_STUB(CPasswordMenu, "PasswordMenu")
-ZR_LOBBY_STUB(CMenuServerList, "ServerList")
 
 // Hosting screens.
 ZR_LOBBY_STUB(CMenuHostGame, "MultiHostGame")

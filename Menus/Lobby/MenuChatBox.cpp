@@ -4,9 +4,12 @@
 
 #include "Menus/Framework/MenuInputBox.h"
 #include "Menus/Framework/MenuTextBox.h"
+#include "Menus/Framework/Screen.h"
 #include "Menus/Lobby/GameSpyPeer.h"
 
 namespace GameMenu {
+
+using Textures = CMenuChatBox::Textures;
 
 CMenuChatBox::CMenuChatBox(const Textures& seventeen, TRefPtr<CTexture> inputNormal, TRefPtr<CTexture> inputActive,
                            CGameSpyPeer* peer, const std::string& nick, float x, float y, float width, float height)
@@ -65,5 +68,16 @@ void CMenuChatBox::AddMessage(const std::string& name, const std::string& text) 
 bool CMenuChatBox::IsDragging() const { return m_textBox->IsScrollBarDragging(); }
 
 void CMenuChatBox::Update(float x, float y) { m_textBox->DragScrollBar(x, y); }
+
+CMenuChatBox* AddChatBox(IScreen& screen, const std::string& nick, CGameSpyPeer* peer, const Textures& twoInput,
+                         const Textures& eightScroll, const Textures& nineFrame) {
+    CMenuChatBox::Textures seventeen = nineFrame;
+    seventeen.resize(9);
+    seventeen.insert(seventeen.end(), eightScroll.begin(), eightScroll.end());
+    seventeen.resize(17);
+    const TRefPtr<CTexture> normal = twoInput.size() > 0 ? twoInput[0] : TRefPtr<CTexture>();
+    const TRefPtr<CTexture> active = twoInput.size() > 1 ? twoInput[1] : normal;
+    return screen.AddElement(new CMenuChatBox(seventeen, normal, active, peer, nick, 0.25f, 0.79f, 0.5f, 0.19f));
+}
 
 }  // namespace GameMenu

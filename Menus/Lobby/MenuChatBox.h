@@ -15,6 +15,7 @@ namespace GameMenu {
 class CGameSpyPeer;
 class CMenuInputBox;
 class CMenuTextBox;
+class IScreen;
 
 class CMenuChatBox : public Element {
 public:
@@ -51,5 +52,11 @@ private:
     CGameSpyPeer* m_peer = nullptr;
     std::string m_nick;
 };
+
+// The lobby screens' chat panel at (0.25, 0.79), 0.5 x 0.19, added to the screen's elements:
+// the input line's two textures, the bar's eight, then the frame's nine.
+CMenuChatBox* AddChatBox(IScreen& screen, const std::string& nick, CGameSpyPeer* peer,
+                         const std::vector<TRefPtr<CTexture>>& twoInput, const std::vector<TRefPtr<CTexture>>& eightScroll,
+                         const std::vector<TRefPtr<CTexture>>& nineFrame);
 
 }  // namespace GameMenu
