@@ -206,7 +206,7 @@ bool CMenuLogin::OnChar(const char* text) {
             box->OnChar(text);
             return true;
         }
-    return IScreen::OnChar(text);
+    return false;
 }
 
 bool CMenuLogin::OnKeyPressed(const char* key) {
@@ -215,8 +215,8 @@ bool CMenuLogin::OnKeyPressed(const char* key) {
             box->OnKeyPressed(key);
             return true;
         }
-    IScreen::OnKeyPressed(key);
-    return false;
+    // Escape leaves for the main menu.
+    return IScreen::OnKeyPressed(key);
 }
 
 void CMenuLogin::OnBack() { ChangeScreen("MainMenu"); }

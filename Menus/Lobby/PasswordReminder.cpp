@@ -55,24 +55,15 @@ std::string Escaped(std::string text) {
 }  // namespace
 
 const char* ReminderResultText(EHttpResult result) {
+    // The HTTP layer's texts, but for the two that the reminder words differently.
     switch (result) {
-        case HTTP_OUT_OF_MEMORY: return "Out of Memory";
-        case HTTP_BUFFER_OVERFLOW: return "Buffer overflow";
-        case HTTP_PARSE_URL_FAILED: return "Failed to Parse URL";
-        case HTTP_HOST_LOOKUP_FAILED: return "Host lookup Failed";
-        case HTTP_SOCKET_INIT_FAILED: return "Socket Init Failed";
-        case HTTP_CONNECT_FAILED: return "Connection Failed";
-        case HTTP_BAD_RESPONSE: return "Bad Responce";
-        case HTTP_REQUEST_REJECTED: return "Host Rejected Request";
-        case HTTP_UNAUTHORIZED: return "Not Authorized for Request";
         case HTTP_FORBIDDEN: return "Forbidden!";
-        case HTTP_FILE_NOT_FOUND: return "File not Found";
-        case HTTP_SERVER_ERROR: return "Server Error";
-        case HTTP_FILE_READ_FAILED: return "File read Failed";
-        case HTTP_FILE_INCOMPLETE: return "File Incomplete";
-        case HTTP_FILE_TOO_BIG: return "File is Too Big!";
-        default: return "Unknown Error!";
+        case HTTP_SUCCESS:
+        case HTTP_UNKNOWN_ERROR: return "Unknown Error!";
+        default: break;
     }
+    const char* text = HttpResultText(result);
+    return std::strcmp(text, "Unknown Error") == 0 ? "Unknown Error!" : text;
 }
 
 void ReminderRequestCompleted(EHttpResult result, const char* reply, std::size_t replyLen, void* param) {

@@ -179,6 +179,16 @@ TEST_F(MenuLoginTest, WhileAWindowIsOpenOtherElementsGetNoClick) {
     EXPECT_EQ(lobby->Sent().size(), before);
 }
 
+TEST_F(MenuLoginTest, EscapeLeavesForTheMainMenuUnlessABoxIsEdited) {
+    screen->GetNickBox()->StartEditing();
+    EXPECT_TRUE(screen->OnKeyPressed("\x1b"));
+    EXPECT_NE(manager.Last(), "MainMenu");
+    screen->GetNickBox()->SetEditing(false);
+    EXPECT_FALSE(screen->OnChar("a"));
+    EXPECT_TRUE(screen->OnKeyPressed("\x1b"));
+    EXPECT_EQ(manager.Last(), "MainMenu");
+}
+
 TEST_F(MenuLoginTest, ReminderButtons) {
     screen->GetEmailBox()->SetText("");
     screen->OnForgotPasswordOrNickFunctor();

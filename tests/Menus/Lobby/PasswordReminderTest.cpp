@@ -16,49 +16,18 @@
 
 #include "Menus/Lobby/PasswordReminder.h"
 #include "TestSupport.h"
-#include "tools/LobbyServer/HttpService.h"
+#include "LobbyPagesThread.h"
 
 namespace passwordremindertest {
 
-// The lobby server's HTTP service in its own poll loop on a thread, until destroyed.
-class CPagesThread {
+// The pages with one account, alice@example.com.
+class CPagesThread : public lobbytestsupport::CServiceThread {
 public:
     explicit CPagesThread(std::string outbox)
-        : m_service(std::move(outbox), [](const std::string& who) {
+        : CServiceThread(std::move(outbox), [](const std::string& who) {
               return who == "alice@example.com" ? who : std::string();
-          }) {
-        std::string error;
-        m_ok = m_service.Listen(0, &error) && ::pipe(m_stop) == 0;
-        m_service.SetLog([](const std::string&) {});
-        if (m_ok) m_thread = std::thread([this] { Run(); });
-    }
-    ~CPagesThread() {
-        if (m_thread.joinable()) {
-            (void)!::write(m_stop[1], "x", 1);
-            m_thread.join();
-        }
-        if (m_ok) {
-            ::close(m_stop[0]);
-            ::close(m_stop[1]);
-        }
-    }
-    bool Ok() const { return m_ok; }
-    std::string Host() const { return "http://127.0.0.1:" + std::to_string(m_service.Port()); }
-
-private:
-    void Run() {
-        for (;;) {
-            std::vector<pollfd> fds{{m_stop[0], POLLIN, 0}};
-            m_service.AppendPollFds(fds);
-            ::poll(fds.data(), fds.size(), -1);
-            if (fds[0].revents) return;
-            m_service.Serve(fds);
-        }
-    }
-    lobby::CHttpService m_service;
-    int m_stop[2] = {-1, -1};
-    bool m_ok = false;
-    std::thread m_thread;
+          }) {}
+    std::string Host() const { return Url(""); }
 };
 
 // Answers one connection with fixed bytes after reading its request head.
