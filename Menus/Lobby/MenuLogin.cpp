@@ -158,7 +158,10 @@ bool CMenuLogin::Build() {
     auto* ok = new CMenuButton(m_textures[kTexYes], m_textures[kTexYesHovered], "", 0.4f, 0.4f, ClickAction(),
                                kAnswerWidth, kAnswerHeight, 0);
     m_message = AddConfirmationWindow(m_textures[kTexWindow], m_textures[kTexBackdrop], {ok}, MenuText(11511));
-    m_wait = AddConfirmationWindow(m_textures[kTexWindow], m_textures[kTexBackdrop], {}, MenuText(20106));
+    // A service that never answers must not hold the player: the wait can be given up.
+    auto* cancel = new CMenuButton(m_textures[kTexNo], m_textures[kTexNoHovered], "", 0.4f, 0.4f,
+                                   [this] { OnWaitCancelled(); }, kAnswerWidth, kAnswerHeight, 0);
+    m_wait = AddConfirmationWindow(m_textures[kTexWindow], m_textures[kTexBackdrop], {cancel}, MenuText(20106));
     m_errorButton = new CMenuButton(m_textures[kTexYes], m_textures[kTexYesHovered], "", 0.4f, 0.4f,
                                     [this] { OnErrorWindowClosed(); }, kAnswerWidth, kAnswerHeight, 0);
     m_error = AddConfirmationWindow(m_textures[kTexWindow], m_textures[kTexBackdrop], {m_errorButton}, MenuText(11511));
@@ -305,6 +308,14 @@ void CMenuLogin::OnNewUserResult(bool success, int code) {
 void CMenuLogin::OnPresenceError(const std::string& text) {
     m_wait->ResetState();
     ShowMessage(text);
+}
+
+void CMenuLogin::OnWaitCancelled() {
+    m_wait->ResetState();
+    CGameSpyPresence::GetInstance()->Disconnect();
+    if (m_connectionState == kConnectionPeerConnecting) CGameSpyPeer::GetInstance()->Disconnect(this);
+    m_connectionState = kConnectionIdle;
+    m_ready = true;
 }
 
 void CMenuLogin::OnErrorWindowClosed() {

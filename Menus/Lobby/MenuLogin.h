@@ -43,6 +43,8 @@ public:
     void OnNewUserFunctor();
     void OnForgotPasswordOrNickFunctor();
     void OnErrorWindowClosed();
+    // The wait window's cancel: ends the presence connection and a connecting peer.
+    void OnWaitCancelled();
 
     // ILobbyPresenceReceiver.
     void OnPresenceConnected(bool success, std::uint32_t profile) override;

@@ -14,6 +14,7 @@
 #include "Menus/Lobby/MenuLogin.h"
 #include "Menus/MenuTestSupport.h"
 #include "Menus/Multiplayer/NetConfig.h"
+#include "LobbyPagesThread.h"
 #include "Platform/Lobby/LobbyFake.h"
 
 namespace menulogintest {
@@ -200,6 +201,28 @@ TEST_F(MenuLoginTest, ReminderButtons) {
     screen->GetEmailBox()->SetText("alice@example.com");
     screen->OnForgotPasswordOrNickFunctor();
     EXPECT_EQ(Message(), "reminder failed");
+
+    // The lobby server's pages take the request.
+    lobbytestsupport::CServiceThread pages("outbox.txt", [](const std::string& who) { return who; });
+    ASSERT_TRUE(pages.Ok());
+    const std::string url = pages.Url("");
+    C_Config::GetInstancePtr()->LOBBY_HTTP_PORT = std::atoi(url.substr(url.rfind(':') + 1).c_str());
+    screen->GetMessageWindow()->ResetState();
+    screen->OnForgotPasswordOrNickFunctor();
+    EXPECT_EQ(Message(), "reminder sent");
+    EXPECT_NE(testsupport::ReadFile("outbox.txt").find("email:alice@example.com"), std::string::npos);
+}
+
+TEST_F(MenuLoginTest, TheWaitCanBeGivenUp) {
+    Fill("alice", "alice@example.com", "secret");
+    screen->OnLoginFunctor();
+    ASSERT_TRUE(screen->GetWaitWindow()->IsOpen());
+    EXPECT_EQ(screen->GetWaitWindow()->GetNumButtons(), 1);
+    screen->OnWaitCancelled();
+    EXPECT_FALSE(screen->GetWaitWindow()->IsOpen());
+    EXPECT_FALSE(GameMenu::CGameSpyPresence::GetInstance()->IsConnected());
+    Frames(3);
+    EXPECT_NE(manager.Last(), "ServerList");
 }
 
 }  // namespace menulogintest
