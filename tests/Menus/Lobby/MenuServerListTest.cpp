@@ -60,19 +60,30 @@ TEST_F(MenuServerListTest, BuildJoinsTheTitleRoomAndListsOurVersionOnly) {
     EXPECT_FALSE(screen->GetJoinButton()->IsEnabled());
 }
 
-TEST_F(MenuServerListTest, JoinsABattleRoom) {
-    List(5, "BATTLE");
-    Select(0);
-    lobby->OfferRoom({"host5", "Player1"});
-    lobby->ClearSent();
-    screen->OnJoin();
-    EXPECT_EQ(Message(), "joining");
-    EXPECT_EQ(screen->GetMessageWindow()->GetNumButtons(), 0);
-    EXPECT_TRUE(SentLine("StopListingGames"));
-    EXPECT_TRUE(SentLine("LeaveRoom 0 "));
-    EXPECT_TRUE(SentLine("JoinStagingRoom 5 "));
-    for (int i = 0; i < 3 && manager.Last() != "LobbyBattleJoin"; ++i) screen->Update();
-    EXPECT_EQ(manager.Last(), "LobbyBattleJoin");
+TEST_F(MenuServerListTest, JoinsABattleOrCampaignRoom) {
+    struct Case {
+        std::string type, screen;
+    } cases[] = {{"BATTLE", "LobbyBattleJoin"}, {"CAMPAIGN", "LobbyCampaignJoin"}};
+    std::uint32_t id = 5;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(screen->Build());
+        screen->Update();
+        List(id, c.type);
+        Select(0);
+        lobby->OfferRoom({"host" + std::to_string(id), "Player1"});
+        lobby->ClearSent();
+        screen->OnJoin();
+        EXPECT_EQ(Message(), "joining");
+        EXPECT_EQ(screen->GetMessageWindow()->GetNumButtons(), 0);
+        EXPECT_TRUE(SentLine("StopListingGames"));
+        EXPECT_TRUE(SentLine("LeaveRoom 0 "));
+        EXPECT_TRUE(SentLine("JoinStagingRoom " + std::to_string(id) + " "));
+        for (int i = 0; i < 3 && manager.Last() != c.screen; ++i) screen->Update();
+        EXPECT_EQ(manager.Last(), c.screen);
+        EXPECT_FALSE(screen->GetMessageWindow()->IsOpen());
+        peer->LeaveStagingRoom("");
+        ++id;
+    }
 }
 
 TEST_F(MenuServerListTest, JoinWithoutAGameOfAKnownKindSendsNothing) {
