@@ -2,6 +2,8 @@
 // Menus/Lobby; a landed screen's stub is replaced by the include of its header.
 #pragma once
 
+#include "Menus/Lobby/MenuLogin.h"
+#include "Menus/Lobby/MenuServerList.h"
 #include "Menus/NamedScreen.h"
 
 #define ZR_LOBBY_STUB(Class, Name)                                                 \
@@ -14,8 +16,6 @@
 
 // Log-in, password reminder and the game browser.
 ZR_LOBBY_STUB(CPasswordMenu, "PasswordMenu")
-ZR_LOBBY_STUB(CMenuServerList, "ServerList")
-ZR_LOBBY_STUB(CMenuLogin, "Login")
 
 // Hosting screens.
 ZR_LOBBY_STUB(CMenuHostGame, "MultiHostGame")

@@ -149,7 +149,12 @@ TEST_F(GameStateMenuScreensTest, ALostLobbyConnectionReleasesTheLobbyScreensAndS
     lobby->DropConnection("Connection lost");
     peer->Think();
     EXPECT_TRUE(menu.IsCurrentScreen("Login"));
-    EXPECT_EQ(GameMenu::LobbyErrorText(), "Connection lost");
+    // The log-in screen shows the reason once, in its message window.
+    auto* shown = dynamic_cast<GameMenu::CMenuLogin*>(menu.GetScreen("Login"))->GetMessageWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsOpen());
+    EXPECT_EQ(shown->GetText(), "Connection lost");
+    EXPECT_TRUE(GameMenu::LobbyErrorText().empty());
     EXPECT_EQ(login.calls.back(), "reset");
     EXPECT_FALSE(peer->HasPeer());
     menu.Update();
