@@ -11,15 +11,9 @@
 #include "Menus/Framework/MenuServices.h"
 #include "Menus/Framework/MouseRouting.h"
 #include "Menus/Lobby/GameSpyPeer.h"
+#include "Menus/Lobby/MenuChatBox.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
-
-#if __has_include("Menus/Lobby/MenuChatBox.h")
-#include "Menus/Lobby/MenuChatBox.h"
-#define ZR_ROOM_CHAT 1
-#else
-#define ZR_ROOM_CHAT 0
-#endif
 
 namespace GameMenu {
 
@@ -121,28 +115,21 @@ void CMenuLobby::OnMaxPlayersKeyReceived(const std::string& value) {
     if (m_maxPlayersBox) m_maxPlayersBox->SetSelectedIndex(std::atoi(value.c_str()) - 2);
 }
 
-#if ZR_ROOM_CHAT
 CMenuChatBox* CMenuLobby::AddRoomChatBox(const std::string& nick) {
-    TextureList seventeen = Textures(kFrame2First, kFrame2Last);
-    for (const TRefPtr<CTexture>& t : ScrollTextures()) seventeen.push_back(t);
-    // Half the screen wide and centred, under the player list.
-    return AddElement(new CMenuChatBox(seventeen, m_textures[kChat], m_textures[kChatHovered], m_peer, nick,
-                                       CenterPosition(0.0f, 1.0f, kChatWidth), kChatY, kChatWidth, kChatHeight));
+    return AddChatBox(*this, nick, m_peer, Textures(kChat, kChatHovered), ScrollTextures(),
+                      Textures(kFrame2First, kFrame2Last));
 }
+
 bool CMenuLobby::OnChar(const char* text) { return m_chatBox && m_chatBox->OnChar(text); }
+
 bool CMenuLobby::OnKeyPressed(const char* key) {
     if (m_chatBox && m_chatBox->OnKeyPressed(key)) return true;
     return IScreen::OnKeyPressed(key);
 }
+
 void CMenuLobby::OnRoomMessageReceived(const std::string& nick, const std::string& message) {
     if (m_chatBox) m_chatBox->AddMessage(nick, message);
 }
-#else
-CMenuChatBox* CMenuLobby::AddRoomChatBox(const std::string&) { return nullptr; }
-bool CMenuLobby::OnChar(const char*) { return false; }
-bool CMenuLobby::OnKeyPressed(const char* key) { return IScreen::OnKeyPressed(key); }
-void CMenuLobby::OnRoomMessageReceived(const std::string&, const std::string&) {}
-#endif
 
 void CMenuLobby::OnBack() { LeaveRoom(); }
 

@@ -8,6 +8,9 @@
 #include "LobbyRoomSupport.h"
 #include "Menus/Framework/MenuComboBox.h"
 #include "Menus/Framework/MenuConfirmationWindow.h"
+#include "Menus/Framework/MenuInputBox.h"
+#include "Menus/Framework/MenuTextBox.h"
+#include "Menus/Lobby/MenuChatBox.h"
 #include "Menus/Lobby/MenuLobbyBattleSides.h"
 
 namespace lobbybattleroomtest {
@@ -497,6 +500,22 @@ TEST_F(BattleRoomTest, OnlyRowsBelowTheMaximumAreDrawn) {
     room.Draw();
     EXPECT_TRUE(drawn("me"));
     EXPECT_EQ(room.Row(2).Nick(), "me");  // the hidden row kept its state
+}
+
+TEST_F(BattleRoomTest, ChatTakesTheKeysWhileTypingAndShowsTheRoomsLines) {
+    CMenuLobbyBattleJoin& room = Join({"host"});
+    ASSERT_NE(room.GetChatBox(), nullptr);
+    room.GetChatBox()->GetInputBox()->StartEditing();
+    EXPECT_TRUE(room.OnKeyPressed("\x1b"));  // Escape goes to the chat, not to OnBack
+    EXPECT_EQ(CountSentStarting("LeaveRoom 2"), 0);
+    EXPECT_TRUE(manager.changes.empty() || manager.changes.back() == CMenuLobbyBattleJoin::kName);
+    room.GetChatBox()->GetInputBox()->StartEditing();
+    for (const char* c : {"h", "i", "\r"}) room.OnChar(c);
+    EXPECT_TRUE(Sent("MessageRoom 2 hi 0"));
+    lobby->RoomMessage("host", "hello", 0);
+    Pump(room);
+    const std::u16string text = room.GetChatBox()->GetTextBox()->GetSourceText();
+    EXPECT_NE(text.find(u"<host>: hello"), std::u16string::npos);
 }
 
 }  // namespace lobbybattleroomtest
