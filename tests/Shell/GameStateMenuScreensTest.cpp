@@ -55,16 +55,17 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
     GameMenu::GetMenuHooks().requestQuit = [&quits] { ++quits; };
     // The direct-connection entry and clients leave on Escape but report the key as not used.
     const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient"};
-    // A host's staging room asks before it is left; the walk answers yes.
-    auto answerLeaveQuestion = [&] {
-        auto* room = dynamic_cast<GameMenu::CMenuLobby*>(menu.GetCurrentScreen());
-        if (room && room->GetMessageWindow() && room->GetMessageWindow()->IsOpen()) room->LeaveRoom();
-    };
+    // A staging room's chat line takes the keys while it is typed in, Escape included: the walk
+    // leaves by the back button, and answers yes when a host's room asks before it is left.
     auto escape = [&] {
         const std::string current = menu.GetCurrentScreen()->GetName();
-        const bool used = menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
-        answerLeaveQuestion();
-        return used;
+        if (auto* room = dynamic_cast<GameMenu::CMenuLobby*>(menu.GetCurrentScreen())) {
+            EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << current;
+            room->OnBack();
+            if (room->GetMessageWindow() && room->GetMessageWindow()->IsOpen()) room->LeaveRoom();
+            return true;
+        }
+        return menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
     };
     for (const char* name : GameMenu::kMenuScreenNames) {
         if (std::string(name) == "MainMenu") continue;
