@@ -4,6 +4,7 @@
 
 #include "Menus/Lobby/MenuLogin.h"
 #include "Menus/Lobby/MenuServerList.h"
+#include "Menus/Lobby/MenuLobbyBattleSides.h"
 #include "Menus/NamedScreen.h"
 
 #define ZR_LOBBY_STUB(Class, Name)                                                 \
@@ -27,8 +28,5 @@ ZR_LOBBY_STUB(CMenuBattleRecruit, "MultiBattleRecruit")
 ZR_LOBBY_STUB(CMenuLobbyCampaignHost, "LobbyCampaignHost")
 ZR_LOBBY_STUB(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
 
-// Battle staging rooms.
-ZR_LOBBY_STUB(CMenuLobbyBattleHost, "LobbyBattleHost")
-ZR_LOBBY_STUB(CMenuLobbyBattleJoin, "LobbyBattleJoin")
 
 #undef ZR_LOBBY_STUB

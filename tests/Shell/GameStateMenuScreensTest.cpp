@@ -12,6 +12,7 @@
 #include "Config/Config.h"
 #include "Menus/Lobby/GameSpyPeer.h"
 #include "Menus/Lobby/LobbyBackend.h"
+#include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Screens.h"
 #include "Platform/Lobby/LobbyFake.h"
 #include "Shell/GameStateMenu.h"
@@ -74,8 +75,16 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
     GameMenu::GetMenuHooks().requestQuit = [&quits] { ++quits; };
     // The direct-connection entry and clients leave on Escape but report the key as not used.
     const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient"};
+    // A staging room's chat line takes the keys while it is typed in, Escape included: the walk
+    // leaves by the back button, and answers yes when a host's room asks before it is left.
     auto escape = [&] {
         const std::string current = menu.GetCurrentScreen()->GetName();
+        if (auto* room = dynamic_cast<GameMenu::CMenuLobby*>(menu.GetCurrentScreen())) {
+            EXPECT_TRUE(menu.OnKeyPressed("\x1b")) << current;
+            room->OnBack();
+            if (room->GetMessageWindow() && room->GetMessageWindow()->IsOpen()) room->LeaveRoom();
+            return true;
+        }
         return menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
     };
     for (const char* name : GameMenu::kMenuScreenNames) {
