@@ -84,15 +84,6 @@ std::string UnitsMade(const std::string& log) {
     return std::regex_search(log, m, line) ? m[1].str() : std::string();
 }
 
-// Every "<role> : state hash XXXXXXXX" of a multiplayer log, in order.
-std::vector<std::string> StateHashes(const std::string& log, const std::string& role) {
-    std::vector<std::string> hashes;
-    const std::string key = role + " : state hash ";
-    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
-        hashes.push_back(log.substr(at + key.size(), 8));
-    return hashes;
-}
-
 // The host's clicks through "MierdaBattle1..3" (the first map, the host as nation 0 and the
 // joiner's seat as nation 3, the host's army bought for it) and the joiner's through
 // "MultiplayerClient" bring both into the host's battle; both start it and play it for a while:
@@ -172,9 +163,7 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
     const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
     const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
     ASSERT_GT(read.size(), 3u) << joinerGame.Tail();
-    std::size_t matched = 0;
-    for (std::size_t i = 0; i < sent.size() && matched < read.size(); ++i)
-        if (sent[i] == read[matched]) ++matched;
+    const std::size_t matched = HashesMatchedInOrder(sent, read);
     EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
                                     << matched << " snapshots\n"
                                     << joinerGame.Tail();
