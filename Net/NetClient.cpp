@@ -394,6 +394,12 @@ void CNetClient::HandleLoadMap(const NetPacket& packet) {
     if (IsBattle()) {
         config.ID_MAPA = map;
         config.secondIdList = sides;
+        // The nation the host's table gives this seat (the host's set-up chose it); a refused wish
+        // leaves none there, and the player keeps its own.
+        if (entry > 0 && entry < m_clients.count) {
+            const int nation = m_clients.clients[static_cast<std::size_t>(entry)].nation;
+            if (nation >= 0 && nation <= kNetLastNation) m_playerArmy = nation;
+        }
     }
     if (!IsBattle()) {
         // The host's seat list settles every player's nation.

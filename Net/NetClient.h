@@ -53,6 +53,8 @@ public:
     void SetConnectCancel(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
     // The seat the host's campaign load order gave this player, -1 before it.
     int GetSeat() const { return m_seat; }
+    // The nation this player plays: its own wish, or the one the host's load order seated it as.
+    int GetPlayerArmy() const { return m_playerArmy; }
     void SendNationChange(int nation);
     void SendBattleInfo(const std::vector<TNetUnitInfo>& units);
     void SendBattleUnits(const std::vector<TNetUnitInfo>& units) { SendBattleInfo(units); }

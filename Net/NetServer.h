@@ -89,7 +89,8 @@ private:
     std::string SenderName(const NetPacket& packet) const;
     bool IsNationFree(int nation, int entry) const;
     // The nation the host gave the entry's seat in a campaign set up by seats (the configuration's
-    // seat list, one nation per player), or -1 when the host left the choice to the joiner.
+    // seat list, one nation per player) or in a battle set up in the menus (the seat list at the
+    // start), or -1 when the host left the choice to the joiner.
     int HostSeatNation(int entry) const;
     void AssignFreeNations();
     bool AllStaticDataReceived() const;
@@ -118,6 +119,7 @@ private:
     int m_listenPort = -1;
     std::mt19937 m_shuffle;
     std::vector<int> m_sideList;
+    std::vector<std::int32_t> m_battleSeats;
     // A campaign's seat list went out: static data arriving later change no nation.
     bool m_seatsSent = false;
     // Table entries whose static data (name, nation) were handled.

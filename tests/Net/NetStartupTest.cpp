@@ -43,6 +43,8 @@ protected:
         SetNetBattleSetup(&setup);
         C_Config::GetInstancePtr()->FAST_UNIT_MOVEMENT = 0;
         std::filesystem::create_directories(log.Dir() / "MainMenu");
+        // No seat list left by another test's start.
+        C_Config::GetInstancePtr()->secondIdList.clear();
     }
     ~NetStartup() override {
         clients.clear();
@@ -242,6 +244,34 @@ TEST_F(NetStartup, ASeatTheHostGaveANationRefusesAnotherBeforeTheLoad) {
     EXPECT_TRUE(Logged("CNetServer : seat 1 plays the host's nation 4\n"));
     C_Config::GetInstancePtr()->firstIdList.clear();
 }
+
+struct BattleSeatCase {
+    std::vector<std::int32_t> seats;  // the seat list when the host starts
+    std::vector<int> nations;         // the table and each joiner's army after the load order
+};
+
+class NetStartupBattleSeats : public NetStartup, public ::testing::WithParamInterface<BattleSeatCase> {};
+
+TEST_P(NetStartupBattleSeats, ABattleSetUpInTheMenusSeatsEachJoinerAsTheNationTheHostBoughtFor) {
+    C_Config::GetInstancePtr()->secondIdList = GetParam().seats;
+    hooks.localNation = 0;
+    Host(CNetNode::kGameBattle, 3);
+    ASSERT_TRUE(Join(CNetNode::kGameBattle, 3).Connect("127.0.0.1"));
+    ASSERT_TRUE(Join(CNetNode::kGameBattle, 5).Connect("127.0.0.1"));
+    Run(40);
+    server->SendLoadMap();
+    Run(40);
+    std::vector<int> nations;
+    for (int i = 0; i < 3; ++i) nations.push_back(server->Clients().clients[static_cast<std::size_t>(i)].nation);
+    EXPECT_EQ(nations, GetParam().nations);
+    EXPECT_EQ(clients[0]->GetPlayerArmy(), GetParam().nations[1]);
+    EXPECT_EQ(clients[1]->GetPlayerArmy(), GetParam().nations[2]);
+    C_Config::GetInstancePtr()->secondIdList.clear();
+}
+
+// A list of another length (the headless start's) leaves the choice to the joiners.
+INSTANTIATE_TEST_SUITE_P(HostSeats, NetStartupBattleSeats,
+                         ::testing::Values(BattleSeatCase{{0, 4, 2}, {0, 4, 2}}, BattleSeatCase{{0, 4}, {0, 3, 5}}));
 
 TEST_F(NetStartup, BattleInfoCodesEachMemberWithItsTopBitInverted) {
     BitStream stream;

@@ -23,15 +23,6 @@ namespace {
 using namespace netgame;
 namespace fs = std::filesystem;
 
-// Every "<role> : state hash XXXXXXXX" of a multiplayer log, in order.
-std::vector<std::string> StateHashes(const std::string& log, const std::string& role) {
-    std::vector<std::string> hashes;
-    const std::string key = role + " : state hash ";
-    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
-        hashes.push_back(log.substr(at + key.size(), 8));
-    return hashes;
-}
-
 std::size_t Count(const std::string& log, const std::string& text) {
     std::size_t n = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
@@ -118,9 +109,7 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
     const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
     ASSERT_GT(read.size(), 3u) << joiner.Tail();
-    std::size_t matched = 0;
-    for (std::size_t i = 0; i < sent.size() && matched < read.size(); ++i)
-        if (sent[i] == read[matched]) ++matched;
+    const std::size_t matched = HashesMatchedInOrder(sent, read);
     EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
                                     << matched << " snapshots\n"
                                     << joiner.Tail();

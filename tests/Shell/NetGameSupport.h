@@ -101,6 +101,24 @@ inline std::string After(const std::string& log, const std::string& prefix) {
     return log.substr(from, log.find('\n', from) - from);
 }
 
+// Every "<role> : state hash XXXXXXXX" of a multiplayer log, in order.
+inline std::vector<std::string> StateHashes(const std::string& log, const std::string& role) {
+    std::vector<std::string> hashes;
+    const std::string key = role + " : state hash ";
+    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
+        hashes.push_back(log.substr(at + key.size(), 8));
+    return hashes;
+}
+
+// How many of the joiner's hashes, in order, are found among the host's in order: all of them when
+// after every snapshot the joiner's battle hashed as the host's did when it sent it.
+inline std::size_t HashesMatchedInOrder(const std::vector<std::string>& sent, const std::vector<std::string>& read) {
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < sent.size() && matched < read.size(); ++i)
+        if (sent[i] == read[matched]) ++matched;
+    return matched;
+}
+
 inline Keys NetKeys(int mode, bool host, int nation, int port, const char* name) {
     return {{"EXECUTION_TIME", "90000"}, {"INTERFACE_MODE", std::to_string(mode)}, {"ID_MAPA", "1"},
             {"BANDO", std::to_string(nation)}, {"NETCONNECT", "1"}, {"NETHOST", host ? "1" : "0"},

@@ -1,0 +1,224 @@
+// LAN games started from the menus, between real game processes on this machine, each in a game
+// folder of its own and driven by its input script: a host sets a battle up through its three
+// steps and a joiner types the host's address; both enter that battle with each its own nation and
+// play it in step. A host sets a campaign up by seats and two joiners reach it as the nations the
+// host chose for them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "NetGameSupport.h"
+#include "TestSupport.h"
+
+namespace netmenuroadtest {
+
+using namespace netgame;
+namespace fs = std::filesystem;
+
+// The menus' network games listen on the multiplayer constants' server port (a campaign one
+// below it): the tables pack with that constant set to a port of this run, made in the current
+// folder as "tables.dat". Every player gets the same pack, so the data check still agrees.
+bool MakeTablesPackWithServerPort(int port, std::string* why) {
+    const std::string pack = std::string(ZRHAB_GAME_DIR) + "/data_files/tables.dat";
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "extract", pack, "tables/"}, "extract.txt", "extract.txt") != 0)
+        return *why = testsupport::ReadFile("extract.txt"), false;
+    const fs::path constants = "tables/TABLES/MULTIPLAYERCONSTANTS.XML";
+    const std::string text = testsupport::ReadFile(constants);
+    const std::regex key("\"SERVER_PORT\" Value=\"[0-9]+\"");
+    if (!std::regex_search(text, key)) return *why = "no SERVER_PORT in " + constants.string(), false;
+    testsupport::WriteFile(constants, std::regex_replace(text, key, "\"SERVER_PORT\" Value=\"" + std::to_string(port) + "\""));
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "tables.dat", "tables", "TABLES"}, "pack.txt", "pack.txt") != 0)
+        return *why = testsupport::ReadFile("pack.txt"), false;
+    return true;
+}
+
+void UseTablesPack(const char* player) {
+    const fs::path link = fs::path(player) / "data_files/tables.dat";
+    fs::remove(link);
+    fs::copy_file("tables.dat", link);
+}
+
+// The menus' keys: the game starts in the main menu, no network game set up.
+Keys MenuKeys() {
+    return {{"EXECUTION_TIME", "120000"}, {"INTERFACE_MODE", "2"}, {"NETCONNECT", "0"}, {"NETHOST", "0"},
+            {"RENDER_HIERBA", "0"},       {"RENDER_CLOUDS", "0"},  {"RENDER_BLOOM_EFFECT", "0"},
+            {"RENDER_SHADOWMAPS", "0"}};
+}
+
+// Where the screens put what the scripts click (fractions of the window).
+constexpr const char* kLanGame = "click 0.5 0.75\n";           // main menu, below Credits
+constexpr const char* kNameBox = "click 0.5 0.328\n";          // "Multiplayer"
+constexpr const char* kHostBattle = "click 0.5 0.404\n";
+constexpr const char* kJoinBattle = "click 0.5 0.466\n";
+constexpr const char* kHostCampaign = "click 0.5 0.529\n";
+constexpr const char* kJoinCampaign = "click 0.5 0.591\n";
+constexpr const char* kForward = "click 0.9375 0.8108\n";      // every set-up step
+constexpr const char* kRow0 = "click 0.0654 0.4453\n";         // "MierdaBattle2": the portraits
+constexpr const char* kRow1 = "click 0.0654 0.534\n";
+constexpr const char* kNation0 = "click 0.6934 0.5404\n";      // "MierdaBattle2": nation buttons
+constexpr const char* kNation3 = "click 0.6475 0.625\n";
+constexpr const char* kBuyForMe = "click 0.6816 0.6992\n";     // "MierdaBattle3"
+constexpr const char* kAutoConnect = "click 0.6133 0.457\n";   // the client screens
+constexpr const char* kAddressBox = "click 0.5967 0.534\n";
+constexpr const char* kApply = "click 0.5 0.807\n";
+
+// From the main menu to the entry, the name typed over the default one.
+std::string EnterAs(const std::string& name) {
+    return std::string("wait screen MainMenu 60000\n") + kLanGame + "wait screen Multiplayer 20000\n" + "after 300 " +
+           kNameBox + "after 200 key BACK\nkey BACK\nkey BACK\ntype " + name + "\n";
+}
+
+// A client screen: the search unticked, the host's address typed, Apply.
+std::string JoinAt(const char* button, const char* screen) {
+    return std::string("after 300 ") + button + "wait screen " + screen + " 20000\n" + "after 300 " + kAutoConnect +
+           "after 300 " + kAddressBox + "type 127.0.0.1\n" + "after 300 " + kApply;
+}
+
+// What the map's object load made ("N unidades, N edificios, ..."), empty when not logged.
+std::string UnitsMade(const std::string& log) {
+    std::smatch m;
+    static const std::regex line("LoadMapObjects : ([0-9]+ unidades, [^\n]*)");
+    return std::regex_search(log, m, line) ? m[1].str() : std::string();
+}
+
+// The host's clicks through "MierdaBattle1..3" (the first map, the host as nation 0 and the
+// joiner's seat as nation 3, the host's army bought for it) and the joiner's through
+// "MultiplayerClient" bring both into the host's battle; both start it and play it for a while:
+// after every snapshot the joiner's battle hashes as the host's did. (A whole fight of two bought
+// armies of a dozen units and more would outlast the run.)
+TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPlaysItInStep) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
+    // Through the fly-in to the deployment, then the start plate until the battle runs, then a
+    // few seconds of it.
+    const std::string play =
+        "wait log \"Network battle loaded\" 60000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 30000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 30000\n"
+        "after 500 key HOME\n"
+        "wait ms 3000\n"
+        "quit\n";
+    const std::string host = EnterAs("Host") + "after 300 " + kHostBattle + "wait screen MierdaBattle1 20000\n" +
+                             "after 300 " + kForward + "wait screen MierdaBattle2 20000\n" + "after 300 " + kRow0 +
+                             "after 300 " + kNation0 + "after 300 " + kRow1 + "after 300 " + kNation3 + "after 300 " +
+                             kForward + "wait screen MierdaBattle3 20000\n" + "after 300 " + kBuyForMe + "after 300 " +
+                             kForward + play;
+    const std::string joiner = EnterAs("Joiner") + JoinAt(kJoinBattle, "MultiplayerClient") + play;
+    PlayerGame hostGame("host", MenuKeys(), host);
+    PlayerGame joinerGame("joiner", MenuKeys(), joiner);
+    for (const char* player : {"host", "joiner"}) UseTablesPack(player);
+    hostGame.Start();
+    // The joiner comes once the host has bought the armies (its connection attempts wait for the
+    // server a while).
+    ASSERT_TRUE(hostGame.WaitForLog("Comprada unidad")) << hostGame.Tail();
+    joinerGame.Start();
+    const int hostCode = hostGame.Wait();
+    const int joinerCode = joinerGame.Wait();
+    ASSERT_EQ(hostCode, 0) << hostGame.Tail();
+    ASSERT_EQ(joinerCode, 0) << joinerGame.Tail();
+
+    const std::string hostLog = hostGame.Log(), joinerLog = joinerGame.Log();
+    const std::string hostNet = hostGame.NetLog(), joinerNet = joinerGame.NetLog();
+    // The names typed in the entry; the address typed on the client screen; the joiner seated as
+    // the nation the host chose for the second player.
+    EXPECT_NE(joinerLog.find("MultiplayerClient: joining the battle at 127.0.0.1"), std::string::npos) << joinerGame.Tail();
+    EXPECT_NE(joinerNet.find("CNetClient : Player name: Host"), std::string::npos) << joinerGame.Tail();
+    EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 3"), std::string::npos) << hostGame.Tail();
+    for (const char* pack : {"tables.dat = Ok.", "scripts.dat = Ok."})
+        EXPECT_NE(joinerNet.find(pack), std::string::npos) << pack << "\n" << joinerGame.Tail();
+
+    // The host's battle on both: its map, its sides, the armies it bought (the same set-up file,
+    // the same units on the field); each plays its own nation.
+    const std::string hostBattle = After(hostLog, "Network battle loaded: ");
+    const std::string joinerBattle = After(joinerLog, "Network battle loaded: ");
+    ASSERT_FALSE(hostBattle.empty()) << hostGame.Tail();
+    ASSERT_FALSE(joinerBattle.empty()) << joinerGame.Tail();
+    EXPECT_EQ(hostBattle.substr(0, hostBattle.find(", player")), joinerBattle.substr(0, joinerBattle.find(", player")));
+    EXPECT_EQ(hostBattle.find("map 0, "), 0u) << hostBattle;
+    EXPECT_NE(hostBattle.find("sides 0:0 3:1"), std::string::npos) << hostBattle;
+    EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
+    EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
+    const std::string setup = testsupport::ReadFile("host/MainMenu/battleInfo.rts");
+    EXPECT_FALSE(setup.empty());
+    EXPECT_EQ(testsupport::ReadFile("joiner/MainMenu/battleInfo.rts"), setup) << "the host's set-up file";
+    const std::string hostUnits = UnitsMade(hostLog);
+    EXPECT_FALSE(hostUnits.empty()) << hostGame.Tail();
+    EXPECT_EQ(UnitsMade(joinerLog), hostUnits);
+    EXPECT_NE(hostLog.find("Comprada unidad faction 0"), std::string::npos);
+    EXPECT_NE(hostLog.find("Comprada unidad faction 3"), std::string::npos) << "the computer's purchase for the joiner";
+    for (const std::string* log : {&hostLog, &joinerLog}) EXPECT_NE(log->find("The battle starts"), std::string::npos);
+    EXPECT_NE(joinerNet.find("CNetClient : ID_START_GAME"), std::string::npos) << joinerGame.Tail();
+
+    // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
+    const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
+    const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
+    ASSERT_GT(read.size(), 3u) << joinerGame.Tail();
+    const std::size_t matched = HashesMatchedInOrder(sent, read);
+    EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
+                                    << matched << " snapshots\n"
+                                    << joinerGame.Tail();
+}
+
+// The host's clicks through "MierdaCampaign1" (three players: itself as nation 0, the second
+// seat 3, the third 5) and "MultiCampaign2" (Start), and two joiners' through
+// "MultiCampaignClient", bring all three into the campaign, each as its seat's nation.
+TEST(NetMenuRoadRunTest, AHostSetsACampaignUpBySeatsAndTwoJoinersReachItAsTheirSeatsNations) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    // A campaign listens one below the server port.
+    ASSERT_TRUE(MakeTablesPackWithServerPort(port + 1, &why)) << why;
+    const std::string loaded = "wait log \"Network campaign loaded\" 60000\nafter 300 quit\n";
+    const std::string host = EnterAs("Host") + "after 300 " + kHostCampaign + "wait screen MierdaCampaign1 20000\n" +
+                             "after 300 click 0.328 0.284\n"   // the players list, open
+                             "after 300 click 0.2734 0.3424\n"  // its second line: 3
+                             "after 300 click 0.0742 0.3724\n"  // seat 0, nation 0
+                             "after 300 click 0.4326 0.4818\n"
+                             "after 300 click 0.0742 0.4323\n"  // seat 1, nation 3
+                             "after 300 click 0.3867 0.5638\n"
+                             "after 300 click 0.0742 0.4922\n"  // seat 2, nation 5
+                             "after 300 click 0.5703 0.5638\n" +
+                             "after 300 " + kForward + "wait screen MultiCampaign2 20000\n" + "after 300 " + kForward +
+                             loaded;
+    PlayerGame hostGame("host", MenuKeys(), host);
+    PlayerGame first("first", MenuKeys(), EnterAs("First") + JoinAt(kJoinCampaign, "MultiCampaignClient") + loaded);
+    PlayerGame second("second", MenuKeys(), EnterAs("Second") + JoinAt(kJoinCampaign, "MultiCampaignClient") + loaded);
+    for (const char* player : {"host", "first", "second"}) UseTablesPack(player);
+    hostGame.Start();
+    ASSERT_TRUE(hostGame.WaitForLog("Starting the campaign server for 3 players as nation 0")) << hostGame.Tail();
+    first.Start();
+    second.Start();
+    const int codes[] = {hostGame.Wait(), first.Wait(), second.Wait()};
+    ASSERT_EQ(codes[0], 0) << hostGame.Tail();
+    ASSERT_EQ(codes[1], 0) << first.Tail();
+    ASSERT_EQ(codes[2], 0) << second.Tail();
+
+    std::vector<std::string> nations;
+    for (const PlayerGame* game : {&hostGame, &first, &second}) {
+        const std::string line = After(game->Log(), "Network campaign loaded: nation ");
+        ASSERT_FALSE(line.empty()) << game->Tail();
+        nations.push_back(line.substr(0, line.find(',')));
+        // Every player sees the host's seats.
+        EXPECT_NE(line.find("seats 0 3 5"), std::string::npos) << line;
+    }
+    EXPECT_EQ(nations[0], "0");
+    // The joiners' seats follow their connection order: together they play 3 and 5.
+    EXPECT_NE(nations[1], nations[2]);
+    for (std::size_t i = 1; i < 3; ++i) EXPECT_TRUE(nations[i] == "3" || nations[i] == "5") << nations[i];
+    for (const PlayerGame* game : {&first, &second})
+        EXPECT_NE(game->Log().find("MultiCampaignClient: joining the campaign at 127.0.0.1"), std::string::npos)
+            << game->Tail();
+}
+
+}  // namespace netmenuroadtest
