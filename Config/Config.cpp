@@ -638,6 +638,10 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     r.T("PLAYER_NAME", PLAYER_NAME, sizeof PLAYER_NAME);
     std::memset(GAME_NAME, 0, 20);
     r.T("GAME_NAME", GAME_NAME, sizeof GAME_NAME);
+    // Older files lack the lobby keys: the defaults hold then.
+    r.T("LOBBY_HOST", LOBBY_HOST, sizeof LOBBY_HOST);
+    if (const int32_t port = r.I("LOBBY_PORT"); port != -1) LOBBY_PORT = port;
+    if (const int32_t port = r.I("LOBBY_HTTP_PORT"); port != -1) LOBBY_HTTP_PORT = port;
     URG_ENABLE = r.E("URG_ENABLE");
     URG_NUM_USA_AIR_UNITS = r.I("URG_NUM_USA_AIR_UNITS");
     URG_NUM_USA_VEHICLE_UNITS = r.I("URG_NUM_USA_VEHICLE_UNITS");

@@ -296,6 +296,10 @@ public:
     char PLAYER_NAME[20] = "Player";
     char lobbyName[30] = {};
     char GAME_NAME[22] = "Game";
+    // The lobby server (zrhab-lobbyd) the online screens talk to, and the port of its reminder pages.
+    char LOBBY_HOST[64] = "127.0.0.1";
+    int32_t LOBBY_PORT = 28900;
+    int32_t LOBBY_HTTP_PORT = 28980;
     int32_t ACTIVE_AI = 1;
     bool URG_ENABLE = false;
     int32_t URG_NUM_USA_AIR_UNITS = 0;

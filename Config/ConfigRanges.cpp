@@ -49,6 +49,8 @@ constexpr T_SettingRange kSettingRanges[] = {
     {"NET_NUM_PLAYERS", 2, 8, 2},
     {"NET_TURN_SECONDS", 5, 86400, 120},
     {"PORT_HOST", 1, 65535, 60000},
+    {"LOBBY_PORT", 1, 65535, 28900},
+    {"LOBBY_HTTP_PORT", 1, 65535, 28980},
 };
 
 // A whole decimal number, with a minus sign at most, and nothing else; saturated to 32 bits.

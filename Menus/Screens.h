@@ -8,6 +8,7 @@
 #include "Menus/SettingsScreens.h"
 #include "Menus/SinglePlayerScreens.h"
 #include "Menus/MultiplayerScreens.h"
+#include "Menus/LobbyScreens.h"
 #include "Menus/Screens/CreditsScreen.h"
 #include "Menus/Screens/ExitScreen.h"
 #include "Menus/Screens/LoadCampaignScreen.h"
@@ -20,26 +21,6 @@ namespace GameMenu {
 constexpr int kMenuScreenCount = 51;
 // The registered names, in creation order.
 extern const char* const kMenuScreenNames[kMenuScreenCount];
-
-#define ZR_MENU_SCREEN(Class, Name)                                                \
-    class Class : public CNamedScreen {                                            \
-    public:                                                                        \
-        explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
-    };
-
-ZR_MENU_SCREEN(CPasswordMenu, "PasswordMenu")
-ZR_MENU_SCREEN(CMenuServerList, "ServerList")
-ZR_MENU_SCREEN(CMenuHostGame, "MultiHostGame")
-ZR_MENU_SCREEN(CMenuHostGameCampaign1, "MultipCampaign1")
-ZR_MENU_SCREEN(CMenuLobbyCampaignHost, "LobbyCampaignHost")
-ZR_MENU_SCREEN(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
-ZR_MENU_SCREEN(CMenuConfigureBattle, "MultiConfigureBattle")
-ZR_MENU_SCREEN(CMenuLobbyBattleHost, "LobbyBattleHost")
-ZR_MENU_SCREEN(CMenuLobbyBattleJoin, "LobbyBattleJoin")
-ZR_MENU_SCREEN(CMenuBattleRecruit, "MultiBattleRecruit")
-ZR_MENU_SCREEN(CMenuLogin, "Login")
-
-#undef ZR_MENU_SCREEN
 
 // Creates the 51 screens in order, each constructed with the manager, and hands each to add.
 void CreateMenuScreens(IScreenManager* manager, const std::function<void(IScreen*)>& add);

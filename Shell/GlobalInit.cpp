@@ -47,7 +47,9 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANUnitDataManager.h"
-#include "Menus/GameSpyPeer.h"
+#include "Menus/Lobby/GameSpyPeer.h"
+#include "Menus/Lobby/GameSpyPresence.h"
+#include "Menus/Lobby/LobbyBackend.h"
 #include "Menus/Framework/MenuToolTip.h"
 #include "Net/NetControl.h"
 #include "Shell/NetCampaignServices.h"
@@ -406,10 +408,11 @@ bool CommonGlobalInit() {
 
 void CommonGlobalRelease() {
     CAdvisorManager::ReleaseInstance();
-    GameMenu::CGameSpyPeer::GetInstancePtr()->Disconnect();
+    GameMenu::CGameSpyPeer::GetInstancePtr()->Disconnect(nullptr);
     GameMenu::CGameSpyPeer::ReleaseInstance();
-    CGameSpyPresence::GetInstancePtr()->Disconnect();
-    CGameSpyPresence::ReleaseInstance();
+    GameMenu::CGameSpyPresence::GetInstancePtr()->Disconnect();
+    GameMenu::CGameSpyPresence::ReleaseInstance();
+    GameMenu::ReleaseLobbyBackend();
     GameMenu::CMenuToolTip::ReleaseInstance();
     ReleaseBattleAnimations();
     CMANGlobeTerritories::ReleaseInstance();

@@ -41,7 +41,7 @@ const std::vector<std::string> kStartUp = {
 };
 
 const std::vector<std::string> kShutDown = {
-    "CGameSpyPresence::Disconnect : Disconnecting from GameSpy Presence",
+    "GameMenu::CGameSpyPresence::Disconnect : Disconnecting from GameSpy Presence",
     "CommonGlobalRelease : Starting common global release...",
     "Script::ScriptEngine::Release : Script engine: Releasing",
     "CommonGlobalRelease : \tReleasing korvex system...",

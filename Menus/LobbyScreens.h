@@ -1,0 +1,34 @@
+// The online lobby screens in the screen table. Each stub stands for its screen until it lands in
+// Menus/Lobby; a landed screen's stub is replaced by the include of its header.
+#pragma once
+
+#include "Menus/NamedScreen.h"
+
+#define ZR_LOBBY_STUB(Class, Name)                                                 \
+    namespace GameMenu {                                                           \
+    class Class : public CNamedScreen {                                            \
+    public:                                                                        \
+        explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
+    };                                                                             \
+    }
+
+// Log-in, password reminder and the game browser.
+ZR_LOBBY_STUB(CPasswordMenu, "PasswordMenu")
+ZR_LOBBY_STUB(CMenuServerList, "ServerList")
+ZR_LOBBY_STUB(CMenuLogin, "Login")
+
+// Hosting screens.
+ZR_LOBBY_STUB(CMenuHostGame, "MultiHostGame")
+ZR_LOBBY_STUB(CMenuHostGameCampaign1, "MultipCampaign1")
+ZR_LOBBY_STUB(CMenuConfigureBattle, "MultiConfigureBattle")
+ZR_LOBBY_STUB(CMenuBattleRecruit, "MultiBattleRecruit")
+
+// Campaign staging rooms.
+ZR_LOBBY_STUB(CMenuLobbyCampaignHost, "LobbyCampaignHost")
+ZR_LOBBY_STUB(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
+
+// Battle staging rooms.
+ZR_LOBBY_STUB(CMenuLobbyBattleHost, "LobbyBattleHost")
+ZR_LOBBY_STUB(CMenuLobbyBattleJoin, "LobbyBattleJoin")
+
+#undef ZR_LOBBY_STUB
