@@ -18,10 +18,10 @@ ZR_LOBBY_STUB(CMenuServerList, "ServerList")
 ZR_LOBBY_STUB(CMenuLogin, "Login")
 
 // Hosting screens.
-ZR_LOBBY_STUB(CMenuHostGame, "MultiHostGame")
-ZR_LOBBY_STUB(CMenuHostGameCampaign1, "MultipCampaign1")
-ZR_LOBBY_STUB(CMenuConfigureBattle, "MultiConfigureBattle")
-ZR_LOBBY_STUB(CMenuBattleRecruit, "MultiBattleRecruit")
+#include "Menus/Lobby/BattleRecruit.h"
+#include "Menus/Lobby/ConfigureBattle.h"
+#include "Menus/Lobby/HostGame.h"
+#include "Menus/Lobby/HostGameCampaign1.h"
 
 // Campaign staging rooms.
 ZR_LOBBY_STUB(CMenuLobbyCampaignHost, "LobbyCampaignHost")
