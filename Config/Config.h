@@ -300,8 +300,6 @@ public:
     char LOBBY_HOST[64] = "127.0.0.1";
     int32_t LOBBY_PORT = 28900;
     int32_t LOBBY_HTTP_PORT = 28980;
-    // A lobby battle's unit purchase was written (no key); the battle staging room reads and clears it.
-    bool lobbyPurchaseDone = false;
     int32_t ACTIVE_AI = 1;
     bool URG_ENABLE = false;
     int32_t URG_NUM_USA_AIR_UNITS = 0;

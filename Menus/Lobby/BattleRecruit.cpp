@@ -59,7 +59,7 @@ void CMenuBattleRecruit::StartBattle() {
     if (!writer.Save(RTSInfoToLoadManager::kBattleInfoFile))
         ZR_LOG(LOG_LEVEL_ERROR, "GameMenu::CMenuBattleRecruit::OnStartButton",
                "The battle set-up \"%s\" could not be written", RTSInfoToLoadManager::kBattleInfoFile);
-    C_Config::GetInstancePtr()->lobbyPurchaseDone = true;
+    C_Config::GetInstancePtr()->lobbyFlag = true;
     CGameSpyPeer::GetInstance()->ClearRecruitScreen();
     ChangeScreen(RoomName());
 }
@@ -82,7 +82,7 @@ void CMenuBattleRecruit::ShowVoided(int textId) {
     CMenuConfirmationWindow* window = GetMessageWindow();
     if (!window) return;
     // A player ready with the voided army is ready no longer.
-    C_Config::GetInstancePtr()->lobbyPurchaseDone = false;
+    C_Config::GetInstancePtr()->lobbyFlag = false;
     CGameSpyPeer::GetInstance()->ChangeReady(false);
     window->SetButtonCallback(0, [this] { BackToRoom(); });
     window->Open(MenuText(textId), 1);
