@@ -2,6 +2,7 @@
 // Menus/Lobby; a landed screen's stub is replaced by the include of its header.
 #pragma once
 
+#include "Menus/Lobby/MenuLobbyBattleSides.h"
 #include "Menus/NamedScreen.h"
 
 #define ZR_LOBBY_STUB(Class, Name)                                                 \
@@ -27,8 +28,5 @@ ZR_LOBBY_STUB(CMenuLogin, "Login")
 ZR_LOBBY_STUB(CMenuLobbyCampaignHost, "LobbyCampaignHost")
 ZR_LOBBY_STUB(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
 
-// Battle staging rooms.
-ZR_LOBBY_STUB(CMenuLobbyBattleHost, "LobbyBattleHost")
-ZR_LOBBY_STUB(CMenuLobbyBattleJoin, "LobbyBattleJoin")
 
 #undef ZR_LOBBY_STUB

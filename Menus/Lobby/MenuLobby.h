@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Menus/Framework/Screen.h"
+#include "Menus/Lobby/LobbyReceivers.h"
 
 namespace GameMenu {
 
@@ -18,7 +19,7 @@ class CMenuChatBox;
 class CMenuComboBox;
 class CMenuConfirmationWindow;
 
-class CMenuLobby : public IScreen {
+class CMenuLobby : public IScreen, public ILobbyRoomReceiver {
 public:
     explicit CMenuLobby(IScreenManager* manager);
     ~CMenuLobby() override;
@@ -32,22 +33,8 @@ public:
     void OnBack() override;
 
     // ---- Receivers of the lobby peer (every staging room fills them in) ----
+    // The others (OnHostReceived ... GetMapName) are ILobbyRoomReceiver's, pure here too.
     virtual std::string GetGameKindText() = 0;
-    virtual void OnHostReceived(bool success, int index, const std::string& nick) = 0;
-    virtual void OnPlayerJoined(const std::string& nick) = 0;
-    virtual void OnPlayerReceived(bool success, int index, const std::string& nick) = 0;
-    virtual void OnPlayerLeft(const std::string& nick) = 0;
-    virtual void OnReadyChanged(const std::string& nick, bool ready) = 0;
-    virtual void OnHostChanged(const std::string& nick) = 0;
-    virtual void OnRoomChangedKeyReceived(const std::string& nick, const std::string& key,
-                                          const std::string& value) = 0;
-    virtual void OnGameStarted(const std::string& message) = 0;
-    virtual void OnUTMReceived(const std::string& nick, const std::string& command,
-                               const std::string& parameters) = 0;
-    // The room keys the room reads, in the order it asks for them.
-    virtual std::vector<std::string> GetRoomKeyNames() = 0;
-    // The map name reported for the hosted game.
-    virtual std::string GetMapName() = 0;
 
     // ---- Shared services ----
     // The first step of every staging room's builder; true.
@@ -55,14 +42,14 @@ public:
     // IP_HOST for a joining player: the host's private address behind the same public address,
     // else its public address when reachable directly, else "AutoConnect". The message is unused.
     void SetNETIpAddress(const std::string& message);
-    void OnRoomMessageReceived(const std::string& nick, const std::string& message);
-    void OnKicked();
+    void OnRoomMessageReceived(const std::string& nick, const std::string& message) override;
+    void OnKicked() override;
     void OnHostLeft();
     void LeaveRoom();
     void ReturnToServerList();
     void SetMaxPlayers(int n);
-    int GetNumPlayers() const { return m_playerCount; }
-    int GetMaxPlayers() const;
+    int GetNumPlayers() override { return m_playerCount; }
+    int GetMaxPlayers() override;
     void OnMaxPlayersKeyReceived(const std::string& value);
     void SetRoomKey(const std::string& key, const std::string& value, const std::string& nick);
     void PublishPing();
@@ -112,6 +99,8 @@ public:
     TextureList ScrollTextures() const;
 
 protected:
+    // The room's chat, for the local nick, appended to the element list.
+    CMenuChatBox* AddRoomChatBox(const std::string& nick);
     // The max-players box's choice: n players, never fewer than are listed.
     void ApplyMaxPlayersChoice(int n);
 
