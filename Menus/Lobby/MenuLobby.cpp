@@ -50,6 +50,9 @@ const char* const CMenuLobby::kTextureFiles[kTextureCount] = {
 CMenuLobby::CMenuLobby(IScreenManager* manager) : IScreen("Lobby", manager) {}
 
 CMenuLobby::~CMenuLobby() {
+    // The peer must not call a room that is gone.
+    if (CGameSpyPeer::IsCreated() && CGameSpyPeer::GetInstancePtr()->CurrentStagingRoom() == this)
+        CGameSpyPeer::GetInstancePtr()->LeaveStagingRoom("");
     for (TRefPtr<CTexture>& texture : m_textures) texture = nullptr;
 }
 
@@ -96,20 +99,12 @@ bool CMenuLobby::BuildCommon() {
 void CMenuLobby::Update() {
     if (m_maxPlayersBox && MouseToActiveElement(m_maxPlayersBox)) {
         if (m_maxPlayersBox->IsActive()) {
-            ApplyMaxPlayersChoice(m_maxPlayersBox->GetSelectedIndex() + 2);
+            SetMaxPlayers(m_maxPlayersBox->GetSelectedIndex() + 2);
             m_maxPlayersBox->ClearActive();
         }
         return;
     }
     IScreen::Update();
-}
-
-void CMenuLobby::ApplyMaxPlayersChoice(int n) {
-    if (n < m_playerCount) {
-        m_maxPlayersBox->SetSelectedIndex(m_playerCount - 2);
-        n = m_playerCount;
-    }
-    if (m_peer) m_peer->SetStagingRoomMaxPlayers(n);
 }
 
 void CMenuLobby::SetMaxPlayers(int n) {

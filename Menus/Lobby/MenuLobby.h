@@ -47,6 +47,7 @@ public:
     void OnHostLeft();
     void LeaveRoom();
     void ReturnToServerList();
+    // n players, never fewer than are listed.
     void SetMaxPlayers(int n);
     int GetNumPlayers() override { return m_playerCount; }
     int GetMaxPlayers() override;
@@ -101,8 +102,6 @@ public:
 protected:
     // The room's chat, for the local nick, appended to the element list.
     CMenuChatBox* AddRoomChatBox(const std::string& nick);
-    // The max-players box's choice: n players, never fewer than are listed.
-    void ApplyMaxPlayersChoice(int n);
 
     CMenuConfirmationWindow* m_messageWindow = nullptr;
     CMenuButton* m_firstWindowButton = nullptr;
