@@ -25,8 +25,7 @@ ZR_LOBBY_STUB(CMenuLogin, "Login")
 #include "Menus/Lobby/HostGameCampaign1.h"
 
 // Campaign staging rooms.
-ZR_LOBBY_STUB(CMenuLobbyCampaignHost, "LobbyCampaignHost")
-ZR_LOBBY_STUB(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
+#include "Menus/Lobby/LobbyCampaign.h"
 
 
 #undef ZR_LOBBY_STUB
