@@ -14,6 +14,7 @@
 #include "Menus/Framework/MenuToolTip.h"
 #include "Menus/Framework/MouseRouting.h"
 #include "Menus/Lobby/GameSpyPeer.h"
+#include "Menus/Multiplayer/NetControlSeam.h"
 #include "Rts/BattleInfoFile.h"
 #include "Services/Log.h"
 
@@ -612,6 +613,23 @@ void CMenuLobbyBattle::ShowMessage(int textId) {
     if (!m_messageWindow) return;
     m_messageWindow->SetText(MenuText(textId));
     m_messageWindow->Open(std::string(), -1);
+}
+
+void CMenuLobbyBattle::OpenWaitingWindow(const std::string& text, const ClickAction& cancel) {
+    if (!m_messageWindow || !m_firstWindowButton) return;
+    m_firstWindowButton->SetTextures(m_textures[kNo], m_textures[kNoHovered]);
+    m_firstWindowButton->SetClickAction(cancel);
+    m_messageWindow->SetText(text);
+    m_messageWindow->Open(std::string(), 1);
+}
+
+void CMenuLobbyBattle::EndNetworkAndLeave() {
+    NetControl().End();
+    C_Config& config = Config();
+    config.NETCONNECT = false;
+    config.INTERFACE_MODE = 2;
+    config.SetUseMenuWeather(false);
+    LeaveRoom();
 }
 
 void CMenuLobbyBattle::VoidPurchase(int textId) {

@@ -137,6 +137,10 @@ protected:
     // The purchase became void: the local row is no longer ready, and the window says why.
     void VoidPurchase(int textId);
     void ShowMessage(int textId);
+    // The wait for the network game: the window shows the text with one button, cancel, whose
+    // action is given; the way out ends the network game and leaves the room.
+    void OpenWaitingWindow(const std::string& text, const ClickAction& cancel);
+    void EndNetworkAndLeave();
     bool IsHostRoom() const { return m_hostRoom; }
 
     std::vector<std::array<TRefPtr<CTexture>, 3>> m_factionImages;

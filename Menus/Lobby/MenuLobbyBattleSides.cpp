@@ -143,8 +143,7 @@ void CMenuLobbyBattleHost::StartGame() {
     ExportBattleInfo();
     INetControlSeam& net = NetControl();
     m_lastPollTime = net.Now();
-    m_messageWindow->SetText(std::string(MenuText(kWaitingText)) + "0");
-    m_messageWindow->Open(std::string(), 0);
+    OpenWaitingWindow(std::string(MenuText(kWaitingText)) + "0", [this] { CancelStart(); });
     m_setupReader = std::make_unique<RTSInfoToLoadManager::CRTSInfoToLoadManager>(RTSInfoToLoadManager::kBattleInfoFile);
     config.NET_NUM_PLAYERS = m_playerCount;
     if (!net.Init(config.NETHOST, CNetNode::kGameBattle, &m_setupReader->GetInfo()))
@@ -192,6 +191,12 @@ void CMenuLobbyBattleHost::PollStart() {
     ChangeScreen("GAME_RTS");
 }
 
+void CMenuLobbyBattleHost::CancelStart() {
+    if (!m_startRequested) return;
+    m_startRequested = false;
+    EndNetworkAndLeave();
+}
+
 void CMenuLobbyBattleHost::ResetRowControls(int row) {
     T_LobbyBattleRow& r = m_rows.at(std::size_t(row));
     r.picture->ResetState();
@@ -208,7 +213,11 @@ void CMenuLobbyBattleHost::ResetRowControls(int row) {
 }
 
 void CMenuLobbyBattleHost::OnBack() {
-    if (m_startRequested) return;  // the waiting window has no way back
+    if (m_startRequested) {
+        if (m_messageWindow) m_messageWindow->ResetState();
+        CancelStart();
+        return;
+    }
     m_firstWindowButton->SetClickAction([this] { LeaveRoom(); });
     m_messageWindow->SetText(MenuText(kLeaveQuestionText));
     m_messageWindow->Open(std::string(), 2);
@@ -302,9 +311,7 @@ void CMenuLobbyBattleJoin::OnGameStarted(const std::string& message) {
     config.SetUseMenuWeather(true);
     SetNETIpAddress(message);
     ExportBattleInfo();
-    m_messageWindow->Open(std::string(), -1);
-    m_messageWindow->SetText(MenuText(kConnectingText));
-    m_messageWindow->SetNumButtons(0);
+    OpenWaitingWindow(MenuText(kConnectingText), [this] { CancelStart(); });
     INetControlSeam& net = NetControl();
     m_startRequested = true;
     m_lastPollTime = net.Now();
@@ -337,6 +344,21 @@ void CMenuLobbyBattleJoin::PollConnect() {
         return;
     }
     net.Control();
+}
+
+void CMenuLobbyBattleJoin::CancelStart() {
+    if (!m_startRequested) return;
+    m_startRequested = false;
+    EndNetworkAndLeave();
+}
+
+void CMenuLobbyBattleJoin::OnBack() {
+    if (m_startRequested) {
+        if (m_messageWindow) m_messageWindow->ResetState();
+        CancelStart();
+        return;
+    }
+    CMenuLobbyBattle::OnBack();
 }
 
 void CMenuLobbyBattleJoin::EnableOwnRowControls(int row) {

@@ -35,6 +35,8 @@ public:
     bool CanStart();
     void PollStart();
     void OpenSettings();
+    // The waiting window's cancel: the network game ends and the host leaves the room.
+    void CancelStart();
 
     static constexpr const char* kName = "LobbyBattleHost";
     static constexpr const char* kSettingsScreen = "MultiConfigureBattle";
@@ -69,8 +71,12 @@ public:
     void OnGameStarted(const std::string& message) override;
     void EnableOwnRowControls(int row) override;
     void StartGame() override {}
+    void OnBack() override;
 
     void PollConnect();
+    // The waiting window's cancel (and Escape while connecting): the network game ends and the
+    // player leaves the room.
+    void CancelStart();
 
     static constexpr const char* kName = "LobbyBattleJoin";
     static constexpr int kConnectingText = 20032;

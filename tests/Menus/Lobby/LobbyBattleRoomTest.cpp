@@ -400,4 +400,79 @@ TEST_F(BattleRoomTest, JoinStartSearchesEveryPollUntilConnected) {
     EXPECT_EQ(C_Config::GetInstancePtr()->INTERFACE_MODE, 1);
 }
 
+TEST_F(BattleRoomTest, HostCreditsArrowsStopAtTheLimits) {
+    struct Case {
+        int start;
+        bool up;
+        int expected;
+    };
+    const Case cases[] = {{14500, true, 15000}, {5000, true, 6000}, {1500, false, 1000}, {5000, false, 4000}};
+    CMenuLobbyBattleHost& room = Host();
+    lobby->PlayerJoins("bob");
+    Pump(room);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + (c.up ? " up" : " down"));
+        lobby->ClearSent();
+        room.Row(1).SetCredits(c.start);
+        c.up ? room.CreditsUp(1) : room.CreditsDown(1);
+        EXPECT_EQ(room.Row(1).Credits(), c.expected);
+        // Another player's credits go to him as the private command.
+        EXPECT_TRUE(Sent("UTMPlayer bob NFO " + std::to_string(c.expected)));
+    }
+    room.Row(0).SetCredits(9000);
+    room.CreditsUp(0);
+    EXPECT_TRUE(Sent("SetRoomKeys 2 me b_credits=10000"));
+}
+
+TEST_F(BattleRoomTest, SideKeysMoveOtherRowsOnly) {
+    CMenuLobbyBattleJoin& room = Join({"host"});
+    room.SideClicked(1, 2);
+    lobby->RoomKey("me", "b_side", "0");
+    lobby->RoomKey("host", "b_side", "3");
+    Pump(room);
+    EXPECT_EQ(room.Row(1).side, 2);
+    EXPECT_EQ(room.Row(0).side, 3);
+    EXPECT_TRUE(room.Row(0).sides[3]->IsDisabled());
+}
+
+TEST_F(BattleRoomTest, RulesSummaryShowsTheUnitFactor) {
+    struct Case {
+        float factor;
+        const char* line;
+    };
+    Texts({{11815, "Units"}});
+    CMenuLobbyBattleJoin& room = Join({"host"});
+    for (const Case& c : {Case{0.5f, "Units: x0.5\n"}, Case{2.0f, "Units: x2\n"}, Case{1.5f, "Units: \n"}}) {
+        SCOPED_TRACE(c.line);
+        C_Config::GetInstancePtr()->NUMBER_OF_UNITS = c.factor;
+        room.RefreshRulesSummary();
+        EXPECT_NE(room.GetRulesText().find(c.line), std::string::npos) << room.GetRulesText();
+    }
+}
+
+TEST_F(BattleRoomTest, HostBackAsksBeforeLeaving) {
+    CMenuLobbyBattleHost& room = Host();
+    Texts({{20027, "leave?"}});
+    room.OnBack();
+    EXPECT_EQ(WindowText(room), "leave?");
+    EXPECT_EQ(room.GetMessageWindow()->GetNumButtons(), 2);
+    EXPECT_EQ(CountSentStarting("LeaveRoom 2"), 0);
+}
+
+TEST_F(BattleRoomTest, WaitingWindowCancelEndsTheNetworkAndLeaves) {
+    scriptednet::CScriptedNetControl net;
+    CMenuLobbyBattleJoin& room = Join({"host"});
+    lobby->GameStarted("host", "");
+    Pump(room);
+    ASSERT_TRUE(room.IsStartRequested());
+    ASSERT_EQ(room.GetMessageWindow()->GetNumButtons(), 1);
+    room.OnBack();  // Escape while connecting
+    EXPECT_FALSE(room.IsStartRequested());
+    EXPECT_EQ(net.ends, 1);
+    EXPECT_FALSE(C_Config::GetInstancePtr()->NETCONNECT);
+    EXPECT_EQ(CountSentStarting("LeaveRoom 2"), 1);
+    EXPECT_EQ(manager.changes.back(), "ServerList");
+    EXPECT_TRUE(room.IsReleasePending());
+}
+
 }  // namespace lobbybattleroomtest
