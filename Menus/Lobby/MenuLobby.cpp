@@ -123,7 +123,11 @@ void CMenuLobby::OnMaxPlayersKeyReceived(const std::string& value) {
 
 #if ZR_ROOM_CHAT
 CMenuChatBox* CMenuLobby::AddRoomChatBox(const std::string& nick) {
-    return AddChatBox(nick, m_peer, Textures(kChat, kChatHovered), ScrollTextures(), Textures(kFrame2First, kFrame2Last));
+    TextureList seventeen = Textures(kFrame2First, kFrame2Last);
+    for (const TRefPtr<CTexture>& t : ScrollTextures()) seventeen.push_back(t);
+    // Half the screen wide and centred, under the player list.
+    return AddElement(new CMenuChatBox(seventeen, m_textures[kChat], m_textures[kChatHovered], m_peer, nick,
+                                       CenterPosition(0.0f, 1.0f, kChatWidth), kChatY, kChatWidth, kChatHeight));
 }
 bool CMenuLobby::OnChar(const char* text) { return m_chatBox && m_chatBox->OnChar(text); }
 bool CMenuLobby::OnKeyPressed(const char* key) {

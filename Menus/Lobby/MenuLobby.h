@@ -85,6 +85,9 @@ public:
     static constexpr int kHostLeftText = 20044;
     static constexpr int kYesText = 20055;
     static constexpr int kNoText = 20056;
+    static constexpr float kChatWidth = 0.5f;
+    static constexpr float kChatY = 0.8f;
+    static constexpr float kChatHeight = 0.15f;
     static constexpr const char* kServerListScreen = "ServerList";
     static constexpr const char* kAutoConnect = "AutoConnect";
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Comun/SystemHelpers.h"
+#include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Screens.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
@@ -54,9 +55,16 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
     GameMenu::GetMenuHooks().requestQuit = [&quits] { ++quits; };
     // The direct-connection entry and clients leave on Escape but report the key as not used.
     const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient"};
+    // A host's staging room asks before it is left; the walk answers yes.
+    auto answerLeaveQuestion = [&] {
+        auto* room = dynamic_cast<GameMenu::CMenuLobby*>(menu.GetCurrentScreen());
+        if (room && room->GetMessageWindow() && room->GetMessageWindow()->IsOpen()) room->LeaveRoom();
+    };
     auto escape = [&] {
         const std::string current = menu.GetCurrentScreen()->GetName();
-        return menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
+        const bool used = menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
+        answerLeaveQuestion();
+        return used;
     };
     for (const char* name : GameMenu::kMenuScreenNames) {
         if (std::string(name) == "MainMenu") continue;
