@@ -475,4 +475,24 @@ TEST_F(BattleRoomTest, WaitingWindowCancelEndsTheNetworkAndLeaves) {
     EXPECT_TRUE(room.IsReleasePending());
 }
 
+TEST_F(BattleRoomTest, OnlyRowsBelowTheMaximumAreDrawn) {
+    CMenuLobbyBattleJoin& room = Join({"host", "bob"});
+    auto drawn = [&](const std::string& text) {
+        for (const menutest::Draw& d : canvas.draws)
+            if (d.text == text) return true;
+        return false;
+    };
+    room.OnMaxPlayersKeyReceived("2");
+    canvas.draws.clear();
+    room.Draw();
+    EXPECT_TRUE(drawn("host"));
+    EXPECT_TRUE(drawn("bob"));
+    EXPECT_FALSE(drawn("me"));
+    room.OnMaxPlayersKeyReceived("4");
+    canvas.draws.clear();
+    room.Draw();
+    EXPECT_TRUE(drawn("me"));
+    EXPECT_EQ(room.Row(2).Nick(), "me");  // the hidden row kept its state
+}
+
 }  // namespace lobbybattleroomtest
