@@ -625,6 +625,20 @@ bool CMenuLobbyCampaign::PollInterval() {
     return true;
 }
 
+bool CMenuLobbyCampaign::PollNetwork() {
+    INetControlSeam& net = NetControl();
+    if (!net.GetNetNode()) {
+        EndFailedStart();
+        return true;
+    }
+    if (net.IsConnected()) {
+        EnterCampaign();
+        return true;
+    }
+    net.Control();
+    return false;
+}
+
 void CMenuLobbyCampaign::EnterCampaign() {
     if (m_waitWindow) m_waitWindow->ResetState();
     m_startRequested = false;
@@ -718,17 +732,8 @@ void CMenuLobbyCampaign::EndFailedStart() {
 }
 
 void CMenuLobbyCampaignHost::PollStart() {
-    if (!PollInterval()) return;
+    if (!PollInterval() || PollNetwork()) return;
     INetControlSeam& net = NetControl();
-    if (!net.GetNetNode()) {
-        EndFailedStart();
-        return;
-    }
-    if (net.IsConnected()) {
-        EnterCampaign();
-        return;
-    }
-    net.Control();
     const CNetNode* node = net.GetNetNode();
     const int clients = node ? node->Clients().GetNumPlayers() - 1 : 0;
     if (m_waitWindow) m_waitWindow->SetText(std::string(MenuText(kWaitingText)) + " " + std::to_string(clients));
@@ -835,15 +840,7 @@ void CMenuLobbyCampaignJoin::PollConnect() {
         m_connected = std::string(host) == kAutoConnect ? net.AutoConnect() : net.Connect(host);
         if (!m_connected) return;
     }
-    if (!net.GetNetNode()) {
-        EndFailedStart();
-        return;
-    }
-    if (net.IsConnected()) {
-        EnterCampaign();
-        return;
-    }
-    net.Control();
+    PollNetwork();
 }
 
 void CMenuLobbyCampaignJoin::Update() {

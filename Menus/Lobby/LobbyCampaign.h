@@ -113,6 +113,9 @@ protected:
     // One poll of a start when 500 ms have passed; true when the menus handed over.
     bool PollInterval();
     void EnterCampaign();
+    // The network node of a start: gone (the start ends), connected (the campaign begins) or
+    // polled once more; true when the start is over.
+    bool PollNetwork();
     // A start whose network game is gone: back to staging with the failure shown.
     void EndFailedStart();
     void CreateRow(int seat);

@@ -53,12 +53,21 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
     EXPECT_TRUE(menu.IsCurrentScreen("MainMenu"));
     int quits = 0;
     GameMenu::GetMenuHooks().requestQuit = [&quits] { ++quits; };
-    // The direct-connection entry and clients leave on Escape but report the key as not used.
-    const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient"};
+    // The direct-connection entry and clients and the lobby host screen leave on Escape but report
+    // the key as not used.
+    const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient",
+                                                 "MultiHostGame", "MultipCampaign1"};
     // A host's staging room asks before it is left; the walk answers yes.
+    // The lobby's host pages ask too, or (the campaign rules page) leave by their buttons only.
     auto answerLeaveQuestion = [&] {
-        auto* room = dynamic_cast<GameMenu::CMenuLobby*>(menu.GetCurrentScreen());
+        GameMenu::IScreen* screen = menu.GetCurrentScreen();
+        auto* room = dynamic_cast<GameMenu::CMenuLobby*>(screen);
         if (room && room->GetMessageWindow() && room->GetMessageWindow()->IsOpen()) room->LeaveRoom();
+        if (auto* rules = dynamic_cast<GameMenu::CMenuHostGameCampaign1*>(screen)) rules->LeaveWithoutSaving();
+        auto* battleRules = dynamic_cast<GameMenu::CMenuConfigureBattle*>(screen);
+        if (battleRules && battleRules->GetConfirmationWindow()->IsOpen()) battleRules->OnConfirm();
+        auto* recruit = dynamic_cast<GameMenu::CMenuBattleRecruit*>(screen);
+        if (recruit && recruit->GetMessageWindow() && recruit->GetMessageWindow()->IsOpen()) recruit->BackToRoom();
     };
     auto escape = [&] {
         const std::string current = menu.GetCurrentScreen()->GetName();
