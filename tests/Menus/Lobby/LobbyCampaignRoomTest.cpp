@@ -388,4 +388,23 @@ TEST_F(CampaignRoomTest, TheHostKicksTheSeatsPlayerAndAsksBeforeLeaving) {
     EXPECT_FALSE(Sent("LeaveRoom 2 "));
 }
 
+TEST_F(CampaignRoomTest, SeatsAboveTheSeatCountAreNotDrawnButKeepTheirPlayers) {
+    CMenuLobbyCampaignJoin& room = Join({"host", "bob"});
+    auto drawn = [&](const std::string& text) {
+        for (const menutest::Draw& d : canvas.draws)
+            if (d.text == text) return true;
+        return false;
+    };
+    canvas.draws.clear();
+    room.Draw();
+    EXPECT_TRUE(drawn("host"));
+    EXPECT_TRUE(drawn("bob"));
+    EXPECT_FALSE(drawn("me"));
+    room.OnRoomChangedKeyReceived("host", "b_nplayers", "3");
+    canvas.draws.clear();
+    room.Draw();
+    EXPECT_TRUE(drawn("me"));
+    EXPECT_EQ(room.GetSeatNick(2), "me");
+}
+
 }  // namespace lobbycampaignroomtest
