@@ -57,16 +57,18 @@ bool CGameSpyPeer::NeedPeer(const char* operation) const {
 
 bool CGameSpyPeer::Init(IScreenManager* screens, ILobbyConnectionReceiver* login) {
     ZR_PEER_LOG("Init", "GameSpy: Init: begin");
+    // A second Init gives up the peer of the first, as the program's own disconnection.
+    if (m_peer) {
+        m_manualDisconnect = true;
+        m_login = nullptr;
+        Serve([](LobbyService::ILobbyPeer& peer) { peer.Shutdown(); });
+        ReleasePeer();
+    }
     m_screens = screens;
     m_login = login;
     m_stagingRoom = nullptr;
     m_recruit = nullptr;
     m_manualDisconnect = false;
-    // A second Init gives up the peer of the first.
-    if (m_peer) {
-        Serve([](LobbyService::ILobbyPeer& peer) { peer.Shutdown(); });
-        ReleasePeer();
-    }
     m_peer = GetLobbyBackend()->CreatePeer(PeerCallbacks::MakeTable(this));
     if (!m_peer) {
         if (m_login) m_login->OnConnectResult(false, kTextLobbyConnectFailed);
