@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,8 +44,12 @@ struct SLogin : GameMenu::ILobbyConnectionReceiver, GameMenu::ILobbyPresenceRece
 };
 
 struct SBrowser : GameMenu::ILobbyServerListReceiver, SCalls {
+    std::vector<LobbyService::CListedGame> added;
     void ShowListingError(int textId) override { Add("listing error " + std::to_string(textId)); }
-    void AddServer(const LobbyService::CListedGame& g) override { Add("add " + std::to_string(g.id)); }
+    void AddServer(const LobbyService::CListedGame& g) override {
+        added.push_back(g);
+        Add("add " + std::to_string(g.id));
+    }
     void UpdateServer(const LobbyService::CListedGame& g) override { Add("update " + std::to_string(g.id)); }
     void RemoveServer(const LobbyService::CListedGame& g) override { Add("remove " + std::to_string(g.id)); }
     void ClearServers() override { Add("clear"); }
