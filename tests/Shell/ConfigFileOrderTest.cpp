@@ -60,7 +60,8 @@ const std::vector<std::string> kMainOnlyKeys = {
     "CALIDAD_GRAFICA_GENERAL", "SONIDO", "MUSICA", "LOCUCIONES", "VOLUMEN_GENERAL", "VOLUMEN_SONIDO",
     "VOLUMEN_MUSICA", "VOLUMEN_LOCUCIONES"};
 
-const std::set<std::string> kTextKeys = {"LOG_LEVEL", "INPUT_SCRIPT", "CAM_SEQ_FILE", "IP_HOST", "PLAYER_NAME", "GAME_NAME"};
+const std::set<std::string> kTextKeys = {"LOG_LEVEL", "INPUT_SCRIPT", "CAM_SEQ_FILE", "IP_HOST", "PLAYER_NAME", "GAME_NAME",
+                                         "LOBBY_HOST"};
 
 const char* const kPresetFiles[] = {"VideoLow.ini", "VideoMedium.ini", "VideoHigh.ini", "VideoUltraHigh.ini"};
 
