@@ -1,17 +1,37 @@
 // The front end with its 51 screens: each registered under its name, each its own class, each
 // reachable by name, and the two reserved names leaving for the campaign and the battle.
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Comun/SystemHelpers.h"
+#include "Config/Config.h"
 #include "Menus/Framework/MenuConfirmationWindow.h"
+#include "Menus/Lobby/GameSpyPeer.h"
+#include "Menus/Lobby/LobbyBackend.h"
 #include "Menus/Screens.h"
+#include "Platform/Lobby/LobbyFake.h"
 #include "Shell/GameStateMenu.h"
 #include "Shell/GameStates.h"
 #include "TestSupport.h"
+
+namespace gamestatemenuscreenstest {
+
+// The Login screen's part in a lobby connection, as the peer wrapper sees it.
+struct SLobbyLogin : GameMenu::ILobbyConnectionReceiver {
+    std::vector<std::string> calls;
+    void OnConnectResult(bool success, int textId) override {
+        calls.push_back("connect " + std::to_string(success) + " " + std::to_string(textId));
+    }
+    void SetLobbyReady() override { calls.push_back("ready"); }
+    void ResetConnectionState() override { calls.push_back("reset"); }
+};
+
+}  // namespace gamestatemenuscreenstest
 
 namespace {
 
@@ -128,6 +148,33 @@ TEST_F(GameStateMenuScreensTest, NetworkScreensGiveTheirResourcesBackOnlyWhenLoa
     ASSERT_TRUE(menu.ChangeScreen("MainMenu"));
     menu.Update();
     EXPECT_FALSE(login->IsActiveFlag());
+}
+
+TEST_F(GameStateMenuScreensTest, ALostLobbyConnectionReleasesTheLobbyScreensAndShowsTheLogin) {
+    auto owned = std::make_unique<LobbyService::CFakeLobby>();
+    LobbyService::CFakeLobby* lobby = owned.get();
+    GameMenu::SetLobbyBackend(std::move(owned));
+    gamestatemenuscreenstest::SLobbyLogin login;
+    GameMenu::CGameSpyPeer* peer = GameMenu::CGameSpyPeer::GetInstance();
+    ASSERT_TRUE(menu.ChangeScreen("LobbyBattleHost"));
+    ASSERT_TRUE(menu.ChangeScreen("ServerList"));
+    ASSERT_TRUE(peer->Init(&menu, &login));
+    ASSERT_TRUE(peer->SetTitle());
+    peer->ConnectServer(100000);
+    peer->Think();
+    ASSERT_EQ(login.calls, std::vector<std::string>{"connect 1 0"});
+    lobby->DropConnection("Connection lost");
+    peer->Think();
+    EXPECT_TRUE(menu.IsCurrentScreen("Login"));
+    EXPECT_EQ(GameMenu::LobbyErrorText(), "Connection lost");
+    EXPECT_EQ(login.calls.back(), "reset");
+    EXPECT_FALSE(peer->HasPeer());
+    menu.Update();
+    for (const char* name : {"LobbyBattleHost", "ServerList"}) EXPECT_FALSE(menu.GetScreen(name)->IsActiveFlag()) << name;
+    peer->Disconnect(nullptr);
+    GameMenu::CGameSpyPeer::ReleaseInstance();
+    GameMenu::ReleaseLobbyBackend();
+    GameMenu::LobbyErrorText().clear();
 }
 
 TEST_F(GameStateMenuScreensTest, LeavingAndReenteringTheFrontEndRebuildsEveryScreen) {
