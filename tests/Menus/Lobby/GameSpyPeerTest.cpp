@@ -275,11 +275,15 @@ TEST_F(GameSpyPeerTest, KeyQueriesAnswerEveryKeyInOrder) {
     PeerCallbacks::GetRoomKeysCallback(&room, &bob, {"b_faction", "b_side", "b_ready"}, {"2", "1", "0"});
     EXPECT_EQ(room.calls, (Strings{"key bob b_faction=2", "key bob b_side=1", "key bob b_ready=0"}));
     // Through the wrapper: the room's own key names, of every player.
-    room.calls.clear();
     HostRoom(room);
-    lobby->ClearSent();
+    lobby->PlayerJoins("bob");
+    lobby->RoomKey("bob", "b_faction", "2");
+    Peer()->Think();
+    Peer()->Think();
+    room.calls.clear();
     Peer()->GetAllPlayersRoomKeys(&room);
     EXPECT_EQ(Count("GameSpy: GetAllPlayersRoomKeys"), 1);
+    EXPECT_TRUE(room.Has("key bob b_faction=2"));
 }
 
 TEST_F(GameSpyPeerTest, TheHostedGameReportsItsKeys) {
