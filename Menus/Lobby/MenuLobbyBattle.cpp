@@ -659,8 +659,9 @@ void CMenuLobbyBattle::PublishAllKeys() {
     }
     const T_LobbyBattleRow& local = m_rows[std::size_t(m_localRow)];
     PublishSide(local.side);
-    // Keys of nicks that are not in the room would be refused by the service.
-    for (int r = 0; r < m_playerCount; ++r) PublishCredits(m_rows[std::size_t(r)].Credits(), m_rows[std::size_t(r)].Nick());
+    // Only the own credits: the service refuses keys under another player's nick (and drops the
+    // sender); the host tells the others theirs with the credits command.
+    PublishCredits(local.Credits(), LocalNick());
     PublishFaction(local.faction);
     PublishPing();
 }

@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<CMenuLobbyBattleHost> hostRoom;
 };
 
-TEST_F(BattleRoomTest, JoinedRoomListsTheHostFirstAndPublishesOnlyListedRows) {
+TEST_F(BattleRoomTest, JoinedRoomListsTheHostFirstAndPublishesOnlyItsOwnKeys) {
     CMenuLobbyBattleJoin& room = Join({"host", "bob"});
     EXPECT_EQ(room.GetNumPlayers(), 3);
     EXPECT_EQ(room.Row(0).Nick(), "host");
@@ -75,6 +75,10 @@ TEST_F(BattleRoomTest, JoinedRoomListsTheHostFirstAndPublishesOnlyListedRows) {
     EXPECT_TRUE(Sent("SetRoomKeys 2 me b_side=2"));
     EXPECT_TRUE(Sent("SetRoomKeys 2 me b_faction=7"));
     EXPECT_TRUE(Sent("SetRoomKeys 2 me b_ping=0"));
+    EXPECT_TRUE(Sent("SetRoomKeys 2 me b_credits=5000"));
+    // Keys under other nicks would get the room dropped by the service.
+    EXPECT_EQ(CountSentStarting("SetRoomKeys 2 host"), 0);
+    EXPECT_EQ(CountSentStarting("SetRoomKeys 2 bob"), 0);
     EXPECT_EQ(CountSentStarting("SetRoomKeys 2 Free seat"), 0);
     EXPECT_EQ(C_Config::GetInstancePtr()->secondIdList, std::vector<int32_t>(7, 7));
 }
