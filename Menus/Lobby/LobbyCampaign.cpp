@@ -740,7 +740,11 @@ void CMenuLobbyCampaignHost::PollStart() {
 }
 
 void CMenuLobbyCampaignHost::Update() {
-    if (m_startRequested) PollStart();
+    if (m_startRequested) {
+        PollStart();
+        // Handed over (or back to staging): the rest waits for the next frame.
+        if (!m_startRequested) return;
+    }
     if (m_startButton) {
         if (CanStart() && !m_startRequested) {
             m_startButton->Enable();
@@ -844,7 +848,10 @@ void CMenuLobbyCampaignJoin::PollConnect() {
 }
 
 void CMenuLobbyCampaignJoin::Update() {
-    if (m_startRequested) PollConnect();
+    if (m_startRequested) {
+        PollConnect();
+        if (!m_startRequested) return;
+    }
     CMenuLobbyCampaign::Update();
 }
 
