@@ -129,4 +129,13 @@ TEST_F(HostGameTest, ALongNameFromTheConfigurationIsSentWhole) {
     EXPECT_EQ(Config().GAME_NAME[sizeof Config().GAME_NAME - 1], '\0');
 }
 
+TEST_F(HostGameTest, WithoutALobbyConnectionTheFailureShowsAtOnce) {
+    peer->Disconnect();
+    screen->HostCampaign();
+    EXPECT_FALSE(screen->IsCreating());
+    EXPECT_TRUE(screen->GetMessageWindow()->IsOpen());
+    EXPECT_EQ(screen->GetMessageWindow()->GetText(), "t20041");
+    EXPECT_TRUE(pages.IsCurrentScreen(CMenuHostGame::kName));
+}
+
 }  // namespace hostgametest

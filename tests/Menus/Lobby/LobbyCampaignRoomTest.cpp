@@ -373,6 +373,27 @@ TEST_F(CampaignRoomTest, TheWaitWindowsCancelEndsTheNetworkGameAndLeavesTheRoom)
     EXPECT_EQ(manager.Last(), "ServerList");
 }
 
+TEST_F(CampaignRoomTest, AStartWhoseNetworkGameIsGoneReturnsToStaging) {
+    scriptednet::CScriptedNetControl net;
+    net.initResult = false;
+    net.nodeAfterInit = false;  // the control then reports "connected"
+    CMenuLobbyCampaignJoin& room = Join({"host"});
+    lobby->GameStarted("host", "");
+    room.Update();
+    ASSERT_TRUE(room.IsStartRequested());
+    net.connectAnswers = {true};
+    net.autoConnectAnswers = {true};
+    net.now = 500;
+    room.Update();
+    EXPECT_FALSE(room.IsStartRequested());
+    EXPECT_NE(manager.Last(), "GAME_MGR");
+    EXPECT_FALSE(room.GetWaitWindow()->IsOpen());
+    EXPECT_TRUE(room.GetMessageWindow()->IsOpen());
+    EXPECT_EQ(room.GetMessageWindow()->GetText(), "failed");
+    EXPECT_FALSE(C_Config::GetInstancePtr()->NETCONNECT);
+    EXPECT_EQ(net.ends, 1);
+}
+
 TEST_F(CampaignRoomTest, TheHostKicksTheSeatsPlayerAndAsksBeforeLeaving) {
     CMenuLobbyCampaignHost& room = Host();
     lobby->PlayerJoins("bob");
