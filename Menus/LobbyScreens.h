@@ -19,14 +19,13 @@
 ZR_LOBBY_STUB(CPasswordMenu, "PasswordMenu")
 
 // Hosting screens.
-ZR_LOBBY_STUB(CMenuHostGame, "MultiHostGame")
-ZR_LOBBY_STUB(CMenuHostGameCampaign1, "MultipCampaign1")
-ZR_LOBBY_STUB(CMenuConfigureBattle, "MultiConfigureBattle")
-ZR_LOBBY_STUB(CMenuBattleRecruit, "MultiBattleRecruit")
+#include "Menus/Lobby/BattleRecruit.h"
+#include "Menus/Lobby/ConfigureBattle.h"
+#include "Menus/Lobby/HostGame.h"
+#include "Menus/Lobby/HostGameCampaign1.h"
 
 // Campaign staging rooms.
-ZR_LOBBY_STUB(CMenuLobbyCampaignHost, "LobbyCampaignHost")
-ZR_LOBBY_STUB(CMenuLobbyCampaignJoin, "LobbyCampaignJoin")
+#include "Menus/Lobby/LobbyCampaign.h"
 
 
 #undef ZR_LOBBY_STUB

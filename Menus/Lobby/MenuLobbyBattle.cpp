@@ -155,7 +155,7 @@ void CMenuLobbyBattle::InitLayout() {
     m_layoutY = 0.2779948f;
 }
 
-std::string CMenuLobbyBattle::GetGameKindText() { return MenuText(20050); }
+std::string CMenuLobbyBattle::GetGameKindText() { return MenuText(20051); }
 
 bool CMenuLobbyBattle::Build() {
     BuildCommon();

@@ -134,9 +134,7 @@ void CMenuSingleCampaign2::AddCaptionedBox(int captionId, float captionWidth, fl
     MoveElementToEnd(caption);
 }
 
-bool CMenuSingleCampaign2::Build() {
-    InitGameTimer();
-    SetTimeContext(TIME_CONTEXT_MENUS);
+void CMenuSingleCampaign2::LoadPageTextures() {
     m_buttonTexture = LoadMenuTexture("buttonBackground.dds");
     m_buttonHoveredTexture = LoadMenuTexture("buttonBackgroundHovered.dds");
     m_backTexture = LoadMenuTexture("backButton.dds");
@@ -161,6 +159,12 @@ bool CMenuSingleCampaign2::Build() {
     m_verticalScrollTextures = LoadMenuTextures(
         {"scrollVertical.dds", "scrollVerticalHovered.dds", "scrollUpArrow.dds", "scrollUpArrowHovered.dds",
          "scrollDownArrow.dds", "scrollDownArrowHovered.dds", "scrollMarkerV.dds", "scrollMarkerHoveredV.dds"});
+}
+
+bool CMenuSingleCampaign2::Build() {
+    InitGameTimer();
+    SetTimeContext(TIME_CONTEXT_MENUS);
+    LoadPageTextures();
     InitLayout();
 
     // Left column: difficulty, rigour and its description, the advisor.

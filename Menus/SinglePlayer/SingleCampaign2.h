@@ -93,6 +93,8 @@ protected:
 
     // Copies every choice into the configuration (in memory only).
     void StoreChoices();
+    // The page's pictures, in the order the builder loads them.
+    void LoadPageTextures();
     void DropTextures();
     void ForgetElements();
     // A label and a drop-down list side by side at (x, y).

@@ -73,8 +73,20 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
     EXPECT_TRUE(menu.IsCurrentScreen("MainMenu"));
     int quits = 0;
     GameMenu::GetMenuHooks().requestQuit = [&quits] { ++quits; };
-    // The direct-connection entry and clients leave on Escape but report the key as not used.
-    const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient"};
+    // The direct-connection entry and clients and the lobby host screens leave on Escape but report
+    // the key as not used.
+    const std::set<std::string> escapeNotUsed = {"Multiplayer", "MultiplayerClient", "MultiCampaignClient",
+                                                 "MultiHostGame", "MultipCampaign1"};
+    // The lobby's host pages ask before they are left, or (the campaign rules page) leave by their
+    // buttons only; the walk answers yes.
+    auto answerLeaveQuestion = [&] {
+        GameMenu::IScreen* screen = menu.GetCurrentScreen();
+        if (auto* rules = dynamic_cast<GameMenu::CMenuHostGameCampaign1*>(screen)) rules->LeaveWithoutSaving();
+        auto* battleRules = dynamic_cast<GameMenu::CMenuConfigureBattle*>(screen);
+        if (battleRules && battleRules->GetConfirmationWindow()->IsOpen()) battleRules->OnConfirm();
+        auto* recruit = dynamic_cast<GameMenu::CMenuBattleRecruit*>(screen);
+        if (recruit && recruit->GetMessageWindow() && recruit->GetMessageWindow()->IsOpen()) recruit->BackToRoom();
+    };
     // A staging room's chat line takes the keys while it is typed in, Escape included: the walk
     // leaves by the back button, and answers yes when a host's room asks before it is left.
     auto escape = [&] {
@@ -85,7 +97,9 @@ TEST_F(GameStateMenuScreensTest, ChangeScreenReachesEveryNameAndEscapeLeadsBackT
             if (room->GetMessageWindow() && room->GetMessageWindow()->IsOpen()) room->LeaveRoom();
             return true;
         }
-        return menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
+        const bool used = menu.OnKeyPressed("\x1b") || escapeNotUsed.count(current) > 0;
+        answerLeaveQuestion();
+        return used;
     };
     for (const char* name : GameMenu::kMenuScreenNames) {
         if (std::string(name) == "MainMenu") continue;
