@@ -2,82 +2,25 @@
 // client creating accounts, hosting and joining, hostile connections beside them, and SIGTERM.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
+#include "LobbyDaemonSupport.h"
 #include "LobbyTestSupport.h"
 #include "ProcessSupport.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace lobbydaemontest {
 
 using namespace LobbyService;
 
-class CDaemon {
+// The daemon of the README's command, its log in "lobbyd-stderr.txt".
+class CDaemon : public lobbytest::CDaemonProcess {
 public:
-    explicit CDaemon(std::vector<std::string> args) {
-        int out[2] = {-1, -1};
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        std::vector<std::string> all{ZRHAB_LOBBYD};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "lobbyd-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_out = out[0];
-    }
-    ~CDaemon() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (m_out >= 0) close(m_out);
-    }
-    // The stdout lines up to and with the one beginning with prefix; the number after it.
-    int ReadPort(const std::string& prefix) {
-        for (int waited = 0; waited < 100; ++waited) {
-            const std::size_t at = m_text.find(prefix);
-            if (at != std::string::npos && m_text.find('\n', at) != std::string::npos)
-                return std::atoi(m_text.c_str() + at + prefix.size());
-            pollfd p{m_out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = read(m_out, buffer, sizeof buffer);
-            if (n <= 0) return -1;
-            m_text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return -1;
-    }
-    int Stop() {
-        kill(pid, SIGTERM);
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, 0);
-        pid = -1;
-        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    pid_t pid = -1;
-
-private:
-    int m_out = -1;
-    std::string m_text;
+    explicit CDaemon(std::vector<std::string> args) : CDaemonProcess(ZRHAB_LOBBYD, std::move(args), "lobbyd-stderr.txt") {}
 };
 
 // Thinks both players until done holds; bounded by a generous deadline, never a measured time.
