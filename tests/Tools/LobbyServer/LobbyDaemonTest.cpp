@@ -128,17 +128,8 @@ struct SRoomOfTwo {
         const std::string mail = nick + "@example.org", password = "pw-" + nick;
         raw.Send(CFrameWriter(kNewUser).Str(nick).Str(mail).Str(password).Bytes());
         if (!DrainUntil(raw, [&] { return !raw.Frame(kNewUserResult).empty(); })) return false;  // made, or made before
-        raw.Send(CFrameWriter(kLogin).Str(nick).Str(mail).Str(password).Bytes());
-        if (!DrainUntil(raw, [&] { return !raw.Frame(kLoginResult).empty(); })) return false;
-        const std::string login = raw.Frame(kLoginResult);
-        CFrameReader r(login);
-        if (r.U32() != 0) return false;
-        const std::uint32_t profile = r.U32();
-        r.U8();
-        r.Str(256);
-        const std::string ticket = r.Str(64);
-        raw.Send(CFrameWriter(kConnectChat).Str(nick).U32(profile).Str(ticket).U32(0x7F000001).Bytes());
-        if (!DrainUntil(raw, [&] { return !raw.Frame(kConnectResult).empty(); })) return false;
+        if (!lobbytest::RawChat(raw, nick, password, [&](const std::function<bool()>& done) { return DrainUntil(raw, done); }))
+            return false;
         raw.Send(CFrameWriter(kJoinRoom).U32(gameId).Str("").Bytes());
         if (!DrainUntil(raw, [&] { return !raw.Frame(kJoinResult).empty(); })) return false;
         const std::string join = raw.Frame(kJoinResult);
