@@ -328,7 +328,11 @@ void CMenuLogin::OnForgotPasswordOrNickFunctor() {
     if (email.empty()) return ShowMessage(20130);
     PasswordReminder reminder(LobbyHttpBase());
     if (!reminder.SetMethods(false, "", 0, 0)) return ShowMessage(20040);
-    if (reminder.SendReminder(kReminderTemplate, email)) return ShowMessage(20110);
+    if (reminder.SendReminder(kReminderTemplate, email)) {
+        // Logged as the failure is, so a run without a screen sees the answer too.
+        MenuLog("GameMenu::CMenuLogin::OnForgotPasswordOrNickFunctor", "%s", MenuText(20110));
+        return ShowMessage(20110);
+    }
     MenuLog("GameMenu::CMenuLogin::OnForgotPasswordOrNickFunctor", "%s%s", MenuText(20129),
             reminder.GetErrorMessage().c_str());
     ShowMessage(20129);

@@ -26,6 +26,12 @@ constexpr std::uint8_t kJoinGone = 6;
 // Connect failure reasons.
 constexpr std::uint8_t kConnectLoginFailed = 2;
 
+// The room's rules: what every member's screen takes from the host alone, whoever's nick they
+// come under.
+bool IsHostKey(const std::string& key) {
+    return key.rfind("b_map_", 0) == 0 || key.rfind("b_cfg_", 0) == 0 || key == "b_nplayers" || key == "b_mode";
+}
+
 bool IsReportedKey(int id) { return id == 3 || id == 5 || id == 6 || id == 8 || id == 10 || id == 24; }
 
 // Printable text without control bytes: room names, key names.
@@ -479,6 +485,9 @@ void CLobbyCore::OnSetRoomKeys(SConn& c, CFrameReader& r) {
     if (!NickField(nick)) return Fail(c, kErrBadNick, "a nick breaking the nick rule");
     SRoom* room = RoomOf(c);
     if (!room) return Fail(c, kErrNotMember, "not in a staging room");
+    if (!IsHost(c))
+        for (const auto& [k, v] : keys)
+            if (IsHostKey(k)) return Fail(c, kErrNotHost, "only the host sets the rules (" + k + ")");
     std::vector<std::pair<std::string, std::string>>* store = nullptr;
     if (nick.empty()) {
         if (!IsHost(c)) return Fail(c, kErrNotHost, "only the host sets room keys");

@@ -33,6 +33,8 @@ TEST(LobbyBadInput, EachHostileFrameClosesOnlyItsConnection) {
          [] { return CFrameWriter(kSetRoomKeys).Str("alice").U8(1).Str("b_faction").Str("3").Bytes(); }},
         {"room keys from a joiner", true, kErrNotHost,
          [] { return CFrameWriter(kSetRoomKeys).Str("").U8(1).Str("b_cfg_fuel").Str("0").Bytes(); }},
+        {"rule key from a joiner under his own nick", true, kErrNotHost,
+         [] { return CFrameWriter(kSetRoomKeys).Str("mallory").U8(1).Str("b_map_id").Str("7").Bytes(); }},
         {"forged kick", true, kErrNotHost,
          [] { return CFrameWriter(kPlayerMessage).Str("alice").U8(1).Str("kickMsg").Bytes(); }},
         {"start by a joiner", true, kErrNotHost, [] { return CFrameWriter(kStartGame).Str("").Bytes(); }},

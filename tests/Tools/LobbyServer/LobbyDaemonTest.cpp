@@ -1,82 +1,26 @@
 // zrhab-lobbyd as the README starts it: port 0, its ports on stdout, two players of the game's
-// client creating accounts, hosting and joining, a hostile frame, and SIGTERM.
+// client creating accounts, hosting and joining, hostile connections beside them, and SIGTERM.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
+#include "LobbyDaemonSupport.h"
 #include "LobbyTestSupport.h"
 #include "ProcessSupport.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace lobbydaemontest {
 
 using namespace LobbyService;
 
-class CDaemon {
+// The daemon of the README's command, its log in "lobbyd-stderr.txt".
+class CDaemon : public lobbytest::CDaemonProcess {
 public:
-    explicit CDaemon(std::vector<std::string> args) {
-        int out[2] = {-1, -1};
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        std::vector<std::string> all{ZRHAB_LOBBYD};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "lobbyd-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_out = out[0];
-    }
-    ~CDaemon() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (m_out >= 0) close(m_out);
-    }
-    // The stdout lines up to and with the one beginning with prefix; the number after it.
-    int ReadPort(const std::string& prefix) {
-        for (int waited = 0; waited < 100; ++waited) {
-            const std::size_t at = m_text.find(prefix);
-            if (at != std::string::npos && m_text.find('\n', at) != std::string::npos)
-                return std::atoi(m_text.c_str() + at + prefix.size());
-            pollfd p{m_out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = read(m_out, buffer, sizeof buffer);
-            if (n <= 0) return -1;
-            m_text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return -1;
-    }
-    int Stop() {
-        kill(pid, SIGTERM);
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, 0);
-        pid = -1;
-        return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    pid_t pid = -1;
-
-private:
-    int m_out = -1;
-    std::string m_text;
+    explicit CDaemon(std::vector<std::string> args) : CDaemonProcess(ZRHAB_LOBBYD, std::move(args), "lobbyd-stderr.txt") {}
 };
 
 // Thinks both players until done holds; bounded by a generous deadline, never a measured time.
@@ -93,81 +37,181 @@ bool ThinkUntil(std::vector<lobbytest::SPlayer*> players, const std::function<bo
     return done();
 }
 
+// The daemon as the README starts it, with two players of the game's client: alice hosts a
+// staging room and bob has joined it.
+struct SRoomOfTwo {
+    CDaemon daemon{{"--port", "0", "--http-port", "0", "--accounts", "accounts.txt", "--outbox", "outbox.txt"}};
+    int port = -1;
+    int httpPort = -1;
+    lobbytest::SPlayer alice, bob;
+    std::uint32_t gameId = 0;
+
+    testing::AssertionResult Up() {
+        if (daemon.pid <= 0) return testing::AssertionFailure() << "not started";
+        port = daemon.ReadPort("lobby port ");
+        httpPort = daemon.ReadPort("http port ");
+        if (port <= 0 || httpPort <= 0 || port == httpPort)
+            return testing::AssertionFailure() << "ports " << port << " " << httpPort;
+        SEndpoint e;
+        e.port = static_cast<std::uint16_t>(port);
+        if (CreateTcpBackend(e)->CheckAvailable(kGameName, 5000) != 1) return testing::AssertionFailure() << "not available";
+        for (lobbytest::SPlayer* p : {&alice, &bob}) {
+            p->nick = p == &alice ? "alice" : "bob";
+            p->backend = CreateTcpBackend(e);
+            SPeerCallbacks cb;
+            auto log = [p](std::string line) { p->events.push_back(std::move(line)); };
+            cb.playerJoined = [log](int t, const std::string& n) { log("joined " + std::to_string(t) + " " + n); };
+            cb.playerLeft = [log](int t, const std::string& n) { log("left " + std::to_string(t) + " " + n); };
+            cb.roomMessage = [log](int, const std::string& n, const std::string& m, int, int) { log("room " + n + " " + m); };
+            cb.roomKeyChanged = [log](int, const std::string& n, const std::string& k, const std::string& v) {
+                log("key " + n + " " + k + "=" + v);
+            };
+            cb.disconnected = [log](const std::string& r) { log("disconnected " + r); };
+            p->peer = p->backend->CreatePeer(cb);
+            p->presence = p->backend->CreatePresence();
+            if (p->presence->Initialize(11386, 1, 0) != 0) return testing::AssertionFailure() << "presence";
+            int made = -1;
+            p->presence->NewUser(p->nick, p->nick + "@example.org", "pw-" + p->nick, [&made](int r) { made = r; });
+            if (!ThinkUntil({p}, [&] { return made >= 0; }) || made != 0)
+                return testing::AssertionFailure() << p->nick << " new user " << made;
+            int logged = -1;
+            std::uint32_t profile = 0;
+            p->presence->Login(p->nick, p->nick + "@example.org", "pw-" + p->nick, [&](int r, std::uint32_t id) {
+                logged = r;
+                profile = id;
+            });
+            if (!ThinkUntil({p}, [&] { return logged >= 0; }) || logged != 0 || profile < 100000)
+                return testing::AssertionFailure() << p->nick << " log-in " << logged << " profile " << profile;
+            int connected = -1;
+            p->peer->Connect(p->nick, profile, nullptr, [&connected](bool ok, int) { connected = ok; });
+            if (!ThinkUntil({p}, [&] { return connected >= 0; }) || connected != 1)
+                return testing::AssertionFailure() << p->nick << " chat";
+        }
+        int created = -1;
+        alice.peer->CreateStagingRoom("alice's game", 4, "", [&](bool ok, int) { created = ok; });
+        if (!ThinkUntil({&alice, &bob}, [&] { return created >= 0; }) || created != 1)
+            return testing::AssertionFailure() << "room not created";
+        CListedGame game;
+        bob.peer->StartListingGames({1, 6, 5, 8, 10, 19, 3}, "", [&](bool, const std::string&, const CListedGame* g, int kind) {
+            if (g && kind == 0) game = *g;
+        });
+        if (!ThinkUntil({&alice, &bob}, [&] { return game.id != 0; })) return testing::AssertionFailure() << "not listed";
+        gameId = game.id;
+        int joined = -1;
+        bob.peer->JoinStagingRoom(game, "", [&](bool ok, int, int) { joined = ok; });
+        bob.peer->StopListingGames();
+        if (!ThinkUntil({&alice, &bob}, [&] { return joined == 1 && alice.Has("joined 2 bob"); }))
+            return testing::AssertionFailure() << "bob did not join";
+        return testing::AssertionSuccess();
+    }
+
+    // Bob's room message and key reach alice: the room still plays.
+    bool StillPlaying(const std::string& tag) {
+        bob.peer->MessageRoom(kStagingRoom, "still here " + tag, 0);
+        bob.peer->SetRoomKeys(kStagingRoom, "bob", {"b_ping"}, {tag});
+        return ThinkUntil({&alice, &bob}, [&] {
+            return alice.Has("room bob still here " + tag) && alice.Has("key bob b_ping=" + tag);
+        }) && alice.peer->IsConnected() && bob.peer->IsConnected();
+    }
+
+    // Raw frames read while both players think, until done holds.
+    bool DrainUntil(lobbytest::CRawClient& raw, const std::function<bool()>& done) {
+        return ThinkUntil({&alice, &bob}, [&] {
+            raw.Drain();
+            return done();
+        });
+    }
+
+    // A raw connection made a member of alice's room by frames, its account made first.
+    bool RawMember(lobbytest::CRawClient& raw, const std::string& nick) {
+        using namespace LobbyWire;
+        const std::string mail = nick + "@example.org", password = "pw-" + nick;
+        raw.Send(CFrameWriter(kNewUser).Str(nick).Str(mail).Str(password).Bytes());
+        if (!DrainUntil(raw, [&] { return !raw.Frame(kNewUserResult).empty(); })) return false;  // made, or made before
+        if (!lobbytest::RawChat(raw, nick, password, [&](const std::function<bool()>& done) { return DrainUntil(raw, done); }))
+            return false;
+        raw.Send(CFrameWriter(kJoinRoom).U32(gameId).Str("").Bytes());
+        if (!DrainUntil(raw, [&] { return !raw.Frame(kJoinResult).empty(); })) return false;
+        const std::string join = raw.Frame(kJoinResult);
+        return join.size() > 1 && join[1] == 1 &&
+               ThinkUntil({&alice, &bob}, [&] { return alice.Has("joined 2 " + nick); });
+    }
+};
+
 TEST(LobbyDaemon, StartsOnPortZeroAndServesPlayers) {
     testsupport::ScopedTempDir dir;
-    CDaemon daemon({"--port", "0", "--http-port", "0", "--accounts", "accounts.txt", "--outbox", "outbox.txt"});
-    ASSERT_GT(daemon.pid, 0);
-    const int port = daemon.ReadPort("lobby port ");
-    const int httpPort = daemon.ReadPort("http port ");
-    ASSERT_GT(port, 0);
-    ASSERT_GT(httpPort, 0);
-    EXPECT_NE(port, httpPort);
-
-    // Two players of the game's client on the daemon's port.
-    SEndpoint e;
-    e.port = static_cast<std::uint16_t>(port);
-    EXPECT_EQ(CreateTcpBackend(e)->CheckAvailable(kGameName, 5000), 1);
-    lobbytest::SPlayer alice, bob;
-    for (lobbytest::SPlayer* p : {&alice, &bob}) {
-        p->nick = p == &alice ? "alice" : "bob";
-        p->backend = CreateTcpBackend(e);
-        SPeerCallbacks cb;
-        cb.playerJoined = [p](int t, const std::string& n) { p->events.push_back("joined " + std::to_string(t) + " " + n); };
-        cb.roomMessage = [p](int, const std::string& n, const std::string& m, int, int) {
-            p->events.push_back("room " + n + " " + m);
-        };
-        p->peer = p->backend->CreatePeer(cb);
-        p->presence = p->backend->CreatePresence();
-        ASSERT_EQ(p->presence->Initialize(11386, 1, 0), 0);
-        int made = -1;
-        p->presence->NewUser(p->nick, p->nick + "@example.org", "pw-" + p->nick, [&made](int r) { made = r; });
-        ASSERT_TRUE(ThinkUntil({p}, [&] { return made >= 0; }));
-        ASSERT_EQ(made, 0);
-        int logged = -1;
-        std::uint32_t profile = 0;
-        p->presence->Login(p->nick, p->nick + "@example.org", "pw-" + p->nick, [&](int r, std::uint32_t id) {
-            logged = r;
-            profile = id;
-        });
-        ASSERT_TRUE(ThinkUntil({p}, [&] { return logged >= 0; }));
-        ASSERT_EQ(logged, 0);
-        EXPECT_GE(profile, 100000u);
-        int connected = -1;
-        p->peer->Connect(p->nick, profile, nullptr, [&connected](bool ok, int) { connected = ok; });
-        ASSERT_TRUE(ThinkUntil({p}, [&] { return connected >= 0; }));
-        ASSERT_EQ(connected, 1);
-    }
-    int created = -1;
-    alice.peer->CreateStagingRoom("alice's game", 2, "", [&](bool ok, int) { created = ok; });
-    ASSERT_TRUE(ThinkUntil({&alice, &bob}, [&] { return created >= 0; }));
-    ASSERT_EQ(created, 1);
-    CListedGame game;
-    bob.peer->StartListingGames({1, 6, 5, 8, 10, 19, 3}, "", [&](bool, const std::string&, const CListedGame* g, int kind) {
-        if (g && kind == 0) game = *g;
-    });
-    ASSERT_TRUE(ThinkUntil({&alice, &bob}, [&] { return game.id != 0; }));
-    int joined = -1;
-    bob.peer->JoinStagingRoom(game, "", [&](bool ok, int, int) { joined = ok; });
-    ASSERT_TRUE(ThinkUntil({&alice, &bob}, [&] { return joined >= 0 && alice.Has("joined 2 bob"); }));
-
-    // A hostile frame is refused while the daemon keeps serving.
-    lobbytest::CRawClient raw(static_cast<std::uint16_t>(port));
-    raw.Send(std::string("\x00\x10\x00\x00", 4));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!raw.closed && std::chrono::steady_clock::now() < end) raw.Drain();
-    EXPECT_EQ(raw.ErrorCode(), LobbyWire::kErrOversized);
-    bob.peer->MessageRoom(kStagingRoom, "hi", 0);
-    EXPECT_TRUE(ThinkUntil({&alice, &bob}, [&] { return alice.Has("room bob hi"); }));
+    SRoomOfTwo room;
+    ASSERT_TRUE(room.Up());
+    EXPECT_TRUE(room.StillPlaying("1"));
 
     // The reminder pages' port is served by the same loop.
-    lobbytest::CRawClient http(static_cast<std::uint16_t>(httpPort));
+    lobbytest::CRawClient http(static_cast<std::uint16_t>(room.httpPort));
     EXPECT_TRUE(http.connected);
 
-    EXPECT_EQ(daemon.Stop(), 0);
+    EXPECT_EQ(room.daemon.Stop(), 0);
     const std::string accounts = testsupport::ReadFile("accounts.txt");
     EXPECT_NE(accounts.find("\talice\talice@example.org\t$y$"), std::string::npos);
     EXPECT_EQ(accounts.find("pw-alice"), std::string::npos);
     EXPECT_EQ(testsupport::ReadFile("lobbyd-stderr.txt").find("pw-"), std::string::npos);
+}
+
+TEST(LobbyDaemon, HostileFramesCloseOnlyTheirConnection) {
+    // While alice and bob sit in alice's room, raw connections send what the game never sends;
+    // each gets its error with the reason, its refusal is logged, and only it is closed.
+    using namespace LobbyWire;
+    struct Case {
+        const char* name;
+        bool member;  // mallory, a member of alice's room, sends it
+        int code;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {"oversized", false, kErrOversized, std::string("\x00\x10\x00\x00", 4) + std::string(64, 'x')},
+        {"unknown operation", false, kErrUnknownOperation, CFrameWriter(0x7E).Str("x").Bytes()},
+        {"forged kick", true, kErrNotHost, CFrameWriter(kPlayerMessage).Str("bob").U8(1).Str("kickMsg").Bytes()},
+        {"room-wide rule key", true, kErrNotHost, CFrameWriter(kSetRoomKeys).Str("").U8(1).Str("b_cfg_fuel").Str("0").Bytes()},
+        {"map key under the own nick", true, kErrNotHost,
+         CFrameWriter(kSetRoomKeys).Str("mallory").U8(1).Str("b_map_id").Str("7").Bytes()},
+        {"players key under the own nick", true, kErrNotHost,
+         CFrameWriter(kSetRoomKeys).Str("mallory").U8(1).Str("b_nplayers").Str("8").Bytes()},
+        {"purchase mode key", true, kErrNotHost, CFrameWriter(kSetRoomKeys).Str("mallory").U8(1).Str("b_mode").Str("1").Bytes()},
+        {"keys under another nick", true, kErrOtherNick,
+         CFrameWriter(kSetRoomKeys).Str("bob").U8(1).Str("b_faction").Str("3").Bytes()},
+    };
+    testsupport::ScopedTempDir dir;
+    SRoomOfTwo room;
+    ASSERT_TRUE(room.Up());
+    int n = 0, members = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = std::to_string(++n);
+        lobbytest::CRawClient raw(static_cast<std::uint16_t>(room.port));
+        ASSERT_TRUE(raw.connected);
+        if (c.member) {
+            ASSERT_TRUE(room.RawMember(raw, "mallory"));
+            ++members;
+        }
+        raw.Send(c.frame);
+        ASSERT_TRUE(room.DrainUntil(raw, [&] { return raw.closed; }));
+        EXPECT_EQ(raw.ErrorCode(), c.code);
+        const std::string error = raw.Frame(kError);
+        CFrameReader r(error);
+        r.U16();
+        const std::string reason = r.Str(256);
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(testsupport::ReadFile("lobbyd-stderr.txt").find((c.member ? " (mallory) closed: " : " closed: ") + reason), std::string::npos) << reason;
+        if (c.member) {
+            EXPECT_TRUE(ThinkUntil({&room.alice, &room.bob}, [&] {
+                return std::count(room.alice.events.begin(), room.alice.events.end(), "left 2 mallory") == members;
+            }));
+        }
+        EXPECT_TRUE(room.StillPlaying(tag));
+    }
+    // The rules stayed the host's: nobody saw mallory's keys.
+    for (const std::string& e : room.bob.events) EXPECT_EQ(e.find("key mallory"), std::string::npos) << e;
+    EXPECT_FALSE(room.bob.Has("key bob b_faction=3"));
+    EXPECT_FALSE(room.bob.Has("disconnected"));
+    EXPECT_EQ(room.daemon.Stop(), 0);
 }
 
 TEST(LobbyDaemon, CommandLineHabits) {

@@ -272,13 +272,13 @@ inline bool PumpRaw(CLobbyHarness& h, CRawClient& c, const std::function<bool()>
     });
 }
 
-// Logs a raw client in by frames, with an account made on the server directly; true when its
-// chat connection is up.
-inline bool RawLogin(CLobbyHarness& h, CRawClient& c, const std::string& nick) {
+// Logs a raw client's account in by frames and opens its chat connection, reading with until
+// (which drains the client while the server runs); true when the chat connection is up.
+inline bool RawChat(CRawClient& c, const std::string& nick, const std::string& password,
+                    const std::function<bool(const std::function<bool()>&)>& until) {
     using namespace LobbyWire;
-    h.server.Core().Accounts().NewUser(nick, nick + "@example.org", "secret", nullptr);
-    c.Send(CFrameWriter(kLogin).Str(nick).Str(nick + "@example.org").Str("secret").Bytes());
-    if (!PumpRaw(h, c, [&] { return !c.Frame(kLoginResult).empty(); })) return false;
+    c.Send(CFrameWriter(kLogin).Str(nick).Str(nick + "@example.org").Str(password).Bytes());
+    if (!until([&] { return !c.Frame(kLoginResult).empty(); })) return false;
     const std::string login = c.Frame(kLoginResult);
     CFrameReader r(login);
     if (r.U32() != 0) return false;
@@ -287,10 +287,16 @@ inline bool RawLogin(CLobbyHarness& h, CRawClient& c, const std::string& nick) {
     r.Str(256);
     const std::string ticket = r.Str(64);
     c.Send(CFrameWriter(kConnectChat).Str(nick).U32(profile).Str(ticket).U32(0x7F000001).Bytes());
-    if (!PumpRaw(h, c, [&] { return !c.Frame(kConnectResult).empty(); })) return false;
+    if (!until([&] { return !c.Frame(kConnectResult).empty(); })) return false;
     const std::string connected = c.Frame(kConnectResult);
     CFrameReader cr(connected);
     return cr.U8() == 1;
+}
+
+// The same with an account made on the in-process server directly.
+inline bool RawLogin(CLobbyHarness& h, CRawClient& c, const std::string& nick) {
+    h.server.Core().Accounts().NewUser(nick, nick + "@example.org", "secret", nullptr);
+    return RawChat(c, nick, "secret", [&](const std::function<bool()>& done) { return PumpRaw(h, c, done); });
 }
 
 }  // namespace lobbytest
