@@ -17,6 +17,34 @@ bool InsideFaceRectangle(const vector3<float>& p, const T_BBox2& box, int axisA,
            StrictlyBetween(Component(p, axisB), Component(box.min, axisB), Component(box.max, axisB));
 }
 
+// A ray that enters exactly through an edge or a corner meets no face inside its open rectangle,
+// yet goes on through the box: the slabs find it, and the face is the one it crossed last. A ray
+// that only slides along a face or an edge never gets inside and is no hit.
+int EntryThroughEdge(const T_BBox2& box, const T_Ray& ray, vector3<float>* point) {
+    constexpr int kMinFace[3] = {BOX_FACE_MIN_X, BOX_FACE_BOTTOM, BOX_FACE_MIN_Z};
+    constexpr int kMaxFace[3] = {BOX_FACE_MAX_X, BOX_FACE_TOP, BOX_FACE_MAX_Z};
+    float entry = -FLT_MAX, exit = FLT_MAX;
+    int face = BOX_FACE_NONE;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = Component(ray.origin, axis), d = Component(ray.direction, axis);
+        const float low = Component(box.min, axis), high = Component(box.max, axis);
+        if (d == 0.0f) {
+            if (!StrictlyBetween(o, low, high)) return BOX_FACE_NONE;
+            continue;
+        }
+        const float toLow = (low - o) / d, toHigh = (high - o) / d;
+        const float in = std::min(toLow, toHigh);
+        if (in > entry) {
+            entry = in;
+            face = d > 0.0f ? kMinFace[axis] : kMaxFace[axis];
+        }
+        exit = std::min(exit, std::max(toLow, toHigh));
+    }
+    if (face == BOX_FACE_NONE || entry < 0.0f || !(entry < exit)) return BOX_FACE_NONE;
+    if (point) *point = ray.origin + ray.direction * entry;
+    return face;
+}
+
 }  // namespace
 
 int IntersectRayBox(const T_BBox2& box, const T_Ray& ray, vector3<float>* point) {
@@ -56,7 +84,8 @@ int IntersectRayBox(const T_BBox2& box, const T_Ray& ray, vector3<float>* point)
             bestDistanceSq = distanceSq;
         }
     }
-    if (best != BOX_FACE_NONE && point) *point = bestPoint;
+    if (best == BOX_FACE_NONE) return EntryThroughEdge(box, ray, point);
+    if (point) *point = bestPoint;
     return best;
 }
 

@@ -104,6 +104,11 @@ TEST(GeometryIntersectTest, RayAgainstAnAxisAlignedBoxGivesTheEntryFace) {
         {"beside", Ray({5, 5, 0}, {0, -1, 0}), BOX_FACE_NONE, kUntouched},
         {"away", Ray({0, 5, 0}, {0, 1, 0}), BOX_FACE_NONE, kUntouched},
         {"along an edge", Ray({1, 5, 0}, {0, -1, 0}), BOX_FACE_NONE, kUntouched},
+        // In through an edge or a corner, where no face's open rectangle is met.
+        {"into an edge", Ray({-5, 0, -5}, {1, 0, 1}), BOX_FACE_MIN_X, {-1, 0, -1}},
+        {"into a corner", Ray({3, 3, 3}, {-1, -1, -1}), BOX_FACE_MAX_X, {1, 1, 1}},
+        {"over an edge only", Ray({-5, 0, -3}, {1, 0, 1}), BOX_FACE_NONE, kUntouched},
+        {"away from an edge", Ray({-5, 0, -5}, {-1, 0, -1}), BOX_FACE_NONE, kUntouched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -504,6 +504,25 @@ TEST_F(ScreenInterfaceTest, ThePointerOverEachPanelPieceOfTheShippedModelsFindsT
     }
 }
 
+// Standing on a diagonal of the map and looking along it, the view meets the start plate's box
+// exactly at its corner edge: the plate still takes the pointer.
+TEST_F(ScreenInterfaceTest, TheStartPlateFindsThePointerWhenTheViewLooksAlongADiagonal) {
+    ASSERT_TRUE(Start());
+    BattlePointer().width = kW;
+    BattlePointer().height = kH;
+    const vector3<float> eye{157.276f, 18.242f, 157.276f}, target{164.336f, 17.592f, 164.336f};
+    camera->SetPosition(&eye);
+    camera->SetTarget(&target);
+    camera->Update();
+    CRTSStartButton& start = screen->GetStartButton();
+    BattlePointer().x = kW / 2;
+    BattlePointer().y = 52 * kH / 768;
+    start.Update();
+    EXPECT_TRUE(start.pointerOverModel);
+    EXPECT_TRUE(start.pointerOverPiece);
+    EXPECT_EQ(start.hoveredPiece, 0);
+}
+
 // The HUD's lens, through which the panels and the info panel's icons are drawn: a point on the ray
 // through a screen fraction shows at that fraction whatever the camera's own zoom, and at rest the
 // lens is the camera's.

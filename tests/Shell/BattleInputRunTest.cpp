@@ -114,8 +114,9 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "after 300 click 0.422 0.429\n"
                            "wait log \"The battle ends\"\n"
                            "after 300 quit\n");
-    // The second nation of the map is the player's.
-    BattleFolder({{"EXECUTION_TIME", "240000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"BANDO", "5"},
+    // The second nation of the map is the player's. The script's waits count frames; the safety
+    // stop is wall time, and at half a frame a second (a loaded machine) the run needs 6 minutes.
+    BattleFolder({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"BANDO", "5"},
                   {"INPUT_SCRIPT", "\"input.txt\""}});
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
