@@ -445,6 +445,7 @@ void CMenuLobbyCampaign::EnableOwnRowControls(int seat) {
 
 void CMenuLobbyCampaign::ChooseFaction(int nation) {
     if (nation < 0 || nation >= kNations || m_localRow < 0) return;
+    MenuLog("GameMenu::CMenuLobbyCampaign::ChooseFaction", "Seat %d chooses nation %d", m_localRow, nation);
     C_Config::GetInstancePtr()->BANDO = nation;
     BattleKeyServices().SetPlayerArmy(nation);
     SetPlayerFaction(m_localRow, nation);
