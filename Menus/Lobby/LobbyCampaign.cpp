@@ -709,6 +709,9 @@ void CMenuLobbyCampaignHost::StartCampaign() {
     config.NETCONNECT = true;
     config.NETHOST = true;
     config.NET_NUM_PLAYERS = GetMaxPlayers();
+    // Each joiner brings the nation it took in the room; seats left from a LAN set-up would override
+    // those choices by connection order.
+    config.firstIdList.clear();
     INetControlSeam& net = NetControl();
     m_lastPollTime = net.Now();
     OpenWaitingWindow(std::string(MenuText(kWaitingText)) + "0");
