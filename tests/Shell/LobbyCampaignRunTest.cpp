@@ -1,16 +1,9 @@
 // A campaign played online from the menus: the lobby server started as the README starts it, and
 // three game processes in folders of their own, each driven by its input script, create accounts,
-// log in; the host hosts a campaign room of three, two joiners join it from the game list, each
-// takes a nation and gets ready, the host starts, and all three reach the campaign over UDP, each
-// as the nation it chose.
+// log in; the host hosts a campaign room of three and sets its rules, two joiners join it from the
+// game list, each takes a nation and gets ready, the host starts, and all three reach the campaign
+// over UDP with the host's rules, each as the nation it chose.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -20,61 +13,11 @@
 
 #include "NetGameSupport.h"
 #include "TestSupport.h"
-
-extern char** environ;
+#include "Tools/LobbyServer/LobbyDaemonSupport.h"
 
 namespace lobbycampaignruntest {
 
 using namespace netgame;
-
-// zrhab-lobbyd on port 0: the ports it picked come from its first lines.
-class CDaemon {
-public:
-    explicit CDaemon(std::vector<std::string> args) {
-        int out[2] = {-1, -1};
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        args.insert(args.begin(), ZRHAB_LOBBYD);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "lobbyd-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_out = out[0];
-    }
-    ~CDaemon() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0) close(m_out);
-    }
-    // The number after prefix on the daemon's stdout; -1 when it never comes.
-    int ReadPort(const std::string& prefix) {
-        for (int polls = 0; polls < 600; ++polls) {
-            const std::size_t at = m_text.find(prefix);
-            if (at != std::string::npos && m_text.find('\n', at) != std::string::npos)
-                return std::atoi(m_text.c_str() + at + prefix.size());
-            pollfd p{m_out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buffer[256];
-            const ssize_t n = read(m_out, buffer, sizeof buffer);
-            if (n <= 0) return -1;
-            m_text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return -1;
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_text;
-};
 
 // Where the screens put what the scripts click (fractions of the window).
 constexpr const char* kLogin = "click 0.5 0.5\n";              // main menu, fourth row
@@ -90,7 +33,8 @@ constexpr const char* kHost = "click 0.7197 0.7135\n";
 constexpr const char* kHostCampaign = "click 0.5 0.5117\n";    // "MultiHostGame"
 constexpr const char* kSeatsList = "click 0.328 0.285\n";      // the rooms: the seat count, open
 constexpr const char* kThreeSeats = "click 0.2734 0.3438\n";   // its second line
-constexpr const char* kStart = "click 0.9375 0.8073\n";
+constexpr const char* kStart = "click 0.9375 0.8073\n";        // also the rules' forward button
+constexpr const char* kRules = "click 0.6357 0.7188\n";       // "LobbyCampaignHost": to "MultipCampaign1"
 // The nation buttons above the seats, 0..6; the seats' ready buttons, 0..2.
 std::string Nation(int n) { return "click " + std::to_string(0.419 + 0.06625 * n) + " 0.281\n"; }
 std::string Ready(int seat) { return "click 0.4346 " + std::to_string(0.3737 + 0.0598 * seat) + "\n"; }
@@ -100,9 +44,11 @@ std::string LogInAs(const std::string& nick) {
     return std::string("wait screen MainMenu 60000\n") + "after 300 " + kLogin + "wait screen Login 20000\n" +
            "after 500 " + kNewNick + "type " + nick + "\n" + "after 300 " + kNewEmail + "type " + nick +
            "@example.org\n" + "after 300 " + kNewPassword + "type secret1\n" + "repeat\nafter 500 " + kNewAccount +
-           "until log \"NewUserResponse success\" 30000\n" + "after 1000 " + kMessageOk +
-           // The account's nick and password are in the log-in boxes now.
-           "repeat\nafter 800 " + kLogIn + "until log \"JoinTitleCallback\" 30000\n" + "wait screen ServerList 20000\n";
+           "until log \"NewUserResponse success\" 30000\n" +
+           // The message closed (the button lies between the panels), the account's nick and
+           // password are in the log-in boxes.
+           "repeat\nafter 800 " + kMessageOk + "after 500 " + kLogIn + "until log \"JoinTitleCallback\" 30000\n" +
+           "wait screen ServerList 20000\n";
 }
 
 // Own nation chosen, then ready (the ready button of the own seat answers, the others' do not).
@@ -117,34 +63,47 @@ const std::string kLoaded = "wait log \"Network campaign loaded\" 90000\nafter 3
 
 std::string HostScript() {
     return LogInAs("Hostplayer") + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "after 300 " +
-           kHostCampaign + "wait screen LobbyCampaignHost 20000\n" + "repeat\nafter 500 " + kSeatsList + "after 500 " +
+           kHostCampaign + "wait screen LobbyCampaignHost 20000\n" +
+           // The rules as the rules screen offers them (difficulty 2), back in the room.
+           "after 500 " + kRules + "wait screen MultipCampaign1 20000\n" + "after 500 " + kStart +
+           "wait screen LobbyCampaignHost 20000\n" + "repeat\nafter 500 " + kSeatsList + "after 500 " +
            kThreeSeats + "until log \"SetStagingRoomMaxPlayers: 3\" 30000\n" + ChooseAndReady("Hostplayer", 0, {0}) +
            // The start button answers once both joiners are ready, whichever comes first.
            "repeat\nafter 500 " + kStart + "until log \"StartGame\" 120000\n" + kLoaded;
 }
 
 std::string JoinerScript(const std::string& nick, int nation) {
-    return LogInAs(nick) + "repeat\nafter 500 " + kFirstGame + "after 300 " + kJoin +
+    // A Join whose row click was lost says so in a window: its button closes it for the next try.
+    return LogInAs(nick) + "repeat\nafter 500 " + kMessageOk + "after 300 " + kFirstGame + "after 300 " + kJoin +
            "until log \"Joining campaign room\" 30000\n" + "wait screen LobbyCampaignJoin 20000\n" +
            ChooseAndReady(nick, nation, {1, 2}) + kLoaded;
 }
 
-// The nicks the room's seats showed when the game started (its players leave the room then), by
-// the seats' ready-button lines before the mark.
-std::vector<std::string> RoomSeats(const std::string& whole, const std::string& mark) {
+// The room's members as a player saw them before the mark (its players leave the room when the game
+// starts): in the order the room listed them or they joined, the host's seat first.
+std::vector<std::string> RoomMembers(const std::string& whole, const std::string& mark) {
     const std::string log = whole.substr(0, whole.find(mark));
-    std::vector<std::string> seats(3);
-    static const std::regex line("Changing ready button to player ([0-2]) :([A-Za-z]+player)");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        seats[std::size_t(std::stoi((*it)[1].str()))] = (*it)[2].str();
-    return seats;
+    std::vector<std::string> members;
+    static const std::regex line("New (host received|player received|player joined) ([A-Za-z]+player)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        const std::string nick = (*it)[2].str();
+        if (std::find(members.begin(), members.end(), nick) != members.end()) continue;
+        if ((*it)[1].str() == "host received") {
+            members.insert(members.begin(), nick);
+        } else {
+            members.push_back(nick);
+        }
+    }
+    return members;
 }
 
 TEST(LobbyCampaignRunTest, ThreePlayersLogInMeetInACampaignRoomAndReachTheCampaignAsTheNationsTheyChose) {
     testsupport::ScopedTempDir dir;
-    CDaemon daemon({"--port", "0", "--http-port", "0", "--accounts", (dir.Path() / "accounts.txt").string(),
-                    "--outbox", (dir.Path() / "outbox.txt").string()});
-    ASSERT_GT(daemon.Pid(), 0);
+    lobbytest::CDaemonProcess daemon(ZRHAB_LOBBYD,
+                                     {"--port", "0", "--http-port", "0", "--accounts", (dir.Path() / "accounts.txt").string(),
+                                      "--outbox", (dir.Path() / "outbox.txt").string()},
+                                     "lobbyd-stderr.txt");
+    ASSERT_GT(daemon.pid, 0);
     const int lobbyPort = daemon.ReadPort("lobby port ");
     const int httpPort = daemon.ReadPort("http port ");
     ASSERT_GT(lobbyPort, 0);
@@ -172,6 +131,8 @@ TEST(LobbyCampaignRunTest, ThreePlayersLogInMeetInACampaignRoomAndReachTheCampai
     ASSERT_EQ(codes[0], 0) << host.Tail();
     ASSERT_EQ(codes[1], 0) << first.Tail();
     ASSERT_EQ(codes[2], 0) << second.Tail();
+    // It served all three to the end and stops as a person stops it.
+    EXPECT_EQ(daemon.Stop(), 0) << testsupport::ReadFile("lobbyd-stderr.txt");
 
     // The accounts went to the daemon's file; every player saw the same room: the host first,
     // the two joiners in the order they came.
@@ -180,16 +141,12 @@ TEST(LobbyCampaignRunTest, ThreePlayersLogInMeetInACampaignRoomAndReachTheCampai
         EXPECT_NE(accounts.find(nick), std::string::npos) << nick;
         EXPECT_EQ(accounts.find("secret1"), std::string::npos) << "a password kept in clear";
     }
-    const std::vector<std::string> room = RoomSeats(host.Log(), "GameSpy: StartGame");
+    const std::vector<std::string> room = RoomMembers(host.Log(), "GameSpy: StartGame");
+    ASSERT_EQ(room.size(), 3u) << host.Tail();
     EXPECT_EQ(room[0], "Hostplayer");
     EXPECT_EQ(std::set<std::string>(room.begin() + 1, room.end()), (std::set<std::string>{"Firstplayer", "Secondplayer"}));
-    for (const PlayerGame* game : {&first, &second}) {
-        // A joiner finds the host in its seat on entering; it logs the seats that change after.
-        EXPECT_NE(game->Log().find("EnumPlayersCallback: New host received Hostplayer"), std::string::npos) << game->Tail();
-        const std::vector<std::string> seen = RoomSeats(game->Log(), "GameStartedCallback");
-        EXPECT_EQ(std::vector<std::string>(seen.begin() + 1, seen.end()), std::vector<std::string>(room.begin() + 1, room.end()))
-            << game->Tail();
-    }
+    for (const PlayerGame* game : {&first, &second})
+        EXPECT_EQ(RoomMembers(game->Log(), "GameStartedCallback"), room) << game->Tail();
 
     // Each plays the nation it chose; all three agree on the seats.
     const int chosen[] = {0, 3, 5};
@@ -198,7 +155,11 @@ TEST(LobbyCampaignRunTest, ThreePlayersLogInMeetInACampaignRoomAndReachTheCampai
     for (const PlayerGame* game : {&host, &first, &second}) {
         const std::string line = After(game->Log(), "Network campaign loaded: nation ");
         ASSERT_FALSE(line.empty()) << game->Tail();
-        EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(chosen[i++])) << line;
+        EXPECT_EQ(line.substr(0, line.find(',')), std::to_string(chosen[i])) << line;
+        // The host's rules: the difficulty its rules screen wrote.
+        EXPECT_NE(game->Log().find("New campaign as nation " + std::to_string(chosen[i++]) + " at difficulty 2"),
+                  std::string::npos)
+            << game->Tail();
         seatLines.push_back(line.substr(line.find("seats")));
     }
     EXPECT_EQ(seatLines[1], seatLines[0]);
