@@ -445,6 +445,7 @@ void CMenuLobbyCampaign::EnableOwnRowControls(int seat) {
 
 void CMenuLobbyCampaign::ChooseFaction(int nation) {
     if (nation < 0 || nation >= kNations || m_localRow < 0) return;
+    MenuLog("GameMenu::CMenuLobbyCampaign::ChooseFaction", "Seat %d chooses nation %d", m_localRow, nation);
     C_Config::GetInstancePtr()->BANDO = nation;
     BattleKeyServices().SetPlayerArmy(nation);
     SetPlayerFaction(m_localRow, nation);
@@ -708,6 +709,9 @@ void CMenuLobbyCampaignHost::StartCampaign() {
     config.NETCONNECT = true;
     config.NETHOST = true;
     config.NET_NUM_PLAYERS = GetMaxPlayers();
+    // Each joiner brings the nation it took in the room; seats left from a LAN set-up would override
+    // those choices by connection order.
+    config.firstIdList.clear();
     INetControlSeam& net = NetControl();
     m_lastPollTime = net.Now();
     OpenWaitingWindow(std::string(MenuText(kWaitingText)) + "0");

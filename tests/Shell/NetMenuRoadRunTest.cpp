@@ -18,29 +18,6 @@ namespace netmenuroadtest {
 using namespace netgame;
 namespace fs = std::filesystem;
 
-// The menus' network games listen on the multiplayer constants' server port (a campaign one
-// below it): the tables pack with that constant set to a port of this run, made in the current
-// folder as "tables.dat". Every player gets the same pack, so the data check still agrees.
-bool MakeTablesPackWithServerPort(int port, std::string* why) {
-    const std::string pack = std::string(ZRHAB_GAME_DIR) + "/data_files/tables.dat";
-    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "extract", pack, "tables/"}, "extract.txt", "extract.txt") != 0)
-        return *why = testsupport::ReadFile("extract.txt"), false;
-    const fs::path constants = "tables/TABLES/MULTIPLAYERCONSTANTS.XML";
-    const std::string text = testsupport::ReadFile(constants);
-    const std::regex key("\"SERVER_PORT\" Value=\"[0-9]+\"");
-    if (!std::regex_search(text, key)) return *why = "no SERVER_PORT in " + constants.string(), false;
-    testsupport::WriteFile(constants, std::regex_replace(text, key, "\"SERVER_PORT\" Value=\"" + std::to_string(port) + "\""));
-    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "tables.dat", "tables", "TABLES"}, "pack.txt", "pack.txt") != 0)
-        return *why = testsupport::ReadFile("pack.txt"), false;
-    return true;
-}
-
-void UseTablesPack(const char* player) {
-    const fs::path link = fs::path(player) / "data_files/tables.dat";
-    fs::remove(link);
-    fs::copy_file("tables.dat", link);
-}
-
 // The menus' keys: the game starts in the main menu, no network game set up.
 Keys MenuKeys() {
     return {{"EXECUTION_TIME", "120000"}, {"INTERFACE_MODE", "2"}, {"NETCONNECT", "0"}, {"NETHOST", "0"},

@@ -301,7 +301,10 @@ TEST_F(CampaignRoomTest, TheHostStartWaitsForThePlayersThenEntersTheCampaign) {
     room.ToggleReady(0);
     ASSERT_TRUE(room.CanStart());
     net.now = 1000;
+    // Seats of an earlier LAN set-up would give the joiners nations by their connection order.
+    C_Config::GetInstancePtr()->firstIdList = {0, 4};
     room.StartCampaign();
+    EXPECT_TRUE(C_Config::GetInstancePtr()->firstIdList.empty());
     EXPECT_TRUE(Sent("StartGame "));
     ASSERT_EQ(net.inits.size(), 1u);
     EXPECT_TRUE(net.inits[0].hosting);
