@@ -159,8 +159,10 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
         "after 500 key HOME\n"
         "wait log \"The battle ends\" 240000\n"
         "after 1500 quit\n";
-    std::string leastCredits;
-    for (int i = 0; i < 4; ++i) leastCredits += std::string("after 200 ") + kCredits0Down + "after 200 " + kCredits1Down;
+    // Each budget down to the least (a click there changes nothing).
+    const std::string leastCredits = std::string("repeat\nafter 300 ") + kCredits0Down +
+                                     "until log \"Player 0 has 1000 credits\" 20000\nrepeat\nafter 300 " + kCredits1Down +
+                                     "until log \"Player 1 has 1000 credits\" 20000\n";
     const std::string host = EnterAs("Host") + "after 300 " + kHostBattle + "wait screen MierdaBattle1 20000\n" +
                              "after 300 " + kForward + "wait screen MierdaBattle2 20000\n" + "after 300 " + kRow0 +
                              "after 300 " + kNation0 + "after 300 " + kRow1 + "after 300 " + kNation3 + leastCredits +
