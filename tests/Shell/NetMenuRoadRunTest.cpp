@@ -45,7 +45,7 @@ void UsePack(const char* player, const char* pack) {
 
 void UseTablesPack(const char* player) { UsePack(player, "tables.dat"); }
 
-// The first map of the set-up list with no armies of its own and its start points sixty cells
+// The first map of the set-up list with no armies of its own and its start points twenty cells
 // apart (a network battle puts the first army on point 3, the second on point 2): the armies the
 // host bought meet at once. Made in the current folder as "map_000.dat".
 bool MakeMeetingMapPack(std::string* why) {
@@ -67,8 +67,8 @@ bool MakeMeetingMapPack(std::string* why) {
     for (const std::string& line : kept) text += line + "\r\n";
     testsupport::WriteFile(map / "Objects.fld", text);
     std::string points = testsupport::ReadFile(map / "SpecialPoints.xml");
-    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"225.50\"",
-                                  "posX=\"256.50\" posY=\"19.20\" posZ=\"285.50\""};
+    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"245.50\"",
+                                  "posX=\"256.50\" posY=\"19.20\" posZ=\"265.50\""};
     for (int type = 0; type < 4; ++type) {
         const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
         if (!std::regex_search(points, point)) return *why = "no start point " + std::to_string(type), false;
@@ -134,11 +134,11 @@ std::string Tally(const std::string& log) {
 }
 
 // The host's clicks through "MierdaBattle1..3" (the first map, the host as nation 0 and the
-// joiner's seat as nation 3, each with the least credits, the host's army bought for it) and the
+// joiner's seat as nation 3, both with the least credits, the host's army bought for it) and the
 // joiner's through "MultiplayerClient" bring both into the host's battle; both start it and set
 // their armies on the enemy: after every snapshot the joiner's battle hashes as the host's did,
-// and both see it end with the same winner. (The map's start points are moved together, so the
-// two small armies meet at once.)
+// and both see it end with the same winner. (The least credits buy a leader and a team or two;
+// the map's start points are moved together, so every weapon reaches the enemy from the start.)
 TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPlaysItToItsResult) {
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
@@ -159,7 +159,7 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
         "after 500 key HOME\n"
         "wait log \"The battle ends\" 240000\n"
         "after 1500 quit\n";
-    // Each budget down to the least (a click there changes nothing).
+    // Both budgets down to the least (a click there changes nothing).
     const std::string leastCredits = std::string("repeat\nafter 300 ") + kCredits0Down +
                                      "until log \"Player 0 has 1000 credits\" 20000\nrepeat\nafter 300 " + kCredits1Down +
                                      "until log \"Player 1 has 1000 credits\" 20000\n";
