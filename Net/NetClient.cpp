@@ -85,9 +85,7 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
         NetRoleLog("CNetClient : ID_SEED_UPDATE\n");
     });
     m_dispatcher.SetHandler(ID_LOAD_MAP, [this](const NetPacket& p) { HandleLoadMap(p); });
-    m_dispatcher.SetHandler(ID_CHECK_FILES, [this](const NetPacket& p) {
-        m_dataFilesDiffer = NetCompareCheckFiles(p, NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog);
-    });
+    m_dispatcher.SetHandler(ID_CHECK_FILES, [this](const NetPacket& p) { HandleCheckFiles(p); });
     m_dispatcher.SetHandler(ID_MAN_MOVE_PHASE, [this](const NetPacket& p) {
         // The turn goes on even when the picture is refused; the next one corrects.
         m_movePhaseReceived = true;
@@ -119,6 +117,8 @@ CNetClient::~CNetClient() { CNetClient::Release(); }
 std::uint32_t CNetClient::Now() const { return m_peer ? m_peer->GetTime() : CNetNode::Now(); }
 
 bool CNetClient::Init(int kind) {
+    m_loadOrderRead = false;
+    m_pendingCheckFiles.reset();
     m_peer = m_makePeer ? m_makePeer() : nullptr;
     if (!m_peer) {
         ZR_LOG(LOG_LEVEL_ERROR, "CNetClient::Init", "No network client can be made");
@@ -415,4 +415,20 @@ void CNetClient::HandleLoadMap(const NetPacket& packet) {
     m_connected = true;
     Send(ID_MAP_LOADING);
     NetRoleLog("CNetClient : ID_LOAD_MAP\n");
+    m_loadOrderRead = true;
+    if (m_pendingCheckFiles) {
+        const NetPacket pending = std::move(*m_pendingCheckFiles);
+        m_pendingCheckFiles.reset();
+        HandleCheckFiles(pending);
+    }
+}
+
+void CNetClient::HandleCheckFiles(const NetPacket& packet) {
+    // The map pack compared is the host's map, which only the load order names.
+    if (IsBattle() && !m_loadOrderRead) {
+        m_pendingCheckFiles = packet;
+        return;
+    }
+    m_dataFilesDiffer = NetCompareCheckFiles(packet, NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog) ||
+                        m_dataFilesDiffer;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Net/NetBattleState.h"
@@ -89,6 +90,7 @@ private:
     void HandleClientsManager(const NetPacket& packet);
     void HandleStartGame(const NetPacket& packet);
     void HandleLoadMap(const NetPacket& packet);
+    void HandleCheckFiles(const NetPacket& packet);
 
     PeerFactory m_makePeer;
     Pause m_pause;
@@ -111,4 +113,7 @@ private:
     // The local player's army when the client was made: its static data and its nation at the load.
     int m_playerArmy = -1;
     CNetBattleClientSync m_battleSync;
+    // A battle's digests reach the client before its load order names the map: they wait for it.
+    bool m_loadOrderRead = false;
+    std::optional<NetPacket> m_pendingCheckFiles;
 };

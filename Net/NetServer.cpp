@@ -124,10 +124,11 @@ bool CNetServer::Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* set
     m_battleSetup = setup;
     const int n = std::clamp(players, 1, T_ClientsInfo_Type::kMaxClients);
     // A battle the host set up in the menus names each seat's nation in the seat list, the host's
-    // first; the load order later replaces that list with the sides.
+    // first, whether it bought the armies or the map brings its own; the load order later
+    // replaces that list with the sides.
     const std::vector<std::int32_t>& seats = C_Config::GetInstancePtr()->secondIdList;
     m_battleSeats.clear();
-    if (setup && seats.size() == static_cast<std::size_t>(n)) m_battleSeats = seats;
+    if (seats.size() == static_cast<std::size_t>(n)) m_battleSeats = seats;
     const int port = m_listenPort >= 0 ? m_listenPort : GetPort();
     const bool started =
         m_peer && m_peer->Start(static_cast<std::uint16_t>(n == 1 ? 1 : n - 1),

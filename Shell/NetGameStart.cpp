@@ -12,6 +12,7 @@
 #include "Platform/Net/NetPeer.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Services/Log.h"
 #include "Shell/Control.h"
@@ -196,7 +197,11 @@ CNetGameStart::EStep CNetGameStart::Step(std::uint32_t nowMs) {
 std::string NetBattleStartLine() {
     const C_Config& config = *C_Config::GetInstancePtr();
     const CMANRTSBattleData& record = *CMANRTSBattleData::GetInstancePtr();
-    std::string line = "map " + std::to_string(config.ID_MAPA) + ", seed " + std::to_string(record.GetBattleSeed()) + ", sides";
+    // The seed the randomizers were given at the load: a map's own nations rewrite the record
+    // after it, and with it the record's copy.
+    const std::uint32_t seed =
+        RTSObjectManager::IsCreated() ? RTSObjectManager::GetInstancePtr()->GetBattleSeed() : record.GetBattleSeed();
+    std::string line = "map " + std::to_string(config.ID_MAPA) + ", seed " + std::to_string(seed) + ", sides";
     for (const CMANRTSBattleData::CNationData& nation : record.GetNationEntries())
         line += " " + std::to_string(nation.nation) + ":" + std::to_string(nation.fightingSide);
     line += ", player " + std::to_string(C_Control::GetInstancePtr()->GetPlayerArmy());

@@ -76,6 +76,9 @@ bool CMenuMultiCampaignServer2::Build() {
     m_players = AddComboBoxAt(m_comboTextures, {"2", "3", "4", "5", "6", "7"}, 0.0f, 0.0f, 0);
     AddPlainElementBox(playersLabel, m_players, 0.01f + 2.0f * m_leftColumnWidth, 0.27f, CMenuElementBox::kFieldBeside);
     MoveElementToEnd(m_players);
+    // The set-up page chose the players: the list shows how many.
+    if (const std::vector<std::int32_t>& seats = CMenuMierdaCampaign1::SeatNations(); IsCompleteSeatList(seats))
+        m_players->SetSelectedIndex(int(seats.size()) - CMenuMierdaCampaign1::kMinPlayers);
 
     // The waiting window, over everything.
     auto* cancel = new CMenuButton(m_cancelTexture, m_cancelHoveredTexture, "", 0.4f, 0.4f, [this] { StopWaiting(); },

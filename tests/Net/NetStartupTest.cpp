@@ -137,7 +137,11 @@ TEST_F(NetStartup, ClientsConnectAndTheBattleWalksToItsStart) {
     EXPECT_EQ(States(), (std::vector<int>{CS_LOADING, CS_CONNECTED, CS_CONNECTED}));
     EXPECT_TRUE(server->IsConnected());
     EXPECT_EQ(a.Clients().count, 3) << "the table reached the clients";
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("CNetClient : ID_CHECK_FILES") == 0; }));
+    const auto compared = [this] {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("CNetClient : ID_CHECK_FILES") == 0; });
+    };
+    // The digests came, but the map they name is the load order's: they wait for it.
+    EXPECT_EQ(compared(), 0);
 
     a.SendBattleInfo({{1, 10, 0}, {1, 11, 2}});
     Run(20);
@@ -150,9 +154,13 @@ TEST_F(NetStartup, ClientsConnectAndTheBattleWalksToItsStart) {
 
     const std::vector<std::uint8_t> file = {1, 2, 0, 255, 7, 0};
     ASSERT_TRUE(NetWriteFileAtomically(kNetBattleInfoFile, file));
+    C_Config::GetInstancePtr()->ID_MAPA = 12;
     server->SendLoadMap();
     std::filesystem::remove(log.Dir() / "MainMenu" / "battleInfo.rts");
     Run(20);
+    // Each joiner compared its packs once, the host's map among them.
+    EXPECT_EQ(compared(), 2 * 3);
+    EXPECT_TRUE(Logged("CNetClient : ID_CHECK_FILES -> File: .\\data_files\\map_012.dat = Different."));
     std::vector<std::uint8_t> written;
     ASSERT_TRUE(NetReadWholeFile(kNetBattleInfoFile, written));
     EXPECT_EQ(written, file) << "the client writes the host's file byte for byte";
@@ -248,6 +256,7 @@ TEST_F(NetStartup, ASeatTheHostGaveANationRefusesAnotherBeforeTheLoad) {
 struct BattleSeatCase {
     std::vector<std::int32_t> seats;  // the seat list when the host starts
     std::vector<int> nations;         // the table and each joiner's army after the load order
+    bool bought = true;               // the host's set-up record, or the map's own armies
 };
 
 class NetStartupBattleSeats : public NetStartup, public ::testing::WithParamInterface<BattleSeatCase> {};
@@ -255,7 +264,7 @@ class NetStartupBattleSeats : public NetStartup, public ::testing::WithParamInte
 TEST_P(NetStartupBattleSeats, ABattleSetUpInTheMenusSeatsEachJoinerAsTheNationTheHostBoughtFor) {
     C_Config::GetInstancePtr()->secondIdList = GetParam().seats;
     hooks.localNation = 0;
-    Host(CNetNode::kGameBattle, 3);
+    Host(CNetNode::kGameBattle, 3, GetParam().bought ? SomeSetup() : nullptr);
     ASSERT_TRUE(Join(CNetNode::kGameBattle, 3).Connect("127.0.0.1"));
     ASSERT_TRUE(Join(CNetNode::kGameBattle, 5).Connect("127.0.0.1"));
     Run(40);
@@ -271,7 +280,9 @@ TEST_P(NetStartupBattleSeats, ABattleSetUpInTheMenusSeatsEachJoinerAsTheNationTh
 
 // A list of another length (the headless start's) leaves the choice to the joiners.
 INSTANTIATE_TEST_SUITE_P(HostSeats, NetStartupBattleSeats,
-                         ::testing::Values(BattleSeatCase{{0, 4, 2}, {0, 4, 2}}, BattleSeatCase{{0, 4}, {0, 3, 5}}));
+                         ::testing::Values(BattleSeatCase{{0, 4, 2}, {0, 4, 2}}, BattleSeatCase{{0, 4}, {0, 3, 5}},
+                                           BattleSeatCase{{0, 4, 2}, {0, 4, 2}, false},
+                                           BattleSeatCase{{0, 4}, {0, 3, 5}, false}));
 
 TEST_F(NetStartup, BattleInfoCodesEachMemberWithItsTopBitInverted) {
     BitStream stream;

@@ -111,8 +111,11 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
     EXPECT_NE(joinerLog.find("MultiplayerClient: joining the battle at 127.0.0.1"), std::string::npos) << joinerGame.Tail();
     EXPECT_NE(joinerNet.find("CNetClient : Player name: Host"), std::string::npos) << joinerGame.Tail();
     EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 3"), std::string::npos) << hostGame.Tail();
-    for (const char* pack : {"tables.dat = Ok.", "scripts.dat = Ok."})
+    // The joiner's packs against the host's, the host's map among them (the joiner's own
+    // configuration names another).
+    for (const char* pack : {"map_000.dat = Ok.", "tables.dat = Ok.", "scripts.dat = Ok."})
         EXPECT_NE(joinerNet.find(pack), std::string::npos) << pack << "\n" << joinerGame.Tail();
+    EXPECT_EQ(joinerNet.find(" = Different."), std::string::npos) << joinerGame.Tail();
 
     // The host's battle on both: its map, its sides, the armies it bought (the same set-up file,
     // the same units on the field); each plays its own nation.
@@ -122,6 +125,11 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
     ASSERT_FALSE(joinerBattle.empty()) << joinerGame.Tail();
     EXPECT_EQ(hostBattle.substr(0, hostBattle.find(", player")), joinerBattle.substr(0, joinerBattle.find(", player")));
     EXPECT_EQ(hostBattle.find("map 0, "), 0u) << hostBattle;
+    // The seed the host sent is the one both battles were seeded with.
+    const std::string sentSeed = After(hostNet, "Sending: ID_SEED_UPDATE ");
+    ASSERT_FALSE(sentSeed.empty()) << hostGame.Tail();
+    EXPECT_NE(sentSeed, "0");
+    EXPECT_EQ(hostBattle.find("map 0, seed " + sentSeed + ", "), 0u) << hostBattle;
     EXPECT_NE(hostBattle.find("sides 0:0 3:1"), std::string::npos) << hostBattle;
     EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
     EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");

@@ -369,6 +369,26 @@ TEST_F(MultiCampaignServer2Test, WithoutASetUpSeatListTheHostAndThePlayersListMa
     }
 }
 
+TEST_F(MultiCampaignServer2Test, ThePlayersListShowsHowManySeatsTheSetUpPageChose) {
+    struct Case {
+        std::vector<std::int32_t> seats;
+        std::string shown;
+    };
+    const Case cases[] = {{{3, 1}, "2"}, {{0, 3, 5}, "3"}, {{0, 1, 2, 3, 4, 5, 6}, "7"},
+                          // No set-up page's list: the first entry.
+                          {{5, 7, 2}, "2"}, {{}, "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seats.size());
+        Config().BANDO = 5;
+        Seats() = c.seats;
+        Enter();
+        const GameMenu::CMenuComboBox* players = screen->GetPlayersCombo();
+        ASSERT_NE(players, nullptr);
+        EXPECT_EQ(players->GetItems()[std::size_t(players->GetSelectedIndex())], c.shown);
+        LeaveAndRelease();
+    }
+}
+
 TEST_F(MultiCampaignServer2Test, ThePollsComeEvery500MsAcrossAWrapAndCountTheConnectedPlayers) {
     Seats() = {1, 2, 3};
     net.now = 0xFFFFFE00u;
