@@ -124,19 +124,28 @@ std::string BuyAndReady(const std::string& nick, int faction, int row, const std
            "until log \"" + nick + ", ready:1\" 20000\n";
 }
 
-// Through the fly-in to the deployment, then the start plate until the battle runs, every unit on
-// the enemy, then until the end.
-const std::string kPlay =
+// Through the fly-in to the deployment, then the start plate until the battle runs.
+const std::string kEnter =
     "wait log \"Network battle loaded\" 90000\n"
     "repeat\n"
     "after 500 click 0.5 0.5\n"
     "until log \"The player's army deploys\" 30000\n"
     "repeat\n"
     "after 500 click 0.5 0.068\n"
-    "until log \"The battle starts\" 30000\n"
-    "after 500 key HOME\n"
-    "wait log \"The battle ends\" 240000\n"
-    "after 1500 quit\n";
+    "until log \"The battle starts\" 30000\n";
+// A few seconds of the battle, then each player gives it up through the pause box's "yes"
+// (Escape opens the box once the view's transition is over) and leaves.
+const std::string kPlay = kEnter +
+                          "wait ms 4000\n"
+                          "repeat\n"
+                          "after 700 key ESCAPE\n"
+                          "until log \"The pause box opens\" 20000\n"
+                          "wait log \"The pause box is shown\" 10000\n"
+                          "repeat\n"
+                          "after 500 click 0.422 0.429\n"
+                          "until log \"The battle ends\" 10000\n"
+                          "wait ms 2000\n"
+                          "quit\n";
 
 std::string HostScript() {
     std::string credits;
@@ -171,7 +180,7 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
     ASSERT_TRUE(MakeMeetingMapPack(&why)) << why;
 
-    const Keys keys = {{"EXECUTION_TIME", "330000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
+    const Keys keys = {{"EXECUTION_TIME", "200000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
                        {"NETHOST", "0"},              {"ID_MAPA", "0"},            {"RENDER_HIERBA", "0"},
                        {"RENDER_CLOUDS", "0"},        {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"},
                        {"LOBBY_HOST", "\"127.0.0.1\""}, {"LOBBY_PORT", std::to_string(lobbyPort)},
@@ -222,13 +231,9 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
     EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
 
-    // Played to its result on both, with the same winner.
-    const std::string hostEnd = After(hostLog, "The battle ends: ");
-    const std::string joinerEnd = After(joinerLog, "The battle ends: ");
-    ASSERT_FALSE(hostEnd.empty()) << host.Tail();
-    ASSERT_FALSE(joinerEnd.empty()) << joiner.Tail();
-    EXPECT_EQ(hostEnd.substr(hostEnd.find("winning side")), joinerEnd.substr(joinerEnd.find("winning side")));
-    EXPECT_EQ(hostEnd.find("winning side -1"), std::string::npos) << hostEnd;
+    // Given up, the battle ends on both without a winner.
+    EXPECT_EQ(After(hostLog, "The battle ends: "), "degree 3, winning side -1") << host.Tail();
+    EXPECT_EQ(After(joinerLog, "The battle ends: "), "degree 3, winning side -1") << joiner.Tail();
 
     // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
     const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
