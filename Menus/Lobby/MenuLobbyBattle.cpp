@@ -705,6 +705,8 @@ void CMenuLobbyBattle::OnFactionKeyReceived(const std::string& nick, const std::
     int faction = 0;
     const int row = RowOfNick(nick);
     if (row >= m_playerCount || !ParseFaction(value, faction)) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CMenuLobbyBattle::OnFactionKeyReceived", "GameSpy: %s plays faction %d",
+           nick.c_str(), faction);
     SetPlayerFaction(row, faction);
     RefreshFactionButtons(m_localRow);
 }

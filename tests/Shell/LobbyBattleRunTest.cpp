@@ -21,22 +21,6 @@ namespace lobbybattleruntest {
 using namespace netgame;
 namespace fs = std::filesystem;
 
-// The battle network game listens on the multiplayer constants' server port: the tables pack
-// with that constant set to a port of this run, made in the current folder as "tables.dat".
-bool MakeTablesPackWithServerPort(int port, std::string* why) {
-    const std::string pack = std::string(ZRHAB_GAME_DIR) + "/data_files/tables.dat";
-    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "extract", pack, "tables/"}, "extract.txt", "extract.txt") != 0)
-        return *why = testsupport::ReadFile("extract.txt"), false;
-    const fs::path constants = "tables/TABLES/MULTIPLAYERCONSTANTS.XML";
-    const std::string text = testsupport::ReadFile(constants);
-    const std::regex key("\"SERVER_PORT\" Value=\"[0-9]+\"");
-    if (!std::regex_search(text, key)) return *why = "no SERVER_PORT in " + constants.string(), false;
-    testsupport::WriteFile(constants, std::regex_replace(text, key, "\"SERVER_PORT\" Value=\"" + std::to_string(port) + "\""));
-    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "tables.dat", "tables", "TABLES"}, "pack.txt", "pack.txt") != 0)
-        return *why = testsupport::ReadFile("pack.txt"), false;
-    return true;
-}
-
 // Map 0 with no armies of its own and its start points sixty cells apart (a network battle puts
 // the first army on point 3, the second on point 2): the bought armies meet at once. Made in the
 // current folder as "map_000.dat".
@@ -153,8 +137,8 @@ std::string HostScript() {
     return LogInAs("Hostplayer") + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "repeat\nafter 500 " +
            kHostBattle + "until log \"OnCreateGameCallback true\" 10000\n" + "wait screen LobbyBattleHost 10000\n" + "wait log \"New player joined Joinplayer\" 90000\n" +
            "wait ms 1000\n" + credits + BuyAndReady("Hostplayer", 0, 0, "LobbyBattleHost") +
-           "wait log \"Joinplayer, ready:1\" 120000\n" + "repeat\nafter 800 " + kStart +
-           "until log \"StartGame\" 30000\n" + kPlay;
+           // The start button stays inert until the joiner is ready too (who may be first).
+           "repeat\nafter 800 " + kStart + "until log \"StartGame\" 120000\n" + kPlay;
 }
 
 std::string JoinerScript() {
@@ -213,11 +197,17 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     }
     EXPECT_NE(hostLog.find("Hostplayer chooses faction 0"), std::string::npos);
     EXPECT_NE(joinerLog.find("Joinplayer chooses faction 3"), std::string::npos);
+    EXPECT_NE(hostLog.find("GameSpy: Joinplayer plays faction 3"), std::string::npos) << host.Tail();
+    EXPECT_NE(joinerLog.find("GameSpy: Hostplayer plays faction 0"), std::string::npos) << joiner.Tail();
     // Each bought its own army with the credits the host gave: its own faction's units only.
     EXPECT_NE(hostLog.find("Comprada unidad faction 0"), std::string::npos) << host.Tail();
     EXPECT_EQ(hostLog.find("Comprada unidad faction 3"), std::string::npos);
     EXPECT_NE(joinerLog.find("Comprada unidad faction 3"), std::string::npos) << joiner.Tail();
     EXPECT_EQ(joinerLog.find("Comprada unidad faction 0"), std::string::npos);
+
+    // The host's battle server took the joiner, who came to the address the lobby gave.
+    EXPECT_NE(joinerLog.find("client is going to connect to host using public ip: 127.0.0.1"), std::string::npos);
+    EXPECT_NE(hostNet.find("CNetServer :Joinplayer has connected -> NationId : 3"), std::string::npos) << host.Tail();
 
     // The same battle on both: map 0, the host's nation on side 0 and the joiner's on side 1, each
     // playing its own.
@@ -230,6 +220,14 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     EXPECT_NE(hostBattle.find("sides 0:0 3:1"), std::string::npos) << hostBattle;
     EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
     EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
+    // Both armies on the field of both: the purchases the host's server merged.
+    std::smatch made;
+    static const std::regex units("LoadMapObjects : ([0-9]+) unidades");
+    ASSERT_TRUE(std::regex_search(hostLog, made, units)) << host.Tail();
+    const std::string hostUnits = made[1].str();
+    EXPECT_GE(std::stoi(hostUnits), 2);
+    ASSERT_TRUE(std::regex_search(joinerLog, made, units)) << joiner.Tail();
+    EXPECT_EQ(made[1].str(), hostUnits);
 
     // Given up, the battle ends on both without a winner.
     EXPECT_EQ(After(hostLog, "The battle ends: "), "degree 3, winning side -1") << host.Tail();
