@@ -437,6 +437,8 @@ void CMenuLobbyBattle::OnReadyChanged(const std::string& nick, bool ready) {
     if (row >= m_playerCount) return;
     m_rows[std::size_t(row)].ready = ready;
     SetReadyButtonState(ready, row);
+    ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CMenuLobbyBattle::OnReadyChanged", "Changing ready button to player %d :%s, ready:%d",
+           row, nick.c_str(), ready ? 1 : 0);
 }
 
 void CMenuLobbyBattle::FindLocalRow() {
@@ -525,6 +527,8 @@ void CMenuLobbyBattle::ChooseFaction(int faction) {
     // The battle start makes the chosen nation the player's army.
     config.BANDO = faction;
     PurchaseDone() = false;
+    ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CMenuLobbyBattle::ChooseFaction", "%s chooses faction %d", LocalNick().c_str(),
+           faction);
     SetPlayerFaction(m_localRow, faction);
     PublishFaction(faction);
     if (m_recruitButton && !m_recruitButton->IsEnabled()) m_recruitButton->Enable();
@@ -606,6 +610,8 @@ void CMenuLobbyBattle::OpenRecruit() {
     if (m_localRow >= 0 && m_rows[std::size_t(m_localRow)].ready) ToggleReady(m_localRow);
     ExportBattleInfo();
     Config().SetBattleGameMode(m_modeBox ? m_modeBox->GetSelectedIndex() : 0);
+    ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CMenuLobbyBattle::OpenRecruit", "%s goes recruiting with %d credits",
+           LocalNick().c_str(), m_localRow >= 0 ? m_rows[std::size_t(m_localRow)].Credits() : 0);
     ChangeScreen(kRecruitScreen);
 }
 
@@ -699,6 +705,8 @@ void CMenuLobbyBattle::OnFactionKeyReceived(const std::string& nick, const std::
     int faction = 0;
     const int row = RowOfNick(nick);
     if (row >= m_playerCount || !ParseFaction(value, faction)) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CMenuLobbyBattle::OnFactionKeyReceived", "GameSpy: %s plays faction %d",
+           nick.c_str(), faction);
     SetPlayerFaction(row, faction);
     RefreshFactionButtons(m_localRow);
 }
@@ -744,6 +752,8 @@ void CMenuLobbyBattle::OnUTMReceived(const std::string& nick, const std::string&
 void CMenuLobbyBattle::OnCreditsCommand(const std::string& parameters) {
     if (m_localRow < 0) return;
     const int value = std::atoi(parameters.c_str());
+    ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CMenuLobbyBattle::OnCreditsCommand", "The host gives %s %d credits",
+           LocalNick().c_str(), value);
     m_rows[std::size_t(m_localRow)].SetCredits(value);
     PublishCredits(value, LocalNick());
 }

@@ -1,0 +1,246 @@
+// A battle played online from the menus: the lobby server started as the README starts it, and
+// two game processes in folders of their own, each driven by its input script, create accounts
+// and log in; the host hosts a battle room, the joiner joins it from the game list, each chooses
+// a faction, the host gives both the least credits, each buys its army and gets ready, the host
+// starts, and both play the battle over UDP to its result, in step.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NetGameSupport.h"
+#include "TestSupport.h"
+#include "Tools/LobbyServer/LobbyDaemonSupport.h"
+
+namespace lobbybattleruntest {
+
+using namespace netgame;
+namespace fs = std::filesystem;
+
+// Map 0 with no armies of its own and its start points sixty cells apart (a network battle puts
+// the first army on point 3, the second on point 2): the bought armies meet at once. Made in the
+// current folder as "map_000.dat".
+bool MakeMeetingMapPack(std::string* why) {
+    if (testsupport::RunProgram({ZRHAB_MAPGEN, "--out", "meetmap", "--map", "0", "--texels", "16"}, "mapgen.txt",
+                                "mapgen.txt") != 0)
+        return *why = testsupport::ReadFile("mapgen.txt"), false;
+    const std::string folder = "RTS/Maps/map_000";
+    const fs::path map = fs::path("meetmap") / folder;
+    const std::string objects = testsupport::ReadFile(map / "Objects.fld");
+    std::vector<std::string> kept;
+    std::istringstream lines(objects.substr(objects.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        int kind = -1;
+        if (line.empty() || std::sscanf(line.c_str(), "%d", &kind) != 1) continue;
+        if (kind != 0) kept.push_back(line);
+    }
+    std::string text = std::to_string(kept.size()) + "\r\n";
+    for (const std::string& line : kept) text += line + "\r\n";
+    testsupport::WriteFile(map / "Objects.fld", text);
+    std::string points = testsupport::ReadFile(map / "SpecialPoints.xml");
+    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"225.50\"",
+                                  "posX=\"256.50\" posY=\"19.20\" posZ=\"285.50\""};
+    for (int type = 0; type < 4; ++type) {
+        const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
+        if (!std::regex_search(points, point)) return *why = "no start point " + std::to_string(type), false;
+        points = std::regex_replace(points, point, "<StartPoint type=\"" + std::to_string(type) + "\" " +
+                                                       starts[type == 0 || type == 3 ? 0 : 1] + "/>");
+    }
+    testsupport::WriteFile(map / "SpecialPoints.xml", points);
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_000.dat", "meetmap", folder}, "pack.txt", "pack.txt") != 0)
+        return *why = testsupport::ReadFile("pack.txt"), false;
+    return true;
+}
+
+void UsePack(const char* player, const char* pack) {
+    const fs::path link = fs::path(player) / "data_files" / pack;
+    fs::remove(link);
+    fs::copy_file(pack, link);
+}
+
+constexpr const char* kPassword = "secret1";
+
+// Where the screens put what the scripts click (fractions of the window).
+constexpr const char* kLogin = "click 0.5 0.5\n";              // main menu, text 11523
+constexpr const char* kNewNick = "click 0.8327 0.392\n";       // "Login": the new account's boxes
+constexpr const char* kNewEmail = "click 0.8327 0.423\n";
+constexpr const char* kNewPassword = "click 0.8327 0.454\n";
+constexpr const char* kNewAccount = "click 0.735 0.507\n";
+constexpr const char* kMessageOk = "click 0.5 0.534\n";
+constexpr const char* kLogIn = "click 0.2637 0.505\n";
+constexpr const char* kFirstGame = "click 0.3 0.35\n";         // "ServerList": the list's first row
+constexpr const char* kJoin = "click 0.2783 0.7135\n";
+constexpr const char* kHost = "click 0.7197 0.7135\n";
+constexpr const char* kHostBattle = "click 0.5 0.5742\n";      // "MultiHostGame"
+constexpr const char* kRecruit = "click 0.8675 0.7242\n";      // the battle rooms
+constexpr const char* kStart = "click 0.9375 0.8073\n";
+constexpr const char* kBuyForMe = "click 0.6816 0.6992\n";     // "MultiBattleRecruit"
+constexpr const char* kAccept = "click 0.9375 0.8108\n";
+// The faction buttons above the rows, 0..6; a row's ready button and its credits' down arrow.
+std::string Faction(int n) { return "click " + std::to_string(0.4264 + 0.08125 * n) + " 0.3017\n"; }
+std::string Ready(int row) { return "click 0.6806 " + std::to_string(0.4446 + 0.0883 * row) + "\n"; }
+std::string CreditsDown(int row) { return "click 0.5102 " + std::to_string(0.4550 + 0.0883 * row) + "\n"; }
+
+// From the main menu through a new account and the log-in to the game list.
+std::string LogInAs(const std::string& nick) {
+    return std::string("wait screen MainMenu 60000\n") + "after 300 " + kLogin + "wait screen Login 20000\n" +
+           "after 500 " + kNewNick + "type " + nick + "\n" + "after 300 " + kNewEmail + "type " + nick +
+           "@example.org\n" + "after 300 " + kNewPassword + "type " + kPassword + "\n" + "repeat\nafter 500 " +
+           kNewAccount + "until log \"NewUserResponse success\" 30000\n" + "after 1000 " + kMessageOk +
+           // The account's nick and password are in the log-in boxes now.
+           "repeat\nafter 800 " + kLogIn + "until log \"JoinTitleCallback\" 30000\n" + "wait screen ServerList 20000\n";
+}
+
+// The faction chosen, the army bought on the recruit screen with the credits the room gives,
+// back in the room and ready.
+std::string BuyAndReady(const std::string& nick, int faction, int row, const std::string& room) {
+    const std::string f = std::to_string(faction);
+    return "repeat\nafter 500 " + Faction(faction) + "until log \"" + nick + " chooses faction " + f + "\" 30000\n" +
+           "repeat\nafter 500 " + kRecruit + "until log \"" + nick + " goes recruiting\" 10000\n" +
+           "wait screen MultiBattleRecruit 10000\n" + "after 800 " + kBuyForMe + "wait ms 500\n" + "repeat\nafter 500 " +
+           kAccept + "until log \"Comprada unidad faction " + f + "\" 10000\n" + "wait screen " + room + " 10000\n" +
+           "repeat\nafter 800 " + Ready(row) +
+           "until log \"" + nick + ", ready:1\" 20000\n";
+}
+
+// Through the fly-in to the deployment, then the start plate until the battle runs.
+const std::string kEnter =
+    "wait log \"Network battle loaded\" 90000\n"
+    "repeat\n"
+    "after 500 click 0.5 0.5\n"
+    "until log \"The player's army deploys\" 30000\n"
+    "repeat\n"
+    "after 500 click 0.5 0.068\n"
+    "until log \"The battle starts\" 30000\n";
+// A few seconds of the battle, then each player gives it up through the pause box's "yes"
+// (Escape opens the box once the view's transition is over) and leaves.
+const std::string kPlay = kEnter +
+                          "wait ms 4000\n"
+                          "repeat\n"
+                          "after 700 key ESCAPE\n"
+                          "until log \"The pause box opens\" 20000\n"
+                          "wait log \"The pause box is shown\" 10000\n"
+                          "repeat\n"
+                          "after 500 click 0.422 0.429\n"
+                          "until log \"The battle ends\" 10000\n"
+                          "wait ms 2000\n"
+                          "quit\n";
+
+std::string HostScript() {
+    std::string credits;
+    for (int i = 0; i < 4; ++i) credits += "after 300 " + CreditsDown(0) + "after 300 " + CreditsDown(1);
+    return LogInAs("Hostplayer") + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "repeat\nafter 500 " +
+           kHostBattle + "until log \"OnCreateGameCallback true\" 10000\n" + "wait screen LobbyBattleHost 10000\n" + "wait log \"New player joined Joinplayer\" 90000\n" +
+           "wait ms 1000\n" + credits + BuyAndReady("Hostplayer", 0, 0, "LobbyBattleHost") +
+           // The start button stays inert until the joiner is ready too (who may be first).
+           "repeat\nafter 800 " + kStart + "until log \"StartGame\" 120000\n" + kPlay;
+}
+
+std::string JoinerScript() {
+    return LogInAs("Joinplayer") + "repeat\nafter 500 " + kFirstGame + "after 300 " + kJoin +
+           "until log \"Joining battle room\" 30000\n" + "wait screen LobbyBattleJoin 20000\n" +
+           "wait log \"The host gives Joinplayer 1000 credits\" 90000\n" +
+           BuyAndReady("Joinplayer", 3, 1, "LobbyBattleJoin") + kPlay;
+}
+
+TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTheBattleToItsResult) {
+    testsupport::ScopedTempDir dir;
+    lobbytest::CDaemonProcess daemon(ZRHAB_LOBBYD,
+                                     {"--port", "0", "--http-port", "0", "--accounts", "accounts.txt", "--outbox", "outbox.txt"},
+                                     "lobbyd-stderr.txt");
+    ASSERT_GT(daemon.pid, 0);
+    const int lobbyPort = daemon.ReadPort("lobby port ");
+    const int httpPort = daemon.ReadPort("http port ");
+    ASSERT_GT(lobbyPort, 0) << testsupport::ReadFile("lobbyd-stderr.txt");
+    ASSERT_GT(httpPort, 0);
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
+    ASSERT_TRUE(MakeMeetingMapPack(&why)) << why;
+
+    const Keys keys = {{"EXECUTION_TIME", "200000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
+                       {"NETHOST", "0"},              {"ID_MAPA", "0"},            {"RENDER_HIERBA", "0"},
+                       {"RENDER_CLOUDS", "0"},        {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"},
+                       {"LOBBY_HOST", "\"127.0.0.1\""}, {"LOBBY_PORT", std::to_string(lobbyPort)},
+                       {"LOBBY_HTTP_PORT", std::to_string(httpPort)}};
+    PlayerGame host("host", keys, HostScript());
+    PlayerGame joiner("joiner", keys, JoinerScript());
+    for (const char* player : {"host", "joiner"})
+        for (const char* pack : {"tables.dat", "map_000.dat"}) UsePack(player, pack);
+    host.Start();
+    // The joiner comes once the room is listed.
+    ASSERT_TRUE(host.WaitForLog("OnCreateGameCallback true")) << host.Tail() << testsupport::ReadFile("host/stderr.txt");
+    joiner.Start();
+    const int hostCode = host.Wait();
+    const int joinerCode = joiner.Wait();
+    ASSERT_EQ(hostCode, 0) << host.Tail();
+    ASSERT_EQ(joinerCode, 0) << joiner.Tail();
+    EXPECT_EQ(daemon.Stop(), 0);
+    const std::string hostLog = host.Log(), joinerLog = joiner.Log();
+    const std::string hostNet = host.NetLog(), joinerNet = joiner.NetLog();
+
+    // Both accounts went to the server's file, neither password in clear.
+    const std::string accounts = testsupport::ReadFile("accounts.txt");
+    for (const char* nick : {"Hostplayer", "Joinplayer"}) EXPECT_NE(accounts.find(nick), std::string::npos) << nick;
+    EXPECT_EQ(accounts.find(kPassword), std::string::npos) << "a password kept in clear";
+
+    // The room: the host on row 0, the joiner on row 1, as both saw it; each with its faction.
+    for (const std::string* log : {&hostLog, &joinerLog}) {
+        EXPECT_NE(log->find("Changing ready button to player 0 :Hostplayer, ready:1"), std::string::npos);
+        EXPECT_NE(log->find("Changing ready button to player 1 :Joinplayer, ready:1"), std::string::npos);
+    }
+    EXPECT_NE(hostLog.find("Hostplayer chooses faction 0"), std::string::npos);
+    EXPECT_NE(joinerLog.find("Joinplayer chooses faction 3"), std::string::npos);
+    EXPECT_NE(hostLog.find("GameSpy: Joinplayer plays faction 3"), std::string::npos) << host.Tail();
+    EXPECT_NE(joinerLog.find("GameSpy: Hostplayer plays faction 0"), std::string::npos) << joiner.Tail();
+    // Each bought its own army with the credits the host gave: its own faction's units only.
+    EXPECT_NE(hostLog.find("Comprada unidad faction 0"), std::string::npos) << host.Tail();
+    EXPECT_EQ(hostLog.find("Comprada unidad faction 3"), std::string::npos);
+    EXPECT_NE(joinerLog.find("Comprada unidad faction 3"), std::string::npos) << joiner.Tail();
+    EXPECT_EQ(joinerLog.find("Comprada unidad faction 0"), std::string::npos);
+
+    // The host's battle server took the joiner, who came to the address the lobby gave.
+    EXPECT_NE(joinerLog.find("client is going to connect to host using public ip: 127.0.0.1"), std::string::npos);
+    EXPECT_NE(hostNet.find("CNetServer :Joinplayer has connected -> NationId : 3"), std::string::npos) << host.Tail();
+
+    // The same battle on both: map 0, the host's nation on side 0 and the joiner's on side 1, each
+    // playing its own.
+    const std::string hostBattle = After(hostLog, "Network battle loaded: ");
+    const std::string joinerBattle = After(joinerLog, "Network battle loaded: ");
+    ASSERT_FALSE(hostBattle.empty()) << host.Tail();
+    ASSERT_FALSE(joinerBattle.empty()) << joiner.Tail();
+    EXPECT_EQ(hostBattle.substr(0, hostBattle.find(", player")), joinerBattle.substr(0, joinerBattle.find(", player")));
+    EXPECT_EQ(hostBattle.find("map 0, "), 0u) << hostBattle;
+    EXPECT_NE(hostBattle.find("sides 0:0 3:1"), std::string::npos) << hostBattle;
+    EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
+    EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
+    // Both armies on the field of both: the purchases the host's server merged.
+    std::smatch made;
+    static const std::regex units("LoadMapObjects : ([0-9]+) unidades");
+    ASSERT_TRUE(std::regex_search(hostLog, made, units)) << host.Tail();
+    const std::string hostUnits = made[1].str();
+    EXPECT_GE(std::stoi(hostUnits), 2);
+    ASSERT_TRUE(std::regex_search(joinerLog, made, units)) << joiner.Tail();
+    EXPECT_EQ(made[1].str(), hostUnits);
+
+    // Given up, the battle ends on both without a winner.
+    EXPECT_EQ(After(hostLog, "The battle ends: "), "degree 3, winning side -1") << host.Tail();
+    EXPECT_EQ(After(joinerLog, "The battle ends: "), "degree 3, winning side -1") << joiner.Tail();
+
+    // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
+    const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
+    const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
+    ASSERT_GT(read.size(), 3u) << joiner.Tail();
+    const std::size_t matched = HashesMatchedInOrder(sent, read);
+    EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
+                                    << matched << " snapshots\n"
+                                    << joiner.Tail();
+}
+
+}  // namespace lobbybattleruntest
