@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyRunSupport.h"
 #include "NetGameSupport.h"
 #include "TestSupport.h"
 #include "Tools/LobbyServer/LobbyDaemonSupport.h"
@@ -19,6 +20,7 @@
 namespace lobbybattleruntest {
 
 using namespace netgame;
+using namespace lobbyrun;
 namespace fs = std::filesystem;
 
 // Map 0 with no armies of its own and its start points sixty cells apart (a network battle puts
@@ -42,59 +44,25 @@ bool MakeMeetingMapPack(std::string* why) {
     std::string text = std::to_string(kept.size()) + "\r\n";
     for (const std::string& line : kept) text += line + "\r\n";
     testsupport::WriteFile(map / "Objects.fld", text);
-    std::string points = testsupport::ReadFile(map / "SpecialPoints.xml");
-    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"225.50\"",
-                                  "posX=\"256.50\" posY=\"19.20\" posZ=\"285.50\""};
-    for (int type = 0; type < 4; ++type) {
-        const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
-        if (!std::regex_search(points, point)) return *why = "no start point " + std::to_string(type), false;
-        points = std::regex_replace(points, point, "<StartPoint type=\"" + std::to_string(type) + "\" " +
-                                                       starts[type == 0 || type == 3 ? 0 : 1] + "/>");
-    }
-    testsupport::WriteFile(map / "SpecialPoints.xml", points);
+    if (!PlaceStartPoints(map, "posX=\"256.50\" posY=\"19.20\" posZ=\"225.50\"",
+                          "posX=\"256.50\" posY=\"19.20\" posZ=\"285.50\"", why))
+        return false;
     if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_000.dat", "meetmap", folder}, "pack.txt", "pack.txt") != 0)
         return *why = testsupport::ReadFile("pack.txt"), false;
     return true;
 }
 
-void UsePack(const char* player, const char* pack) {
-    const fs::path link = fs::path(player) / "data_files" / pack;
-    fs::remove(link);
-    fs::copy_file(pack, link);
-}
-
 constexpr const char* kPassword = "secret1";
 
-// Where the screens put what the scripts click (fractions of the window).
-constexpr const char* kLogin = "click 0.5 0.5\n";              // main menu, text 11523
-constexpr const char* kNewNick = "click 0.8327 0.392\n";       // "Login": the new account's boxes
-constexpr const char* kNewEmail = "click 0.8327 0.423\n";
-constexpr const char* kNewPassword = "click 0.8327 0.454\n";
-constexpr const char* kNewAccount = "click 0.735 0.507\n";
-constexpr const char* kMessageOk = "click 0.5 0.534\n";
-constexpr const char* kLogIn = "click 0.2637 0.505\n";
-constexpr const char* kFirstGame = "click 0.3 0.35\n";         // "ServerList": the list's first row
-constexpr const char* kJoin = "click 0.2783 0.7135\n";
-constexpr const char* kHost = "click 0.7197 0.7135\n";
+// Where the rooms put what the scripts click (fractions of the window).
 constexpr const char* kHostBattle = "click 0.5 0.5742\n";      // "MultiHostGame"
 constexpr const char* kRecruit = "click 0.8675 0.7242\n";      // the battle rooms
-constexpr const char* kStart = "click 0.9375 0.8073\n";
 constexpr const char* kBuyForMe = "click 0.6816 0.6992\n";     // "MultiBattleRecruit"
 constexpr const char* kAccept = "click 0.9375 0.8108\n";
 // The faction buttons above the rows, 0..6; a row's ready button and its credits' down arrow.
 std::string Faction(int n) { return "click " + std::to_string(0.4264 + 0.08125 * n) + " 0.3017\n"; }
 std::string Ready(int row) { return "click 0.6806 " + std::to_string(0.4446 + 0.0883 * row) + "\n"; }
 std::string CreditsDown(int row) { return "click 0.5102 " + std::to_string(0.4550 + 0.0883 * row) + "\n"; }
-
-// From the main menu through a new account and the log-in to the game list.
-std::string LogInAs(const std::string& nick) {
-    return std::string("wait screen MainMenu 60000\n") + "after 300 " + kLogin + "wait screen Login 20000\n" +
-           "after 500 " + kNewNick + "type " + nick + "\n" + "after 300 " + kNewEmail + "type " + nick +
-           "@example.org\n" + "after 300 " + kNewPassword + "type " + kPassword + "\n" + "repeat\nafter 500 " +
-           kNewAccount + "until log \"NewUserResponse success\" 30000\n" + "after 1000 " + kMessageOk +
-           // The account's nick and password are in the log-in boxes now.
-           "repeat\nafter 800 " + kLogIn + "until log \"JoinTitleCallback\" 30000\n" + "wait screen ServerList 20000\n";
-}
 
 // The faction chosen, the army bought on the recruit screen with the credits the room gives,
 // back in the room and ready.
@@ -134,7 +102,7 @@ const std::string kPlay = kEnter +
 std::string HostScript() {
     std::string credits;
     for (int i = 0; i < 4; ++i) credits += "after 300 " + CreditsDown(0) + "after 300 " + CreditsDown(1);
-    return LogInAs("Hostplayer") + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "repeat\nafter 500 " +
+    return LogInAs("Hostplayer", kPassword) + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "repeat\nafter 500 " +
            kHostBattle + "until log \"OnCreateGameCallback true\" 10000\n" + "wait screen LobbyBattleHost 10000\n" + "wait log \"New player joined Joinplayer\" 90000\n" +
            "wait ms 1000\n" + credits + BuyAndReady("Hostplayer", 0, 0, "LobbyBattleHost") +
            // The start button stays inert until the joiner is ready too (who may be first).
@@ -142,7 +110,7 @@ std::string HostScript() {
 }
 
 std::string JoinerScript() {
-    return LogInAs("Joinplayer") + "repeat\nafter 500 " + kFirstGame + "after 300 " + kJoin +
+    return LogInAs("Joinplayer", kPassword) + "repeat\nafter 500 " + kFirstGame + "after 300 " + kJoin +
            "until log \"Joining battle room\" 30000\n" + "wait screen LobbyBattleJoin 20000\n" +
            "wait log \"The host gives Joinplayer 1000 credits\" 90000\n" +
            BuyAndReady("Joinplayer", 3, 1, "LobbyBattleJoin") + kPlay;
@@ -234,13 +202,7 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     EXPECT_EQ(After(joinerLog, "The battle ends: "), "degree 3, winning side -1") << joiner.Tail();
 
     // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
-    const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
-    const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
-    ASSERT_GT(read.size(), 3u) << joiner.Tail();
-    const std::size_t matched = HashesMatchedInOrder(sent, read);
-    EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
-                                    << matched << " snapshots\n"
-                                    << joiner.Tail();
+    EXPECT_TRUE(JoinerHashesInStep(host, joiner));
 }
 
 }  // namespace lobbybattleruntest

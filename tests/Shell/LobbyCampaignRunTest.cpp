@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyRunSupport.h"
 #include "NetGameSupport.h"
 #include "TestSupport.h"
 #include "Tools/LobbyServer/LobbyDaemonSupport.h"
@@ -18,38 +19,18 @@
 namespace lobbycampaignruntest {
 
 using namespace netgame;
+using namespace lobbyrun;
 
-// Where the screens put what the scripts click (fractions of the window).
-constexpr const char* kLogin = "click 0.5 0.5\n";              // main menu, fourth row
-constexpr const char* kNewNick = "click 0.8327 0.392\n";       // "Login": the new account's boxes
-constexpr const char* kNewEmail = "click 0.8327 0.423\n";
-constexpr const char* kNewPassword = "click 0.8327 0.454\n";
-constexpr const char* kNewAccount = "click 0.735 0.507\n";
-constexpr const char* kMessageOk = "click 0.5 0.534\n";
-constexpr const char* kLogIn = "click 0.2637 0.505\n";
-constexpr const char* kFirstGame = "click 0.3 0.35\n";         // "ServerList": the list's first row
-constexpr const char* kJoin = "click 0.2783 0.7135\n";
-constexpr const char* kHost = "click 0.7197 0.7135\n";
+constexpr const char* kPassword = "secret1";
+
+// Where the rooms put what the scripts click (fractions of the window).
 constexpr const char* kHostCampaign = "click 0.5 0.5117\n";    // "MultiHostGame"
 constexpr const char* kSeatsList = "click 0.328 0.285\n";      // the rooms: the seat count, open
 constexpr const char* kThreeSeats = "click 0.2734 0.3438\n";   // its second line
-constexpr const char* kStart = "click 0.9375 0.8073\n";        // also the rules' forward button
 constexpr const char* kRules = "click 0.6357 0.7188\n";       // "LobbyCampaignHost": to "MultipCampaign1"
 // The nation buttons above the seats, 0..6; the seats' ready buttons, 0..2.
 std::string Nation(int n) { return "click " + std::to_string(0.419 + 0.06625 * n) + " 0.281\n"; }
 std::string Ready(int seat) { return "click 0.4346 " + std::to_string(0.3737 + 0.0598 * seat) + "\n"; }
-
-// From the main menu through a new account and the log-in to the game list.
-std::string LogInAs(const std::string& nick) {
-    return std::string("wait screen MainMenu 60000\n") + "after 300 " + kLogin + "wait screen Login 20000\n" +
-           "after 500 " + kNewNick + "type " + nick + "\n" + "after 300 " + kNewEmail + "type " + nick +
-           "@example.org\n" + "after 300 " + kNewPassword + "type secret1\n" + "repeat\nafter 500 " + kNewAccount +
-           "until log \"NewUserResponse success\" 30000\n" +
-           // The message closed (the button lies between the panels), the account's nick and
-           // password are in the log-in boxes.
-           "repeat\nafter 800 " + kMessageOk + "after 500 " + kLogIn + "until log \"JoinTitleCallback\" 30000\n" +
-           "wait screen ServerList 20000\n";
-}
 
 // Own nation chosen, then ready (the ready button of the own seat answers, the others' do not).
 std::string ChooseAndReady(const std::string& nick, int nation, std::initializer_list<int> seats) {
@@ -62,7 +43,7 @@ std::string ChooseAndReady(const std::string& nick, int nation, std::initializer
 const std::string kLoaded = "wait log \"Network campaign loaded\" 90000\nafter 300 quit\n";
 
 std::string HostScript() {
-    return LogInAs("Hostplayer") + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "after 300 " +
+    return LogInAs("Hostplayer", kPassword) + "after 300 " + kHost + "wait screen MultiHostGame 20000\n" + "after 300 " +
            kHostCampaign + "wait screen LobbyCampaignHost 20000\n" +
            // The rules as the rules screen offers them (difficulty 2), back in the room.
            "after 500 " + kRules + "wait screen MultipCampaign1 20000\n" + "after 500 " + kStart +
@@ -74,7 +55,7 @@ std::string HostScript() {
 
 std::string JoinerScript(const std::string& nick, int nation) {
     // A Join whose row click was lost says so in a window: its button closes it for the next try.
-    return LogInAs(nick) + "repeat\nafter 500 " + kMessageOk + "after 300 " + kFirstGame + "after 300 " + kJoin +
+    return LogInAs(nick, kPassword) + "repeat\nafter 500 " + kMessageOk + "after 300 " + kFirstGame + "after 300 " + kJoin +
            "until log \"Joining campaign room\" 30000\n" + "wait screen LobbyCampaignJoin 20000\n" +
            ChooseAndReady(nick, nation, {1, 2}) + kLoaded;
 }
@@ -139,7 +120,7 @@ TEST(LobbyCampaignRunTest, ThreePlayersLogInMeetInACampaignRoomAndReachTheCampai
     const std::string accounts = testsupport::ReadFile(dir.Path() / "accounts.txt");
     for (const char* nick : {"Hostplayer", "Firstplayer", "Secondplayer"}) {
         EXPECT_NE(accounts.find(nick), std::string::npos) << nick;
-        EXPECT_EQ(accounts.find("secret1"), std::string::npos) << "a password kept in clear";
+        EXPECT_EQ(accounts.find(kPassword), std::string::npos) << "a password kept in clear";
     }
     const std::vector<std::string> room = RoomMembers(host.Log(), "GameSpy: StartGame");
     ASSERT_EQ(room.size(), 3u) << host.Tail();

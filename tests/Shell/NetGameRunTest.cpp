@@ -104,15 +104,8 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     EXPECT_GT(Count(hostNet, "CNetServer :: ID_UNIT_ORDER  UnitId:"), 0u) << host.Tail();
     EXPECT_GT(Count(joinerNet, "CNetClient :: ID_UNIT_ORDER  UnitId:"), 0u) << joiner.Tail();
 
-    // After every snapshot the joiner read, its battle hashes as the host's did when it sent it:
-    // the joiner's hashes are the host's in order, none lost on the loopback.
-    const std::vector<std::string> sent = StateHashes(hostNet, "CNetServer");
-    const std::vector<std::string> read = StateHashes(joinerNet, "CNetClient");
-    ASSERT_GT(read.size(), 3u) << joiner.Tail();
-    const std::size_t matched = HashesMatchedInOrder(sent, read);
-    EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
-                                    << matched << " snapshots\n"
-                                    << joiner.Tail();
+    // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
+    EXPECT_TRUE(JoinerHashesInStep(host, joiner));
 
     // One result on both ends: the same winning side (the degree is each player's own view).
     const std::string hostEnd = After(hostLog, "The battle ends: ");

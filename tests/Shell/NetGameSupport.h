@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "GameRunSupport.h"
 #include "ProcessSupport.h"
 #include "TestSupport.h"
@@ -119,6 +121,18 @@ inline std::size_t HashesMatchedInOrder(const std::vector<std::string>& sent, co
     return matched;
 }
 
+// After every snapshot the joiner read (more than three), its battle hashed as the host's did when
+// it sent it: the joiner's hashes are the host's in order, none lost on the loopback.
+inline testing::AssertionResult JoinerHashesInStep(const PlayerGame& host, const PlayerGame& joiner) {
+    const std::vector<std::string> sent = StateHashes(host.NetLog(), "CNetServer");
+    const std::vector<std::string> read = StateHashes(joiner.NetLog(), "CNetClient");
+    if (read.size() <= 3) return testing::AssertionFailure() << "the joiner read " << read.size() << " snapshots\n" << joiner.Tail();
+    const std::size_t matched = HashesMatchedInOrder(sent, read);
+    if (matched == read.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the joiner's hash " << read[matched] << " after " << matched << " snapshots\n"
+                                       << joiner.Tail();
+}
+
 inline Keys NetKeys(int mode, bool host, int nation, int port, const char* name) {
     return {{"EXECUTION_TIME", "90000"}, {"INTERFACE_MODE", std::to_string(mode)}, {"ID_MAPA", "1"},
             {"BANDO", std::to_string(nation)}, {"NETCONNECT", "1"}, {"NETHOST", host ? "1" : "0"},
@@ -130,6 +144,21 @@ inline Keys NetKeys(int mode, bool host, int nation, int port, const char* name)
 // down to one tank a side and its start points moved near each other: the battle is one short duel.
 inline constexpr int kSmallMap = 15;
 inline constexpr int kTanksPerSide = 1;
+
+// Moves the map's four start points onto two places: a network battle gives the first army point
+// 3 (with 0) and the second point 2 (with 1). `first` and `second` are the points' position
+// attributes.
+inline bool PlaceStartPoints(const fs::path& mapFolder, const char* first, const char* second, std::string* why) {
+    std::string points = testsupport::ReadFile(mapFolder / "SpecialPoints.xml");
+    for (int type = 0; type < 4; ++type) {
+        const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
+        if (!std::regex_search(points, point)) return *why = "no start point " + std::to_string(type), false;
+        points = std::regex_replace(points, point, "<StartPoint type=\"" + std::to_string(type) + "\" " +
+                                                       (type == 0 || type == 3 ? first : second) + "/>");
+    }
+    testsupport::WriteFile(mapFolder / "SpecialPoints.xml", points);
+    return true;
+}
 
 inline bool TrimToTanks(const fs::path& mapFolder, std::string* why) {
     const std::string objects = testsupport::ReadFile(mapFolder / "Objects.fld");
@@ -165,17 +194,9 @@ inline bool TrimToTanks(const fs::path& mapFolder, std::string* why) {
     nations = std::regex_replace(nations, std::regex("infantry_units=\"[0-9]+\""), "infantry_units=\"0\"");
     nations = std::regex_replace(nations, std::regex("air_units=\"[0-9]+\""), "air_units=\"0\"");
     testsupport::WriteFile(mapFolder / "RTSInitialNations.xml", nations);
-    // The start points sixty cells apart, within a gun's reach and beyond its least range: a
-    // network battle gives the first army point 3 and the second point 2.
-    std::string points = testsupport::ReadFile(mapFolder / "SpecialPoints.xml");
-    const char* const starts[] = {"posX=\"256.50\" posY=\"19.20\" posZ=\"155.50\"", "posX=\"256.50\" posY=\"19.20\" posZ=\"215.50\""};
-    for (int type = 0; type < 4; ++type) {
-        const std::regex point("<StartPoint type=\"" + std::to_string(type) + "\"[^/]*/>");
-        points = std::regex_replace(points, point,
-                                    "<StartPoint type=\"" + std::to_string(type) + "\" " + starts[type == 0 || type == 3 ? 0 : 1] + "/>");
-    }
-    testsupport::WriteFile(mapFolder / "SpecialPoints.xml", points);
-    return true;
+    // The start points sixty cells apart, within a gun's reach and beyond its least range.
+    return PlaceStartPoints(mapFolder, "posX=\"256.50\" posY=\"19.20\" posZ=\"155.50\"",
+                            "posX=\"256.50\" posY=\"19.20\" posZ=\"215.50\"", why);
 }
 
 // Makes the duel map's pack in the current folder: "map_015.dat".
@@ -207,10 +228,13 @@ inline bool MakeTablesPackWithServerPort(int port, std::string* why) {
     return true;
 }
 
-inline void UseTablesPack(const char* player) {
-    const fs::path link = fs::path(player) / "data_files/tables.dat";
+// The player's game folder takes the pack of that name made in the current folder.
+inline void UsePack(const char* player, const char* pack) {
+    const fs::path link = fs::path(player) / "data_files" / pack;
     fs::remove(link);
-    fs::copy_file("tables.dat", link);
+    fs::copy_file(pack, link);
 }
+
+inline void UseTablesPack(const char* player) { UsePack(player, "tables.dat"); }
 
 }  // namespace netgame
