@@ -99,3 +99,33 @@ TEST_F(BattleScriptBindingsTest, TheGamesMissionEndsWhenASideHasLostNineTenths) 
 }
 
 }  // namespace
+
+TEST_F(BattleScriptBindingsTest, ASideDestroyedBeforeTheMissionsFirstLookLosesTheBattle) {
+    const std::string mission = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSMission.lua");
+    ASSERT_TRUE(Load("RTSMission.lua", mission));
+    const struct {
+        float defenders, attackers;  // at the first look, after 100 each at the start
+        int winner;
+    } cases[] = {{0.0f, 100.0f, 1}, {100.0f, 0.0f, 0}, {5.0f, 60.0f, 1}};
+    BattleScriptStrengths strengths;
+    C_RTSControl::SetServices(&strengths);
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    control->SetSides({T_BattleSide{1, 1, {}, {}}, T_BattleSide{2, 0, {}, {}}});
+    control->SetPlayerNation(2);
+    lua_State* state = engine->GetLuaState();
+    for (const auto& c : cases) {
+        engine->CallTableFunction("RTSMission", "Reset");
+        strengths.defenders = strengths.attackers = 100.0f;
+        engine->CallTableFunction("RTSMission", "Start");
+        strengths.defenders = c.defenders;
+        strengths.attackers = c.attackers;
+        EXPECT_EQ(CallScriptIsBattleOver(state, 0), 1) << c.defenders << " / " << c.attackers;
+        EXPECT_EQ(CallScriptEvaluateBattle(state, BattleResult{}).fightingSideWinner, c.winner);
+    }
+    // Sides that started empty are never judged.
+    engine->CallTableFunction("RTSMission", "Reset");
+    strengths.defenders = 0.0f;
+    strengths.attackers = 100.0f;
+    engine->CallTableFunction("RTSMission", "Start");
+    EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+}
