@@ -150,6 +150,8 @@ public:
     virtual void SetNoiseVideo(bool /*playing*/) {}
     // The deployment's start: the battle interface's start-button step.
     virtual void StartButtonStep() {}
+    // The battle starts, before any shot: the mission takes the sides' starting strengths.
+    virtual void OnBattleStarted() {}
     // The deployment area's outline (x, z) laid on the ground while the player places units, and
     // taken away when the battle starts.
     virtual void ShowPlacementZone(const std::vector<vector2<float>>& /*outline*/) {}

@@ -102,6 +102,7 @@ void C_RTSControl::StartBattle() {
     Services().HidePlacementZone();
     Services().StartButtonStep();
     SetTimeContext(TIME_CONTEXT_BATTLE);
+    Services().OnBattleStarted();
     ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::StartBattle", "The battle starts");
 }
 

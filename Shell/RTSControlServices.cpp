@@ -86,6 +86,11 @@ void CGameRTSControlServices::ExportBattleData() {
     Script::ScriptEngine::GetInstancePtr()->CallTableFunction("RTSMission", "Reset");
 }
 
+// A side destroyed before the mission's first look still counts as beaten.
+void CGameRTSControlServices::OnBattleStarted() {
+    Script::ScriptEngine::GetInstancePtr()->CallTableFunction("RTSMission", "Start");
+}
+
 bool CGameRTSControlServices::LoadUnitMasters() {
     const bool loaded = LoadBattleUnitMasters();
     // The armies stand now and their units come next.

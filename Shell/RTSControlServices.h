@@ -31,6 +31,7 @@ public:
     void CameraLookAt(const vector3<float>& point) override;
     // The battle starts: the start button goes.
     void StartButtonStep() override;
+    void OnBattleStarted() override;
     void ShowPlacementZone(const std::vector<vector2<float>>& outline) override;
     void HidePlacementZone() override;
     void ResetFrameCounter() override;

@@ -316,6 +316,12 @@ local function Strengths()
 	return RTSSideStrength(0), RTSSideStrength(1)
 end
 
+-- The battle starts, before any shot: the strengths the losses are measured against.
+function RTSMission:Start()
+	local defenders, attackers = Strengths()
+	self.StartStrength = { defenders, attackers }
+end
+
 function IsBattleOver()
 	if RTSMission.Opened then
 		RTSMission:FollowBattle()
@@ -323,10 +329,12 @@ function IsBattleOver()
 		RTSMission:OpenBattle()
 	end
 	local defenders, attackers = Strengths()
+	-- A battle whose start was not told: measured at the first look.
 	if RTSMission.StartStrength == nil then
 		RTSMission.StartStrength = { defenders, attackers }
 	end
 	local start = RTSMission.StartStrength
+	-- A side that had nothing to lose cannot be beaten.
 	if start[1] <= 0 or start[2] <= 0 then
 		return 0
 	end

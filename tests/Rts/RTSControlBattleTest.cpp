@@ -51,6 +51,7 @@ public:
     void SetNoiseVideo(bool playing) override { noise = playing; }
     void ShowPlacementZone(const std::vector<vector2<float>>& outline) override { zones.push_back(outline); }
     void HidePlacementZone() override { ++zoneHides; }
+    void OnBattleStarted() override { ++battleStarts; }
 
     int over = 0;
     BattleResult result{4, 1, -1};
@@ -65,6 +66,7 @@ public:
     bool noise = false;
     std::vector<std::vector<vector2<float>>> zones;
     int zoneHides = 0;
+    int battleStarts = 0;
 };
 
 class RTSControlBattleTest : public ::testing::Test {
@@ -375,11 +377,13 @@ TEST_F(RTSControlBattleTest, TheDeploymentOutlineIsLaidWhenTheFlyInEndsAndTakenA
     EXPECT_EQ(recorder.zones[0].size(), map->GetSetupOutline().size());
     EXPECT_GE(recorder.zones[0].size(), 3u);
     EXPECT_EQ(recorder.zoneHides, 0);
+    EXPECT_EQ(recorder.battleStarts, 0);
     control.RequestPhaseAdvance();
     FramesToSettle(20);
     Frame(20);
     EXPECT_EQ(GetTimeContext(), TIME_CONTEXT_BATTLE);
     EXPECT_EQ(recorder.zoneHides, 1);
+    EXPECT_EQ(recorder.battleStarts, 1) << "the mission takes the starting strengths";
     map->Release();
 }
 

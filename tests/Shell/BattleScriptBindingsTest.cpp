@@ -53,8 +53,19 @@ protected:
         testsupport::WriteFile(m_dir.Path() / "data_files" / "scripts.dat", datatest::MakeDat({{upper, text}}));
         return engine->LoadScript(("Scripts\\" + name).c_str());
     }
+    // The game's own mission, the player defending as army 2 against army 1.
+    bool LoadTheGamesMission() {
+        const std::string mission = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSMission.lua");
+        if (mission.empty() || !Load("RTSMission.lua", mission)) return false;
+        C_RTSControl::SetServices(&strengths);
+        C_RTSControl* control = C_RTSControl::GetInstancePtr();
+        control->SetSides({T_BattleSide{1, 1, {}, {}}, T_BattleSide{2, 0, {}, {}}});
+        control->SetPlayerNation(2);
+        return true;
+    }
     testsupport::ScopedTempDir m_dir;
     Script::ScriptEngine* engine = nullptr;
+    BattleScriptStrengths strengths;
 };
 
 TEST_F(BattleScriptBindingsTest, TheScriptsAnswerOrTheFallbacksStand) {
@@ -79,14 +90,7 @@ TEST_F(BattleScriptBindingsTest, TheScriptsAnswerOrTheFallbacksStand) {
 }
 
 TEST_F(BattleScriptBindingsTest, TheGamesMissionEndsWhenASideHasLostNineTenths) {
-    const std::string mission = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/data/Scripts/RTSMission.lua");
-    ASSERT_FALSE(mission.empty());
-    ASSERT_TRUE(Load("RTSMission.lua", mission));
-    BattleScriptStrengths strengths;
-    C_RTSControl::SetServices(&strengths);
-    C_RTSControl* control = C_RTSControl::GetInstancePtr();
-    control->SetSides({T_BattleSide{1, 1, {}, {}}, T_BattleSide{2, 0, {}, {}}});
-    control->SetPlayerNation(2);
+    ASSERT_TRUE(LoadTheGamesMission());
     lua_State* state = engine->GetLuaState();
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0) << "the start is measured";
     strengths.defenders = 11.0f;
@@ -99,3 +103,27 @@ TEST_F(BattleScriptBindingsTest, TheGamesMissionEndsWhenASideHasLostNineTenths) 
 }
 
 }  // namespace
+
+TEST_F(BattleScriptBindingsTest, ASideDestroyedBeforeTheMissionsFirstLookLosesTheBattle) {
+    ASSERT_TRUE(LoadTheGamesMission());
+    const struct {
+        float defenders, attackers;  // at the first look, after 100 each at the start
+        int winner;
+    } cases[] = {{0.0f, 100.0f, 1}, {100.0f, 0.0f, 0}, {5.0f, 60.0f, 1}};
+    lua_State* state = engine->GetLuaState();
+    for (const auto& c : cases) {
+        engine->CallTableFunction("RTSMission", "Reset");
+        strengths.defenders = strengths.attackers = 100.0f;
+        engine->CallTableFunction("RTSMission", "Start");
+        strengths.defenders = c.defenders;
+        strengths.attackers = c.attackers;
+        EXPECT_EQ(CallScriptIsBattleOver(state, 0), 1) << c.defenders << " / " << c.attackers;
+        EXPECT_EQ(CallScriptEvaluateBattle(state, BattleResult{}).fightingSideWinner, c.winner);
+    }
+    // Sides that started empty are never judged.
+    engine->CallTableFunction("RTSMission", "Reset");
+    strengths.defenders = 0.0f;
+    strengths.attackers = 100.0f;
+    engine->CallTableFunction("RTSMission", "Start");
+    EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
+}
