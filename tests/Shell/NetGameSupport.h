@@ -190,4 +190,27 @@ inline bool MakeDuelMapPack(std::string* why) {
     return true;
 }
 
+// The menus' network games listen on the multiplayer constants' server port (a campaign one
+// below it): the tables pack with that constant set to a port of this run, made in the current
+// folder as "tables.dat". Every player gets the same pack, so the data check still agrees.
+inline bool MakeTablesPackWithServerPort(int port, std::string* why) {
+    const std::string pack = std::string(ZRHAB_GAME_DIR) + "/data_files/tables.dat";
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "extract", pack, "tables/"}, "extract.txt", "extract.txt") != 0)
+        return *why = testsupport::ReadFile("extract.txt"), false;
+    const fs::path constants = "tables/TABLES/MULTIPLAYERCONSTANTS.XML";
+    const std::string text = testsupport::ReadFile(constants);
+    const std::regex key("\"SERVER_PORT\" Value=\"[0-9]+\"");
+    if (!std::regex_search(text, key)) return *why = "no SERVER_PORT in " + constants.string(), false;
+    testsupport::WriteFile(constants, std::regex_replace(text, key, "\"SERVER_PORT\" Value=\"" + std::to_string(port) + "\""));
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "tables.dat", "tables", "TABLES"}, "pack.txt", "pack.txt") != 0)
+        return *why = testsupport::ReadFile("pack.txt"), false;
+    return true;
+}
+
+inline void UseTablesPack(const char* player) {
+    const fs::path link = fs::path(player) / "data_files/tables.dat";
+    fs::remove(link);
+    fs::copy_file("tables.dat", link);
+}
+
 }  // namespace netgame
