@@ -1,9 +1,10 @@
 // LAN games started from the menus by a player's hands: each game process in a folder of its own
 // and in a window of an X server of its own, driven by the X server's pointer and keyboard (moves,
 // button clicks and typed text, as a person's come). A host clicks a battle up through its three
-// steps, a joiner types the host's address, and both enter that battle and start it. The games'
-// input scripts only wait for the screens and log lines and take a screenshot at each (which
-// tells this test the screen is there and a frame has passed since the last input), and quit.
+// steps, a joiner types the host's address, and both enter that battle and start it; a host clicks
+// a campaign up by seats and two joiners reach it as their seats' nations. The games' input scripts
+// only wait for screens and log lines, take a screenshot at each (its file tells this test the
+// screen is there, some frame turns after the previous input), and quit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -174,6 +175,28 @@ void EnterAs(XPlayer& player, const std::string& name) {
 }
 const std::string kEnterScript = AtScreen("MainMenu") + AtScreen("Multiplayer") + kLater;
 
+// The entry's join button to its client screen, the search unticked and the host's address
+// typed; Apply is the caller's, once the host waits.
+void TypeHostAddress(XPlayer& player, const std::string& name, Point join) {
+    EnterAs(player, name);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(player.Click(join));
+    ASSERT_TRUE(player.WaitForStep()) << player.Tail();  // the client screen
+    ASSERT_TRUE(player.Click(kAutoConnect));
+    ASSERT_TRUE(player.WaitForStep()) << player.Tail();
+    ASSERT_TRUE(player.Click(kAddressBox));
+    ASSERT_TRUE(player.WaitForStep()) << player.Tail();
+    ASSERT_TRUE(player.Type("127.0.0.1"));
+}
+std::string ClientScript(const char* screen) { return kEnterScript + AtScreen(screen) + kLater + kLater; }
+
+// The programs the run needs; empty when one is not installed.
+bool FindXPrograms(std::string& xvfb, std::string& xdotool) {
+    xvfb = testsupport::FindOnPath("Xvfb");
+    xdotool = testsupport::FindOnPath("xdotool");
+    return !xvfb.empty() && !xdotool.empty();
+}
+
 // In the battle both players click through the fly-in, then the start plate, again until each
 // one's log shows the effect (the first clicks can come before the battle takes them).
 void ClickUntilBoth(std::vector<XPlayer*> players, Point point, const std::string& text) {
@@ -195,9 +218,8 @@ void ClickUntilBoth(std::vector<XPlayer*> players, Point point, const std::strin
 // seat as nation 3; its army bought for it) and the joiner's through "MultiplayerClient" with the
 // typed address bring both into the host's battle, and both start it.
 TEST(NetMenuXRunTest, AHostClicksABattleUpAndAJoinerTypesItsAddressAndBothStartIt) {
-    const std::string xvfb = testsupport::FindOnPath("Xvfb");
-    const std::string xdotool = testsupport::FindOnPath("xdotool");
-    if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed: no X server to click in";
+    std::string xvfb, xdotool;
+    if (!FindXPrograms(xvfb, xdotool)) GTEST_SKIP() << "Xvfb or xdotool is not installed: no X server to click in";
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
@@ -208,7 +230,7 @@ TEST(NetMenuXRunTest, AHostClicksABattleUpAndAJoinerTypesItsAddressAndBothStartI
         "wait log \"Network battle loaded\" 120000\nwait log \"The battle starts\" 120000\nafter 2000 quit\n";
     const std::string hostScript = kEnterScript + AtScreen("MierdaBattle1") + AtScreen("MierdaBattle2") + kLater +
                                    kLater + kLater + kLater + AtScreen("MierdaBattle3") + kLater + battle;
-    const std::string joinerScript = kEnterScript + AtScreen("MultiplayerClient") + kLater + kLater + battle;
+    const std::string joinerScript = ClientScript("MultiplayerClient") + battle;
     XPlayer host("host", xvfb, xdotool, hostScript);
     XPlayer joiner("joiner", xvfb, xdotool, joinerScript);
     ASSERT_TRUE(host.XRunning() && joiner.XRunning()) << "Xvfb did not start";
@@ -218,15 +240,8 @@ TEST(NetMenuXRunTest, AHostClicksABattleUpAndAJoinerTypesItsAddressAndBothStartI
     joiner.Start();
     // The joiner types the host's address while the host starts; it applies once the host waits
     // for the players (its connection attempts wait for the server only a while).
-    EnterAs(joiner, "Joiner");
-    ASSERT_TRUE(joiner.Click(kJoinBattle));
-    ASSERT_TRUE(joiner.WaitForStep()) << joiner.Tail();  // "MultiplayerClient"
-    ASSERT_TRUE(joiner.Click(kAutoConnect));
-    ASSERT_TRUE(joiner.WaitForStep()) << joiner.Tail();
-    ASSERT_TRUE(joiner.Click(kAddressBox));
-    ASSERT_TRUE(joiner.WaitForStep()) << joiner.Tail();
-    ASSERT_TRUE(joiner.Type("127.0.0.1"));
-
+    TypeHostAddress(joiner, "Joiner", kJoinBattle);
+    if (HasFatalFailure()) return;
     EnterAs(host, "Host");
     ASSERT_TRUE(host.Click(kHostBattle));
     ASSERT_TRUE(host.WaitForStep()) << host.Tail();  // "MierdaBattle1"
@@ -266,6 +281,70 @@ TEST(NetMenuXRunTest, AHostClicksABattleUpAndAJoinerTypesItsAddressAndBothStartI
     EXPECT_NE(joinerNet.find("CNetClient : Player name: Host"), std::string::npos) << joiner.Tail();
     EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 3"), std::string::npos) << host.Tail();
     for (const std::string* log : {&hostLog, &joinerLog}) EXPECT_NE(log->find("The battle starts"), std::string::npos);
+}
+
+// The host's clicks through "MierdaCampaign1" (three players: itself as nation 0, the second seat
+// 3, the third 5) and "MultiCampaign2", and two joiners' through "MultiCampaignClient" with the
+// typed address, bring all three into the campaign, each as its seat's nation.
+TEST(NetMenuXRunTest, AHostClicksACampaignUpBySeatsAndTwoJoinersAtItsAddressReachItAsTheirSeats) {
+    std::string xvfb, xdotool;
+    if (!FindXPrograms(xvfb, xdotool)) GTEST_SKIP() << "Xvfb or xdotool is not installed: no X server to click in";
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    // A campaign listens one below the server port.
+    ASSERT_TRUE(MakeTablesPackWithServerPort(port + 1, &why)) << why;
+
+    const std::string loaded = "wait log \"Network campaign loaded\" 120000\nafter 300 quit\n";
+    std::string hostScript = kEnterScript + AtScreen("MierdaCampaign1");
+    for (int i = 0; i < 8; ++i) hostScript += kLater;
+    hostScript += AtScreen("MultiCampaign2") + loaded;
+    XPlayer host("host", xvfb, xdotool, hostScript);
+    XPlayer first("first", xvfb, xdotool, ClientScript("MultiCampaignClient") + loaded);
+    XPlayer second("second", xvfb, xdotool, ClientScript("MultiCampaignClient") + loaded);
+    ASSERT_TRUE(host.XRunning() && first.XRunning() && second.XRunning()) << "Xvfb did not start";
+    for (const char* player : {"host", "first", "second"}) UseTablesPack(player);
+
+    host.Start();
+    first.Start();
+    second.Start();
+    TypeHostAddress(first, "First", kJoinCampaign);
+    if (HasFatalFailure()) return;
+    TypeHostAddress(second, "Second", kJoinCampaign);
+    if (HasFatalFailure()) return;
+    EnterAs(host, "Host");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(host.Click(kHostCampaign));
+    for (Point p : {kPlayersList, kThreePlayers, kSeat0, kCampaignNation0, kSeat1, kCampaignNation3, kSeat2,
+                    kCampaignNation5, kForward}) {  // "MierdaCampaign1"
+        ASSERT_TRUE(host.WaitForStep()) << host.Tail();
+        ASSERT_TRUE(host.Click(p));
+    }
+    ASSERT_TRUE(host.WaitForStep()) << host.Tail();  // "MultiCampaign2"
+    ASSERT_TRUE(host.Click(kForward));
+    ASSERT_TRUE(host.WaitForLog("Starting the campaign server for 3 players as nation 0")) << host.Tail();
+    ASSERT_TRUE(first.Click(kApply));
+    ASSERT_TRUE(second.Click(kApply));
+    const int codes[] = {host.Wait(), first.Wait(), second.Wait()};
+    ASSERT_EQ(codes[0], 0) << host.Tail();
+    ASSERT_EQ(codes[1], 0) << first.Tail();
+    ASSERT_EQ(codes[2], 0) << second.Tail();
+
+    std::vector<std::string> nations;
+    for (const XPlayer* game : {&host, &first, &second}) {
+        const std::string line = After(game->Log(), "Network campaign loaded: nation ");
+        ASSERT_FALSE(line.empty()) << game->Tail();
+        nations.push_back(line.substr(0, line.find(',')));
+        EXPECT_NE(line.find("seats 0 3 5"), std::string::npos) << line;
+    }
+    EXPECT_EQ(nations[0], "0");
+    // The joiners' seats follow their connection order: together they play 3 and 5.
+    EXPECT_NE(nations[1], nations[2]);
+    for (std::size_t i = 1; i < 3; ++i) EXPECT_TRUE(nations[i] == "3" || nations[i] == "5") << nations[i];
+    for (const XPlayer* game : {&first, &second})
+        EXPECT_NE(game->Log().find("MultiCampaignClient: joining the campaign at 127.0.0.1"), std::string::npos)
+            << game->Tail();
 }
 
 }  // namespace netmenuxruntest
