@@ -197,6 +197,14 @@ bool FindXPrograms(std::string& xvfb, std::string& xdotool) {
     return !xvfb.empty() && !xdotool.empty();
 }
 
+// The log's lines of the battle's start: what a player's clicks got to.
+std::string BattleSteps(const std::string& log) {
+    std::string steps;
+    for (const char* step : {"Network battle loaded", "The player's army deploys", "The player is ready", "The battle starts"})
+        steps += std::string(step) + (log.find(step) != std::string::npos ? ": yes\n" : ": no\n");
+    return steps;
+}
+
 // In the battle both players click through the fly-in, then the start plate, again until each
 // one's log shows the effect (the first clicks can come before the battle takes them).
 void ClickUntilBoth(std::vector<XPlayer*> players, Point point, const std::string& text) {
@@ -211,7 +219,10 @@ void ClickUntilBoth(std::vector<XPlayer*> players, Point point, const std::strin
         // A while for the click to show (and more than a double click's time before the next).
         players[0]->WaitForLog(text, 500);
     }
-    for (XPlayer* player : players) ASSERT_NE(player->Log().find(text), std::string::npos) << player->Tail();
+    for (XPlayer* player : players)
+        ASSERT_NE(player->Log().find(text), std::string::npos)
+            << "no \"" << text << "\" in " << player->Dir().filename() << "; its battle's steps:\n"
+            << BattleSteps(player->Log()) << player->Tail();
 }
 
 // The host's clicks through "MierdaBattle1..3" (the first map; itself as nation 0, the joiner's
