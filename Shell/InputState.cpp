@@ -42,6 +42,10 @@ void MouseButtonDown(int slot) {
     target.down = true;
     target.pressed = true;
     target.pressTime = now;
+    // The press is seen: its release is a click even within the same frame (a quick click at a
+    // low frame rate, the first after a reset). A release whose press came before a reset stays
+    // unreported.
+    if (target.heldTime == -1) target.heldTime = 0;
     previous.time = now;
     previous.x = fx;
     previous.y = fy;

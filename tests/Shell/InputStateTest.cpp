@@ -108,11 +108,21 @@ TEST_F(InputStateTest, SwitchedButtonsExchangePrimaryAndSecondary) {
     EXPECT_TRUE(Slot(MOUSE_SLOT_PRIMARY).down);
 }
 
-TEST_F(InputStateTest, ReleaseIsReportedOnlyAfterTheHeldTimeWasMeasured) {
-    OnLeftButtonDown();
-    OnLeftButtonUp();  // held time still -1 from the reset
+TEST_F(InputStateTest, AReleaseIsReportedOnlyForAPressSeenSinceTheReset) {
+    // A button held across the reset: its release is no click.
+    OnLeftButtonUp();
     EXPECT_FALSE(Slot(MOUSE_SLOT_PRIMARY).released);
     EXPECT_EQ(Slot(MOUSE_SLOT_PRIMARY).heldTime, 0);
+
+    // The first click after a reset, pressed and released within one frame, is a click.
+    ResetInputState();
+    Advance(1000);  // no double click with an earlier test's press
+    OnLeftButtonDown();
+    OnLeftButtonUp();
+    EXPECT_TRUE(Slot(MOUSE_SLOT_PRIMARY).pressed);
+    EXPECT_TRUE(Slot(MOUSE_SLOT_PRIMARY).released);
+    EXPECT_EQ(Slot(MOUSE_SLOT_PRIMARY).heldTime, 0);
+    ClearMouseButtonEvents();
 
     Advance(1000);
     OnLeftButtonDown();

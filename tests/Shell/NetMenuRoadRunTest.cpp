@@ -11,47 +11,25 @@
 #include <vector>
 
 #include "NetGameSupport.h"
+#include "NetMenuClicks.h"
 #include "TestSupport.h"
 
 namespace netmenuroadtest {
 
 using namespace netgame;
+using namespace netmenuclicks;
 namespace fs = std::filesystem;
-
-// The menus' keys: the game starts in the main menu, no network game set up.
-Keys MenuKeys() {
-    return {{"EXECUTION_TIME", "120000"}, {"INTERFACE_MODE", "2"}, {"NETCONNECT", "0"}, {"NETHOST", "0"},
-            {"RENDER_HIERBA", "0"},       {"RENDER_CLOUDS", "0"},  {"RENDER_BLOOM_EFFECT", "0"},
-            {"RENDER_SHADOWMAPS", "0"}};
-}
-
-// Where the screens put what the scripts click (fractions of the window).
-constexpr const char* kLanGame = "click 0.5 0.75\n";           // main menu, below Credits
-constexpr const char* kNameBox = "click 0.5 0.328\n";          // "Multiplayer"
-constexpr const char* kHostBattle = "click 0.5 0.404\n";
-constexpr const char* kJoinBattle = "click 0.5 0.466\n";
-constexpr const char* kHostCampaign = "click 0.5 0.529\n";
-constexpr const char* kJoinCampaign = "click 0.5 0.591\n";
-constexpr const char* kForward = "click 0.9375 0.8108\n";      // every set-up step
-constexpr const char* kRow0 = "click 0.0654 0.4453\n";         // "MierdaBattle2": the portraits
-constexpr const char* kRow1 = "click 0.0654 0.534\n";
-constexpr const char* kNation0 = "click 0.6934 0.5404\n";      // "MierdaBattle2": nation buttons
-constexpr const char* kNation3 = "click 0.6475 0.625\n";
-constexpr const char* kBuyForMe = "click 0.6816 0.6992\n";     // "MierdaBattle3"
-constexpr const char* kAutoConnect = "click 0.6133 0.457\n";   // the client screens
-constexpr const char* kAddressBox = "click 0.5967 0.534\n";
-constexpr const char* kApply = "click 0.5 0.807\n";
 
 // From the main menu to the entry, the name typed over the default one.
 std::string EnterAs(const std::string& name) {
-    return std::string("wait screen MainMenu 60000\n") + kLanGame + "wait screen Multiplayer 20000\n" + "after 300 " +
-           kNameBox + "after 200 key BACK\nkey BACK\nkey BACK\ntype " + name + "\n";
+    return std::string("wait screen MainMenu 60000\n") + Click(kLanGame) + "wait screen Multiplayer 20000\n" + "after 300 " +
+           Click(kNameBox) + "after 200 key BACK\nkey BACK\nkey BACK\ntype " + name + "\n";
 }
 
 // A client screen: the search unticked, the host's address typed, Apply.
-std::string JoinAt(const char* button, const char* screen) {
-    return std::string("after 300 ") + button + "wait screen " + screen + " 20000\n" + "after 300 " + kAutoConnect +
-           "after 300 " + kAddressBox + "type 127.0.0.1\n" + "after 300 " + kApply;
+std::string JoinAt(Point button, const char* screen) {
+    return std::string("after 300 ") + Click(button) + "wait screen " + screen + " 20000\n" + "after 300 " + Click(kAutoConnect) +
+           "after 300 " + Click(kAddressBox) + "type 127.0.0.1\n" + "after 300 " + Click(kApply);
 }
 
 // What the map's object load made ("N unidades, N edificios, ..."), empty when not logged.
@@ -77,19 +55,19 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
     const std::string play =
         "wait log \"Network battle loaded\" 60000\n"
         "repeat\n"
-        "after 500 click 0.5 0.5\n"
+        "after 500 " + Click(kSkipFlyIn) +
         "until log \"The player's army deploys\" 30000\n"
         "repeat\n"
-        "after 500 click 0.5 0.068\n"
+        "after 500 " + Click(kStartPlate) +
         "until log \"The battle starts\" 30000\n"
         "after 500 key HOME\n"
         "wait ms 3000\n"
         "quit\n";
-    const std::string host = EnterAs("Host") + "after 300 " + kHostBattle + "wait screen MierdaBattle1 20000\n" +
-                             "after 300 " + kForward + "wait screen MierdaBattle2 20000\n" + "after 300 " + kRow0 +
-                             "after 300 " + kNation0 + "after 300 " + kRow1 + "after 300 " + kNation3 + "after 300 " +
-                             kForward + "wait screen MierdaBattle3 20000\n" + "after 300 " + kBuyForMe + "after 300 " +
-                             kForward + play;
+    const std::string host = EnterAs("Host") + "after 300 " + Click(kHostBattle) + "wait screen MierdaBattle1 20000\n" +
+                             "after 300 " + Click(kForward) + "wait screen MierdaBattle2 20000\n" + "after 300 " + Click(kRow0) +
+                             "after 300 " + Click(kNation0) + "after 300 " + Click(kRow1) + "after 300 " + Click(kNation3) + "after 300 " +
+                             Click(kForward) + "wait screen MierdaBattle3 20000\n" + "after 300 " + Click(kBuyForMe) + "after 300 " +
+                             Click(kForward) + play;
     const std::string joiner = EnterAs("Joiner") + JoinAt(kJoinBattle, "MultiplayerClient") + play;
     PlayerGame hostGame("host", MenuKeys(), host);
     PlayerGame joinerGame("joiner", MenuKeys(), joiner);
@@ -165,16 +143,16 @@ TEST(NetMenuRoadRunTest, AHostSetsACampaignUpBySeatsAndTwoJoinersReachItAsTheirS
     // A campaign listens one below the server port.
     ASSERT_TRUE(MakeTablesPackWithServerPort(port + 1, &why)) << why;
     const std::string loaded = "wait log \"Network campaign loaded\" 60000\nafter 300 quit\n";
-    const std::string host = EnterAs("Host") + "after 300 " + kHostCampaign + "wait screen MierdaCampaign1 20000\n" +
-                             "after 300 click 0.328 0.284\n"   // the players list, open
-                             "after 300 click 0.2734 0.3424\n"  // its second line: 3
-                             "after 300 click 0.0742 0.3724\n"  // seat 0, nation 0
-                             "after 300 click 0.4326 0.4818\n"
-                             "after 300 click 0.0742 0.4323\n"  // seat 1, nation 3
-                             "after 300 click 0.3867 0.5638\n"
-                             "after 300 click 0.0742 0.4922\n"  // seat 2, nation 5
-                             "after 300 click 0.5703 0.5638\n" +
-                             "after 300 " + kForward + "wait screen MultiCampaign2 20000\n" + "after 300 " + kForward +
+    const std::string host = EnterAs("Host") + "after 300 " + Click(kHostCampaign) + "wait screen MierdaCampaign1 20000\n" +
+                             "after 300 " + Click(kPlayersList) +
+                             "after 300 " + Click(kThreePlayers) +
+                             "after 300 " + Click(kSeat0) +
+                             "after 300 " + Click(kCampaignNation0) +
+                             "after 300 " + Click(kSeat1) +
+                             "after 300 " + Click(kCampaignNation3) +
+                             "after 300 " + Click(kSeat2) +
+                             "after 300 " + Click(kCampaignNation5) +
+                             "after 300 " + Click(kForward) + "wait screen MultiCampaign2 20000\n" + "after 300 " + Click(kForward) +
                              loaded;
     PlayerGame hostGame("host", MenuKeys(), host);
     PlayerGame first("first", MenuKeys(), EnterAs("First") + JoinAt(kJoinCampaign, "MultiCampaignClient") + loaded);
