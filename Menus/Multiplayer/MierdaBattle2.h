@@ -4,6 +4,8 @@
 // "MierdaBattle3"; coming back from it releases that screen so that it reads the new file.
 #pragma once
 
+#include <vector>
+
 #include "Menus/SinglePlayer/CustomBattle2.h"
 
 namespace GameMenu {
@@ -11,6 +13,11 @@ namespace GameMenu {
 class CMenuMierdaBattle2 : public CMenuSingleCustomBattle2 {
 public:
     explicit CMenuMierdaBattle2(IScreenManager* manager);
+
+    bool Build() override;
+    // The base's update, then a log line for every budget that changed (the host's set-up is
+    // followed in the log like the purchase that comes after it).
+    void Update() override;
 
     bool IsSetupComplete() const { return IsSetupValid(); }
     void Forward() { GoToUnitPurchase(); }
@@ -23,6 +30,9 @@ public:
     static constexpr int kPlayerNameTextId = 11565;
     static constexpr TSidesRoad kRoad = {kName, kTitleTextId, kBackName, kNextName, false, kHostNameTextId,
                                          kPlayerNameTextId, true, 0.02f, 0.51f, 0.11f};
+
+private:
+    std::vector<int> m_loggedCredits;
 };
 
 }  // namespace GameMenu

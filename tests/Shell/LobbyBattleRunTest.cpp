@@ -5,10 +5,8 @@
 // starts, and both play the battle over UDP to its result, in step.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,35 +20,6 @@ namespace lobbybattleruntest {
 using namespace netgame;
 using namespace lobbyrun;
 namespace fs = std::filesystem;
-
-// Map 0 with no armies of its own and its start points sixty cells apart (a network battle puts
-// the first army on point 3, the second on point 2): the bought armies meet at once. Made in the
-// current folder as "map_000.dat".
-bool MakeMeetingMapPack(std::string* why) {
-    if (testsupport::RunProgram({ZRHAB_MAPGEN, "--out", "meetmap", "--map", "0", "--texels", "16"}, "mapgen.txt",
-                                "mapgen.txt") != 0)
-        return *why = testsupport::ReadFile("mapgen.txt"), false;
-    const std::string folder = "RTS/Maps/map_000";
-    const fs::path map = fs::path("meetmap") / folder;
-    const std::string objects = testsupport::ReadFile(map / "Objects.fld");
-    std::vector<std::string> kept;
-    std::istringstream lines(objects.substr(objects.find('\n') + 1));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        int kind = -1;
-        if (line.empty() || std::sscanf(line.c_str(), "%d", &kind) != 1) continue;
-        if (kind != 0) kept.push_back(line);
-    }
-    std::string text = std::to_string(kept.size()) + "\r\n";
-    for (const std::string& line : kept) text += line + "\r\n";
-    testsupport::WriteFile(map / "Objects.fld", text);
-    if (!PlaceStartPoints(map, "posX=\"256.50\" posY=\"19.20\" posZ=\"225.50\"",
-                          "posX=\"256.50\" posY=\"19.20\" posZ=\"285.50\"", why))
-        return false;
-    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_000.dat", "meetmap", folder}, "pack.txt", "pack.txt") != 0)
-        return *why = testsupport::ReadFile("pack.txt"), false;
-    return true;
-}
 
 constexpr const char* kPassword = "secret1";
 
@@ -130,7 +99,7 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     ASSERT_GT(port, 0);
     std::string why;
     ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
-    ASSERT_TRUE(MakeMeetingMapPack(&why)) << why;
+    ASSERT_TRUE(MakeMeetingMapPack(60, &why)) << why;
 
     const Keys keys = {{"EXECUTION_TIME", "200000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
                        {"NETHOST", "0"},              {"ID_MAPA", "0"},            {"RENDER_HIERBA", "0"},

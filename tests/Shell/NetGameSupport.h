@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,38 @@ inline bool MakeDuelMapPack(std::string* why) {
     const std::string folder = "RTS/Maps/map_0" + std::to_string(kSmallMap);
     if (!TrimToTanks(fs::path("smallmap") / folder, why)) return false;
     if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_015.dat", "smallmap", folder}, "pack.txt", "pack.txt") != 0)
+        return *why = testsupport::ReadFile("pack.txt"), false;
+    return true;
+}
+
+// The first map of the set-up list with no armies of its own (the armies are the ones the players
+// bought) and its start points `apart` cells from each other on the map's middle line: the armies
+// meet at once. Made in the current folder as "map_000.dat".
+inline bool MakeMeetingMapPack(int apart, std::string* why) {
+    if (testsupport::RunProgram({ZRHAB_MAPGEN, "--out", "meetmap", "--map", "0", "--texels", "16"}, "mapgen.txt",
+                                "mapgen.txt") != 0)
+        return *why = testsupport::ReadFile("mapgen.txt"), false;
+    const std::string folder = "RTS/Maps/map_000";
+    const fs::path map = fs::path("meetmap") / folder;
+    const std::string objects = testsupport::ReadFile(map / "Objects.fld");
+    std::vector<std::string> kept;
+    std::istringstream lines(objects.substr(objects.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        int kind = -1;
+        if (line.empty() || std::sscanf(line.c_str(), "%d", &kind) != 1) continue;
+        if (kind != 0) kept.push_back(line);
+    }
+    std::string text = std::to_string(kept.size()) + "\r\n";
+    for (const std::string& line : kept) text += line + "\r\n";
+    testsupport::WriteFile(map / "Objects.fld", text);
+    const auto at = [](double z) {
+        char position[80];
+        std::snprintf(position, sizeof position, "posX=\"256.50\" posY=\"19.20\" posZ=\"%.2f\"", z);
+        return std::string(position);
+    };
+    if (!PlaceStartPoints(map, at(255.5 - apart / 2.0).c_str(), at(255.5 + apart / 2.0).c_str(), why)) return false;
+    if (testsupport::RunProgram({ZRHAB_PACK_BINARY, "create", "map_000.dat", "meetmap", folder}, "pack.txt", "pack.txt") != 0)
         return *why = testsupport::ReadFile("pack.txt"), false;
     return true;
 }

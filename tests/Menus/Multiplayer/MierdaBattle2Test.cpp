@@ -64,6 +64,28 @@ TEST_F(MierdaBattle2Test, StartsWithTwoPlayersOnSidesZeroAndOneAndTheOtherRowsDi
     EXPECT_EQ(canvas.FindText("3"), nullptr);
 }
 
+TEST_F(MierdaBattle2Test, EveryBudgetIsLoggedOnceAndAgainWhenItChanges) {
+    const auto count = [this](const std::string& line) {
+        const std::string log = LogText();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    Frame();
+    EXPECT_EQ(count("Player 0 has 5000 credits"), 1u);
+    EXPECT_EQ(count("Player 1 has 5000 credits"), 1u);
+    // Down to the least; a click at the least changes nothing and logs nothing.
+    for (int i = 0; i < 5; ++i) {
+        Click(Row(1).creditsDown);
+        Frame();
+    }
+    for (const char* line : {"Player 1 has 4000 credits", "Player 1 has 3000 credits", "Player 1 has 2000 credits",
+                             "Player 1 has 1000 credits"})
+        EXPECT_EQ(count(line), 1u) << line;
+    EXPECT_EQ(Row(1).credits->GetValue(), 1000);
+    EXPECT_EQ(count("Player 0 has"), 1u);
+}
+
 TEST_F(MierdaBattle2Test, TheNationGridAndTheDescriptionStandWhereTheLayoutPutsThem) {
     struct Place {
         int nation;
