@@ -3,10 +3,14 @@
 // server's pointer share them).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "NetGameSupport.h"
 
 namespace netmenuclicks {
 
@@ -55,6 +59,27 @@ inline std::string Click(Point p) {
     char line[64];
     std::snprintf(line, sizeof line, "click %.4f %.4f\n", p.x, p.y);
     return line;
+}
+
+// The campaign set up by seats (the host nation 0, the seats 3 and 5) as the host and the two
+// joiners at 127.0.0.1 reached it: each plays its seat's nation and sees the host's seats. A
+// player is anything with the game's `Log` and `Tail`.
+template <typename Player>
+void ExpectTheSeatsCampaign(const Player& host, const Player& first, const Player& second) {
+    std::vector<std::string> nations;
+    for (const Player* game : {&host, &first, &second}) {
+        const std::string line = netgame::After(game->Log(), "Network campaign loaded: nation ");
+        ASSERT_FALSE(line.empty()) << game->Tail();
+        nations.push_back(line.substr(0, line.find(',')));
+        EXPECT_NE(line.find("seats 0 3 5"), std::string::npos) << line;
+    }
+    EXPECT_EQ(nations[0], "0");
+    // The joiners' seats follow their connection order: together they play 3 and 5.
+    EXPECT_NE(nations[1], nations[2]);
+    for (std::size_t i = 1; i < 3; ++i) EXPECT_TRUE(nations[i] == "3" || nations[i] == "5") << nations[i];
+    for (const Player* game : {&first, &second})
+        EXPECT_NE(game->Log().find("MultiCampaignClient: joining the campaign at 127.0.0.1"), std::string::npos)
+            << game->Tail();
 }
 
 }  // namespace netmenuclicks

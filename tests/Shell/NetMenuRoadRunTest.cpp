@@ -167,21 +167,7 @@ TEST(NetMenuRoadRunTest, AHostSetsACampaignUpBySeatsAndTwoJoinersReachItAsTheirS
     ASSERT_EQ(codes[1], 0) << first.Tail();
     ASSERT_EQ(codes[2], 0) << second.Tail();
 
-    std::vector<std::string> nations;
-    for (const PlayerGame* game : {&hostGame, &first, &second}) {
-        const std::string line = After(game->Log(), "Network campaign loaded: nation ");
-        ASSERT_FALSE(line.empty()) << game->Tail();
-        nations.push_back(line.substr(0, line.find(',')));
-        // Every player sees the host's seats.
-        EXPECT_NE(line.find("seats 0 3 5"), std::string::npos) << line;
-    }
-    EXPECT_EQ(nations[0], "0");
-    // The joiners' seats follow their connection order: together they play 3 and 5.
-    EXPECT_NE(nations[1], nations[2]);
-    for (std::size_t i = 1; i < 3; ++i) EXPECT_TRUE(nations[i] == "3" || nations[i] == "5") << nations[i];
-    for (const PlayerGame* game : {&first, &second})
-        EXPECT_NE(game->Log().find("MultiCampaignClient: joining the campaign at 127.0.0.1"), std::string::npos)
-            << game->Tail();
+    ExpectTheSeatsCampaign(hostGame, first, second);
 }
 
 }  // namespace netmenuroadtest
