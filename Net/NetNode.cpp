@@ -175,6 +175,21 @@ int CNetNode::GetPort() const {
 
 void CNetNode::SetOwnState(int state) {
     if (state > m_ownState || m_ownState == OWN_TURN_ENDED) m_ownState = state;
+    if (m_readyRequested && IsWaitingReady()) {
+        m_readyRequested = false;
+        NetRoleLog("Every player has loaded: the early ready is declared");
+        SetReady();
+    }
+}
+
+bool CNetNode::RequestReady() {
+    if (IsWaitingReady()) {
+        m_readyRequested = false;
+        SetReady();
+        return true;
+    }
+    m_readyRequested = true;
+    return false;
 }
 
 bool CNetNode::IsNationPlayed(int nation) const {

@@ -114,6 +114,11 @@ public:
     virtual void Control() {}
     virtual void SetReady() {}
     virtual bool IsWaitingReady() const { return false; }
+    // The player's ready: declared at once when the node waits for it, else kept and declared as
+    // soon as every player has loaded (a press that came too early is not lost). True when
+    // declared now.
+    bool RequestReady();
+    bool IsReadyRequested() const { return m_readyRequested; }
     virtual void EndTurn() {}
     virtual void StartTurn() {}
     virtual bool Init(int kind);
@@ -218,6 +223,7 @@ protected:
     bool AllSettled() const;
 
     int m_ownState = OWN_INITIAL;
+    bool m_readyRequested = false;
     bool m_connected = false;
     bool m_battleHalted = true;
     int m_pulseValue = 0;

@@ -165,14 +165,16 @@ void CGameRTSControlServices::ResetFrameCounter() {
 
 bool CGameRTSControlServices::IsNetworkGame() { return C_Config::GetInstancePtr()->NETCONNECT; }
 
-// The battle starts on the host's word: a press before everyone has loaded declares nothing.
+// The battle starts on the host's word. The plate stays pressed, so a press before everyone has
+// loaded is kept and declared once they have.
 bool CGameRTSControlServices::DeclareReady() {
     CNetNode* node = CNetControl::GetInstancePtr()->GetNetNode();
     if (!node) return false;
-    if (node->IsWaitingReady()) {
-        node->SetReady();
+    if (node->RequestReady())
         ZR_LOG(LOG_LEVEL_NORMAL, "CGameRTSControlServices::DeclareReady", "The player is ready for the network battle");
-    }
+    else
+        ZR_LOG(LOG_LEVEL_NORMAL, "CGameRTSControlServices::DeclareReady",
+               "The player presses Start before every player has loaded: the ready waits for them");
     return true;
 }
 

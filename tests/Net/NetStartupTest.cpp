@@ -190,6 +190,33 @@ TEST_F(NetStartup, ClientsConnectAndTheBattleWalksToItsStart) {
     EXPECT_FALSE(a.IsBattleHalted());
 }
 
+// Start pressed by the host and by a joiner while the other still loads: neither press is lost,
+// both are declared once everyone has loaded, and the battle starts.
+TEST_F(NetStartup, AReadyPressedBeforeEveryoneLoadedIsDeclaredOnceTheyHave) {
+    Host(CNetNode::kGameBattle, 2);
+    CNetClient& a = Join(CNetNode::kGameBattle, 1);
+    ASSERT_TRUE(a.Connect("127.0.0.1"));
+    Run(20);
+    a.SendBattleInfo({{1, 10, 0}});
+    Run(20);
+    server->SendLoadMap();
+    Run(20);
+    EXPECT_FALSE(server->RequestReady()) << "the joiner has not loaded yet";
+    EXPECT_TRUE(server->IsReadyRequested());
+    server->SetMapLoaded();
+    Run(20);
+    EXPECT_FALSE(server->IsWaitingReady());
+    EXPECT_EQ(States(), (std::vector<int>{CS_LOADED, CS_LOADING}));
+    a.SetMapLoaded();
+    EXPECT_FALSE(a.RequestReady()) << "the host has not asked for the ready yet";
+    Run(20);
+    EXPECT_EQ(States(), (std::vector<int>{CS_PLAYING, CS_PLAYING}));
+    EXPECT_EQ(a.GetOwnState(), OWN_PLAYING);
+    EXPECT_FALSE(server->IsReadyRequested());
+    EXPECT_FALSE(a.IsReadyRequested());
+    EXPECT_TRUE(Logged("Every player has loaded: the early ready is declared"));
+}
+
 TEST_F(NetStartup, ACampaignHostSendsTheLoadOrderItselfAndTheNationsStayDistinct) {
     hooks.localNation = 0;
     Host(CNetNode::kGameCampaign, 3, nullptr);
