@@ -6,6 +6,7 @@
 #include "Config/Config.h"
 #include "Menus/Framework/Screen.h"
 #include "Menus/Lobby/LobbyBackend.h"
+#include "Platform/Lobby/LobbyWire.h"
 #include "Services/Log.h"
 
 #define ZR_PEER_LOG(operation, ...) ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CGameSpyPeer::" operation, __VA_ARGS__)
@@ -289,8 +290,23 @@ void CGameSpyPeer::SetRecruitScreen(ILobbyRecruitReceiver* screen) { m_recruit =
 
 void CGameSpyPeer::ClearRecruitScreen() { m_recruit = nullptr; }
 
+bool CGameSpyPeer::IsStagingRoomHost(const std::string& nick) {
+    bool host = false;
+    if (!m_peer) return false;
+    m_peer->EnumPlayers(LobbyService::kStagingRoom, [&](bool success, int, int, const std::string& member, int flags) {
+        if (success && member == nick && (flags & LobbyService::kFlagHost)) host = true;
+    });
+    return host;
+}
+
 void CGameSpyPeer::OnRoomKeyChanged(const std::string& nick, const std::string& key, const std::string& value) {
     if (!m_stagingRoom) return;
+    // The room's rules count from its host alone (the service refuses them from anyone else).
+    if (LobbyWire::IsHostKey(key) && !IsStagingRoomHost(nick)) {
+        ZR_LOG(LOG_LEVEL_WARNING, "GameMenu::CGameSpyPeer::OnRoomKeyChanged",
+               "GameSpy: room key %s from %s, who is not the host (ignored)", key.c_str(), nick.c_str());
+        return;
+    }
     m_stagingRoom->OnRoomChangedKeyReceived(nick, key, value);
     // The room's receiver may have left the room.
     if (m_recruit) m_recruit->OnRoomChangedKeyReceived(nick, key, value);

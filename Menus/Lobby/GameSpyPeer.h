@@ -108,6 +108,8 @@ private:
     template <class F>
     void Serve(F&& call);
     bool NeedPeer(const char* operation) const;
+    // From the mirror of the room: whether the nick is the staging room's host.
+    bool IsStagingRoomHost(const std::string& nick);
 
     std::unique_ptr<LobbyService::ILobbyPeer> m_peer;
     // Peers released inside one of their own calls, freed when it returns.

@@ -17,6 +17,10 @@ bool IsValidNick(std::string_view nick) {
     return true;
 }
 
+bool IsHostKey(std::string_view key) {
+    return key.substr(0, 6) == "b_map_" || key.substr(0, 6) == "b_cfg_" || key == "b_nplayers" || key == "b_mode";
+}
+
 CFrameWriter::CFrameWriter(std::uint8_t op) {
     m_bytes.assign(4, '\0');
     m_bytes.push_back(static_cast<char>(op));

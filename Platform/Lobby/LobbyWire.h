@@ -97,6 +97,10 @@ enum ErrorCode : std::uint16_t {
 // 0x22..0x7D.
 bool IsValidNick(std::string_view nick);
 
+// The room's rules: what every member's screen takes from the host alone, whoever's nick they
+// come under.
+bool IsHostKey(std::string_view key);
+
 // Builds one frame.
 class CFrameWriter {
 public:

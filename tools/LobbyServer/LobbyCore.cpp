@@ -26,12 +26,6 @@ constexpr std::uint8_t kJoinGone = 6;
 // Connect failure reasons.
 constexpr std::uint8_t kConnectLoginFailed = 2;
 
-// The room's rules: what every member's screen takes from the host alone, whoever's nick they
-// come under.
-bool IsHostKey(const std::string& key) {
-    return key.rfind("b_map_", 0) == 0 || key.rfind("b_cfg_", 0) == 0 || key == "b_nplayers" || key == "b_mode";
-}
-
 bool IsReportedKey(int id) { return id == 3 || id == 5 || id == 6 || id == 8 || id == 10 || id == 24; }
 
 // Printable text without control bytes: room names, key names.

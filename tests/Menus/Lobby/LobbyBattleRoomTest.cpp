@@ -234,6 +234,31 @@ TEST_F(BattleRoomTest, JoinerTakesRuleKeysOnlyFromTheHost) {
     EXPECT_EQ(config.secondIdList[1], 4);
 }
 
+TEST_F(BattleRoomTest, ANonHostsModeOrPlayerCountNeitherChangesTheRoomNorVoidsThePurchase) {
+    CMenuLobbyBattleJoin& room = Join({"host", "bob"});
+    Pump(room);
+    room.ChooseFaction(2);
+    CMenuLobbyBattle::PurchaseDone() = true;
+    room.ToggleReady(2);
+    ASSERT_TRUE(room.Row(2).ready);
+    const int maxPlayers = room.GetMaxPlayers();
+    const int mode = room.GetModeBox()->GetSelectedIndex();
+    lobby->ClearSent();
+    lobby->RoomKey("bob", "b_mode", std::to_string(1 - mode));
+    lobby->RoomKey("bob", "b_nplayers", "4");
+    Pump(room);
+    Pump(room);
+    EXPECT_TRUE(CMenuLobbyBattle::PurchaseDone());
+    EXPECT_TRUE(room.Row(2).ready);
+    EXPECT_FALSE(Sent("SetReady 0"));
+    EXPECT_EQ(room.GetMaxPlayers(), maxPlayers);
+    EXPECT_EQ(room.GetModeBox()->GetSelectedIndex(), mode);
+    // The host's own keys still count.
+    lobby->RoomKey("host", "b_nplayers", "4");
+    Pump(room);
+    EXPECT_EQ(room.GetMaxPlayers(), 4);
+}
+
 TEST_F(BattleRoomTest, LeaverFromRowOneMovesRowTwoUp) {
     CMenuLobbyBattleJoin& room = Join({"host", "bob"});
     room.ChooseFaction(5);
