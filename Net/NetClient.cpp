@@ -50,9 +50,10 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
             NetRoleLog(id == ID_CONNECTION_BANNED ? "CNetClient : ID_CONNECTION_BANNED -> Banned from the server\n"
                                                   : "CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n");
         });
-    m_dispatcher.SetHandler(ID_DISCONNECTION_NOTIFICATION, [this](const NetPacket&) { HandleLost(nullptr); });
-    m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket&) { HandleLost(nullptr); });
-    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket&) { HandleLost(nullptr); });
+    m_dispatcher.SetHandler(ID_DISCONNECTION_NOTIFICATION,
+                            [this](const NetPacket&) { HandleLost("CNetClient : ID_DISCONNECTION_NOTIFICATION\n"); });
+    m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket&) { HandleLost("CNetClient : ID_CONNECTION_LOST\n"); });
+    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket&) { HandleLost("CNetClient : ID_QUIT\n"); });
     m_dispatcher.SetHandler(ID_RECEIVED_STATIC_DATA, [this](const NetPacket& p) { HandleStaticData(p); });
     m_dispatcher.SetHandler(ID_CLIENTS_MANAGER, [this](const NetPacket& p) { HandleClientsManager(p); });
     m_dispatcher.SetHandler(ID_PRESS_READY, [this](const NetPacket&) {
@@ -312,7 +313,10 @@ void CNetClient::SendBattleInfo(const std::vector<TNetUnitInfo>& units) {
     Send(stream, ID_BATTLE_INFO);
 }
 
-void CNetClient::HandleLost(const char*) {
+void CNetClient::HandleLost(const char* trace) {
+    if (trace) NetRoleLog(trace);
+    if (m_clients.count > 0 && m_clients.clients[0].state != CS_LEFT)
+        ZR_LOG(LOG_LEVEL_NORMAL, "CNetClient::HandleLost", "The host has left the network game");
     SetOwnState(OWN_ENDED);
     if (m_clients.count > 0) m_clients.clients[0].state = CS_LEFT;
 }

@@ -494,8 +494,14 @@ void CNetServer::HandleStaticData(const NetPacket& packet) {
     NetRoleLog(std::string("CNetServer :") + name + " has connected" + " -> NationId : " + std::to_string(taken) + "\n");
 }
 
-void CNetServer::HandleLeft(const NetPacket& packet, const char*) {
-    m_staticDataSeen.erase(SenderEntry(packet));
+void CNetServer::HandleLeft(const NetPacket& packet, const char* trace) {
+    if (trace) NetRoleLog(trace);
+    const int entry = SenderEntry(packet);
+    // A quit is followed by the connection's close: the player leaves once.
+    if (entry >= 0 && m_clients.clients[static_cast<std::size_t>(entry)].state != CS_LEFT)
+        ZR_LOG(LOG_LEVEL_NORMAL, "CNetServer::HandleLeft", "%.*s has left the network game",
+               static_cast<int>(T_ClientInfo::kNameBytes), m_clients.clients[static_cast<std::size_t>(entry)].name);
+    m_staticDataSeen.erase(entry);
     m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, CS_LEFT);
     SendClientsManager();
 }

@@ -407,6 +407,9 @@ bool CommonGlobalInit() {
 }
 
 void CommonGlobalRelease() {
+    // A player who closes the game tells the other players at once (they would otherwise wait for
+    // the connection to time out).
+    if (CNetControl::IsCreated()) CNetControl::GetInstancePtr()->End();
     CAdvisorManager::ReleaseInstance();
     GameMenu::CGameSpyPeer::GetInstancePtr()->Disconnect(nullptr);
     GameMenu::CGameSpyPeer::ReleaseInstance();

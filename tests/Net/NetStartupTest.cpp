@@ -501,6 +501,33 @@ TEST_F(NetStartup, AConnectionWithoutAFreeEntryIsRefusedAsFull) {
     EXPECT_EQ(server->Clients().clients[1].state, CS_LEFT);
 }
 
+// A quit is followed by the close of its connection: the host marks the player left once, with
+// the message's trace and one line in the game's log; a client hears its host quit the same way.
+TEST_F(NetStartup, APlayerWhoQuitsLeavesOnceAndAClientHearsItsHostQuit) {
+    Host(CNetNode::kGameBattle, 3);
+    CNetClient& first = Join(CNetNode::kGameBattle, 1);
+    ASSERT_TRUE(first.Connect("127.0.0.1"));
+    CNetClient& second = Join(CNetNode::kGameBattle, 2);
+    ASSERT_TRUE(second.Connect("127.0.0.1"));
+    Run(50);
+    ASSERT_EQ(States()[1], CS_CONNECTED);
+    first.Disconnect();
+    Run(50);
+    EXPECT_EQ(States()[1], CS_LEFT);
+    EXPECT_NE(States()[2], CS_LEFT);
+    EXPECT_TRUE(Logged("CNetServer : ID_QUIT\n"));
+    EXPECT_EQ(log.Count("has left the network game"), 1u);
+    EXPECT_EQ(second.Clients().clients[1].state, CS_LEFT) << "the host told the others";
+    EXPECT_EQ(log.Count("The host has left the network game"), 0u);
+
+    server->Release();
+    Run(50);
+    EXPECT_TRUE(Logged("CNetClient : ID_QUIT\n"));
+    EXPECT_EQ(log.Count("The host has left the network game"), 1u);
+    EXPECT_EQ(second.GetOwnState(), OWN_ENDED);
+    EXPECT_EQ(second.Clients().clients[0].state, CS_LEFT);
+}
+
 // Over ENet the client has usually returned from Connect before the host's frame finds no entry:
 // the refusal then arrives as 19 on a connected client, never as the host leaving (20).
 TEST_F(NetStartup, AnAdmittedClientWithoutAnEntryIsRefusedAsFullOverTheUdpPeers) {

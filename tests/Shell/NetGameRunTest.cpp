@@ -53,6 +53,8 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     const std::string fight = "after 500 key HOME\n";
     const std::string orders = "after 500 key Y\nafter 300 click 0.5 0.45\n";
     const std::string end = "wait log \"The battle ends\" 180000\nafter 1500 quit\n";
+    // The host closes its game first: the joiner hears of it at once.
+    const std::string joinerLeaves = "wait log \"The battle ends\" 180000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
     Keys hostKeys = NetKeys(1, true, 0, port, "Host");
     Keys joinerKeys = NetKeys(1, false, 3, port, "Joiner");
     for (Keys* keys : {&hostKeys, &joinerKeys})
@@ -60,7 +62,7 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
                                    {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"},
                                    {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"}});
     PlayerGame host("host", hostKeys, start + fight + end);
-    PlayerGame joiner("joiner", joinerKeys, start + fight + orders + end);
+    PlayerGame joiner("joiner", joinerKeys, start + fight + orders + joinerLeaves);
     for (const char* player : {"host", "joiner"}) fs::copy_file("map_015.dat", fs::path(player) / "data_files/map_015.dat");
     host.Start();
     joiner.Start();
@@ -125,10 +127,16 @@ TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
     const std::string script = "wait log \"Network campaign loaded\" 80000\nafter 300 quit\n";
+    // The first joiner closes its game, then the host: each leaving is heard at once (the quit,
+    // or the close of the connection that follows it).
+    const std::string hostScript =
+        "wait log \"Network campaign loaded\" 80000\nwait log \"First has left the network game\" 60000\nafter 300 quit\n";
+    const std::string secondScript =
+        "wait log \"Network campaign loaded\" 80000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
     // The second joiner asks for the host's nation and is given a free one.
-    PlayerGame host("host", NetKeys(0, true, 0, port, "Host"), script);
+    PlayerGame host("host", NetKeys(0, true, 0, port, "Host"), hostScript);
     PlayerGame first("first", NetKeys(0, false, 3, port, "First"), script);
-    PlayerGame second("second", NetKeys(0, false, 0, port, "Second"), script);
+    PlayerGame second("second", NetKeys(0, false, 0, port, "Second"), secondScript);
     host.Start();
     first.Start();
     second.Start();
