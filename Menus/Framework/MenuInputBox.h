@@ -97,6 +97,19 @@ protected:
     bool m_blanksAllowed = true;
 };
 
+// While a box is being edited, a screen's typing goes to it: true when the box took the character
+// or key (whatever the box made of it), false when it is not being edited.
+inline bool TypeIntoEditedBox(CMenuInputBox* box, const char* text) {
+    if (!box || !box->IsEditing()) return false;
+    box->OnChar(text);
+    return true;
+}
+inline bool KeyIntoEditedBox(CMenuInputBox* box, const char* key) {
+    if (!box || !box->IsEditing()) return false;
+    box->OnKeyPressed(key);
+    return true;
+}
+
 class CMenuIntegerInputBox : public CMenuInputBox {
 public:
     // 138 x 20 pixels on 1024 x 768, at most 15 characters.

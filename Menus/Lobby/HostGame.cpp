@@ -128,16 +128,11 @@ void CMenuHostGame::Draw() {
 }
 
 bool CMenuHostGame::OnChar(const char* text) {
-    if (!m_nameBox || !m_nameBox->IsEditing()) return false;
-    m_nameBox->OnChar(text);
-    return true;
+    return TypeIntoEditedBox(m_nameBox, text);
 }
 
 bool CMenuHostGame::OnKeyPressed(const char* key) {
-    if (m_nameBox && m_nameBox->IsEditing()) {
-        m_nameBox->OnKeyPressed(key);
-        return true;
-    }
+    if (KeyIntoEditedBox(m_nameBox, key)) return true;
     IScreen::OnKeyPressed(key);
     return false;
 }

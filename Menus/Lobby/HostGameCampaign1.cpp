@@ -246,19 +246,11 @@ void CMenuHostGameCampaign1::OnBack() {
 }
 
 bool CMenuHostGameCampaign1::OnChar(const char* text) {
-    if (m_secondsBox && m_secondsBox->IsEditing()) {
-        m_secondsBox->OnChar(text);
-        return true;
-    }
-    return false;
+    return TypeIntoEditedBox(m_secondsBox, text);
 }
 
 bool CMenuHostGameCampaign1::OnKeyPressed(const char* key) {
-    if (m_secondsBox && m_secondsBox->IsEditing()) {
-        m_secondsBox->OnKeyPressed(key);
-        return true;
-    }
-    return false;
+    return KeyIntoEditedBox(m_secondsBox, key);
 }
 
 void CMenuHostGameCampaign1::Update() {

@@ -47,15 +47,11 @@ bool CMenuChatBox::OnChar(const char* text) {
         m_input->Clear();
         return true;
     }
-    if (!m_input->IsEditing()) return false;
-    m_input->OnChar(text);
-    return true;
+    return TypeIntoEditedBox(m_input.get(), text);
 }
 
 bool CMenuChatBox::OnKeyPressed(const char* key) {
-    if (!m_input->IsEditing()) return false;
-    m_input->OnKeyPressed(key);
-    return true;
+    return KeyIntoEditedBox(m_input.get(), key);
 }
 
 void CMenuChatBox::AddMessage(const std::string& name, const std::string& text) {

@@ -205,19 +205,13 @@ void CMenuLogin::Draw() {
 
 bool CMenuLogin::OnChar(const char* text) {
     for (CMenuInputBox* box : {m_email, m_nick, m_password, m_newEmail, m_newNick, m_newPassword})
-        if (box && box->IsEditing()) {
-            box->OnChar(text);
-            return true;
-        }
+        if (TypeIntoEditedBox(box, text)) return true;
     return false;
 }
 
 bool CMenuLogin::OnKeyPressed(const char* key) {
     for (CMenuInputBox* box : {m_email, m_nick, m_password, m_newEmail, m_newNick, m_newPassword})
-        if (box && box->IsEditing()) {
-            box->OnKeyPressed(key);
-            return true;
-        }
+        if (KeyIntoEditedBox(box, key)) return true;
     // Escape leaves for the main menu.
     return IScreen::OnKeyPressed(key);
 }

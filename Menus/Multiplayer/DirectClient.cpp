@@ -233,17 +233,12 @@ void CMenuDirectClient::Draw() {
 
 bool CMenuDirectClient::OnChar(const char* text) {
     if (m_windows.IsAnyOpen()) return true;
-    if (!m_addressBox || !m_addressBox->IsEditing()) return false;
-    m_addressBox->OnChar(text);
-    return true;
+    return TypeIntoEditedBox(m_addressBox, text);
 }
 
 bool CMenuDirectClient::OnKeyPressed(const char* key) {
     if (m_windows.OnKey(key)) return true;
-    if (m_addressBox && m_addressBox->IsEditing()) {
-        m_addressBox->OnKeyPressed(key);
-        return true;
-    }
+    if (KeyIntoEditedBox(m_addressBox, key)) return true;
     IScreen::OnKeyPressed(key);
     return false;
 }

@@ -127,19 +127,12 @@ bool CMenuSettingsControlPresets::MouseToWindows() {
 
 bool CMenuSettingsControlPresets::OnChar(const char* text) {
     if (AnyWindowOpen()) return true;
-    if (m_nameBox && m_nameBox->IsEditing()) {
-        m_nameBox->OnChar(text);
-        return true;
-    }
-    return false;
+    return TypeIntoEditedBox(m_nameBox, text);
 }
 
 bool CMenuSettingsControlPresets::OnKeyPressed(const char* key) {
     if (AnyWindowOpen()) return true;
-    if (m_nameBox && m_nameBox->IsEditing()) {
-        m_nameBox->OnKeyPressed(key);
-        return true;
-    }
+    if (KeyIntoEditedBox(m_nameBox, key)) return true;
     return IScreen::OnKeyPressed(key);
 }
 
