@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,11 @@ public:
     bool WaitForLog(const std::string& text, int timeoutMs = 60000) {
         return WaitFor([&] { return Log().find(text) != std::string::npos; }, timeoutMs);
     }
+    // The same for at most withinMs in all: a battle's folder is never quiet for long, its
+    // streamed music writing the refill trace four times a second.
+    bool WaitForLogWithin(const std::string& text, int withinMs) {
+        return WaitFor([&] { return Log().find(text) != std::string::npos; }, withinMs, withinMs);
+    }
     std::string Log() const { return m_game->Log(); }
     std::string Tail() const { return m_game->Tail(); }
 
@@ -131,8 +137,10 @@ private:
         const std::string out = (m_dir / "xdotool.txt").string();
         return testsupport::RunProgram(all, out.c_str(), out.c_str()) == 0;
     }
+    // Until done, the game's end, quietMs without a change in the folder or, given, totalMs.
     template <typename Done>
-    bool WaitFor(Done done, int timeoutMs) {
+    bool WaitFor(Done done, int quietMs, int totalMs = -1) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(totalMs);
         const int watch = inotify_init1(IN_CLOEXEC);
         if (watch < 0) return false;
         inotify_add_watch(watch, m_dir.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO);
@@ -145,8 +153,14 @@ private:
             siginfo_t ended{};
             if (waitid(P_PID, static_cast<id_t>(m_pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == m_pid)
                 break;
+            int waitMs = quietMs;
+            if (totalMs >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+                if (left.count() <= 0) break;
+                waitMs = std::min<int>(waitMs, static_cast<int>(left.count()));
+            }
             pollfd fd{watch, POLLIN, 0};
-            if (poll(&fd, 1, timeoutMs) <= 0) break;
+            if (poll(&fd, 1, waitMs) <= 0) break;
             char events[4096];
             if (read(watch, events, sizeof events) < 0) break;
         }
@@ -216,8 +230,9 @@ void ClickUntilBoth(std::vector<XPlayer*> players, Point point, const std::strin
             ASSERT_TRUE(player->HeldClick(point));
         }
         if (all) return;
-        // A while for the click to show (and more than a double click's time before the next).
-        players[0]->WaitForLog(text, 500);
+        // A while for the click to show (and more than a double click's time before the next),
+        // bounded: a wait for a quiet folder would last as long as the host's music plays.
+        players[0]->WaitForLogWithin(text, 500);
     }
     for (XPlayer* player : players)
         ASSERT_NE(player->Log().find(text), std::string::npos)
@@ -228,9 +243,7 @@ void ClickUntilBoth(std::vector<XPlayer*> players, Point point, const std::strin
 // The host's clicks through "MierdaBattle1..3" (the first map; itself as nation 0, the joiner's
 // seat as nation 3; its army bought for it) and the joiner's through "MultiplayerClient" with the
 // typed address bring both into the host's battle, and both start it.
-// Off until found: on a loaded machine the host's clicks sometimes never end its fly-in (once in
-// about ten runs), while the joiner's do.
-TEST(NetMenuXRunTest, DISABLED_AHostClicksABattleUpAndAJoinerTypesItsAddressAndBothStartIt) {
+TEST(NetMenuXRunTest, AHostClicksABattleUpAndAJoinerTypesItsAddressAndBothStartIt) {
     std::string xvfb, xdotool;
     if (!FindXPrograms(xvfb, xdotool)) GTEST_SKIP() << "Xvfb or xdotool is not installed: no X server to click in";
     testsupport::ScopedTempDir dir;
