@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataNames.h"
 #include "Comun/Geometry.h"
 #include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/VisualFXManager.h"
@@ -36,6 +37,17 @@ constexpr int kMortarFireLineCells = 8;
 constexpr float kSoldierHeight = 1.8f;
 // The AI event a soldier posts when his projectile leaves his hand or tube.
 constexpr int kBulletLaunchedEvent = 24;
+// The model profiles' soldier kind of the generals.
+constexpr int kGeneralKind = 10;
+
+// The weapon model the soldier fires with (see InfantryFiringWeaponModel).
+int FiringWeaponModel(const C_RTSInfantryUnit* unit) {
+    const T_InfantryModelProfile* profile = unit->GetModelProfile();
+    if (!profile) return 0;
+    const TF_RTSUnit* record = unit->GetRecord();
+    const int first = record && record->narmas > 0 && !record->idarma.empty() ? record->idarma[0] : -1;
+    return InfantryFiringWeaponModel(*profile, first);
+}
 
 const TF_RTSWeapon* FireWeaponRecord(const C_RTSBaseUnit* unit, int weapon) {
     const TF_RTSUnit* record = unit->GetRecord();
@@ -85,6 +97,12 @@ float InfantryShotExperience(float delta, bool targetDestroyed, bool targetIsInf
     float gain = targetDestroyed ? C_RTSControl::kKillExperience : -delta / 3.0f;
     if (targetIsInfantry) gain /= 3.0f;
     return gain;
+}
+
+int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType) {
+    if (profile.weaponModel != 0 || profile.kind != kGeneralKind) return profile.weaponModel;
+    const int item = fixeddata::CarriedWeaponItem(firstWeaponType);
+    return item < 0 ? 0 : item;
 }
 
 // The frames of a shooting clip at which a weapon model fires (-1 ends the list).
@@ -157,7 +175,7 @@ void C_RTSInfantryUnit::ControlFireFrames() {
     if (!f) return;
     const int current = animationState.current;
     if (current == 68 || current == 69 || current == 70 || current == 75) {
-        const int weaponModel = modelProfile ? modelProfile->weaponModel : -1;
+        const int weaponModel = FiringWeaponModel(this);
         for (const int* frame = InfantryFireFrames(weaponModel, current); *frame >= 0; ++frame)
             if (f->HasPassedFrame(static_cast<float>(*frame))) FireShot(GetWeaponPower(0));
     }
@@ -236,7 +254,7 @@ void C_RTSInfantryUnit::ThrowGrenade() {
 }
 
 vector3<float> C_RTSInfantryUnit::GetMuzzlePosition() const {
-    const int weaponModel = modelProfile ? modelProfile->weaponModel : -1;
+    const int weaponModel = FiringWeaponModel(this);
     float offset = 0.8f;
     switch (weaponModel) {
         case kSubmachineGun: offset = 0.55f; break;
@@ -246,7 +264,8 @@ vector3<float> C_RTSInfantryUnit::GetMuzzlePosition() const {
         default: break;
     }
     CDynamicObject* hand = GetExternalObject(0);
-    if (!hand) return vector3<float>{0.0f, offset + 1.0f, 0.0f};
+    // A soldier without a hand object (a general's) fires from above his own place, not the map's corner.
+    if (!hand) return GetPositionVector() + vector3<float>{0.0f, offset + 1.0f, 0.0f};
     // The offset along the hand object's own y axis.
     const _TQUATERNION q = hand->GetWorldRotation();
     const _TQUATERNION inverse{-q.x, -q.y, -q.z, q.w};
@@ -259,7 +278,7 @@ void C_RTSInfantryUnit::ShowShotEffect() {
     CDynamicObject* hand = GetExternalObject(0);
     CVisualFXManager* effects = FireEffects();
     if (!hand || !effects) return;
-    const int weaponModel = modelProfile ? modelProfile->weaponModel : -1;
+    const int weaponModel = FiringWeaponModel(this);
     const vector3<float> muzzle = GetMuzzlePosition();
     vector3<float> direction;
     int kind;

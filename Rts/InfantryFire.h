@@ -1,6 +1,8 @@
 // The figures of a soldier's resolved shot, apart from the soldier so they can be read alone.
 #pragma once
 
+struct T_InfantryModelProfile;
+
 // The shot hits when a random value is divisible by this: a tenth of the distance (a quarter of
 // that for snipers) over 1 + the experience level, plus 1.
 int InfantryShotDivisor(float distance, bool sniper, float experience);
@@ -10,3 +12,7 @@ float InfantryShotExperience(float delta, bool targetDestroyed, bool targetIsInf
 // The frames of shooting clip animation (68, 69, 70 or 75) at which a weapon model fires, ended by
 // -1; none for other clips and models.
 const int* InfantryFireFrames(int weaponModel, int animation);
+// The weapon model a soldier fires with: his profile's, or for a general's profile (kind 10, which
+// carries none) the carried item of his first weapon's type (0 when he has none), so that an armed
+// general's shooting clip fires his weapon.
+int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType);

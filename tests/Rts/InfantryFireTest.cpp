@@ -98,6 +98,26 @@ TEST(InfantryShotFigures, TheMachineGunFiresElevenTimesAClipAndTheRifleOnce) {
     }
 }
 
+// A general's profile (kind 10) carries no weapon model: he fires the carried item of his first
+// weapon's type. Every other profile fires its own model.
+TEST(InfantryShotFigures, AGeneralsProfileFiresTheItemOfHisFirstWeapon) {
+    const struct {
+        T_InfantryModelProfile profile;
+        int weaponType, firing;
+    } cases[] = {
+        {{10, 0, 3000}, 2, 11},  // a general's sub-machine gun
+        {{10, 0, 3000}, 0, 10},  // rifle
+        {{10, 0, 3000}, 3, 13},  // machine gun
+        {{10, 0, 3000}, 6, 0},   // a grenade is no hand weapon
+        {{10, 0, 3000}, -1, 0},  // unarmed
+        {{11, 13, 5000}, 2, 13}, // a profile's own model
+        {{5, 0, 600}, 2, 0},     // another kind without a model fires nothing
+        {{}, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InfantryFiringWeaponModel(c.profile, c.weaponType), c.firing) << c.profile.kind << " " << c.weaponType;
+}
+
 // Shots at a soldier 40 m away, each resolved at once; the target gets its life back after each.
 TEST_F(InfantryFireTest, ASniperHitsHalfHisShotsAtFortyMetresAndARiflemanAFifth) {
     const struct {
@@ -141,16 +161,8 @@ TEST_F(InfantryFireTest, AKillOfAnEnemySoldierGivesTwentyFiveThirdsAndASameNatio
     EXPECT_FLOAT_EQ(shooter->GetExperience(), 25.0f / 3.0f);
 }
 
-TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunitionEach) {
-    C_RTSInfantryUnit* gunner = Soldier(kFireGunner, 0, 20.5f, 20.5f);
-    C_RTSInfantryUnit* enemy = Soldier(kFireFriend, 1, 20.5f, 120.5f);
-    ASSERT_TRUE(gunner && enemy);
-    ASSERT_TRUE(gunner->GetMEC().AssignTarget(enemy, 0));
-    figuredoubles::StepFigure figure;
-    gunner->SetFigure(&figure);
-    static const T_InfantryModelProfile kGunnerProfile{0, 13, 0};
-    gunner->SetModelProfile(&kGunnerProfile);
-    // The standing shooting clip, looping.
+// The standing shooting clip 68, looping, as the only animation record.
+::testing::AssertionResult InfantryFireLoadShootingClip() {
     std::string name, group, posture;
     for (const auto& [n, id] : BuildAnimationNames())
         if (id == 68) name = n;
@@ -160,7 +172,67 @@ TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunition
         if (id == INFANTRY_PS_STANDING) posture = n;
     const std::string data = "<AnimationsData><Animation Id=\"" + name + "\" Group=\"" + group + "\" GroupPos=\"" +
                              posture + "\" MovAni=\"0\" Cycle=\"1\" NextAni=\"" + name + "\"/></AnimationsData>";
-    ASSERT_TRUE(CZRInfantry::GetInstancePtr()->LoadFromBuffer(data.data(), data.size(), "fire test"));
+    if (!CZRInfantry::GetInstancePtr()->LoadFromBuffer(data.data(), data.size(), "fire test"))
+        return ::testing::AssertionFailure() << "the clip record";
+    return ::testing::AssertionSuccess();
+}
+
+void InfantryFireDropAnimations() {
+    const std::string empty = "<AnimationsData/>";
+    CZRInfantry::GetInstancePtr()->LoadFromBuffer(empty.data(), empty.size(), "fire test");
+}
+
+// A general's profile carries no weapon model; his sub-machine gun fires three shots a standing
+// clip at his enemy, from above his own place (he holds no hand object).
+TEST_F(InfantryFireTest, AGeneralsSubmachineGunFiresThreeShotsAStandingClip) {
+    constexpr int kSubmachineGun = 2, kGeneral = 116;
+    TF_RTSWeapon* gun = CFixedDataManager::GetInstancePtr()->CreateWeaponData(kSubmachineGun);
+    gun->clase = 1;
+    gun->potenciadisparo = 9.0f;
+    gun->maxalcancedisparo = 150.0f;
+    gun->aperturadisparo = 5.0f;
+    TF_RTSUnit* record = AddUnit(kGeneral, 0, 0, 11);
+    record->narmas = 1;
+    record->idarma = {kSubmachineGun};
+    record->dimy = 1.8f;
+    record->blindaje = 100.0f;
+    C_RTSInfantryUnit* general = Soldier(kGeneral, 0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = Soldier(kFireFriend, 1, 20.5f, 40.5f);
+    ASSERT_TRUE(general && enemy);
+    ASSERT_TRUE(general->GetMEC().AssignTarget(enemy, 0));
+    figuredoubles::StepFigure figure;
+    general->SetFigure(&figure);
+    static const T_InfantryModelProfile kGeneralProfile{10, 0, 3000};
+    general->SetModelProfile(&kGeneralProfile);
+    ASSERT_TRUE(InfantryFireLoadShootingClip());
+    ASSERT_TRUE(general->ChangeAnimation(68, 0, 25.0f));
+    const float before = general->GetAmmunition();
+    const std::uint32_t shotsBefore = general->GetTimeStamps().GetShotCount();
+    for (int frame = 0; frame <= 25; ++frame) {
+        figure.Advance();
+        general->ControlFireFrames();
+    }
+    EXPECT_EQ(general->GetTimeStamps().GetShotCount() - shotsBefore, 3u);
+    EXPECT_NEAR(general->GetAmmunition(), before - 3.0f, 1e-4f);
+    const vector3<float> muzzle = general->GetMuzzlePosition();
+    EXPECT_FLOAT_EQ(muzzle.x, general->GetPositionVector().x);
+    EXPECT_FLOAT_EQ(muzzle.z, general->GetPositionVector().z);
+    EXPECT_FLOAT_EQ(muzzle.y, general->GetPositionVector().y + 1.55f);
+    general->SetFigure(nullptr);
+    InfantryFireDropAnimations();
+    CFixedDataManager::GetInstancePtr()->DropWeaponData(kSubmachineGun);
+}
+
+TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunitionEach) {
+    C_RTSInfantryUnit* gunner = Soldier(kFireGunner, 0, 20.5f, 20.5f);
+    C_RTSInfantryUnit* enemy = Soldier(kFireFriend, 1, 20.5f, 120.5f);
+    ASSERT_TRUE(gunner && enemy);
+    ASSERT_TRUE(gunner->GetMEC().AssignTarget(enemy, 0));
+    figuredoubles::StepFigure figure;
+    gunner->SetFigure(&figure);
+    static const T_InfantryModelProfile kGunnerProfile{0, 13, 0};
+    gunner->SetModelProfile(&kGunnerProfile);
+    ASSERT_TRUE(InfantryFireLoadShootingClip());
     ASSERT_TRUE(gunner->ChangeAnimation(68, 0, 25.0f));
     const float before = gunner->GetAmmunition();
     for (int frame = 0; frame <= 60; ++frame) {
@@ -177,8 +249,7 @@ TEST_F(InfantryFireTest, AMachineGunnerFiresElevenShotsAClipAtATenthOfAmmunition
     }
     EXPECT_NEAR(gunner->GetAmmunition(), before - 1.1f, 1e-4f);
     gunner->SetFigure(nullptr);
-    const std::string empty = "<AnimationsData/>";
-    CZRInfantry::GetInstancePtr()->LoadFromBuffer(empty.data(), empty.size(), "fire test");
+    InfantryFireDropAnimations();
 }
 
 TEST_F(InfantryFireTest, AMortarCrewsLineOfFireCoversItsFirstEightCellsOnly) {
