@@ -40,14 +40,7 @@ constexpr int kBulletLaunchedEvent = 24;
 // The model profiles' soldier kind of the generals.
 constexpr int kGeneralKind = 10;
 
-// The weapon model the soldier fires with (see InfantryFiringWeaponModel).
-int FiringWeaponModel(const C_RTSInfantryUnit* unit) {
-    const T_InfantryModelProfile* profile = unit->GetModelProfile();
-    if (!profile) return 0;
-    const TF_RTSUnit* record = unit->GetRecord();
-    const int first = record && record->narmas > 0 && !record->idarma.empty() ? record->idarma[0] : -1;
-    return InfantryFiringWeaponModel(*profile, first);
-}
+int FiringWeaponModel(const C_RTSInfantryUnit* unit) { return InfantryFiringWeaponModel(*unit); }
 
 const TF_RTSWeapon* FireWeaponRecord(const C_RTSBaseUnit* unit, int weapon) {
     const TF_RTSUnit* record = unit->GetRecord();
@@ -99,10 +92,26 @@ float InfantryShotExperience(float delta, bool targetDestroyed, bool targetIsInf
     return gain;
 }
 
-int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType) {
-    if (profile.weaponModel != 0 || profile.kind != kGeneralKind) return profile.weaponModel;
+bool IsProfileWithoutModel(const T_InfantryModelProfile& profile) {
+    return profile.kind == 0 && profile.weaponModel == 0 && profile.animationFamily == 0;
+}
+
+int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType, bool throwsGrenades) {
+    if (profile.weaponModel != 0) return profile.weaponModel;
+    const bool withoutModel = IsProfileWithoutModel(profile);
+    if (profile.kind != kGeneralKind && (!withoutModel || throwsGrenades)) return 0;
     const int item = fixeddata::CarriedWeaponItem(firstWeaponType);
     return item < 0 ? 0 : item;
+}
+
+int InfantryFiringWeaponModel(const C_RTSInfantryUnit& unit) {
+    const T_InfantryModelProfile* profile = unit.GetModelProfile();
+    if (!profile) return 0;
+    const TF_RTSUnit* record = unit.GetRecord();
+    const int first = record && record->narmas > 0 && !record->idarma.empty() ? record->idarma[0] : -1;
+    bool throwsGrenades = false;
+    for (int i = 1; i < unit.GetWeaponCount(); ++i) throwsGrenades = throwsGrenades || unit.IsThrownWeapon(i);
+    return InfantryFiringWeaponModel(*profile, first, throwsGrenades);
 }
 
 // The frames of a shooting clip at which a weapon model fires (-1 ends the list).

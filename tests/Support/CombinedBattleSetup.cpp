@@ -172,8 +172,9 @@ std::vector<T_ForceRow> ForceRowsOf(int nation, const T_ForceMix& mix) {
     const auto add = [&rows](EKind kind, int type, int count, int model) {
         if (count > 0) rows.push_back({kind, type, count, model});
     };
+    // Without snipers: they would pick the medics off before any wounded man is near them.
     if (mix.company > 0) {
-        for (const infantrybattle::T_CompanyRow& row : infantrybattle::CompanyOf(nation, mix.company))
+        for (const infantrybattle::T_CompanyRow& row : infantrybattle::CompanyOf(nation, mix.company, false))
             add(KindOf(UNIT_CLASS_INFANTRY, row.type), row.type, row.soldiers, row.model);
     }
     add(KIND_ENGINEER, 5, mix.engineers, modelOf(UNIT_CLASS_INFANTRY, 5));

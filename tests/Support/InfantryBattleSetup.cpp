@@ -92,10 +92,10 @@ float InfantryBattleDistanceSq(const vector3<float>& a, const vector3<float>& b)
 
 }  // namespace
 
-std::vector<T_CompanyRow> CompanyOf(int nation, int soldiers) {
+std::vector<T_CompanyRow> CompanyOf(int nation, int soldiers, bool withSnipers) {
     soldiers = std::max(6, soldiers);
     const int base = nation * 100;
-    const int snipers = std::max(1, soldiers / 10);
+    const int snipers = withSnipers ? std::max(1, soldiers / 10) : 0;
     const int grenadiers = std::max(1, soldiers / 10);
     const int machineGuns = std::max(1, soldiers * 3 / 20);
     const int mortars = 2;
@@ -250,7 +250,7 @@ bool InfantryBattle::Start() {
     // The companies' records: the world table's soldiers of both nations, and the general.
     CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
     for (int nation : m_options.nations) {
-        for (const T_CompanyRow& row : CompanyOf(nation, m_options.soldiersPerSide)) {
+        for (const T_CompanyRow& row : CompanyOf(nation, m_options.soldiersPerSide, m_options.snipers)) {
             TF_RTSUnit* record = data->GetUnitData(row.model);
             if (!record) return Fail("model " + std::to_string(row.model) + " is not in the unit table");
             if (record->idclase != 0) return Fail("model " + std::to_string(row.model) + " is no soldier");
@@ -276,7 +276,7 @@ bool InfantryBattle::Start() {
         for (int side = 0; side < 2; ++side)
             record->AddNation(m_options.nations[side], side, 0, side);
         for (int side = 0; side < 2; ++side)
-            for (const T_CompanyRow& row : CompanyOf(m_options.nations[side], m_options.soldiersPerSide))
+            for (const T_CompanyRow& row : CompanyOf(m_options.nations[side], m_options.soldiersPerSide, m_options.snipers))
                 for (int i = 0; i < row.soldiers; ++i)
                     record->AddUnit(row.type, m_options.nations[side], row.model, 0.0f, 100.0f, 100.0f, false, 0,
                                     nullptr);

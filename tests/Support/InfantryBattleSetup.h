@@ -25,8 +25,9 @@ struct T_CompanyRow {
 };
 
 // The company of a nation with soldiers in all (at least 6): one general, a mortar team of two, a
-// tenth snipers, a tenth grenadiers, three twentieths machine-gunners, the rest riflemen.
-std::vector<T_CompanyRow> CompanyOf(int nation, int soldiers);
+// tenth snipers (riflemen in their place without them), a tenth grenadiers, three twentieths
+// machine-gunners, the rest riflemen.
+std::vector<T_CompanyRow> CompanyOf(int nation, int soldiers, bool snipers = true);
 
 struct Options {
     std::filesystem::path gameDir;  // the built game folder (required)
@@ -54,6 +55,8 @@ struct Options {
     std::function<bool(const C_RTSBaseUnit&)> keepOutOfTestOrders;
     // The pressing orders walk grenadiers up like riflemen instead of sending them to throw.
     bool grenadiersThrowByThemselves = false;
+    // The companies carry their snipers; without, riflemen take their places.
+    bool snipers = true;
     // Called with the game's other services, before the script engine starts (the services a run
     // adds that the program installs at its start). Empty: nothing.
     std::function<void()> installServices;

@@ -190,6 +190,10 @@ private:
                 if (!KindsParseInts(value, 0, kUnitKindTypes - 1, &list))
                     return Fail("bad types \"" + value + "\" (type numbers 0.." + std::to_string(kUnitKindTypes - 1) + ")");
                 if (list.size() != 10) return Fail("types needs ten types, not " + std::to_string(list.size()));
+                // A crew serves a gun or a vehicle: the battle neither targets nor counts it alone.
+                for (int type : list)
+                    if (type == 7 || type == 8 || type == 9)
+                        return Fail("type " + std::to_string(type) + " is a crew type, no unit of a list");
                 for (std::size_t i = 0; i < 10; ++i) family.types[i] = list[i];
                 haveTypes = true;
             } else {

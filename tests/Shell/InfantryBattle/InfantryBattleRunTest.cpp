@@ -262,6 +262,8 @@ TEST(InfantryBattleDirectRunTest, OnTheirTablesGrenadiersThrowByThemselvesAndMor
     options.render = false;
     options.gameSpeed = kInfantryRunSpeed;
     options.grenadiersThrowByThemselves = true;
+    // Snipers pick grenadiers off on their way up to throwing reach: the companies leave them out.
+    options.snipers = false;
     InfantryBattle battle(options);
     const T_InfantryRunTrace trace = InfantryRunFight(battle, kInfantryRunTicks, false);
     ASSERT_FALSE(HasFailure());

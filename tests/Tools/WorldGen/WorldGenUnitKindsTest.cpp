@@ -145,6 +145,7 @@ TEST(WorldGenUnitKinds, ABadLineIsRefusedWithItsFileAndLine) {
         {"unknown value", "type 0 name=\"A\"" + rest + " colour=red", "unknown value \"colour\""},
         {"twice", "family 9 works=0 types=0,0,0,0,0,0,0,0,0,0", "family 9 is given twice"},
         {"bad works", "family 0 works=30 types=0,0,0,0,0,0,0,0,0,0", "bad works"},
+        {"a crew in a list", "family 0 works=0 types=0,8,0,0,0,0,0,0,0,0", "type 8 is a crew type, no unit of a list"},
     };
     for (const T_Case& c : cases) {
         SCOPED_TRACE(c.what);
