@@ -125,6 +125,9 @@ public:
     virtual bool ReadPath(int /*unitId*/, CSerializer& /*archive*/, BitStream& /*in*/) { return false; }
     // A hash of the state the snapshot carries, the same on every instance in step.
     virtual std::uint32_t GetStateHash() const { return 0; }
+    // The state is the one every instance shares (a snapshot just sent or read): a network battle
+    // asks here whether it is over, so that every player sees the same end.
+    virtual void OnStateInStep() {}
     // The game cannot go on: the message is shown and the battle ends.
     virtual void EndGame(const std::string& /*message*/) {}
 };

@@ -151,6 +151,7 @@ bool CNetBattleServerSync::SendSnapshot(CNetNode& node, bool force, bool ownPlay
     NetRoleLog("CNetServer : Sending... ID_SNAPSHOT -> num bytes: " + std::to_string(out.GetNumberOfBytesUsed()) + "\n");
     NetRoleLog(NetStateHashLine("CNetServer", battle.GetStateHash()));
     node.SendToPeers(out);
+    battle.OnStateInStep();
     return true;
 }
 
@@ -274,6 +275,7 @@ void CNetBattleClientSync::HandleSnapshot(const NetPacket& packet) {
         m_failures = 0;
         ++m_snapshots;
         NetRoleLog(NetStateHashLine("CNetClient", battle.GetStateHash()));
+        battle.OnStateInStep();
         return;
     }
     ++m_failures;

@@ -202,7 +202,10 @@ public:
     int GetFrameCount() const { return m_frames; }
 
     // ---- End and result
+    // Asks the mission at intervals whether the battle is over; a network battle asks only on the
+    // state every player shares (CheckBattleOverInStep), or two players could see two ends.
     void CheckBattleOver();
+    void CheckBattleOverInStep();
     void EndBattle(int over);
     void SetBattleResult(int degree, int winner, int heroic);
     void SetBattleResult(const BattleResult& result) {

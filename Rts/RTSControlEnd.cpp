@@ -42,10 +42,16 @@ BattleResult C_RTSControl::StrengthResult(float attackers, float total, bool pla
 }
 
 void C_RTSControl::CheckBattleOver() {
-    if (m_battleOver == 1) return;
+    if (m_battleOver == 1 || Services().IsNetworkGame()) return;
     const std::int32_t clock = GetContextTime(TIME_CONTEXT_BATTLE);
     if (static_cast<std::uint32_t>(clock - m_lastEvaluationTime) <= m_evaluationInterval) return;
     m_lastEvaluationTime = clock;
+    if (Services().CallIsBattleOver(0) == 1) EndBattle(1);
+}
+
+void C_RTSControl::CheckBattleOverInStep() {
+    if (m_battleOver == 1 || GetTimeContext() != TIME_CONTEXT_BATTLE) return;
+    m_lastEvaluationTime = GetContextTime(TIME_CONTEXT_BATTLE);
     if (Services().CallIsBattleOver(0) == 1) EndBattle(1);
 }
 

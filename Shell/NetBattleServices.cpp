@@ -61,6 +61,9 @@ public:
     bool IsPositioning() const override { return RTSUnitNetwork::IsSetUpPhase(); }
     int GetLocalNation() const override { return Manager() ? Manager()->GetPlayerArmyId() : -1; }
     std::uint32_t GetBattleTime() const override { return static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)); }
+    void OnStateInStep() override {
+        if (Manager()) C_RTSControl::GetInstancePtr()->CheckBattleOverInStep();
+    }
     void BeginBattle() override {
         if (Manager() && GetTimeContext() != TIME_CONTEXT_BATTLE) C_RTSControl::GetInstancePtr()->StartBattle();
     }

@@ -291,6 +291,24 @@ TEST_F(NetBattle, SnapshotsKeepTheClientsInStepThroughTheKeptArchives) {
     EXPECT_EQ(battles[0].snapshotArchives[0], battles[0].snapshotArchives[1]);
 }
 
+// The end of a network battle is asked on the state every instance shares: the server's as it
+// sends a snapshot, each client's as it has read one; never on a snapshot that could not be read.
+TEST_F(NetBattle, EveryInstanceAsksForTheEndOnTheStateOfEachSnapshot) {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < FakeBattle::kUnits; ++i) battles[0].state[static_cast<std::size_t>(i)] = i + 10 * round;
+        ASSERT_TRUE(server->BattleSync().SendSnapshot(*server, true, true));
+        Run(20);
+    }
+    ASSERT_EQ(battles[0].inStepHashes.size(), 2u);
+    EXPECT_NE(battles[0].inStepHashes[0], battles[0].inStepHashes[1]);
+    EXPECT_EQ(battles[1].inStepHashes, battles[0].inStepHashes);
+    EXPECT_EQ(battles[2].inStepHashes, battles[0].inStepHashes);
+    battles[1].failRead = true;
+    ASSERT_TRUE(server->BattleSync().SendSnapshot(*server, true, true));
+    Run(20);
+    EXPECT_EQ(battles[1].inStepHashes.size(), 2u) << "asked on a snapshot it could not read";
+}
+
 TEST_F(NetBattle, AFailedSnapshotAsksForAFreshOneAndASecondFailureEndsTheGame) {
     battles[1].failRead = true;
     ASSERT_TRUE(server->BattleSync().SendSnapshot(*server, true, true));

@@ -152,6 +152,9 @@ struct FakeBattle : INetBattle {
         return h;
     }
     void EndGame(const std::string& message) override { applied.push_back("end " + message); }
+    // The states on which the battle asked whether it is over.
+    std::vector<std::uint32_t> inStepHashes;
+    void OnStateInStep() override { inStepHashes.push_back(GetStateHash()); }
 };
 
 }  // namespace nettest

@@ -52,6 +52,7 @@ public:
     void ShowPlacementZone(const std::vector<vector2<float>>& outline) override { zones.push_back(outline); }
     void HidePlacementZone() override { ++zoneHides; }
     void OnBattleStarted() override { ++battleStarts; }
+    bool IsNetworkGame() override { return network; }
 
     int over = 0;
     BattleResult result{4, 1, -1};
@@ -67,6 +68,7 @@ public:
     std::vector<std::vector<vector2<float>>> zones;
     int zoneHides = 0;
     int battleStarts = 0;
+    bool network = false;
 };
 
 class RTSControlBattleTest : public ::testing::Test {
@@ -146,6 +148,31 @@ TEST_F(RTSControlBattleTest, TheScriptEndsTheBattleOnTheFirstPollAfterTheInterva
     for (int i = 0; i < 50; ++i) Frame(50);
     EXPECT_EQ(recorder.overCalls, polls);
     EXPECT_EQ(recorder.evaluateCalls, 1);
+}
+
+// A network battle is not polled by the clock: it asks on the state every player shares, once per
+// snapshot, and only while the battle runs.
+TEST_F(RTSControlBattleTest, ANetworkBattleAsksForItsEndOnlyOnTheSharedState) {
+    recorder.network = true;
+    recorder.over = 1;
+    control.SetEvaluationInterval(100);
+    for (int i = 0; i < 100; ++i) Frame(50);
+    EXPECT_EQ(recorder.overCalls, 0);
+    EXPECT_EQ(control.GetBattleOver(), 0);
+    SetTimeContext(TIME_CONTEXT_PRESENTATION);
+    control.CheckBattleOverInStep();
+    EXPECT_EQ(recorder.overCalls, 0) << "asked before the battle runs";
+    SetTimeContext(TIME_CONTEXT_BATTLE);
+    recorder.over = 0;
+    control.CheckBattleOverInStep();
+    EXPECT_EQ(control.GetBattleOver(), 0);
+    recorder.over = 1;
+    control.CheckBattleOverInStep();
+    EXPECT_EQ(recorder.overCalls, 2);
+    EXPECT_EQ(control.GetBattleOver(), 1);
+    EXPECT_EQ(recorder.evaluateCalls, 1);
+    control.CheckBattleOverInStep();
+    EXPECT_EQ(recorder.overCalls, 2) << "asked again after the end";
 }
 
 TEST_F(RTSControlBattleTest, AnIsBattleOverOfTwoOrAFailedScriptNeverEndsTheBattle) {

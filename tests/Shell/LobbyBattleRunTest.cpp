@@ -2,7 +2,7 @@
 // two game processes in folders of their own, each driven by its input script, create accounts
 // and log in; the host hosts a battle room, the joiner joins it from the game list, each chooses
 // a faction, the host gives both the least credits, each buys its army and gets ready, the host
-// starts, and both play the battle over UDP to its result, in step.
+// starts, and both fight the battle over UDP to its winner, in step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,19 +54,12 @@ const std::string kEnter =
     "repeat\n"
     "after 500 click 0.5 0.068\n"
     "until log \"The battle starts\" 30000\n";
-// A few seconds of the battle, then each player gives it up through the pause box's "yes"
-// (Escape opens the box once the view's transition is over) and leaves.
-const std::string kPlay = kEnter +
-                          "wait ms 4000\n"
-                          "repeat\n"
-                          "after 700 key ESCAPE\n"
-                          "until log \"The pause box opens\" 20000\n"
-                          "wait log \"The pause box is shown\" 10000\n"
-                          "repeat\n"
-                          "after 500 click 0.422 0.429\n"
-                          "until log \"The battle ends\" 10000\n"
-                          "wait ms 2000\n"
-                          "quit\n";
+// The army (the fly-in left it all selected) set on the enemy, the battle fought to its end; the
+// host closes its game then, and the joiner hears of it.
+const std::string kFight = kEnter + "after 500 key HOME\n";
+const std::string kHostEnd = "wait log \"The battle ends\" 240000\nafter 1500 quit\n";
+const std::string kJoinerEnd =
+    "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
 
 std::string HostScript() {
     std::string credits;
@@ -75,17 +68,17 @@ std::string HostScript() {
            kHostBattle + "until log \"OnCreateGameCallback true\" 10000\n" + "wait screen LobbyBattleHost 10000\n" + "wait log \"New player joined Joinplayer\" 90000\n" +
            "wait ms 1000\n" + credits + BuyAndReady("Hostplayer", 0, 0, "LobbyBattleHost") +
            // The start button stays inert until the joiner is ready too (who may be first).
-           "repeat\nafter 800 " + kStart + "until log \"StartGame\" 120000\n" + kPlay;
+           "repeat\nafter 800 " + kStart + "until log \"StartGame\" 120000\n" + kFight + kHostEnd;
 }
 
 std::string JoinerScript() {
     return LogInAs("Joinplayer", kPassword) + "repeat\nafter 500 " + kFirstGame + "after 300 " + kJoin +
            "until log \"Joining battle room\" 30000\n" + "wait screen LobbyBattleJoin 20000\n" +
            "wait log \"The host gives Joinplayer 1000 credits\" 90000\n" +
-           BuyAndReady("Joinplayer", 3, 1, "LobbyBattleJoin") + kPlay;
+           BuyAndReady("Joinplayer", 3, 1, "LobbyBattleJoin") + kFight + kJoinerEnd;
 }
 
-TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTheBattleToItsResult) {
+TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndFightTheBattleToItsWinner) {
     testsupport::ScopedTempDir dir;
     lobbytest::CDaemonProcess daemon(ZRHAB_LOBBYD,
                                      {"--port", "0", "--http-port", "0", "--accounts", "accounts.txt", "--outbox", "outbox.txt"},
@@ -99,9 +92,9 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     ASSERT_GT(port, 0);
     std::string why;
     ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
-    ASSERT_TRUE(MakeMeetingMapPack(60, &why)) << why;
+    ASSERT_TRUE(MakeMeetingMapPack(kFightingApart, &why)) << why;
 
-    const Keys keys = {{"EXECUTION_TIME", "200000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
+    const Keys keys = {{"EXECUTION_TIME", "400000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
                        {"NETHOST", "0"},              {"ID_MAPA", "0"},            {"RENDER_HIERBA", "0"},
                        {"RENDER_CLOUDS", "0"},        {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"},
                        {"LOBBY_HOST", "\"127.0.0.1\""}, {"LOBBY_PORT", std::to_string(lobbyPort)},
@@ -166,9 +159,9 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndPlayTh
     ASSERT_TRUE(std::regex_search(joinerLog, made, units)) << joiner.Tail();
     EXPECT_EQ(made[1].str(), hostUnits);
 
-    // Given up, the battle ends on both without a winner.
-    EXPECT_EQ(After(hostLog, "The battle ends: "), "degree 3, winning side -1") << host.Tail();
-    EXPECT_EQ(After(joinerLog, "The battle ends: "), "degree 3, winning side -1") << joiner.Tail();
+    // Fought to one winner, the same on both; the joiner heard its host leave after it.
+    EXPECT_TRUE(FoughtToTheSameWinner(hostLog, joinerLog)) << host.Tail() << joiner.Tail();
+    EXPECT_NE(joinerLog.find("The host has left the network game"), std::string::npos) << joiner.Tail();
 
     // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
     EXPECT_TRUE(JoinerHashesInStep(host, joiner));

@@ -244,6 +244,28 @@ inline bool MakeMeetingMapPack(int apart, std::string* why) {
     return true;
 }
 
+// How far apart (cells) the meeting map puts the start points of battles fought to their end.
+inline constexpr int kFightingApart = 60;
+
+// Both players saw the battle end with one winner, the same on both ends (the degree is each
+// player's own view), after losses on the field.
+inline ::testing::AssertionResult FoughtToTheSameWinner(const std::string& hostLog, const std::string& joinerLog) {
+    const std::string hostEnd = After(hostLog, "The battle ends: ");
+    const std::string joinerEnd = After(joinerLog, "The battle ends: ");
+    if (hostEnd.empty() || joinerEnd.empty()) return ::testing::AssertionFailure() << "no end: \"" << hostEnd << "\" / \"" << joinerEnd << "\"";
+    const std::size_t at = hostEnd.find("winning side ");
+    if (at == std::string::npos) return ::testing::AssertionFailure() << hostEnd;
+    const std::string winner = hostEnd.substr(at);
+    if (winner == "winning side -1") return ::testing::AssertionFailure() << "no winner: " << hostEnd;
+    if (joinerEnd.find(winner) == std::string::npos)
+        return ::testing::AssertionFailure() << "two winners: " << hostEnd << " / " << joinerEnd;
+    std::smatch tally;
+    static const std::regex balance("Balance de la batalla: ([0-9]+) unidades, ([0-9]+) bajas");
+    if (!std::regex_search(hostLog, tally, balance)) return ::testing::AssertionFailure() << "no tally";
+    if (std::stoi(tally[2].str()) < 1) return ::testing::AssertionFailure() << "nobody fell: " << tally[0].str();
+    return ::testing::AssertionSuccess() << hostEnd;
+}
+
 // The menus' network games listen on the multiplayer constants' server port (a campaign one
 // below it): the tables pack with that constant set to a port of this run, made in the current
 // folder as "tables.dat". Every player gets the same pack, so the data check still agrees.

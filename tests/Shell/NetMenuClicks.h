@@ -37,6 +37,8 @@ inline constexpr Point kRow0{0.0654, 0.4453};         // "MierdaBattle2": the po
 inline constexpr Point kRow1{0.0654, 0.534};
 inline constexpr Point kNation0{0.6934, 0.5404};      // "MierdaBattle2": nation buttons
 inline constexpr Point kNation3{0.6475, 0.625};
+inline constexpr Point kCreditsDown0{0.5285, 0.4507};  // "MierdaBattle2": the rows' credits down arrows
+inline constexpr Point kCreditsDown1{0.5285, 0.5390};
 inline constexpr Point kBuyForMe{0.6816, 0.6992};     // "MierdaBattle3"
 inline constexpr Point kAutoConnect{0.6133, 0.457};   // the client screens
 inline constexpr Point kAddressBox{0.5967, 0.534};

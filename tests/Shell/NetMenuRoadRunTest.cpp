@@ -40,18 +40,20 @@ std::string UnitsMade(const std::string& log) {
 }
 
 // The host's clicks through "MierdaBattle1..3" (the first map, the host as nation 0 and the
-// joiner's seat as nation 3, the host's army bought for it) and the joiner's through
-// "MultiplayerClient" bring both into the host's battle; both start it and play it for a while:
-// after every snapshot the joiner's battle hashes as the host's did. (A whole fight of two bought
-// armies of a dozen units and more would outlast the run.)
-TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPlaysItInStep) {
+// joiner's seat as nation 3, each with the least credits, the host's army bought for it) and the
+// joiner's through "MultiplayerClient" bring both into the host's battle; both start it, set
+// their armies on the enemy and fight it to its winner: after every snapshot the joiner's battle
+// hashes as the host's did, and both see the same end.
+TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFightsItToTheSameWinner) {
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
     std::string why;
     ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
-    // Through the fly-in to the deployment, then the start plate until the battle runs, then a
-    // few seconds of it.
+    // The map without armies of its own, the two start points near: the bought armies meet soon.
+    ASSERT_TRUE(MakeMeetingMapPack(kFightingApart, &why)) << why;
+    // Through the fly-in to the deployment, then the start plate until the battle runs; the
+    // army (the fly-in left it all selected) set on the enemy.
     const std::string play =
         "wait log \"Network battle loaded\" 60000\n"
         "repeat\n"
@@ -60,18 +62,27 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
         "repeat\n"
         "after 500 " + Click(kStartPlate) +
         "until log \"The battle starts\" 30000\n"
-        "after 500 key HOME\n"
-        "wait ms 3000\n"
-        "quit\n";
+        "after 500 key HOME\n";
+    // The host closes its game once the battle is over; the joiner hears of it.
+    const std::string hostEnd = "wait log \"The battle ends\" 240000\nafter 1500 quit\n";
+    const std::string joinerEnd =
+        "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
+    std::string credits;
+    for (int i = 0; i < 4; ++i) credits += "after 200 " + Click(kCreditsDown0) + "after 200 " + Click(kCreditsDown1);
     const std::string host = EnterAs("Host") + "after 300 " + Click(kHostBattle) + "wait screen MierdaBattle1 20000\n" +
                              "after 300 " + Click(kForward) + "wait screen MierdaBattle2 20000\n" + "after 300 " + Click(kRow0) +
-                             "after 300 " + Click(kNation0) + "after 300 " + Click(kRow1) + "after 300 " + Click(kNation3) + "after 300 " +
+                             "after 300 " + Click(kNation0) + "after 300 " + Click(kRow1) + "after 300 " + Click(kNation3) +
+                             credits + "wait log \"Player 1 has 1000 credits\" 10000\n" + "after 300 " +
                              Click(kForward) + "wait screen MierdaBattle3 20000\n" + "after 300 " + Click(kBuyForMe) + "after 300 " +
-                             Click(kForward) + play;
-    const std::string joiner = EnterAs("Joiner") + JoinAt(kJoinBattle, "MultiplayerClient") + play;
-    PlayerGame hostGame("host", MenuKeys(), host);
-    PlayerGame joinerGame("joiner", MenuKeys(), joiner);
-    for (const char* player : {"host", "joiner"}) UseTablesPack(player);
+                             Click(kForward) + play + hostEnd;
+    const std::string joiner = EnterAs("Joiner") + JoinAt(kJoinBattle, "MultiplayerClient") + play + joinerEnd;
+    Keys keys = MenuKeys();
+    for (auto& [key, value] : keys)
+        if (key == "EXECUTION_TIME") value = "330000";
+    PlayerGame hostGame("host", keys, host);
+    PlayerGame joinerGame("joiner", keys, joiner);
+    for (const char* player : {"host", "joiner"})
+        for (const char* pack : {"tables.dat", "map_000.dat"}) UsePack(player, pack);
     hostGame.Start();
     // The joiner comes once the host has bought the armies (its connection attempts wait for the
     // server a while).
@@ -130,6 +141,10 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressPla
     EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
                                     << matched << " snapshots\n"
                                     << joinerGame.Tail();
+
+    // Fought to one winner, the same on both; the joiner heard its host leave after it.
+    EXPECT_TRUE(FoughtToTheSameWinner(hostLog, joinerLog)) << hostGame.Tail() << joinerGame.Tail();
+    EXPECT_NE(joinerLog.find("The host has left the network game"), std::string::npos) << joinerGame.Tail();
 }
 
 // The host's clicks through "MierdaCampaign1" (three players: itself as nation 0, the second
