@@ -633,6 +633,7 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     campaignTurnTimeLimit = NET_TURN_SECONDS;
     // A missing key reads -1: no drift.
     NET_TEST_CREDITS_DRIFT = std::clamp<int32_t>(r.I("NET_TEST_CREDITS_DRIFT"), 0, 1000000);
+    TEST_PURCHASE_SEED = std::max<int32_t>(r.I("TEST_PURCHASE_SEED"), 0);
     std::memset(IP_HOST, 0, 25);
     r.T("IP_HOST", IP_HOST, sizeof IP_HOST);
     PORT_HOST = r.I("PORT_HOST");

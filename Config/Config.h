@@ -293,6 +293,8 @@ public:
     // faction whenever its turn starts, so the host's move phase has a difference to correct.
     // 0 (the default, and without the key) adds nothing; at most 1000000; never applied on the host.
     int32_t NET_TEST_CREDITS_DRIFT = 0;
+    // Test hook: the custom battles' purchases draw from this seed on (0: from the clock).
+    int32_t TEST_PURCHASE_SEED = 0;
     char IP_HOST[32] = "127.0.0.1";
     int32_t PORT_HOST = 60000;
     bool INTERNET_SIMULATOR = false;

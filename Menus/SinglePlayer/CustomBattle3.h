@@ -66,8 +66,9 @@ public:
                             const int counts[unitcategories::kCategoryCount]);
     void BuildComputerArmy(int nation, int budget, TPurchaseList& list, int maximum);
 
-    // The generators of the purchases after this start from seed, seed + 1, ... (tests); without
-    // it each one is seeded from the process random source.
+    // The generators of the purchases after this start from seed, seed + 1, ... (tests; the
+    // configuration's TEST_PURCHASE_SEED sets it for whole runs); without it each one is seeded
+    // from the process random source.
     void SetPurchaseSeed(std::uint32_t seed) {
         m_purchaseSeeded = true;
         m_purchaseSeed = seed;

@@ -143,7 +143,11 @@ void CMenuSingleCustomBattle3::BuildComputerArmy(int nation, int budget, TPurcha
 }
 
 CRandomizer CMenuSingleCustomBattle3::NewPurchaseGenerator() {
-    if (!m_purchaseSeeded) return CRandomizer();
+    if (!m_purchaseSeeded) {
+        const std::int32_t configured = C_Config::GetInstancePtr()->TEST_PURCHASE_SEED;
+        if (configured <= 0) return CRandomizer();
+        SetPurchaseSeed(static_cast<std::uint32_t>(configured));
+    }
     const std::uint32_t seed = m_purchaseSeed++;
     return CRandomizer(seed, 0x9E3779B9u, 0x7F4A7C15u ^ seed);
 }

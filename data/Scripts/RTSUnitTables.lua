@@ -62,6 +62,8 @@ function R.Build()
 	local MAX_INTERACTION_APPROACHES = 3
 	-- Within this of his cover point a soldier holds it rather than step out to get a line of fire.
 	local COVER_HOLD_DISTANCE = 4.0
+	-- Metres beyond its weapon's least range a unit backs off to from an enemy too near to fight.
+	local BACK_OFF_MARGIN = 8.0
 
 	-- What each unit remembers between steps, by unit id: the walk already made for a goal, the rest
 	-- of a mine field, the tries to reach a partner, whether it sought cover since its last order,
@@ -221,8 +223,42 @@ function R.Build()
 		end
 		if R.TakeGrenade(self) then return true end
 		local enemy = R.BestEnemy()
-		if enemy == nil then return false end
+		if enemy == nil then return R.BackOff(self) end
 		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, 0) ~= nil
+	end
+
+	-- An enemy the main weapon hurts but nearer than its least range (a tank's gun, a mortar) cannot
+	-- be fought from here: the unit walks back to beyond that range, straight away from the
+	-- nearest such enemy. True when it set off.
+	function R.BackOff(self)
+		if not unit:IsMoveActivated() or unit:IsMoving() or unit:GetWeaponCount() < 1 or not unit:HasAmmo() then
+			return false
+		end
+		local least = unit:GetWeaponMinRange(0)
+		if least <= 0 then return false end
+		aiModel:CalculateEnemyData()
+		local list = aiModel:GetEnemyData(0)
+		local mec = unit:GetMEC()
+		local at = unit:GetPos()
+		local nearest, nearestDistance
+		for i = 1, #list do
+			local enemy = TargetUnit(mec:GetEnemyInRange(list[i].MECIndex))
+			if enemy ~= nil and not enemy:IsAirUnit() then
+				local d = FlatDistance(at, enemy:GetPos())
+				if d < least and (nearest == nil or d < nearestDistance) then
+					nearest, nearestDistance = enemy, d
+				end
+			end
+		end
+		if nearest == nil then return false end
+		local from = nearest:GetPos()
+		local dx, dz = at.x - from.x, at.z - from.z
+		local length = math.sqrt(dx * dx + dz * dz)
+		if length < 0.01 then
+			dx, dz, length = 1, 0, 1
+		end
+		local reach = least + BACK_OFF_MARGIN
+		return Walk(Vector3(from.x + dx / length * reach, at.y, from.z + dz / length * reach), false)
 	end
 
 	-- A soldier under fire runs for the nearest cover from the shooter and fights from there.
@@ -571,6 +607,13 @@ function R.Build()
 	E[Event.CANT_SHOOT] = function(self)
 		-- Behind cover he waits for the enemy to show.
 		if R.AtCover() then return end
+		-- A target nearer than the main weapon's least range: chasing it only comes nearer.
+		if TopIs(Goal.ATTACK_UNIT) and not goal.fromOrder and goal.number == 0 and TargetUnit(goal.object) ~= nil and
+			unit:GetWeaponMinRange(0) > FlatDistance(unit:GetPos(), TargetUnit(goal.object):GetPos()) then
+			aiModel:PopGoal()
+			R.BackOff(self)
+			return
+		end
 		if TopIs(Goal.ATTACK_UNIT) and TargetUnit(goal.object) ~= nil and unit:IsMoveActivated() then
 			PushOwnGoalOn(Goal.CHASE_ENEMY, goal.object, goal.number)
 		end

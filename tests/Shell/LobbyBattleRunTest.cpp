@@ -94,7 +94,8 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndFightT
     ASSERT_TRUE(MakeTablesPackWithServerPort(port, &why)) << why;
     ASSERT_TRUE(MakeMeetingMapPack(kFightingApart, &why)) << why;
 
-    const Keys keys = {{"EXECUTION_TIME", "400000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
+    // The purchases drawn from a fixed seed: the same two armies every run, which can hurt each other.
+    const Keys keys = {{"TEST_PURCHASE_SEED", "13"}, {"EXECUTION_TIME", "400000"},   {"INTERFACE_MODE", "2"},     {"NETCONNECT", "0"},
                        {"NETHOST", "0"},              {"ID_MAPA", "0"},            {"RENDER_HIERBA", "0"},
                        {"RENDER_CLOUDS", "0"},        {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"},
                        {"LOBBY_HOST", "\"127.0.0.1\""}, {"LOBBY_PORT", std::to_string(lobbyPort)},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,10 +42,11 @@ std::string UnitsMade(const std::string& log) {
 
 // The host's clicks through "MierdaBattle1..3" (the first map, the host as nation 0 and the
 // joiner's seat as nation 3, each with the least credits, the host's army bought for it) and the
-// joiner's through "MultiplayerClient" bring both into the host's battle; both start it, set
-// their armies on the enemy and fight it to its winner: after every snapshot the joiner's battle
-// hashes as the host's did, and both see the same end.
-TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFightsItToTheSameWinner) {
+// joiner's through "MultiplayerClient" bring both into the host's battle; both start it and set
+// their armies on the enemy, then end it as `hostEnd` and `joinerEnd` say: after every snapshot
+// the joiner's battle hashes as the host's did. `ending` checks the end.
+void PlayTheHostsBattle(const std::string& hostEnd, const std::string& joinerEnd,
+                        const std::function<void(const PlayerGame&, const PlayerGame&)>& ending) {
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
@@ -63,10 +65,6 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFig
         "after 500 " + Click(kStartPlate) +
         "until log \"The battle starts\" 30000\n"
         "after 500 key HOME\n";
-    // The host closes its game once the battle is over; the joiner hears of it.
-    const std::string hostEnd = "wait log \"The battle ends\" 240000\nafter 1500 quit\n";
-    const std::string joinerEnd =
-        "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
     std::string credits;
     for (int i = 0; i < 4; ++i) credits += "after 200 " + Click(kCreditsDown0) + "after 200 " + Click(kCreditsDown1);
     const std::string host = EnterAs("Host") + "after 300 " + Click(kHostBattle) + "wait screen MierdaBattle1 20000\n" +
@@ -79,6 +77,8 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFig
     Keys keys = MenuKeys();
     for (auto& [key, value] : keys)
         if (key == "EXECUTION_TIME") value = "330000";
+    // The purchases drawn from a fixed seed: the same two armies every run, which can hurt each other.
+    keys.push_back({"TEST_PURCHASE_SEED", "13"});
     PlayerGame hostGame("host", keys, host);
     PlayerGame joinerGame("joiner", keys, joiner);
     for (const char* player : {"host", "joiner"})
@@ -141,10 +141,39 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFig
     EXPECT_EQ(matched, read.size()) << "the joiner's hash " << (matched < read.size() ? read[matched] : "") << " after "
                                     << matched << " snapshots\n"
                                     << joinerGame.Tail();
+    ending(hostGame, joinerGame);
+}
 
-    // Fought to one winner, the same on both; the joiner heard its host leave after it.
-    EXPECT_TRUE(FoughtToTheSameWinner(hostLog, joinerLog)) << hostGame.Tail() << joinerGame.Tail();
-    EXPECT_NE(joinerLog.find("The host has left the network game"), std::string::npos) << joinerGame.Tail();
+// Fought to one winner, the same on both; the host closes its game then, and the joiner hears of it.
+TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFightsItToTheSameWinner) {
+    PlayTheHostsBattle("wait log \"The battle ends\" 240000\nafter 1500 quit\n",
+                       "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\n"
+                       "after 300 quit\n",
+                       [](const PlayerGame& host, const PlayerGame& joiner) {
+                           EXPECT_TRUE(FoughtToTheSameWinner(host.Log(), joiner.Log())) << host.Tail() << joiner.Tail();
+                           EXPECT_NE(joiner.Log().find("The host has left the network game"), std::string::npos)
+                               << joiner.Tail();
+                       });
+}
+
+// A few seconds in, each player gives the battle up through the pause box's "yes" (Escape opens
+// the box once the view's transition is over) and leaves: it ends on both without a winner.
+TEST(NetMenuRoadRunTest, AHostSetsABattleUpAndBothPlayersGiveItUpWithoutAWinner) {
+    const std::string giveUp =
+        "wait ms 4000\n"
+        "repeat\n"
+        "after 700 key ESCAPE\n"
+        "until log \"The pause box opens\" 20000\n"
+        "wait log \"The pause box is shown\" 10000\n"
+        "repeat\n"
+        "after 500 click 0.422 0.429\n"
+        "until log \"The battle ends\" 10000\n"
+        "wait ms 2000\n"
+        "quit\n";
+    PlayTheHostsBattle(giveUp, giveUp, [](const PlayerGame& host, const PlayerGame& joiner) {
+        EXPECT_EQ(After(host.Log(), "The battle ends: "), "degree 3, winning side -1") << host.Tail();
+        EXPECT_EQ(After(joiner.Log(), "The battle ends: "), "degree 3, winning side -1") << joiner.Tail();
+    });
 }
 
 // The host's clicks through "MierdaCampaign1" (three players: itself as nation 0, the second

@@ -3,6 +3,7 @@
 // game installs the kinds' models for its battles and takes them away after.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -385,7 +386,7 @@ TEST_F(UnitBehaviourTablesFightTest, ASoldierTakesHisGrenadeToAnEnemyInThrowingR
 }
 
 // A mortar team takes the most dangerous enemy its mortar reaches, none nearer than its least
-// range; with only such near enemies it holds its fire.
+// range; with only such near enemies it holds its fire and walks back to beyond that range.
 TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) {
     constexpr std::int32_t kMortar = CFixedDataManager::kWeaponSlots - 3;
     battlescripttest::TestWeapons weapons{{.slot = kMortar, .vsInfantry = 1.0f, .vsVehicles = 0.3f, .minRange = 80.0f,
@@ -407,8 +408,11 @@ TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) 
         ASSERT_EQ(mortar->GetMEC().GetNumEnemiesInRange(), static_cast<int>(enemies.size()));
         model->Update(false);
         if (c.target < 0) {
-            EXPECT_EQ(Top(*mortar), nullptr);
             EXPECT_FALSE(mortar->GetMEC().HasTargetAssigned(0));
+            ASSERT_NE(Top(*mortar), nullptr);
+            EXPECT_EQ(Top(*mortar)->type, AI::Goal::GOTO_POS);
+            const vector3<float> to = Top(*mortar)->pos3D, from = enemies[0]->GetPositionVector();
+            EXPECT_NEAR(std::hypot(to.x - from.x, to.z - from.z), 88.0f, 0.5f) << "its least range and a margin";
             continue;
         }
         ASSERT_NE(Top(*mortar), nullptr);

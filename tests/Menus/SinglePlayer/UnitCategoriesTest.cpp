@@ -181,4 +181,23 @@ TEST_F(ComputerArmyTest, TheSameSeedBuysTheSameArmy) {
     EXPECT_LE(spent, 3000);
 }
 
+// The configuration's test seed seeds a screen nobody seeded: its purchases are those of that seed.
+TEST_F(ComputerArmyTest, TheConfigurationsTestSeedBuysAsThatSeed) {
+    AddUnits(cb3test::NationOneTable());
+    AddUnit(100, 0, 1, 40);
+    AddUnit(114, 1, 24, 70);
+    Enter();
+    struct Restore {
+        std::int32_t seed = C_Config::GetInstancePtr()->TEST_PURCHASE_SEED;
+        ~Restore() { C_Config::GetInstancePtr()->TEST_PURCHASE_SEED = seed; }
+    } restore;
+    C_Config::GetInstancePtr()->TEST_PURCHASE_SEED = 9;
+    CMenuSingleCustomBattle3 unseeded(&pages);
+    TPurchaseList configured;
+    unseeded.BuildComputerArmy(1, 3000, configured, 30);
+    ASSERT_FALSE(configured.empty());
+    m_screen->SetPurchaseSeed(9);
+    EXPECT_EQ(Army(1, 3000, 30), configured);
+}
+
 }  // namespace unitcategoriestest
