@@ -40,8 +40,6 @@ constexpr int kBulletLaunchedEvent = 24;
 // The model profiles' soldier kind of the generals.
 constexpr int kGeneralKind = 10;
 
-int FiringWeaponModel(const C_RTSInfantryUnit* unit) { return InfantryFiringWeaponModel(*unit); }
-
 const TF_RTSWeapon* FireWeaponRecord(const C_RTSBaseUnit* unit, int weapon) {
     const TF_RTSUnit* record = unit->GetRecord();
     if (!record || weapon < 0 || static_cast<std::size_t>(weapon) >= record->idarma.size()) return nullptr;
@@ -184,7 +182,7 @@ void C_RTSInfantryUnit::ControlFireFrames() {
     if (!f) return;
     const int current = animationState.current;
     if (current == 68 || current == 69 || current == 70 || current == 75) {
-        const int weaponModel = FiringWeaponModel(this);
+        const int weaponModel = InfantryFiringWeaponModel(*this);
         for (const int* frame = InfantryFireFrames(weaponModel, current); *frame >= 0; ++frame)
             if (f->HasPassedFrame(static_cast<float>(*frame))) FireShot(GetWeaponPower(0));
     }
@@ -263,7 +261,7 @@ void C_RTSInfantryUnit::ThrowGrenade() {
 }
 
 vector3<float> C_RTSInfantryUnit::GetMuzzlePosition() const {
-    const int weaponModel = FiringWeaponModel(this);
+    const int weaponModel = InfantryFiringWeaponModel(*this);
     float offset = 0.8f;
     switch (weaponModel) {
         case kSubmachineGun: offset = 0.55f; break;
@@ -287,7 +285,7 @@ void C_RTSInfantryUnit::ShowShotEffect() {
     CDynamicObject* hand = GetExternalObject(0);
     CVisualFXManager* effects = FireEffects();
     if (!hand || !effects) return;
-    const int weaponModel = FiringWeaponModel(this);
+    const int weaponModel = InfantryFiringWeaponModel(*this);
     const vector3<float> muzzle = GetMuzzlePosition();
     vector3<float> direction;
     int kind;

@@ -608,8 +608,9 @@ function R.Build()
 		-- Behind cover he waits for the enemy to show.
 		if R.AtCover() then return end
 		-- A target nearer than the main weapon's least range: chasing it only comes nearer.
-		if TopIs(Goal.ATTACK_UNIT) and not goal.fromOrder and goal.number == 0 and TargetUnit(goal.object) ~= nil and
-			unit:GetWeaponMinRange(0) > FlatDistance(unit:GetPos(), TargetUnit(goal.object):GetPos()) then
+		local target = TopIs(Goal.ATTACK_UNIT) and TargetUnit(goal.object) or nil
+		if target ~= nil and not goal.fromOrder and goal.number == 0 and
+			unit:GetWeaponMinRange(0) > FlatDistance(unit:GetPos(), target:GetPos()) then
 			aiModel:PopGoal()
 			R.BackOff(self)
 			return
