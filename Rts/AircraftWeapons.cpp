@@ -306,6 +306,7 @@ bool C_RTSAirUnit::ReleaseBombs(std::uint32_t elapsedMs) {
                 start.y -= 0.7f;
             }
             ++m_bombsReleased;
+            m_timeStamps.RecordRelease();
             if (CRTSBulletManager* bullets = CRTSBulletManager::GetInstance())
                 bullets->Launch(BULLET_BOMB, start, velocity, this, 0, false, 0.0f);
         }

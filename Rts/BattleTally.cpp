@@ -1,5 +1,6 @@
 #include "Rts/BattleTally.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -15,7 +16,28 @@ namespace {
 
 constexpr const char* kTallyKindNames[TALLY_KIND_COUNT] = {"soldados", "vehiculos", "canones", "aviones", "barcos"};
 
+// Indexed by the battle unit type (the unit records' idtipo).
+constexpr const char* kUnitTypeWords[] = {
+    "infantry_regular", "infantry_elite", "commando", "sniper", "paratrooper", "engineer", "medic", "gunner",
+    "antiaircraft_gunner", "driver", "special", "general", "machinegunner", "antitank", "mortar", "truck_driver",
+    "antiaircraft_static", "antiaircraft", "antitank_static", "antitank_propelled", "artillery",
+    "artillery_propelled", "reconnaissance", "tank", "amphibious", "transport", "supply", "fighter",
+    "bomber_tactical", "bomber_level", "reconnaissance_aircraft", "transport_aircraft", "battleship", "cruiser",
+    "aircraft_carrier", "destroyer", "submarine", "troopship", "type_38", "type_39", "v1", "v2", "atomic_bomb"};
+
+T_TypeTally& TypeEntry(std::vector<T_TypeTally>& types, int army, int type) {
+    for (T_TypeTally& entry : types)
+        if (entry.army == army && entry.type == type) return entry;
+    types.push_back(T_TypeTally{army, type, 0, 0, 0, 0});
+    return types.back();
+}
+
 }  // namespace
+
+const char* BattleUnitTypeWord(int unitType) {
+    constexpr int count = static_cast<int>(sizeof kUnitTypeWords / sizeof kUnitTypeWords[0]);
+    return unitType >= 0 && unitType < count ? kUnitTypeWords[unitType] : "unknown";
+}
 
 E_TallyKind TallyKindOf(int unitClass, int unitType) {
     switch (unitClass) {
@@ -52,7 +74,22 @@ T_BattleTally CountBattleTally() {
                 army.shots += shots;
                 break;
             }
+        T_TypeTally& type = TypeEntry(tally.types, unit->GetArmyId(), unit->GetUnitType());
+        ++type.units;
+        type.losses += lost;
+        type.shots += unit->GetTimeStamps().GetFiredCount();
+        type.hits += unit->GetTimeStamps().GetScoreCount();
     }
+    // Armies in the object manager's order (units of no listed army last), types ascending.
+    auto armyRank = [&tally](int army) {
+        for (std::size_t i = 0; i < tally.armies.size(); ++i)
+            if (tally.armies[i].army == army) return static_cast<int>(i);
+        return static_cast<int>(tally.armies.size()) + army + 1;
+    };
+    std::stable_sort(tally.types.begin(), tally.types.end(), [&armyRank](const T_TypeTally& a, const T_TypeTally& b) {
+        const int ra = armyRank(a.army), rb = armyRank(b.army);
+        return ra != rb ? ra < rb : a.type < b.type;
+    });
     return tally;
 }
 
@@ -86,6 +123,17 @@ std::string BattleTallyText(const T_BattleTally& tally) {
     return line;
 }
 
+std::string TypeTallyText(const T_TypeTally& type) {
+    char text[192];
+    std::snprintf(text, sizeof text,
+                  "Balance de la batalla, ejercito %d, %s: %d unidades, %d bajas, %" PRIu64 " disparos, %" PRIu64
+                  " impactos",
+                  type.army, BattleUnitTypeWord(type.type), type.units, type.losses, type.shots, type.hits);
+    return text;
+}
+
 void LogBattleTally() {
-    ZR_LOG(LOG_LEVEL_NORMAL, "LogBattleTally", "%s", BattleTallyText(CountBattleTally()).c_str());
+    const T_BattleTally tally = CountBattleTally();
+    ZR_LOG(LOG_LEVEL_NORMAL, "LogBattleTally", "%s", BattleTallyText(tally).c_str());
+    for (const T_TypeTally& type : tally.types) ZR_LOG(LOG_LEVEL_NORMAL, "LogBattleTally", "%s", TypeTallyText(type).c_str());
 }

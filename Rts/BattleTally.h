@@ -26,6 +26,17 @@ struct T_KindTally {
     std::uint64_t bombs = 0;  // aircraft only
 };
 
+// One army's units of one battle unit type; shots count bomb releases too, hits the shots and
+// releases that hurt an enemy (one at most each).
+struct T_TypeTally {
+    int army = -1;
+    int type = -1;
+    int units = 0;
+    int losses = 0;
+    std::uint64_t shots = 0;
+    std::uint64_t hits = 0;
+};
+
 struct T_BattleTally {
     int units = 0;
     int losses = 0;
@@ -33,7 +44,12 @@ struct T_BattleTally {
     std::uint64_t projectiles = 0;
     std::vector<T_ArmyTally> armies;  // in the object manager's army order
     std::array<T_KindTally, TALLY_KIND_COUNT> kinds{};
+    std::vector<T_TypeTally> types;  // by army (the object manager's order), then by unit type
 };
+
+// The battle unit type as one lower-case English word ("infantry_regular", "tank", "bomber_level");
+// "unknown" outside the table.
+const char* BattleUnitTypeWord(int unitType);
 
 // The kind a unit is counted as: a vehicle that cannot move itself is a gun.
 E_TallyKind TallyKindOf(int unitClass, int unitType);
@@ -45,5 +61,7 @@ T_BattleTally CountBattleTally();
 // disparos; vehiculos: ...; canones: ...; aviones: u unidades, l bajas, s disparos, b bombas;
 // barcos: ...]".
 std::string BattleTallyText(const T_BattleTally& tally);
-// Counts and logs the tally.
+// "Balance de la batalla, ejercito A, TYPE: N unidades, L bajas, S disparos, H impactos".
+std::string TypeTallyText(const T_TypeTally& type);
+// Counts and logs the tally: the line above, then one line per army and unit type.
 void LogBattleTally();

@@ -7,6 +7,13 @@ void CRTSTimeStamps::RecordShot(std::uint32_t now, const CRTSBaseObject* target)
     m_lastShotTarget.Set(target);
 }
 
+void CRTSTimeStamps::RecordScore() {
+    const std::uint32_t fired = GetFiredCount();
+    if (fired == m_scoredAt) return;
+    m_scoredAt = fired;
+    ++m_scores;
+}
+
 void CRTSTimeStamps::RecordHit(std::uint32_t now, const CRTSBaseObject* attacker, const vector3<float>& point) {
     m_hit = true;
     m_lastHitTime = now;

@@ -17,6 +17,11 @@ public:
 
     void Clear() { *this = CRTSTimeStamps{}; }
     void RecordShot(std::uint32_t now, const CRTSBaseObject* target);
+    // A weapon released without an aimed shot (a bomb): counted, but the unit is not "in combat".
+    void RecordRelease() { ++m_releases; }
+    // This unit's fire hurt an enemy. At most one hit counts per shot or release, so a blast that
+    // hurts five soldiers is one hit of one shot.
+    void RecordScore();
     void RecordHit(std::uint32_t now, const CRTSBaseObject* attacker, const vector3<float>& point);
     void RecordInteractionStarted(std::uint32_t now, const CRTSBaseObject* partner, int kind);
     void RecordInteractionReceived(std::uint32_t now, const CRTSBaseObject* partner, int kind);
@@ -28,6 +33,9 @@ public:
     bool HasShot() const { return m_shot; }
     // Shots recorded since the last Clear (the battle's tally sums them).
     std::uint32_t GetShotCount() const { return m_shots; }
+    // Shots and releases together, and how many of them hurt an enemy.
+    std::uint32_t GetFiredCount() const { return m_shots + m_releases; }
+    std::uint32_t GetScoreCount() const { return m_scores; }
     bool HasBeenHit() const { return m_hit; }
     std::uint32_t GetLastShotTime() const { return m_lastShotTime; }
     const RTSObjectHandle& GetLastShotTarget() const { return m_lastShotTarget; }
@@ -42,6 +50,9 @@ private:
 
     bool m_shot = false;
     std::uint32_t m_shots = 0;
+    std::uint32_t m_releases = 0;
+    std::uint32_t m_scores = 0;
+    std::uint32_t m_scoredAt = 0;  // the fired count when the last hit was counted
     bool m_hit = false;
     std::uint32_t m_lastShotTime = 0;
     RTSObjectHandle m_lastShotTarget;

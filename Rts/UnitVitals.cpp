@@ -31,7 +31,11 @@ void C_RTSBaseUnit::ModifyLife(float delta, CRTSBaseObject* attacker, const vect
     if (!C_Config::GetInstancePtr()->ACTIVE_LIFE || IsDead()) return;
     const vector3<float> where = point ? *point : m_position;
     const std::uint32_t now = Now();
-    if (delta < 0.0f) m_timeStamps.RecordHit(now, attacker, where);
+    if (delta < 0.0f) {
+        m_timeStamps.RecordHit(now, attacker, where);
+        C_RTSBaseUnit* shooter = attacker && attacker->GetObjectKind() == 0 ? attacker->AsBaseUnit() : nullptr;
+        if (shooter && shooter != this && shooter->GetArmyId() != m_armyId) shooter->GetTimeStamps().RecordScore();
+    }
     if (delta > 0.0f && m_life < 100.0f) m_lifeRaised = true;
     m_life += delta;
     if (delta != 0.0f) {

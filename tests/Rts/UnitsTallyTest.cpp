@@ -2,6 +2,10 @@
 // projectile manager, and the log line written when a battle is released.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "LogCapture.h"
 #include "Rts/BattleTally.h"
 #include "Rts/BulletManager.h"
@@ -83,6 +87,54 @@ TEST_F(BattleTallyTest, EachKindIsCountedApartAfterTheArmies) {
               "vehiculos: 1 unidades, 0 bajas, 1 disparos; canones: 2 unidades, 1 bajas, 2 disparos; aviones: 1 unidades, "
               "0 bajas, 0 disparos, 0 bombas; barcos: 1 unidades, 0 bajas, 1 disparos]");
     (void)fighter;
+}
+
+// One line per army and unit type after the summary; a hit is a shot or release that hurt an enemy,
+// counted once however many it hurt, and never for a friend.
+TEST_F(BattleTallyTest, EachArmyAndUnitTypeGetsALineWithItsHits) {
+    CRTSBulletManager::ReleaseInstance();
+    C_RTSInfantryUnit* rifle = AddOrdersUnit(1, 0, 10.0f, 10.0f, {0});
+    C_RTSInfantryUnit* mg = AddOrdersUnit(0, 12, 12.0f, 10.0f, {0});
+    C_RTSInfantryUnit* friendOfMg = AddOrdersUnit(0, 0, 14.0f, 10.0f, {0});
+    C_RTSInfantryUnit* target1 = AddOrdersUnit(1, 0, 10.0f, 90.0f, {0});
+    auto* bomber = AddOrdersUnit<C_RTSAirUnit>(0, 29, 40.0f, 90.0f);
+    mg->GetTimeStamps().RecordShot(100, target1);
+    target1->ModifyLife(-10.0f, mg);
+    rifle->ModifyLife(-10.0f, mg);  // the same shot hurts a second enemy: still one hit
+    mg->GetTimeStamps().RecordShot(200, target1);
+    friendOfMg->ModifyLife(-10.0f, mg);  // a friend hurt is no hit
+    mg->GetTimeStamps().RecordShot(300, target1);
+    target1->ModifyLife(-10.0f, mg);
+    bomber->GetTimeStamps().RecordRelease();
+    rifle->ModifyLife(-200.0f, bomber);
+    ASSERT_TRUE(rifle->IsDestroyed());
+
+    const T_BattleTally tally = CountBattleTally();
+    std::vector<std::string> lines;
+    for (const T_TypeTally& type : tally.types) lines.push_back(TypeTallyText(type));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Balance de la batalla, ejercito 0, infantry_regular: 1 unidades, 0 bajas, 0 disparos, 0 impactos",
+                         "Balance de la batalla, ejercito 0, machinegunner: 1 unidades, 0 bajas, 3 disparos, 2 impactos",
+                         "Balance de la batalla, ejercito 0, bomber_level: 1 unidades, 0 bajas, 1 disparos, 1 impactos",
+                         "Balance de la batalla, ejercito 1, infantry_regular: 2 unidades, 1 bajas, 0 disparos, 0 impactos"}));
+    EXPECT_EQ(bomber->GetTimeStamps().GetShotCount(), 0u) << "a release is no aimed shot";
+
+    testsupport::LogCapture log;
+    LogBattleTally();
+    const std::string text = log.Text();
+    const std::size_t summary = text.find("Balance de la batalla: ");
+    ASSERT_NE(summary, std::string::npos) << text;
+    EXPECT_LT(summary, text.find("LogBattleTally : Balance de la batalla, ejercito 0, machinegunner: ")) << text;
+}
+
+TEST(BattleUnitTypeWordTest, NamesTheBattleUnitTypes) {
+    const std::pair<int, const char*> cases[] = {
+        {-1, "unknown"},  {0, "infantry_regular"},     {3, "sniper"},     {12, "machinegunner"},
+        {13, "antitank"}, {14, "mortar"},              {16, "antiaircraft_static"}, {17, "antiaircraft"},
+        {18, "antitank_static"}, {20, "artillery"},    {23, "tank"},      {25, "transport"},
+        {26, "supply"},   {27, "fighter"},             {28, "bomber_tactical"}, {29, "bomber_level"},
+        {35, "destroyer"}, {42, "atomic_bomb"},        {43, "unknown"}};
+    for (const auto& [type, word] : cases) EXPECT_STREQ(BattleUnitTypeWord(type), word) << type;
 }
 
 TEST_F(BattleTallyTest, WithoutABattleTheTallyIsEmpty) {
