@@ -71,7 +71,10 @@ void C_RTSControl::FinishBattle(EResultSource source, const BattleResult* given)
     ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::FinishBattle", "The battle ends: degree %d, winning side %d",
            result.victoryDegree, result.fightingSideWinner);
     Services().WriteBackUnits();
-    CMANRTSBattleData::GetInstancePtr()->SetBattleTime(GetContextTime(TIME_CONTEXT_BATTLE) - m_battleStartTime);
+    const std::int32_t battleTime = GetContextTime(TIME_CONTEXT_BATTLE) - m_battleStartTime;
+    CMANRTSBattleData::GetInstancePtr()->SetBattleTime(battleTime);
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::FinishBattle", "The battle lasted %.1f battle-seconds",
+           static_cast<double>(battleTime) / 1000.0);
     m_previousViewState = 2;
     m_viewState = 3;
     m_transitionProgress = 0.0f;
