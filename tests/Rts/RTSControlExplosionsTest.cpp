@@ -207,7 +207,13 @@ TEST_F(ExplosionsTest, KneelingTakesTwoThirdsAndLyingAThird) {
 }
 
 TEST_F(ExplosionsTest, KillsGiveTwentyFiveAndAThirdOfThatForInfantry) {
+    // The attacker's weapon hits with 100.
+    constexpr int kWeapon = 97;
+    ASSERT_EQ(CFixedDataManager::GetInstancePtr()->GetWeaponData(kWeapon), nullptr);
+    CFixedDataManager::GetInstancePtr()->CreateWeaponData(kWeapon)->potenciadisparo = 100.0f;
     BlastSoldier* attacker = AddUnit(1, UNIT_CLASS_INFANTRY, 5.5f, 5.5f);
+    records.back()->narmas = 1;
+    records.back()->idarma = {kWeapon};
     const struct {
         const char* name;
         int army, unitClass;
@@ -234,6 +240,7 @@ TEST_F(ExplosionsTest, KillsGiveTwentyFiveAndAThirdOfThatForInfantry) {
         target->SetLife(0.0f);
         target->LeaveMap();
     }
+    CFixedDataManager::GetInstancePtr()->DropWeaponData(kWeapon);
 }
 
 TEST_F(ExplosionsTest, ASoldierNearTheBlastIsThrownDownFacingItAndCriesOut) {
