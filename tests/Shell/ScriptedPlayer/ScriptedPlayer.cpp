@@ -26,15 +26,19 @@
 //                               the sun in view for its flare ("ScriptedPlayer : effects placed")
 //   effectlog                   log what the effect runtime holds and drew in the last frame
 //                               ("ScriptedPlayer : effects particles ...")
+//   blastlog                    log the damages the battle's explosions carried, by figure, and
+//                               the craters' inner radii ("ScriptedPlayer : blasts ...")
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -362,6 +366,34 @@ bool Explode(const std::string& args) {
     return true;
 }
 
+// What the battle's explosions carried so far: each damage figure with its count (those of a
+// unit's weapon apart from the 100 of a blast without one), and the smallest and largest crater.
+void LogBlasts() {
+    std::map<int, int> byDamage;
+    int withUnit = 0;
+    for (const T_ExplosionRecord& r : C_RTSControl::GetInstancePtr()->GetExplosions()) {
+        if (!r.unit) continue;
+        ++withUnit;
+        ++byDamage[static_cast<int>(std::lround(r.damage * 10.0f))];
+    }
+    std::string damages;
+    for (const auto& [tenths, count] : byDamage) {
+        char part[48];
+        std::snprintf(part, sizeof part, " %.1fx%d", tenths / 10.0, count);
+        damages += part;
+    }
+    const S3D::TerrainCraterMarks& craters = S3D::TerrainCraterMarks::GetInstance();
+    float least = 0.0f, most = 0.0f;
+    for (std::size_t i = 0; i < craters.GetCount(); ++i) {
+        const float r = craters.GetEntry(i).radius;
+        least = i == 0 ? r : std::min(least, r);
+        most = std::max(most, r);
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "blasts %d by units %d damages%s craters %d radius %.2f %.2f",
+           int(C_RTSControl::GetInstancePtr()->GetExplosions().size()), withUnit, damages.c_str(),
+           int(craters.GetCount()), double(least), double(most));
+}
+
 // The battle's weather as the game chose and runs it.
 void LogWeather() {
     CSceneManager* scene = BattleScene();
@@ -451,6 +483,9 @@ void OnTick() {
             Finish("explosion could not be placed");
             return;
         }
+        NextStep();
+    } else if (step == "blastlog") {
+        LogBlasts();
         NextStep();
     } else if (step == "weatherlog") {
         LogWeather();
