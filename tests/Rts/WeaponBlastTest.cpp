@@ -100,9 +100,12 @@ protected:
         ASSERT_TRUE(C_Mapa::GetInstancePtr()->CreateCellGrid(64, 64));
         CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
         record.narmas = static_cast<int>(std::size(kWeapons));
+        // The slots may hold the game's table, read by an earlier test: kept and given back.
         for (const T_TestWeapon& w : kWeapons) {
-            ASSERT_EQ(table->GetWeaponData(w.id), nullptr) << "the test's weapon slots are free";
-            table->CreateWeaponData(w.id)->potenciadisparo = w.power;
+            const TF_RTSWeapon* before = table->GetWeaponData(w.id);
+            kept.push_back(before ? std::make_unique<TF_RTSWeapon>(*before) : nullptr);
+            *table->CreateWeaponData(w.id) = TF_RTSWeapon{};
+            table->GetWeaponData(w.id)->potenciadisparo = w.power;
             record.idarma.push_back(w.id);
         }
         record.bonuspotenciadisparo = kPowerBonus;
@@ -115,7 +118,13 @@ protected:
     void TearDown() override {
         RTSConstants::DAMAGE_DETONATE_MINE = m_threshold;
         SetExplosionServices(nullptr);
-        for (const T_TestWeapon& w : kWeapons) CFixedDataManager::GetInstancePtr()->DropWeaponData(w.id);
+        CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i])
+                *table->CreateWeaponData(kWeapons[i].id) = *kept[i];
+            else
+                table->DropWeaponData(kWeapons[i].id);
+        }
         objects.clear();
         C_Mapa::GetInstancePtr()->Release();
         CRTSPhysicElementsManager::ReleaseInstance();
@@ -147,6 +156,7 @@ protected:
     C_RTSInfantryUnit shooter;
     BattleNeighbours neighbours;
     std::vector<std::unique_ptr<C_RTSBaseScenarioObject>> objects;
+    std::vector<std::unique_ptr<TF_RTSWeapon>> kept;
     float m_threshold = 0.0f;
 };
 
