@@ -466,6 +466,14 @@ float C_RTSBaseUnit::GetWeaponPower(int weapon) const {
     return ApplyVorodanBonus(CBonus::WEAPON_POWER, w->potenciadisparo + m_record->bonuspotenciadisparo);
 }
 
+// Unlike the power, it does not ask the controller: a shell still in the air when its gun is
+// knocked out keeps the weapon's damage.
+float C_RTSBaseUnit::GetWeaponDamage(int weapon) const {
+    const TF_RTSWeapon* w = BaseUnitWeapon(m_record, weapon);
+    if (!w) return 0.0f;
+    return ApplyVorodanBonus(CBonus::WEAPON_POWER, w->potenciadisparo + m_record->bonuspotenciadisparo);
+}
+
 float C_RTSBaseUnit::GetWeaponMaxRange(int weapon, const CRTSBaseObject* target) const {
     (void)target;
     if (m_mec.GetNumWeapons() == 0) return 0.0f;

@@ -330,6 +330,9 @@ public:
     float GetWeaponMinRange(int weapon) const;
     std::uint32_t GetWeaponReloadTime(int weapon) const;
     bool IsThrownWeapon(int weapon) const;
+    // What weapon w's explosions carry: its table power plus the record's power bonus, times a
+    // Vorodan's weapon bonus; 0 for an index outside the record's weapons.
+    virtual float GetWeaponDamage(int weapon) const;
     // Weapon w's power against the target, with the record's bonus against its class.
     virtual float GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* target) const;
     // Whether weapon w throws infantry down ("swThrowInf").

@@ -1,6 +1,7 @@
 #include "Rts/RTSControl.h"
 
 #include "Config/Config.h"
+#include "Rts/BaseUnit.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Services/GameTimer.h"
@@ -12,7 +13,7 @@ IRTSControlServices* g_rtsControlServices = &g_nullRTSControlServices;
 
 }  // namespace
 
-float GetWeaponDamage(const C_RTSBaseUnit* /*unit*/, int /*weapon*/) { return 100.0f; }
+float GetWeaponDamage(const C_RTSBaseUnit* unit, int weapon) { return unit ? unit->GetWeaponDamage(weapon) : 100.0f; }
 
 float IRTSControlServices::GetArmyStrength(int army) {
     if (!RTSObjectManager::IsCreated()) return 0.0f;

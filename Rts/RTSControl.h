@@ -44,8 +44,8 @@ enum : std::uint32_t {
 class C_RTSBaseUnit;
 class CRTSBaseObject;
 
-// The damage of a unit's weapon. Until the battle units land no unit exists, so every weapon
-// does what an explosion without a unit does: 100.
+// The damage an explosion of the unit's weapon carries (C_RTSBaseUnit::GetWeaponDamage); 100,
+// what an explosion without a unit does, when there is no unit.
 float GetWeaponDamage(const C_RTSBaseUnit* unit, int weapon);
 
 // What an explosion asked of the battle objects.

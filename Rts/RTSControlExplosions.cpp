@@ -126,7 +126,7 @@ constexpr float kScenarioBlastShare = 0.25f;
 
 float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* target) const {
     const TF_RTSWeapon* w = WeaponOf(this, weapon);
-    if (!w) return GetWeaponDamage(this, weapon);
+    if (!w) return 0.0f;  // a weapon the unit does not carry hurts nobody
     float bonus = 0.0f;
     if (target) {
         switch (target->GetUnitClass()) {

@@ -207,7 +207,17 @@ TEST_F(ExplosionsTest, KneelingTakesTwoThirdsAndLyingAThird) {
 }
 
 TEST_F(ExplosionsTest, KillsGiveTwentyFiveAndAThirdOfThatForInfantry) {
+    // The attacker's weapon hits with 100; the slot's record of the game's table, when an earlier
+    // test read it, is given back.
+    constexpr int kWeapon = 97;
+    CFixedDataManager* table = CFixedDataManager::GetInstancePtr();
+    const TF_RTSWeapon* before = table->GetWeaponData(kWeapon);
+    const std::unique_ptr<TF_RTSWeapon> kept = before ? std::make_unique<TF_RTSWeapon>(*before) : nullptr;
+    *table->CreateWeaponData(kWeapon) = TF_RTSWeapon{};
+    table->GetWeaponData(kWeapon)->potenciadisparo = 100.0f;
     BlastSoldier* attacker = AddUnit(1, UNIT_CLASS_INFANTRY, 5.5f, 5.5f);
+    records.back()->narmas = 1;
+    records.back()->idarma = {kWeapon};
     const struct {
         const char* name;
         int army, unitClass;
@@ -234,6 +244,10 @@ TEST_F(ExplosionsTest, KillsGiveTwentyFiveAndAThirdOfThatForInfantry) {
         target->SetLife(0.0f);
         target->LeaveMap();
     }
+    if (kept)
+        *table->CreateWeaponData(kWeapon) = *kept;
+    else
+        table->DropWeaponData(kWeapon);
 }
 
 TEST_F(ExplosionsTest, ASoldierNearTheBlastIsThrownDownFacingItAndCriesOut) {

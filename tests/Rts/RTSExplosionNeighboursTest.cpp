@@ -42,6 +42,6 @@ TEST(RTSExplosionNeighbours, AreaDamageFindsNothingAndExplosionsAreRecordedUntil
     EXPECT_EQ(control->GetAreaDamageCount(), 0);
 }
 
-TEST(RTSExplosionNeighbours, EveryWeaponDoesAHundredUntilUnitsExist) {
+TEST(RTSExplosionNeighbours, AnExplosionWithoutAUnitDoesAHundred) {
     EXPECT_FLOAT_EQ(GetWeaponDamage(nullptr, 0), 100.0f);
 }

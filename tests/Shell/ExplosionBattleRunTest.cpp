@@ -1,10 +1,12 @@
 // The built game in a battle: explosions made through the services the game installs at start-up.
 // On the ground in front of the camera a shell burst leaves a crater, shakes the camera, throws
-// debris and starts its effects; in the water of a coastal map it splashes without a crater.
+// debris and starts its effects; in the water of a coastal map it splashes without a crater. In a
+// fought battle the units' blasts carry their weapons' damages.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,33 @@ TEST(ExplosionBattleRunTest, AShellInTheWaterOfMapZeroSplashesWithoutACrater) {
     EXPECT_EQ(water.debris, 0) << "no debris from a splash";
     // The coast lies beyond the 100 units within which the camera feels a shake.
     EXPECT_EQ(water.explosions, 1);
+}
+
+// Map 1's companies fight for a few seconds of battle: the blasts of the units' weapons carry each
+// weapon's own damage, not one figure for all.
+TEST(ExplosionBattleRunTest, TheBlastsOfABattleCarryTheirWeaponsDamage) {
+    testsupport::ScopedTempDir dir;
+    BattleFolder({{"EXECUTION_TIME", "1000000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}, {"RTS_RESX", "320"},
+                  {"RTS_RESY", "240"}, {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+                  {"RENDER_TREES", "0"}, {"RENDER_SHADOWMAPS", "0"}});
+    const int code = RunScripted({"battle", "speed:16", "fight:70000", "blastlog", "quit"});
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.find("ScriptedPlayer : timed out"), std::string::npos) << log;
+    const std::size_t at = log.find("ScriptedPlayer : blasts ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    int blasts = -1, byUnits = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "ScriptedPlayer : blasts %d by units %d", &blasts, &byUnits), 2) << line;
+    EXPECT_GT(byUnits, 0) << line;
+    // " D.DxN" per damage figure, up to " craters".
+    std::vector<float> figures;
+    const std::size_t from = line.find(" damages") + 8, to = line.find(" craters");
+    ASSERT_LT(from, to) << line;
+    std::istringstream parts(line.substr(from, to - from));
+    for (std::string part; parts >> part;) figures.push_back(std::stof(part.substr(0, part.find('x'))));
+    EXPECT_GE(figures.size(), 2u) << "the guns and bombs of the battle differ: " << line;
+    for (float f : figures) EXPECT_GT(f, 0.0f) << line;
 }
 
 }  // namespace

@@ -26,21 +26,31 @@
 //                               the sun in view for its flare ("ScriptedPlayer : effects placed")
 //   effectlog                   log what the effect runtime holds and drew in the last frame
 //                               ("ScriptedPlayer : effects particles ...")
+//   explode:WHERE:KIND[@WEAPON] a damaging explosion of the kind at "view", "water" or X:Z; with a
+//                               weapon type name, as fired by the first unit that carries that
+//                               weapon ("ScriptedPlayer : explosion kind ...", with the damage it
+//                               carried and the inner radius of the crater it laid, 0 for none)
+//   blastlog                    log the damages the battle's explosions carried, by figure, and
+//                               the craters' inner radii ("ScriptedPlayer : blasts ...")
 //   quit                        close the window; the game shuts down as usual
 // A step that waits too long logs "ScriptedPlayer : timed out" and closes the window.
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Config/Config.h"
 #include "Comun/DataFile.h"
+#include "Comun/FixedDataManager.h"
+#include "Comun/FixedDataNames.h"
 #include "Engine/Effects/CloudSystem.h"
 #include "Engine/Effects/EffectGroup.h"
 #include "Engine/Effects/LensFlare.h"
@@ -67,7 +77,9 @@
 #include "Platform/Win32/TestInput.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Platform/Win32/Win32.h"
+#include "Rts/BaseUnit.h"
 #include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
 #include "Shell/BattleAnswers.h"
 #include "Rts/RTSPhysicElementsManager.h"
@@ -313,10 +325,29 @@ bool Explode(const std::string& args) {
     C_Mapa* map = C_Mapa::GetInstancePtr();
     IField* field = map->GetField();
     if (!camera || !field) return false;
-    const std::size_t colon = args.rfind(':');
+    // "@WEAPON": the first unit carrying that weapon type fires it.
+    C_RTSBaseUnit* shooter = nullptr;
+    int weapon = 0;
+    const std::size_t atSign = args.find('@');
+    if (atSign != std::string::npos) {
+        const std::int32_t type = fixeddata::WeaponTypeByName(args.c_str() + atSign + 1);
+        if (type < 0 || !RTSObjectManager::IsCreated()) return false;
+        for (C_RTSBaseUnit* unit : RTSObjectManager::GetInstancePtr()->GetUnits()) {
+            const TF_RTSUnit* record = unit ? unit->GetRecord() : nullptr;
+            if (!record || unit->IsDestroyed()) continue;
+            const auto found = std::find(record->idarma.begin(), record->idarma.end(), type);
+            if (found == record->idarma.end()) continue;
+            shooter = unit;
+            weapon = static_cast<int>(found - record->idarma.begin());
+            break;
+        }
+        if (!shooter) return false;
+    }
+    const std::string spot = args.substr(0, atSign);
+    const std::size_t colon = spot.rfind(':');
     if (colon == std::string::npos) return false;
-    const int kind = std::atoi(args.c_str() + colon + 1);
-    const std::string where = args.substr(0, colon);
+    const int kind = std::atoi(spot.c_str() + colon + 1);
+    const std::string where = spot.substr(0, colon);
     vector3<float> p{};
     if (where == "view") {
         const vector3<float> eye = camera->GetPosition();
@@ -347,19 +378,54 @@ bool Explode(const std::string& args) {
     request.position = p;
     request.kind = kind;
     request.damaging = true;
+    request.unit = shooter;
+    request.weapon = weapon;
+    const S3D::TerrainCraterMarks& craters = S3D::TerrainCraterMarks::GetInstance();
+    const std::size_t cratersBefore = craters.GetCount();
     const std::int32_t slot = CVisualEffectsManager::GetInstancePtr()->CreateExplosion(request);
+    const auto& explosions = C_RTSControl::GetInstancePtr()->GetExplosions();
+    const float damage = explosions.empty() ? 0.0f : explosions.back().damage;
+    const float crater = craters.GetCount() > cratersBefore ? craters.GetEntry(craters.GetCount() - 1).radius : 0.0f;
     const CRTSPhysicElementsManager* debris =
         CRTSPhysicElementsManager::IsCreated() ? CRTSPhysicElementsManager::GetInstancePtr() : nullptr;
     ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer",
            "explosion kind %d at %.2f %.2f %.2f water %.2f slot %d craters %d shaking %d debris %d fx %d builtin %d "
-           "explosions %d",
+           "explosions %d damage %.1f crater %.2f",
            kind, double(p.x), double(p.y), double(p.z), double(field->GetWaterLevel()), slot,
            int(S3D::TerrainCraterMarks::GetInstance().GetCount()), CGameCamera::GetInstancePtr()->IsShaking() ? 1 : 0,
            debris ? debris->GetElementCount() : 0,
            CVisualFXManager::IsCreated() ? CVisualFXManager::GetInstancePtr()->GetActiveEffectCount() : 0,
            CVisualEffectsManager::IsCreated() ? CVisualEffectsManager::GetInstancePtr()->GetUsedCount() : 0,
-           int(C_RTSControl::GetInstancePtr()->GetExplosions().size()));
+           int(C_RTSControl::GetInstancePtr()->GetExplosions().size()), double(damage), double(crater));
     return true;
+}
+
+// What the battle's explosions carried so far: each damage figure with its count (those of a
+// unit's weapon apart from the 100 of a blast without one), and the smallest and largest crater.
+void LogBlasts() {
+    std::map<int, int> byDamage;
+    int withUnit = 0;
+    for (const T_ExplosionRecord& r : C_RTSControl::GetInstancePtr()->GetExplosions()) {
+        if (!r.unit) continue;
+        ++withUnit;
+        ++byDamage[static_cast<int>(std::lround(r.damage * 10.0f))];
+    }
+    std::string damages;
+    for (const auto& [tenths, count] : byDamage) {
+        char part[48];
+        std::snprintf(part, sizeof part, " %.1fx%d", tenths / 10.0, count);
+        damages += part;
+    }
+    const S3D::TerrainCraterMarks& craters = S3D::TerrainCraterMarks::GetInstance();
+    float least = 0.0f, most = 0.0f;
+    for (std::size_t i = 0; i < craters.GetCount(); ++i) {
+        const float r = craters.GetEntry(i).radius;
+        least = i == 0 ? r : std::min(least, r);
+        most = std::max(most, r);
+    }
+    ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "blasts %d by units %d damages%s craters %d radius %.2f %.2f",
+           int(C_RTSControl::GetInstancePtr()->GetExplosions().size()), withUnit, damages.c_str(),
+           int(craters.GetCount()), double(least), double(most));
 }
 
 // The battle's weather as the game chose and runs it.
@@ -451,6 +517,9 @@ void OnTick() {
             Finish("explosion could not be placed");
             return;
         }
+        NextStep();
+    } else if (step == "blastlog") {
+        LogBlasts();
         NextStep();
     } else if (step == "weatherlog") {
         LogWeather();
