@@ -470,7 +470,17 @@ void CombinedBattle::SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& s
             else
                 CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedStrafing));
             break;
-        case KIND_BOMBER: CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedBombing)); break;
+        case KIND_BOMBER:
+            // The enemy's flak gun is bombed; with none left, its side of the field.
+            if (const C_RTSBaseUnit* target =
+                    CombinedNearest(aircraft.GetPositionVector(), [&aircraft](const C_RTSBaseUnit& other) {
+                        return other.GetArmyId() != aircraft.GetArmyId() && other.IsOnMap() &&
+                               KindOfUnit(other) == KIND_ANTIAIRCRAFT_GUN;
+                    }))
+                CombinedOrderOn(aircraft, AI::Order::ATTACK_UNIT, target);
+            else
+                CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedBombing));
+            break;
         case KIND_AIR_TRANSPORT:
             if (static_cast<C_RTSAirUnit&>(aircraft).GetParatrooperCount() > 0 &&
                 !static_cast<C_RTSAirUnit&>(aircraft).HasLaunchedParatroopers())

@@ -189,6 +189,7 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     // Every aircraft took off: the fighters of both sides, the bombers and the transport.
     EXPECT_EQ(k.aircraftTookOff, 7);
     EXPECT_GT(k.bombs, 0) << "the level bombers bombed";
+    EXPECT_GT(k.groundUnitsHurtByBombs, 0) << "the bombs hurt what they fell on";
     // The transport flies its drop over the enemy's flak: brought down on the way, the troopers
     // still aboard die with it.
     EXPECT_GT(k.paratroopersLanded, 0) << "the transport's paratroopers landed";
@@ -214,8 +215,8 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kCombinedRunWhole) return;
     EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
-    // The flak can bring the bombers down before the fighters meet them.
-    EXPECT_TRUE(shots(cb::KIND_BOMBER) > 0 || k.deaths[cb::KIND_BOMBER] == 2) << "the bombers' gunners fired at the fighters";
+    // The flak can bring the fighters down before they meet the bombers.
+    EXPECT_TRUE(shots(cb::KIND_BOMBER) > 0 || k.deaths[cb::KIND_FIGHTER] >= 2) << "the bombers' gunners fired at the fighters";
     EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
     // The anti-tank guns fire at armour only, and in this battle the enemy's tanks fall to the ships
     // and aircraft before they come within the guns' reach: their shots are not asked for here.
