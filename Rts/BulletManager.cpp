@@ -43,7 +43,7 @@ constexpr int kObjectHitExplosion = 8;
 constexpr int kShellGroundExplosion = 10;
 constexpr int kBombGroundExplosion = 11;
 constexpr int kBombWhistle = 65;
-constexpr float kDefaultBombSlowing = 10.0f;
+constexpr float kDefaultBombSlowing = 1.0f;
 
 bool IsGrenade(int type) { return type >= BULLET_GRENADE_FIRST && type <= BULLET_GRENADE_LAST; }
 bool IsMortarShell(int type) { return type >= BULLET_MORTAR_FIRST && type <= BULLET_MORTAR_LAST; }
@@ -289,7 +289,9 @@ void CRTSBulletManager::Move(CRTSBullet& b, float dt, std::uint32_t elapsedMs) {
     }
     if (b.type != BULLET_DIRECT_SHOT) SetDirection(b, b.velocity + b.acceleration * dt);
     if (b.type == BULLET_BOMB) {
-        const float slowing = 1.0f - dt / Constant("PLANE_BOMB_WIND_SLOWING_FACTOR", kDefaultBombSlowing);
+        // A frame longer than the slowing time stops the drift; it never turns it back.
+        const float slowing =
+            std::max(0.0f, 1.0f - dt / Constant("PLANE_BOMB_WIND_SLOWING_FACTOR", kDefaultBombSlowing));
         b.velocity.x *= slowing;
         b.velocity.z *= slowing;
     }

@@ -127,6 +127,9 @@ constexpr float kScenarioBlastShare = 0.25f;
 float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* target) const {
     const TF_RTSWeapon* w = WeaponOf(this, weapon);
     if (!w) return 0.0f;  // a weapon the unit does not carry hurts nobody
+    // The bonuses against a class are fractions of the weapon's power (a fighter's 2 against
+    // aircraft triples it), not points added to it.
+    const float power = GetWeaponPower(weapon);
     float bonus = 0.0f;
     if (target) {
         switch (target->GetUnitClass()) {
@@ -136,7 +139,7 @@ float C_RTSBaseUnit::GetWeaponPowerAgainst(int weapon, const C_RTSBaseUnit* targ
             default: break;
         }
     }
-    return ApplyVorodanBonus(CBonus::WEAPON_POWER, w->potenciadisparo + bonus);
+    return power + power * bonus;
 }
 
 bool C_RTSBaseScenarioObject::IsBlastDamageable() const {

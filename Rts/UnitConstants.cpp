@@ -72,7 +72,7 @@ const std::vector<T_UnitConstantDefault>& GetUnitConstantDefaults() {
         {"RAND_ANIM_GIVE_ORDERS_TC", 5.0f},
         {"MAX_DIST_GROUP_TC", 50.0f},
         {"MIN_UNITS_GROUP_TC", 5.0f},
-        {"PLANE_BOMB_WIND_SLOWING_FACTOR", 20.0f},
+        {"PLANE_BOMB_WIND_SLOWING_FACTOR", 1.0f},
         // A group's orders: each member's start may wait this much per member, up to the most (ms).
         {"DELAY_PER_GROUP_ELEMENT_FOR_GOAL", 150.0f},
         {"MAX_DELAY_FOR_GOAL", 2000.0f},

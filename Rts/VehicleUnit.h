@@ -147,6 +147,8 @@ public:
     virtual void FireWeapon(int i);
     void MachineGunBurst(int i);
     void CannonShot(int i);
+    // A round of weapon i that does not burst strikes the target: its damage there alone.
+    void BulletStrike(int i, C_RTSBaseUnit* target);
     // The ballistic flight from one point to another at the speed: false when the ground or a
     // scenario object (other than ignore and the own trench) stands above a point of it.
     using C_RTSTerrainUnit::TraceLine;

@@ -450,6 +450,18 @@ void C_RTSVehicleUnit::MachineGunBurst(int i) {
     }
 }
 
+void C_RTSVehicleUnit::BulletStrike(int i, C_RTSBaseUnit* target) {
+    const float damage =
+        C_RTSControl::GetInstancePtr()->ComputeExplosionDamage(this, target, 0.0f, GetWeaponPowerAgainst(i, target));
+    const bool wasAlive = !target->IsDestroyed();
+    const vector3<float> at = GetPositionVector();
+    target->ModifyLife(damage, this, &at);
+    if (target->GetNation() == GetNation()) return;
+    float gain = wasAlive && target->IsDestroyed() ? 25.0f : std::fabs(damage) / 3.0f;
+    if (target->IsInfantryUnit()) gain /= 3.0f;
+    AddExperience(gain);
+}
+
 void C_RTSVehicleUnit::CannonShot(int i) {
     if (i < 0 || i >= weaponControlCount) return;
     T_WeaponControl& control = weaponControls[static_cast<std::size_t>(i)];
@@ -529,8 +541,10 @@ void C_RTSVehicleUnit::CannonShot(int i) {
     const float dir[3] = {along.x, along.y, along.z}, origin[3] = {muzzle.x, muzzle.y, muzzle.z};
     float hitDistance = 0.0f, normal[3] = {0.0f, 1.0f, 0.0f};
     vector3<float> impact = aim;
+    bool struck = false;
     if (enemy && enemy->GetModel() && enemy->IntersectRay(dir, origin, length + 10.0f, 0, false, &hitDistance, normal)) {
         impact = muzzle + along * hitDistance;
+        struck = true;
         if (!targetUnit && (enemy->GetScenarioType() == SCO_TYPE_BUILDING || enemy->GetScenarioType() == SCO_TYPE_BRIDGE))
             static_cast<C_RTSBaseScenarioObject*>(enemy)->OnProjectileImpact(
                 impact, vector3<float>{normal[0], normal[1], normal[2]}, weapon->tipoVEExplo, GetWeaponPower(i));
@@ -539,7 +553,10 @@ void C_RTSVehicleUnit::CannonShot(int i) {
     }
     request.position = impact;
     request.kind = weapon->tipoVEExplo;
+    // Only a shell bursts: a bullet's strike is shown but hurts nothing around it.
+    request.damaging = weapon->swproyectilexplosivo;
     effects.CreateExplosion(request);
+    if (!weapon->swproyectilexplosivo && struck && targetUnit) BulletStrike(i, targetUnit);
     ShotTracer(IsAntiaircraftType(m_unitType) ? 1 : 2, muzzle, impact, true);
 }
 

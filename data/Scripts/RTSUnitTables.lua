@@ -630,12 +630,26 @@ function R.Build()
 		if g ~= nil then g.pos3D = event.pos3D end
 	end
 
+	-- An anti-aircraft gun fighting something on the ground on its own turns to an aircraft that
+	-- comes within reach: the aircraft ranks first in its list. True when it turned.
+	function R.TurnToAircraft(self)
+		if goal == nil or goal.type ~= Goal.ATTACK_UNIT or goal.fromOrder or goal.number ~= 0 then return false end
+		if unit:IsAirUnit() or not unit:CanAttackAirUnit() or not unit:IsAttackActivated() then return false end
+		local current = TargetUnit(goal.object)
+		if current ~= nil and current:IsAirUnit() then return false end
+		local best = R.BestEnemy(0)
+		if best == nil or not best:IsAirUnit() then return false end
+		aiModel:PopGoal()
+		return PushOwnGoalOn(Goal.ATTACK_UNIT, best, 0) ~= nil
+	end
+
 	-- Something changed around the unit: idle, it fights the best enemy; one of its own walks that
 	-- the unit no longer makes ends.
 	local function LookAround(self)
 		if goal ~= nil and not goal.fromOrder and Memory().walking == goal.type and not unit:IsMoving() then
 			R.EndTop(self)
 		end
+		if R.TurnToAircraft(self) then return end
 		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.ENEMIES_IN_RANGE_CHANGE] = LookAround

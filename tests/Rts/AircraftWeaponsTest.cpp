@@ -153,6 +153,48 @@ TEST_F(AircraftWeaponsTest, TheKillGoesToTheHitThatShotTheAircraftDown) {
     EXPECT_FLOAT_EQ(plane->GetExperience(), 25.0f);
 }
 
+// A hit takes 0.004 of the gun's power against the target: the weapon's power and the model's
+// bonus points, grown by its bonus against aircraft as a fraction. Armour 10 %, no experience:
+// each hit is -(20 + points) x (1 + bonus) x 0.02.
+TEST_F(AircraftWeaponsTest, AHitTakesTheGunsPowerGrownByTheBonusAgainstAircraft) {
+    TF_RTSUnit* record = CFixedDataManager::GetInstancePtr()->GetUnitData(aircombattest::kAircraftFighterModel);
+    ASSERT_NE(record, nullptr);
+    const struct {
+        const char* name;
+        float points, againstAircraft, perHit;
+    } cases[] = {
+        {"the weapon alone", 0.0f, 0.0f, 0.4f},
+        {"the model's points", 5.0f, 0.0f, 0.5f},
+        {"twice again against aircraft", 0.0f, 2.0f, 1.2f},
+        {"both", 5.0f, 2.0f, 1.5f},
+    };
+    const vector3<float> at{30.0f, 300.0f, 30.0f};
+    int firstHits = -1;
+    for (const auto& c : cases) {
+        record->bonuspotenciadisparo = c.points;
+        record->bonusVSaviones = c.againstAircraft;
+        C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+        C_RTSAirUnit* victim = NewAircraft(aircombattest::kAircraftFighterModel, 1);
+        ASSERT_NE(plane, nullptr);
+        ASSERT_NE(victim, nullptr);
+        AircraftPlaceAt(plane, at);
+        victim->TakeOff();
+        AircraftPlaceAt(victim, at + vector3<float>{0.0f, 0.0f, 100.0f});
+        ASSERT_TRUE(plane->GetMEC().AssignTarget(victim, plane->GetGunWeapon()));
+        plane->UpdateWeapons(20);
+        const float loss = 100.0f - victim->GetLife();
+        const int hits = static_cast<int>(std::lround(loss / c.perHit));
+        EXPECT_GE(hits, 1) << c.name;
+        EXPECT_NEAR(loss, static_cast<float>(hits) * c.perHit, 1e-3f) << c.name;
+        if (firstHits < 0) firstHits = hits;
+        EXPECT_EQ(hits, firstHits) << c.name << ": the same barrels fire";
+        plane->SetLife(0.0f);
+        victim->SetLife(0.0f);
+    }
+    record->bonuspotenciadisparo = 0.0f;
+    record->bonusVSaviones = 0.0f;
+}
+
 // Steady 16-17 ms frames: each hardpoint releases one bomb every 11th frame; a 400 ms frame
 // releases two or three at once.
 TEST_F(AircraftWeaponsTest, BombsFollowTheFramesAndTheReleaseInterval) {

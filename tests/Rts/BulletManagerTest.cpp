@@ -134,6 +134,25 @@ TEST_F(BulletManagerTest, ADirectShotKeepsItsVelocityAndABombSlowsSideways) {
     EXPECT_FLOAT_EQ(g->velocity.y, -1.96f);
 }
 
+// The slowing is a time in seconds: a frame as long as it or longer stops the bomb's drift and
+// never sends it back.
+TEST_F(BulletManagerTest, ABombsDriftStopsInAFrameLongerThanItsSlowingTime) {
+    C_Mapa::GetInstancePtr()->SetField(nullptr);
+    manager->GetConstants().Set("PLANE_BOMB_WIND_SLOWING_FACTOR", 1.0f);
+    const struct {
+        std::uint32_t ms;
+        float kept;
+    } cases[] = {{250, 0.75f}, {1000, 0.0f}, {1500, 0.0f}};
+    for (const auto& c : cases) {
+        const int bomb = bullets->Launch(2, {1, 500, 1}, {30, 0, 40}, nullptr, 0, true, 0.0f);
+        ASSERT_GE(bomb, 0);
+        bullets->Update(c.ms);
+        const CRTSBullet* b = bullets->GetBullet(bomb);
+        EXPECT_FLOAT_EQ(b->velocity.x, 30.0f * c.kept) << c.ms;
+        EXPECT_FLOAT_EQ(b->velocity.z, 40.0f * c.kept) << c.ms;
+    }
+}
+
 // The shooter fires a straight shot along x through a soldier standing 5 m away.
 TEST_F(BulletManagerTest, AUnitInThePathStopsTheProjectileByItsSideAndState) {
     const struct {

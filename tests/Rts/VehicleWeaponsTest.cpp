@@ -208,6 +208,21 @@ TEST_F(VehicleWeaponsTest, AQuadGunFiresItsBarrelsInTurnAndATwinGunNeverReachesA
     }
 }
 
+// A shell bursts where it lands and hurts what is around; a bullet's strike is only shown.
+TEST_F(VehicleWeaponsTest, OnlyAnExplosiveRoundsImpactHurtsAroundIt) {
+    for (const bool explosive : {true, false}) {
+        SCOPED_TRACE(explosive);
+        WeaponsNewBattle();
+        MakeVehicleWeapon(60, WEAPON_CLASS_CANNON, ROTATION_UNIT, DIRECT_SHOT, 1, 300)->swproyectilexplosivo = explosive;
+        MakeVehicleModel(kWeaponsTankModel, 18, {60}, {"Canon", "DspCanon"});
+        ASSERT_NE(WeaponsGunOnTarget(), nullptr);
+        effects.explosions.clear();
+        manager->Control(100);
+        ASSERT_FALSE(effects.explosions.empty());
+        for (const T_ExplosionRequest& request : effects.explosions) EXPECT_EQ(request.damaging, explosive);
+    }
+}
+
 TEST_F(VehicleWeaponsTest, TheMachineGunHitsOneTimeIn11At100MetresAndOneIn3AtLevel4) {
     EXPECT_EQ(MachineGunHitDivisor(100.0f, 0.0f), 11);
     EXPECT_EQ(MachineGunHitDivisor(100.0f, 400.0f), 3);

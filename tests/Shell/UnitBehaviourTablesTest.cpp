@@ -11,10 +11,12 @@
 #include "BattleScriptTestSupport.h"
 #include "Comun/FixedDataManager.h"
 #include "Rts/Ai/EventFilters.h"
+#include "Rts/AirUnit.h"
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/GeneralUnit.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/VehicleKinds.h"
 #include "Rts/UnitAIModel.h"
 #include "Shell/BattleUnitAIModels.h"
 #include "TestSupport.h"
@@ -418,6 +420,42 @@ TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) 
         ASSERT_NE(Top(*mortar), nullptr);
         EXPECT_EQ(Top(*mortar)->type, AI::Goal::ATTACK_UNIT);
         EXPECT_EQ(mortar->GetMEC().GetEnemy(0), enemies[static_cast<std::size_t>(c.target)]);
+    }
+}
+
+// A flak gun fighting a soldier on its own turns to an aircraft that comes within its reach; one
+// carrying out an order, or already on an aircraft, keeps its target.
+TEST_F(UnitBehaviourTablesFightTest, AFlakGunTurnsFromTheGroundToAnAircraftInReach) {
+    constexpr std::int32_t kFlak = CFixedDataManager::kWeaponSlots - 4;
+    battlescripttest::TestWeapons weapons{
+        {.slot = kFlak, .vsInfantry = 0.3f, .vsVehicles = 0.1f, .vsAircraft = 1.0f, .maxRange = 1500.0f}};
+    for (const bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered ? "ordered at the soldier" : "on its own");
+        auto* gun = AddSoldier<C_RTSStaticVehicleUnit>(1, 10.5f, 10.5f, {kFlak}, UNIT_TYPE_ANTIAIRCRAFT_STATIC);
+        C_RTSInfantryUnit* soldier = AddSoldier(0, 40.5f, 10.5f, {kFlak});
+        auto* aircraft = AddOrdersUnit<C_RTSAirUnit>(0, UNIT_TYPE_FIGHTER, 10.5f, 400.5f, {kFlak});
+        aircraft->SetState(UNIT_STATE_IDLE);  // flying
+        aircraft->SetPosition({10.5f, 300.0f, 400.5f});
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        AI::UnitAIModel* model = gun->GetAIModel();
+        ASSERT_NE(model, nullptr);
+        if (ordered) {
+            AI::Order attack(AI::Order::ATTACK_UNIT);
+            attack.object = soldier;
+            attack.number = 0.0f;
+            gun->SetOrder(attack);
+        }
+        Sees(*gun, {soldier});
+        model->Update(false);
+        ASSERT_NE(Top(*gun), nullptr);
+        ASSERT_EQ(gun->GetMEC().GetEnemy(0), soldier) << "only the soldier in sight";
+        Sees(*gun, {soldier, aircraft});
+        ASSERT_EQ(gun->GetMEC().GetNumEnemiesInRange(), 2);
+        model->Update(false);
+        ASSERT_NE(Top(*gun), nullptr);
+        EXPECT_EQ(Top(*gun)->type, AI::Goal::ATTACK_UNIT);
+        EXPECT_EQ(gun->GetMEC().GetEnemy(0), ordered ? static_cast<C_RTSBaseUnit*>(soldier) : aircraft);
     }
 }
 

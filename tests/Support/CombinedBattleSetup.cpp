@@ -221,7 +221,8 @@ struct CombinedBattle::Impl {
     // Tallies' memory: each unit's recorded shots, life and what was seen of it.
     std::unordered_map<int, std::uint32_t> shots;
     std::unordered_map<int, float> life;
-    std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed;
+    std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed, bombed;
+    std::map<int, std::uint32_t> flakReach, flakFired;  // gun -> battle ms
     std::vector<const void*> slotObjects;
     std::size_t eventsSeen = 0;
     // The test orders' plan.
@@ -469,7 +470,17 @@ void CombinedBattle::SendAircraft(C_RTSBaseUnit& aircraft, const T_BattleSide& s
             else
                 CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedStrafing));
             break;
-        case KIND_BOMBER: CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedBombing)); break;
+        case KIND_BOMBER:
+            // The enemy's flak gun is bombed; with none left, its side of the field.
+            if (const C_RTSBaseUnit* target =
+                    CombinedNearest(aircraft.GetPositionVector(), [&aircraft](const C_RTSBaseUnit& other) {
+                        return other.GetArmyId() != aircraft.GetArmyId() && other.IsOnMap() &&
+                               KindOfUnit(other) == KIND_ANTIAIRCRAFT_GUN;
+                    }))
+                CombinedOrderOn(aircraft, AI::Order::ATTACK_UNIT, target);
+            else
+                CombinedOrderAt(aircraft, AI::Order::ATTACK_POS, CombinedWayPoint(side, kCombinedBombing));
+            break;
         case KIND_AIR_TRANSPORT:
             if (static_cast<C_RTSAirUnit&>(aircraft).GetParatrooperCount() > 0 &&
                 !static_cast<C_RTSAirUnit&>(aircraft).HasLaunchedParatroopers())
@@ -715,12 +726,22 @@ void CombinedBattle::ObserveKinds() {
             m_kinds.shots[kind] += static_cast<int>(recorded - before);
             if (kind == KIND_SHIP) m_kinds.shipShots += static_cast<int>(recorded - before);
         }
-        before = recorded;
         // A living soldier whose life rose was healed: only a medic gives a soldier life.
         const auto knownLife = s.life.find(id);
         if (alive && unit->GetUnitClass() == UNIT_CLASS_INFANTRY && knownLife != s.life.end() &&
             unit->GetLife() > knownLife->second)
             s.healed.insert(id);
+        // Life lost since the last look, put down to the unit's last attacker.
+        if (knownLife != s.life.end() && unit->GetLife() < knownLife->second) {
+            const CRTSBaseObject* by = unit->GetTimeStamps().GetLastAttacker().Get();
+            const C_RTSBaseUnit* attacker = by ? by->AsBaseUnit() : nullptr;
+            const EKind from = attacker ? KindOfUnit(*attacker) : KIND_OTHER;
+            if (from == KIND_FIGHTER && unit->GetUnitClass() == UNIT_CLASS_AIR)
+                m_kinds.aircraftLifeLostToFighters += knownLife->second - unit->GetLife();
+            if (from == KIND_BOMBER && unit->GetUnitClass() != UNIT_CLASS_AIR) s.bombed.insert(id);
+        }
+        if (kind == KIND_ANTIAIRCRAFT_GUN && alive) ObserveFlak(*unit, recorded > before);
+        before = recorded;
         s.life[id] = unit->GetLife();
         if (const auto* aircraft = dynamic_cast<const C_RTSAirUnit*>(unit); aircraft && aircraft->IsAirborne())
             s.airborne.insert(id);
@@ -741,6 +762,35 @@ void CombinedBattle::ObserveKinds() {
     m_kinds.soldiersAboardTrucks = static_cast<int>(s.aboardTruck.size());
     m_kinds.soldiersOffTrucks = static_cast<int>(s.offTruck.size());
     m_kinds.healed = static_cast<int>(s.healed.size());
+    m_kinds.groundUnitsHurtByBombs = static_cast<int>(s.bombed.size());
+    m_kinds.flakWithAircraftInReach = static_cast<int>(s.flakReach.size());
+    m_kinds.flakFiredAtAircraft = static_cast<int>(s.flakFired.size());
+    m_kinds.flakLongestWait = 0;
+    for (const auto& [gun, at] : s.flakFired)
+        m_kinds.flakLongestWait = std::max(m_kinds.flakLongestWait, at - s.flakReach[gun]);
+}
+
+// A deployed flak gun: when an enemy aircraft first flies within its sight and its gun's range, and
+// when it first fires with an aircraft as its target.
+void CombinedBattle::ObserveFlak(const C_RTSBaseUnit& gun, bool fired) {
+    Impl& s = *m_impl;
+    RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+    const std::uint32_t now = objects->GetBattleTime();
+    const int id = gun.GetId();
+    if (!gun.IsAttackActivated() || !gun.IsOnMap()) return;
+    if (!s.flakReach.count(id)) {
+        const float reach = std::min(gun.GetVisionRange(nullptr), gun.GetWeaponMaxRange(0, nullptr));
+        for (const C_RTSAirUnit* aircraft : objects->GetAircraft())
+            if (aircraft && aircraft->IsAirborne() && aircraft->GetLife() > 0.0f && aircraft->GetArmyId() != gun.GetArmyId() &&
+                (aircraft->GetPositionVector() - gun.GetPositionVector()).Length() < reach) {
+                s.flakReach[id] = now;
+                break;
+            }
+    }
+    const CRTSBaseObject* target = gun.GetMEC().GetEnemy(0);
+    const C_RTSBaseUnit* targetUnit = target ? target->AsBaseUnit() : nullptr;
+    if (fired && s.flakReach.count(id) && !s.flakFired.count(id) && targetUnit && targetUnit->IsAirUnit())
+        s.flakFired[id] = now;
 }
 
 }  // namespace combinedbattle

@@ -129,9 +129,16 @@ struct T_KindTallies {
     int mineEvents = 0;                       // MINE_LAID events
     int healed = 0;                           // units whose life rose while a medic was near
     int shipShots = 0;                        // shots of the ships
+    float aircraftLifeLostToFighters = 0.0f;  // life the aircraft lost to hits of fighters
+    int groundUnitsHurtByBombs = 0;           // ground units that lost life to a bomber's bomb
+    int flakWithAircraftInReach = 0;          // flak guns an enemy aircraft came within reach of
+    int flakFiredAtAircraft = 0;              // flak guns that fired at an aircraft
+    std::uint32_t flakLongestWait = 0;        // ms from an aircraft in reach to the gun's first shot at one
 };
 
 class CombinedBattle {
+    void ObserveFlak(const C_RTSBaseUnit& gun, bool fired);
+
 public:
     explicit CombinedBattle(Options options);
     ~CombinedBattle();

@@ -105,8 +105,7 @@ constexpr int kCombinedRunPressEvery = 20;
 // Frames of 250 ms of battle: the aircraft are up within a minute, the trucks drive and unload
 // within four and the fight lasts on; under the sanitizers a shorter stretch of the same battle.
 // The sanitized run stops before the trucks reach their places: what comes later is checked in
-// the plain run only. With the soldiers on their tables the anti-aircraft gun first fires after
-// 100 s, so the sanitized stretch runs 200 s.
+// the plain run only; the sanitized stretch runs 200 s.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCombinedRunWhole = false;
 constexpr int kCombinedRunTicks = 800;
@@ -138,6 +137,10 @@ void CombinedRunReport(const CombinedBattle& battle, const T_CombinedRunTrace& t
             std::printf("  %-18s %2d + %2d units, %4d shots, %2d lost\n", cb::KindName(kind),
                         k.unitsAtStart[0][static_cast<std::size_t>(kind)], k.unitsAtStart[1][static_cast<std::size_t>(kind)],
                         k.shots[static_cast<std::size_t>(kind)], k.deaths[static_cast<std::size_t>(kind)]);
+    std::printf("  fighters took %.1f of the aircraft's life, bombs hurt %d ground units, flak: %d of %d guns with an "
+                "aircraft in reach fired at one, the longest after %u ms\n",
+                k.aircraftLifeLostToFighters, k.groundUnitsHurtByBombs, k.flakFiredAtAircraft, k.flakWithAircraftInReach,
+                k.flakLongestWait);
     std::printf("  aircraft up %d, bombs %d, paratroopers landed %d/%d, guns limbered %d unlimbered %d, soldiers aboard "
                 "trucks %d got off %d (%d events), mines %d (%d events), healed %d, ship shots %d\n",
                 k.aircraftTookOff, k.bombs, k.paratroopersLanded, k.paratroopersAboard, k.gunsLimbered, k.gunsUnlimbered,
@@ -162,10 +165,10 @@ T_CombinedRunTrace CombinedRunFight(int ticks, bool toResult = false) {
         if (i % kCombinedRunHashEvery == 0 && battle.InBattle()) trace.hashes.push_back(battle.StateHash());
     }
     trace.ended = !battle.InBattle() || C_RTSControl::GetInstancePtr()->GetBattleOver() == 1;
-    // Ships and aircraft outlast what the ground can do to them: the battle ends by its countdown.
-    // The countdown's last second stands for the rest of its 30 minutes; the strengths decide.
-    if (toResult && battle.InBattle()) {
-        if (C_RTSControl::GetInstancePtr()->GetBattleOver() != 1) SetBattleTimeLeft(1000.0f);
+    // A battle still on ends by its countdown: the countdown's last second stands for the rest of
+    // its 30 minutes; the strengths decide. One that ended by itself is back in the campaign.
+    if (toResult) {
+        if (battle.InBattle() && C_RTSControl::GetInstancePtr()->GetBattleOver() != 1) SetBattleTimeLeft(1000.0f);
         trace.backInCampaign = battle.Battle().Finish(4 * kCombinedRunHashEvery);
     }
     trace.writtenBack = battle.Battle().WrittenBack();
@@ -186,9 +189,19 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     // Every aircraft took off: the fighters of both sides, the bombers and the transport.
     EXPECT_EQ(k.aircraftTookOff, 7);
     EXPECT_GT(k.bombs, 0) << "the level bombers bombed";
-    EXPECT_EQ(k.paratroopersLanded, 5) << "the transport's five paratroopers landed";
+    EXPECT_GT(k.groundUnitsHurtByBombs, 0) << "the bombs hurt what they fell on";
+    // The transport flies its drop over the enemy's flak: brought down on the way, the troopers
+    // still aboard die with it.
+    EXPECT_GT(k.paratroopersLanded, 0) << "the transport's paratroopers landed";
+    EXPECT_LE(k.paratroopersLanded, 5);
     EXPECT_EQ(k.gunsLimbered, 2) << "each towing truck limbered its gun";
     EXPECT_GT(shots(cb::KIND_ANTIAIRCRAFT_GUN), 0);
+    // The flak opens up on an aircraft once one is within its sight and reach: the wait is its
+    // look around (every 5 s at most), its aim and its reload.
+    EXPECT_EQ(k.flakWithAircraftInReach, 2) << "the aircraft came over both flak guns";
+    EXPECT_EQ(k.flakFiredAtAircraft, k.flakWithAircraftInReach) << "and each fired at them";
+    EXPECT_LE(k.flakLongestWait, 8000u);
+    EXPECT_GT(k.aircraftLifeLostToFighters, 0.0f) << "the fighters' guns hurt the enemy's aircraft";
     EXPECT_GT(shots(cb::KIND_TANK), 0);
     EXPECT_GT(k.shipShots, 0) << "the ships fired at the shore";
     // A rider can still stay walking against the vehicles parked beside his truck (the soldiers' way
@@ -202,12 +215,14 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kCombinedRunWhole) return;
     EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
-    EXPECT_GT(shots(cb::KIND_BOMBER), 0) << "the bombers' gunners fired at the fighters";
+    // The flak can bring the fighters down before they meet the bombers.
+    EXPECT_TRUE(shots(cb::KIND_BOMBER) > 0 || k.deaths[cb::KIND_FIGHTER] >= 2) << "the bombers' gunners fired at the fighters";
     EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
     // The anti-tank guns fire at armour only, and in this battle the enemy's tanks fall to the ships
     // and aircraft before they come within the guns' reach: their shots are not asked for here.
     EXPECT_EQ(k.unitsGotOff, 2);
-    EXPECT_EQ(k.soldiersOffTrucks, k.soldiersAboardTrucks) << "and got off forward";
+    // A battle won before the trucks are forward leaves their squads aboard.
+    if (!trace.ended) EXPECT_EQ(k.soldiersOffTrucks, k.soldiersAboardTrucks) << "and got off forward";
     // The result goes back to the campaign: one line a handed-over unit, none for the crews,
     // figures and paratroopers the battle made (the transport loads its own stick).
     EXPECT_TRUE(trace.backInCampaign);
