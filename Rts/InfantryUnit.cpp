@@ -71,8 +71,7 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
         ownFigure = std::make_unique<CSkeletonInfantryFigure>(static_cast<CSkeleton&>(*model));
         figure = ownFigure.get();
     }
-    const int category = GetUnitCategory(modelNumber);
-    modelProfile = &GetInfantryModelProfile(category, GetIndexInCategory(modelNumber));
+    modelProfile = &GetInfantryModelProfileOfRecord(modelNumber, record);
 
     SetPosture(INFANTRY_PS_STANDING);
     requestedPosture = INFANTRY_PS_STANDING;
