@@ -1,11 +1,8 @@
 #include "Rts/InfantryAnimations.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataNames.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Services/GameTimer.h"
 #include "Services/Log.h"
@@ -63,10 +60,6 @@ struct T_CategoryRange {
     int category;
 };
 constexpr T_CategoryRange kCategoryRanges[] = {{980, 11}, {950, 9}, {900, 10}, {750, 8}, {700, 7}};
-
-bool IsEmptyProfile(const T_InfantryModelProfile& p) {
-    return p.kind == 0 && p.weaponModel == 0 && p.animationFamily == 0;
-}
 
 }  // namespace
 
@@ -237,54 +230,4 @@ const T_InfantryModelProfile& GetInfantryModelProfile(int category, int index) {
 
 const T_InfantryModelProfile& GetInfantryModelProfileOfModel(int modelNumber) {
     return GetInfantryModelProfile(GetUnitCategory(modelNumber), GetIndexInCategory(modelNumber));
-}
-
-int InfantryProfileKindOfType(int unitType) {
-    if (unitType >= 0 && unitType <= 8) return unitType;
-    switch (unitType) {
-        case 11: return 10;  // general
-        case 12: return 11;  // machine-gunner
-        case 13: return 12;  // anti-tank
-        case 14: return 13;  // mortar
-        default: return -1;
-    }
-}
-
-const T_InfantryModelProfile& GetInfantryModelProfileOfRecord(int modelNumber, const TF_RTSUnit* record) {
-    const int category = GetUnitCategory(modelNumber);
-    const int index = GetIndexInCategory(modelNumber);
-    const T_InfantryModelProfile& own = GetInfantryModelProfile(category, index);
-    if (!record || record->idclase != 0 || category < 0) return own;
-    const int kind = InfantryProfileKindOfType(record->idtipo);
-    const int mainWeapon = record->narmas > 0 && !record->idarma.empty() ? record->idarma[0] : -1;
-    const int item = std::max(0, fixeddata::CarriedWeaponItem(mainWeapon));
-    // A kind whose figure holds no weapon (engineers, medics) keeps its tools whatever it carries.
-    const auto fits = [&](const T_InfantryModelProfile& p) {
-        if (IsEmptyProfile(p)) return false;
-        if (kind < 0) return p.weaponModel != 0 && p.weaponModel == item;
-        return p.kind == kind && (p.weaponModel == item || p.weaponModel == 0);
-    };
-    if (fits(own)) return own;
-    int chosen = -1;
-    const auto first = [&](auto&& test) {
-        for (int i = 0; i < kInfantryProfilesPerCategory && chosen < 0; ++i)
-            if (!IsEmptyProfile(GetInfantryModelProfile(category, i)) && test(GetInfantryModelProfile(category, i)))
-                chosen = i;
-    };
-    first(fits);
-    if (item != 0) first([&](const T_InfantryModelProfile& p) { return p.weaponModel == item; });
-    first([&](const T_InfantryModelProfile& p) { return p.kind == kind; });
-    static std::vector<bool> told(1000, false);
-    if (modelNumber >= 0 && modelNumber < 1000 && !told[static_cast<std::size_t>(modelNumber)]) {
-        told[static_cast<std::size_t>(modelNumber)] = true;
-        if (chosen >= 0)
-            ZR_LOG(LOG_LEVEL_NORMAL, "GetInfantryModelProfileOfRecord",
-                   "Model %d (type %d): entry %d of its category is of another kind; it wears entry %d",
-                   modelNumber, record->idtipo, index, chosen);
-        else
-            ZR_LOG(LOG_LEVEL_NORMAL, "GetInfantryModelProfileOfRecord",
-                   "Model %d (type %d): no entry of category %d is of its kind or weapon", modelNumber,
-                   record->idtipo, category);
-    }
-    return chosen >= 0 ? GetInfantryModelProfile(category, chosen) : own;
 }

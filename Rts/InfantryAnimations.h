@@ -30,8 +30,6 @@ struct T_AnimationState {
     std::int32_t timeContext = 0;  // 0 battle unit, 4 campaign figure
 };
 
-struct TF_RTSUnit;
-
 struct T_InfantryModelProfile {
     std::int32_t kind = 0;
     std::int32_t weaponModel = 0;      // 10..15, 0 for none
@@ -118,12 +116,3 @@ int GetIndexInCategory(int modelNumber);
 const T_InfantryModelProfile& GetInfantryModelProfile(int category, int index);
 // The profile of a unit model number.
 const T_InfantryModelProfile& GetInfantryModelProfileOfModel(int modelNumber);
-// The profile kind of a soldier's unit type ("idtipo"); -1 for a type no kind stands for.
-int InfantryProfileKindOfType(int unitType);
-// The profile a soldier of this model and unit record wears: the entry at the model's index when it
-// is of the record's kind and holds his main weapon's figure (or none, a kind with tools); for a
-// type without a kind, when it holds his main weapon. A row numbered past its category's entries,
-// or onto an entry that does not fit, takes the first entry of its category that fits, else of
-// its main weapon, else of its kind; the choice is logged once per model. Without a record: the
-// model's entry.
-const T_InfantryModelProfile& GetInfantryModelProfileOfRecord(int modelNumber, const TF_RTSUnit* record);

@@ -71,7 +71,8 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
         ownFigure = std::make_unique<CSkeletonInfantryFigure>(static_cast<CSkeleton&>(*model));
         figure = ownFigure.get();
     }
-    modelProfile = &GetInfantryModelProfileOfRecord(modelNumber, record);
+    const int category = GetUnitCategory(modelNumber);
+    modelProfile = &GetInfantryModelProfile(category, GetIndexInCategory(modelNumber));
 
     SetPosture(INFANTRY_PS_STANDING);
     requestedPosture = INFANTRY_PS_STANDING;

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Comun/DataFileManager.h"
 #include "Comun/FixedDataManager.h"
-#include "Comun/FixedDataNames.h"
-#include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "LogCapture.h"
 #include "Rts/InfantryAnimations.h"
@@ -270,116 +266,6 @@ TEST_F(InfantryAnimationsTest, ModelNumbersFallInCategoriesAndProfiles) {
     EXPECT_EQ(&GetInfantryModelProfile(-1, 0), &GetInfantryModelProfile(12, 0));
     EXPECT_EQ(GetInfantryModelProfile(0, 14).kind, 0);
     fixed->DropUnitData(315);
-}
-
-// Rows numbered past their nation's entries, or onto another kind's, wear the entry of their kind
-// and main weapon; a row whose entry fits keeps it.
-TEST_F(InfantryAnimationsTest, ARowWearsTheProfileOfItsKindAndWeapon) {
-    CFixedDataManager* fixed = CFixedDataManager::GetInstancePtr();
-    constexpr int kRifle = 0, kSniper = 1, kSmg = 2, kMg = 3, kAntitank = 4, kMortar = 5, kGrenade = 6;
-    struct {
-        int model, type;
-        std::vector<int> weapons;
-        int kind, weaponModel, family;
-    } cases[] = {
-        {0, 0, {kRifle}, 0, 10, 0},                  // its own entry
-        {2, 3, {kSniper}, 3, 12, 0},                 // its own entry
-        {41, 0, {kRifle}, 0, 10, 0},                 // past the entries
-        {11, 12, {kMg}, 11, 13, 5000},               // index 11 is the anti-tank team's
-        {12, 13, {kAntitank}, 12, 14, 8000},         // index 12 is the mortar team's
-        {21, 14, {kMortar}, 13, 15, 6000},
-        {23, 3, {kSniper}, 3, 12, 0},
-        {70, 10, {kSmg, kGrenade}, 2, 11, 900},      // no kind of its own: its main weapon's entry
-        {43, 1, {kRifle, kSmg}, 0, 10, 0},           // no elite entry in this nation: its weapon's
-        {20, 5, {kSmg}, 5, 0, 600},                  // an engineer keeps his tools
-        {96, 9, {}, 0, 0, 0},                        // nothing fits: its own (empty) entry
-    };
-    for (const auto& c : cases) {
-        fixed->DropUnitData(c.model);
-        TF_RTSUnit* row = fixed->CreateUnitData(c.model);
-        ASSERT_NE(row, nullptr);
-        row->idnacion = 0;
-        row->idclase = 0;
-        row->idtipo = c.type;
-        row->narmas = static_cast<int>(c.weapons.size());
-        row->idarma = c.weapons;
-        const T_InfantryModelProfile& p = GetInfantryModelProfileOfRecord(c.model, row);
-        EXPECT_EQ(p.kind, c.kind) << c.model;
-        EXPECT_EQ(p.weaponModel, c.weaponModel) << c.model;
-        EXPECT_EQ(p.animationFamily, c.family) << c.model;
-        fixed->DropUnitData(c.model);
-    }
-    // Without a record, or for a vehicle's row, the model's own entry.
-    EXPECT_EQ(&GetInfantryModelProfileOfRecord(904, nullptr), &GetInfantryModelProfile(10, 4));
-    EXPECT_EQ(InfantryProfileKindOfType(14), 13);
-    EXPECT_EQ(InfantryProfileKindOfType(10), -1);
-    EXPECT_EQ(InfantryProfileKindOfType(23), -1);
-}
-
-TEST_F(InfantryAnimationsTest, ARowWearingAnotherEntryIsLoggedOnce) {
-    testsupport::LogCapture log;
-    CFixedDataManager* fixed = CFixedDataManager::GetInstancePtr();
-    fixed->DropUnitData(97);
-    TF_RTSUnit* row = fixed->CreateUnitData(97);
-    ASSERT_NE(row, nullptr);
-    row->idnacion = 0;
-    row->idclase = 0;
-    row->idtipo = 14;
-    row->narmas = 1;
-    row->idarma = {5};
-    GetInfantryModelProfileOfRecord(97, row);
-    GetInfantryModelProfileOfRecord(97, row);
-    EXPECT_EQ(log.Count("Model 97 (type 14): entry 97 of its category is of another kind; it wears entry 12"), 1u)
-        << log.Text();
-    fixed->DropUnitData(97);
-}
-
-// Every soldier's row of the generated world wears a profile that holds a figure, and an armed
-// one's profile carries his main weapon (engineers and medics hold their tools). The drivers
-// (types 9 and 15) are the exception: no entry of a nation is of their kind, and their figures
-// carry no weapon.
-TEST_F(InfantryAnimationsTest, EveryGeneratedSoldierRowWearsAProfileOfItsWeapon) {
-    const std::string pack = std::string(ZRHAB_GAME_DIR) + "/data_files/tables.dat";
-    std::vector<T_PackEntry> entries;
-    std::string error;
-    ASSERT_TRUE(ListPack(pack.c_str(), nullptr, nullptr, &entries, &error)) << error;
-    testsupport::LogCapture log;  // a fresh working folder for the loose tables
-    int tables = 0;
-    for (const T_PackEntry& entry : entries) {
-        const char* loose = entry.name == "TABLES\\UNITS\\UNITS.XML"       ? "Tables/Units/Units.xml"
-                            : entry.name == "TABLES\\WEAPONS\\WEAPONS.XML" ? "Tables/Weapons/Weapons.xml"
-                                                                            : nullptr;
-        if (!loose) continue;
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(ReadPackEntry(pack.c_str(), nullptr, entry, &bytes, &error)) << error;
-        std::filesystem::create_directories(std::filesystem::path(loose).parent_path());
-        testsupport::WriteFile(loose, std::string(bytes.begin(), bytes.end()));
-        ++tables;
-    }
-    ASSERT_EQ(tables, 2);
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-    ClearLoosePathCache();
-    CFixedDataManager* fixed = CFixedDataManager::GetInstancePtr();
-    const bool loaded = fixed->LoadTables();
-    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(false);
-    ClearLoosePathCache();
-    ASSERT_TRUE(loaded);
-    int soldiers = 0;
-    for (int id = 0; id < 700; ++id) {
-        const TF_RTSUnit* row = fixed->GetUnitData(id);
-        if (!row || row->idclase != 0 || row->idtipo == 9 || row->idtipo == 15) continue;
-        ++soldiers;
-        const T_InfantryModelProfile& p = GetInfantryModelProfileOfRecord(id, row);
-        EXPECT_FALSE(p.kind == 0 && p.weaponModel == 0 && p.animationFamily == 0)
-            << "model " << id << " of type " << row->idtipo << " wears no figure";
-        const int item = row->narmas > 0 ? fixeddata::CarriedWeaponItem(row->idarma[0]) : -1;
-        const bool tools = p.weaponModel == 0 && p.kind == InfantryProfileKindOfType(row->idtipo);
-        if (item > 0 && !tools) EXPECT_EQ(p.weaponModel, item) << "model " << id << " of type " << row->idtipo;
-    }
-    EXPECT_GT(soldiers, 100);
-    // The other tests make the rows they need.
-    for (int id = 0; id < CFixedDataManager::kUnitSlots; ++id) fixed->DropUnitData(id);
-    for (int id = 0; id < CFixedDataManager::kWeaponSlots; ++id) fixed->DropWeaponData(id);
 }
 
 TEST_F(InfantryAnimationsTest, TheShippedTableGivesEveryAnimationItsData) {

@@ -215,16 +215,14 @@ TEST_F(InfantryKindsTest, AMortarCrewInAFidgetGetsUpInsteadOfWalking) {
 TEST_F(InfantryKindsTest, TheMachinegunnerStandsOffHisWindowByNation) {
     EXPECT_FLOAT_EQ(C_RTSMachinegunnerUnit::WindowStandOff(3), 1.1f);
     for (int nation : {0, 1, 2, 4, 5, 6, 7}) EXPECT_FLOAT_EQ(C_RTSMachinegunnerUnit::WindowStandOff(nation), 0.9f);
-    // Outside a building the gun's clips are the soldier's own: those of the machine-gunners'
-    // family, whatever entry his model's number points at.
+    // Outside a building the gun's clips are the soldier's own.
     C_RTSMachinegunnerUnit* gunner = KindsSoldier<C_RTSMachinegunnerUnit>(0, 12);
     ASSERT_NE(gunner, nullptr);
-    ASSERT_EQ(gunner->GetModelProfile()->animationFamily, 5000);
     ASSERT_TRUE(gunner->ChangeAnimation(65, 250));
     figure.played.clear();
     gunner->ChangeAnimation(37, 250);
     ASSERT_FALSE(figure.played.empty());
-    EXPECT_EQ(figure.played.back(), 5037);
+    EXPECT_EQ(figure.played.back(), 37);
 }
 
 }  // namespace

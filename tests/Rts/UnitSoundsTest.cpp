@@ -272,14 +272,8 @@ TEST_F(UnitSoundsTest, ARiflemansBoltAndSpentCaseAreHeardAtTheirFrames) {
         rifleman->ControlFireFrames();
         for (std::size_t i = before; i < shots.played.size(); ++i) heard.emplace_back(frame, shots.played[i].first);
     }
-    // He wears the riflemen's entry: the clip fires at frame 0. Without a target that shot is only
-    // heard (a nation 0 shot, 139..146), then the rifle's handling.
-    ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(heard[0].first, 0);
-    EXPECT_GE(heard[0].second, 139);
-    EXPECT_LE(heard[0].second, 146);
-    const std::vector<std::pair<int, int>> handling(heard.begin() + 1, heard.end());
-    EXPECT_EQ(handling, (std::vector<std::pair<int, int>>{{8, 148}, {20, 149}}));
+    // Without a target the clip fires no shot: only the rifle's handling is heard.
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{8, 148}, {20, 149}}));
     rifleman->SetFigure(nullptr);
     const std::string empty = "<AnimationsData/>";
     CZRInfantry::GetInstancePtr()->LoadFromBuffer(empty.data(), empty.size(), "unit sounds test");
