@@ -167,7 +167,7 @@ TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
         int firstClass;  // clase of weapon 0
         int grenade;     // 1: weapon 1 is a thrown grenade
     } kinds[] = {
-        {"riflemen", 0, kRifle, 0},         {"machine-gunners", 12, kMachineGun, 0}, {"snipers", 3, kRifle, 0},
+        {"riflemen", 0, kRifle, 1},         {"machine-gunners", 12, kMachineGun, 0}, {"snipers", 3, kRifle, 0},
         {"grenadiers", 10, kSubmachineGun, 1}, {"mortar crews", 14, kArtillery, 0}, {"generals", 11, kSubmachineGun, 0},
     };
     for (int nation : {0, 3}) {
@@ -195,11 +195,13 @@ TEST(GameFolderUnits, TheSoldiersOfTwoNationsHaveValidWeaponRows) {
             }
         }
     }
-    // The sniper outranges the rifleman.
+    // The sniper outranges the rifleman and hits harder.
     const int sniper = fixeddata::WeaponTypeByName("WEAPON_TYPE_INFANTRY_SNIPER_RIFLE");
     const int rifle = fixeddata::WeaponTypeByName("WEAPON_TYPE_INFANTRY_RIFLE");
     ASSERT_NE(table->GetWeaponData(sniper), nullptr);
+    ASSERT_NE(table->GetWeaponData(rifle), nullptr);
     EXPECT_GT(table->GetWeaponData(sniper)->maxalcancedisparo, table->GetWeaponData(rifle)->maxalcancedisparo);
+    EXPECT_GT(table->GetWeaponData(sniper)->potenciadisparo, table->GetWeaponData(rifle)->potenciadisparo);
 }
 
 TEST(GameFolderUnits, EveryUnitConstantIsInTheConstantsTable) {
