@@ -9,7 +9,9 @@
 #include "Rts/Ai/FormationLayout.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 #include "Rts/UnitGroup.h"
+#include "Services/Log.h"
 
 namespace AI {
 namespace {
@@ -397,6 +399,10 @@ void Formation::DropUnit(C_RTSBaseUnit* unit) {
 void Formation::SetState(FormationLevel::State state) {
     m_inAssault = state == FormationLevel::ASSAULT;
     if (m_levels->empty()) return;
+    if (state == FormationLevel::BROKEN &&
+        (HasLevelsWithState(FormationLevel::FORMED) || HasLevelsWithState(FormationLevel::ASSAULT)))
+        ZR_LOG(LOG_LEVEL_NORMAL, "AI::Formation::SetState", "Formation %d of army %d breaks up to fight: %d units", m_id,
+               m_army ? m_army->GetId() : -1, GetUnitCount());
     for (FormationLevel& level : *m_levels) level.SetState(state);
 }
 

@@ -49,8 +49,19 @@ public:
     bool RefreshActive(C_RTSTerrainUnit* unit) override { return unit->IsActiveFormationUnit(); }
     bool IsActive(const C_RTSTerrainUnit* unit) const override { return unit->IsActiveFormationUnit(); }
     float GetPathProgress(const C_RTSTerrainUnit* unit) const override { return unit->GetPathProgress(); }
+    // The enemies the unit sees reach as far as its sight; only one some weapon of it reaches at
+    // its distance is in range.
     bool HasEnemyInRange(const C_RTSTerrainUnit* unit) const override {
-        return unit->GetMEC().GetNumEnemiesInRange() > 0;
+        const CRTSMultipleEnemysController& mec = unit->GetMEC();
+        const int weapons = mec.GetNumWeapons();
+        for (int e = 0; e < mec.GetNumEnemiesInRange(); ++e) {
+            const CRTSMultipleEnemysController::MECenemyInRangeData* entry = mec.GetEnemyInRangeData(e);
+            const CRTSBaseObject* enemy = entry ? entry->enemy.Get() : nullptr;
+            if (!enemy) continue;
+            for (int w = 0; w < weapons; ++w)
+                if (unit->GetWeaponMaxRange(w, enemy) >= entry->distance) return true;
+        }
+        return false;
     }
     void SetSlotOffset(C_RTSTerrainUnit* unit, const vector3<float>& offset) override { m_offsets[unit] = offset; }
     vector3<float> GetSlotOffset(const C_RTSTerrainUnit* unit) const override {
