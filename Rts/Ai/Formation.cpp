@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Comun/Geometry.h"
@@ -438,10 +439,24 @@ int Formation::GetType() const { return m_description ? m_description->GetType()
 
 std::uint32_t Formation::GetSupportLevelIndex() const { return m_description ? m_description->GetSupportLevel() : 0; }
 
+// In range of the formation is an enemy within the reach at least half its armed units have: a
+// mortar or a sniper among riflemen, who would see and reach an enemy far sooner, does not break
+// the rows up for a fight the rest cannot take part in.
 bool Formation::HasEnemyInRange() const {
     IFormationUnits* access = FormationServices::Units();
+    std::vector<float> reaches;
+    reaches.reserve(m_units.size());
     for (C_RTSTerrainUnit* unit : m_units) {
-        if (access->HasEnemyInRange(unit)) return true;
+        const float reach = access->GetWeaponReach(unit);
+        if (reach > 0.0f) reaches.push_back(reach);
+    }
+    if (reaches.empty()) return false;
+    const std::size_t half = (reaches.size() - 1) / 2;
+    std::nth_element(reaches.begin(), reaches.begin() + static_cast<std::ptrdiff_t>(half), reaches.end(),
+                     std::greater<float>());
+    const float common = reaches[half];
+    for (C_RTSTerrainUnit* unit : m_units) {
+        if (access->HasEnemyWithin(unit, common)) return true;
     }
     return false;
 }

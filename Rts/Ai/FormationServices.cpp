@@ -1,5 +1,7 @@
 #include "Rts/Ai/FormationServices.h"
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "Comun/FixedDataManager.h"
@@ -49,15 +51,22 @@ public:
     bool RefreshActive(C_RTSTerrainUnit* unit) override { return unit->IsActiveFormationUnit(); }
     bool IsActive(const C_RTSTerrainUnit* unit) const override { return unit->IsActiveFormationUnit(); }
     float GetPathProgress(const C_RTSTerrainUnit* unit) const override { return unit->GetPathProgress(); }
-    // The enemies the unit sees reach as far as its sight; only one some weapon of it reaches at
-    // its distance is in range.
     bool HasEnemyInRange(const C_RTSTerrainUnit* unit) const override {
+        return HasEnemyWithin(unit, std::numeric_limits<float>::infinity());
+    }
+    float GetWeaponReach(const C_RTSTerrainUnit* unit) const override {
+        float reach = 0.0f;
+        for (int w = 0; w < unit->GetMEC().GetNumWeapons(); ++w) reach = std::max(reach, unit->GetWeaponMaxRange(w, nullptr));
+        return reach;
+    }
+    // The enemies the unit sees stand as far as its sight: only one within a weapon's reach counts.
+    bool HasEnemyWithin(const C_RTSTerrainUnit* unit, float reach) const override {
         const CRTSMultipleEnemysController& mec = unit->GetMEC();
         const int weapons = mec.GetNumWeapons();
         for (int e = 0; e < mec.GetNumEnemiesInRange(); ++e) {
             const CRTSMultipleEnemysController::MECenemyInRangeData* entry = mec.GetEnemyInRangeData(e);
             const CRTSBaseObject* enemy = entry ? entry->enemy.Get() : nullptr;
-            if (!enemy) continue;
+            if (!enemy || entry->distance > reach) continue;
             for (int w = 0; w < weapons; ++w)
                 if (unit->GetWeaponMaxRange(w, enemy) >= entry->distance) return true;
         }
