@@ -9,6 +9,7 @@
 #include "Rts/Ai/AIModel.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitNetwork.h"
 
 namespace AI {
 namespace {
@@ -83,7 +84,10 @@ public:
     }
     void LeaveAllGroups(C_RTSTerrainUnit* unit) override { unit->LeaveAllGroups(); }
     void SetOrder(C_RTSTerrainUnit* unit, const Order& order) override { unit->SetOrder(order); }
+    // A network client's units take their goals from the server: a broken formation there does not
+    // let them make their own.
     void SetAutonomous(C_RTSTerrainUnit* unit, bool autonomous) override {
+        if (autonomous && RTSUnitNetwork::IsNetworkGame() && !RTSUnitNetwork::IsServer()) autonomous = false;
         if (UnitAIModel* model = unit->GetAIModel()) model->SetAutonomous(autonomous);
     }
     // Back to what the unit's own model gives it: a player's soldier leaving a formation waits
