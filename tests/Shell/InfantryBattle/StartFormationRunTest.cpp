@@ -231,6 +231,11 @@ T_SfFight SfFight() {
         if (!battle.InBattle()) break;
         for (const auto& [id, before] : shotsBefore)
             if (const C_RTSBaseUnit* unit = objects->GetUnit(id)) shotsNow[id] = unit->GetTimeStamps().GetShotCount();
+        r.ownShots = 0;
+        for (const auto& [id, before] : ownBefore)
+            if (const C_RTSBaseUnit* unit = objects->GetUnit(id)) r.ownShots += unit->GetTimeStamps().GetShotCount() - before;
+        r.enemyLosses = r.members - static_cast<int>(SfGroundUnits(computer->GetId()).size());
+        r.ownLosses = static_cast<int>(soldiers.size()) - static_cast<int>(SfGroundUnits(player->GetId()).size());
         if (const std::vector<AI::Formation*> now = SfFormations(*player, &occupied); now.size() == 1u) {
             const vector3<float> moved = now.front()->GetCentre() - ownCentre;
             r.advanced = (moved.x * way.x + moved.z * way.z) / length;
@@ -243,10 +248,6 @@ T_SfFight SfFight() {
         r.shots += fired;
         if (fired > 0) ++r.shooters;
     }
-    for (const auto& [id, before] : ownBefore)
-        if (const C_RTSBaseUnit* unit = objects->GetUnit(id)) r.ownShots += unit->GetTimeStamps().GetShotCount() - before;
-    r.enemyLosses = r.members - static_cast<int>(SfGroundUnits(computer->GetId()).size());
-    r.ownLosses = static_cast<int>(soldiers.size()) - static_cast<int>(SfGroundUnits(player->GetId()).size());
     if (!battle.InBattle()) return r;
     r.hash = battle.StateHash();
 
