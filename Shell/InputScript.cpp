@@ -44,7 +44,7 @@ constexpr T_KeyName kKeyNames[] = {
     {"INSERT", VK_INSERT},     {"DELETE", VK_DELETE},   {"HOME", VK_HOME},        {"END", VK_END},
     {"PRIOR", VK_PRIOR},       {"PAGEUP", VK_PRIOR},    {"NEXT", VK_NEXT},        {"PAGEDOWN", VK_NEXT},
     {"SHIFT", VK_SHIFT},       {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},     {"MENU", VK_MENU},
-    {"ALT", VK_MENU},          {"LSHIFT", VK_LSHIFT},   {"RSHIFT", VK_RSHIFT},    {"LCONTROL", VK_LCONTROL},
+    {"ALT", VK_LMENU},         {"LSHIFT", VK_LSHIFT},   {"RSHIFT", VK_RSHIFT},    {"LCONTROL", VK_LCONTROL},
     {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},     {"RMENU", VK_RMENU},      {"PAUSE", VK_PAUSE},
     {"CAPITAL", VK_CAPITAL},   {"SNAPSHOT", VK_SNAPSHOT}, {"NUMLOCK", VK_NUMLOCK}, {"SCROLL", VK_SCROLL},
     {"MULTIPLY", VK_MULTIPLY}, {"ADD", VK_ADD},         {"SUBTRACT", VK_SUBTRACT}, {"DECIMAL", VK_DECIMAL},
@@ -700,26 +700,42 @@ void CInputScript::PostButton(UINT msg, POINT pixels) {
     m_host->Post(msg, m_buttons, MAKELPARAM(Word(pixels.x), Word(pixels.y)));
 }
 
+namespace {
+// A side's Shift, Ctrl or Alt is held as that side's key, as a keyboard's is; its messages carry
+// the code of either side, as the keyboard's do.
+WPARAM MessageKey(int vk) {
+    switch (vk) {
+        case VK_LSHIFT:
+        case VK_RSHIFT: return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL: return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU: return VK_MENU;
+        default: return static_cast<WPARAM>(vk);
+    }
+}
+}  // namespace
+
 bool CInputScript::Run(const T_ScriptCommand& command) {
     // Key-up messages carry the previous-state and transition bits, as the keyboard's do.
     constexpr LPARAM kKeyUpBits = static_cast<LPARAM>(0xC0000001u);
     switch (command.op) {
         case E_ScriptOp::KeyDown:
             m_host->HoldKey(command.key, true);
-            m_host->Post(WM_KEYDOWN, static_cast<WPARAM>(command.key), 1);
+            m_host->Post(WM_KEYDOWN, MessageKey(command.key), 1);
             return true;
         case E_ScriptOp::KeyUp:
             m_host->HoldKey(command.key, false);
-            m_host->Post(WM_KEYUP, static_cast<WPARAM>(command.key), kKeyUpBits);
+            m_host->Post(WM_KEYUP, MessageKey(command.key), kKeyUpBits);
             return true;
         case E_ScriptOp::Key:
             if (m_heldTurns == 0) {
                 m_host->HoldKey(command.key, true);
-                m_host->Post(WM_KEYDOWN, static_cast<WPARAM>(command.key), 1);
+                m_host->Post(WM_KEYDOWN, MessageKey(command.key), 1);
             }
             if (m_heldTurns++ < kHoldTurns) return false;
             m_host->HoldKey(command.key, false);
-            m_host->Post(WM_KEYUP, static_cast<WPARAM>(command.key), kKeyUpBits);
+            m_host->Post(WM_KEYUP, MessageKey(command.key), kKeyUpBits);
             return true;
         case E_ScriptOp::Type:
             for (const char c : Platform::Utf8ToWindows1252(command.text))

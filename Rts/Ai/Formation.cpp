@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Comun/Geometry.h"
@@ -9,7 +10,9 @@
 #include "Rts/Ai/FormationLayout.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 #include "Rts/UnitGroup.h"
+#include "Services/Log.h"
 
 namespace AI {
 namespace {
@@ -397,6 +400,10 @@ void Formation::DropUnit(C_RTSBaseUnit* unit) {
 void Formation::SetState(FormationLevel::State state) {
     m_inAssault = state == FormationLevel::ASSAULT;
     if (m_levels->empty()) return;
+    if (state == FormationLevel::BROKEN &&
+        (HasLevelsWithState(FormationLevel::FORMED) || HasLevelsWithState(FormationLevel::ASSAULT)))
+        ZR_LOG(LOG_LEVEL_NORMAL, "AI::Formation::SetState", "Formation %d of army %d breaks up to fight: %d units", m_id,
+               m_army ? m_army->GetId() : -1, GetUnitCount());
     for (FormationLevel& level : *m_levels) level.SetState(state);
 }
 
@@ -432,10 +439,24 @@ int Formation::GetType() const { return m_description ? m_description->GetType()
 
 std::uint32_t Formation::GetSupportLevelIndex() const { return m_description ? m_description->GetSupportLevel() : 0; }
 
+// In range of the formation is an enemy within the reach at least half its armed units have: a
+// mortar or a sniper among riflemen, who would see and reach an enemy far sooner, does not break
+// the rows up for a fight the rest cannot take part in.
 bool Formation::HasEnemyInRange() const {
     IFormationUnits* access = FormationServices::Units();
+    std::vector<float> reaches;
+    reaches.reserve(m_units.size());
     for (C_RTSTerrainUnit* unit : m_units) {
-        if (access->HasEnemyInRange(unit)) return true;
+        const float reach = access->GetWeaponReach(unit);
+        if (reach > 0.0f) reaches.push_back(reach);
+    }
+    if (reaches.empty()) return false;
+    const std::size_t half = (reaches.size() - 1) / 2;
+    std::nth_element(reaches.begin(), reaches.begin() + static_cast<std::ptrdiff_t>(half), reaches.end(),
+                     std::greater<float>());
+    const float common = reaches[half];
+    for (C_RTSTerrainUnit* unit : m_units) {
+        if (access->HasEnemyWithin(unit, common)) return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "Rts/Ai/FormationServices.h"
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "Comun/FixedDataManager.h"
@@ -7,6 +9,7 @@
 #include "Rts/Ai/AIModel.h"
 #include "Rts/BattleUnits.h"
 #include "Rts/TerrainUnit.h"
+#include "Rts/UnitNetwork.h"
 
 namespace AI {
 namespace {
@@ -50,7 +53,25 @@ public:
     bool IsActive(const C_RTSTerrainUnit* unit) const override { return unit->IsActiveFormationUnit(); }
     float GetPathProgress(const C_RTSTerrainUnit* unit) const override { return unit->GetPathProgress(); }
     bool HasEnemyInRange(const C_RTSTerrainUnit* unit) const override {
-        return unit->GetMEC().GetNumEnemiesInRange() > 0;
+        return HasEnemyWithin(unit, std::numeric_limits<float>::infinity());
+    }
+    float GetWeaponReach(const C_RTSTerrainUnit* unit) const override {
+        float reach = 0.0f;
+        for (int w = 0; w < unit->GetMEC().GetNumWeapons(); ++w) reach = std::max(reach, unit->GetWeaponMaxRange(w, nullptr));
+        return reach;
+    }
+    // The enemies the unit sees stand as far as its sight: only one within a weapon's reach counts.
+    bool HasEnemyWithin(const C_RTSTerrainUnit* unit, float reach) const override {
+        const CRTSMultipleEnemysController& mec = unit->GetMEC();
+        const int weapons = mec.GetNumWeapons();
+        for (int e = 0; e < mec.GetNumEnemiesInRange(); ++e) {
+            const CRTSMultipleEnemysController::MECenemyInRangeData* entry = mec.GetEnemyInRangeData(e);
+            const CRTSBaseObject* enemy = entry ? entry->enemy.Get() : nullptr;
+            if (!enemy || entry->distance > reach) continue;
+            for (int w = 0; w < weapons; ++w)
+                if (unit->GetWeaponMaxRange(w, enemy) >= entry->distance) return true;
+        }
+        return false;
     }
     void SetSlotOffset(C_RTSTerrainUnit* unit, const vector3<float>& offset) override { m_offsets[unit] = offset; }
     vector3<float> GetSlotOffset(const C_RTSTerrainUnit* unit) const override {
@@ -63,7 +84,10 @@ public:
     }
     void LeaveAllGroups(C_RTSTerrainUnit* unit) override { unit->LeaveAllGroups(); }
     void SetOrder(C_RTSTerrainUnit* unit, const Order& order) override { unit->SetOrder(order); }
+    // A network client's units take their goals from the server: a broken formation there does not
+    // let them make their own.
     void SetAutonomous(C_RTSTerrainUnit* unit, bool autonomous) override {
+        if (autonomous && RTSUnitNetwork::IsNetworkGame() && !RTSUnitNetwork::IsServer()) autonomous = false;
         if (UnitAIModel* model = unit->GetAIModel()) model->SetAutonomous(autonomous);
     }
     // Back to what the unit's own model gives it: a player's soldier leaving a formation waits

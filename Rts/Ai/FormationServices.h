@@ -60,6 +60,16 @@ public:
     // Progress along its path, 0..1.
     virtual float GetPathProgress(const C_RTSTerrainUnit* unit) const = 0;
     virtual bool HasEnemyInRange(const C_RTSTerrainUnit* unit) const = 0;
+    // How far the unit's weapons reach, metres; 0 for an unarmed unit.
+    virtual float GetWeaponReach(const C_RTSTerrainUnit* unit) const {
+        (void)unit;
+        return 1.0f;
+    }
+    // An enemy the unit sees is within the reach and within a weapon's reach of it.
+    virtual bool HasEnemyWithin(const C_RTSTerrainUnit* unit, float reach) const {
+        (void)reach;
+        return HasEnemyInRange(unit);
+    }
     virtual void SetSlotOffset(C_RTSTerrainUnit* unit, const vector3<float>& offset) = 0;
     virtual vector3<float> GetSlotOffset(const C_RTSTerrainUnit* unit) const = 0;
     // The unit's formation and level; null and -1 when it leaves.

@@ -435,6 +435,7 @@ void FormationDeny(int type) {
 // The filters are the class's; a model's script may ask through itself.
 void FormationModelAccept(FormationAIModel&, int type) { FormationAccept(type); }
 void FormationModelDeny(FormationAIModel&, int type) { FormationDeny(type); }
+int FormationOrderCount(const FormationAIModel& m) { return static_cast<int>(m.GetOrderCount()); }
 
 }  // namespace
 
@@ -460,6 +461,7 @@ void RegisterGroupAIModelScriptBindings(lua_State* state) {
             .def("IsStoppedToAttack", &FormationAIModel::IsStoppedToAttack)
             .def("SetStoppedToAttack", &FormationAIModel::SetStoppedToAttack)
             .def("HasPoppedGoalInThisUpdate", &FormationAIModel::HasPoppedGoalInThisUpdate)
+            .def("GetOrderCount", &FormationOrderCount)
             .def("AcceptEvent", &FormationModelAccept)
             .def("DenyEvent", &FormationModelDeny)
             .scope[

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Rts/Interface/ActionManager.h"
+#include "Services/Log.h"
 #include "Rts/Interface/InterfaceActions.h"
 #include "Rts/Interface/PointerState.h"
 
@@ -370,6 +371,8 @@ bool CRTSInterfaceActionMakeFormation::ExecuteAction() {
         static const int kCursors[3] = {17, 25, 33};
         if (m_formationType >= 0 && m_formationType < 3) world.SetCursor(kCursors[m_formationType]);
         if (m_typeSelected) {
+            ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionMakeFormation::ExecuteAction",
+                   "The player breaks up his formation of type %d", m_formationType);
             world.BreakFormation(m_formationType);
             Release();
             return true;
@@ -401,6 +404,8 @@ bool CRTSInterfaceActionMakeFormation::ExecuteAction() {
         return false;
     }
     if (pointer.secondaryReleased && !pointer.pointerOverInterface) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionMakeFormation::ExecuteAction",
+               "The player forms %d units into a formation of type %d", world.GetSelectionUnitCount(), m_formationType);
         if (world.HasFormationPreview()) {
             world.CommitFormationPreview();
         } else {

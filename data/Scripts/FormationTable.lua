@@ -1,13 +1,15 @@
 -- The formation's behaviour ("formation" and "aiModel" are set while it runs). A formation forms
 -- its rows, marches them to a point (facing the heading the order gives, else keeping its own),
 -- teleports or falls back as a whole; every other order goes to all its units as it is. A march
--- ends once every unit that set out has arrived or found no way. A computer's formation at rest
--- that has an enemy in reach breaks up so that its units fight.
+-- ends once every unit that set out has arrived or found no way. A formation with an enemy in its
+-- weapons' reach, at rest, forming or marching, a player's as a computer's, breaks up so that its
+-- units fight.
 
 local G = GroupTables
 local Constant = G.Constant
 
 local ORDER_FORM = Constant(Order, "FORM", 9)
+local ORDER_STOP = Constant(Order, "STOP", 10)
 
 local GOAL_TACTICAL_GROUP_RETREAT = Constant(Goal, "TACTICAL_GROUP_RETREAT", 9)
 local GOAL_FORM = Constant(Goal, "FORM", 17)
@@ -28,18 +30,31 @@ local MARCHES = {
 	[GOAL_TACTICAL_GROUP_RETREAT] = true,
 }
 
+-- Goals that an enemy in reach ends.
+local BREAKS_OFF = {
+	[GOAL_FORM] = true,
+	[GOAL_GOTO_FORMATION_POS] = true,
+}
+
 FormationTable = {}
 
 function FormationTable.EventHandler()
 	local t = event.type
 	if t == EVENT_FORMATION_STATE_TIME_OUT then
-		-- Enemies in reach of a formation at rest: its rows break up and every unit fights on its
-		-- own (fires, takes cover, goes after the enemy). The next march forms them up again. A
-		-- player's formation waits for his orders, as his soldiers do.
-		if goal == nil and not aiModel:IsStoppedToAttack() and not formation:IsPC() then
-			formation:SetState(LEVEL_BROKEN)
-			aiModel:SetStoppedToAttack(true)
+		-- Enemies in reach: the rows break up and every unit fights on its own (fires, takes cover,
+		-- goes after the enemy), the player's soldiers too. A march or forming up ends where the
+		-- units stand, with the marches queued after it: they led to this enemy. A retreat and a
+		-- teleport go on. The next order forms the rows up again.
+		if aiModel:IsStoppedToAttack() then return end
+		if goal ~= nil and not BREAKS_OFF[goal.type] then return end
+		if goal ~= nil then
+			aiModel:ClearUnitsMoving()
+			aiModel:ClearGoals()
+			while aiModel:GetOrderCount() > 0 do aiModel:RemoveOrder() end
+			aiModel:SendOrderToUnits(Order(ORDER_STOP))
 		end
+		formation:SetState(LEVEL_BROKEN)
+		aiModel:SetStoppedToAttack(true)
 		return
 	end
 	if goal == nil or not MARCHES[goal.type] then return end

@@ -593,7 +593,30 @@ function R.Build()
 			PushOwnGoalOn(Goal.APPROACH_ENEMY, goal.object, goal.number)
 			return
 		end
+		if goal.type == Goal.ATTACK_POS and goal.fromOrder then
+			R.ApproachPos(self)
+			return
+		end
 		if IsAttackGoal(goal.type) and not goal.fromOrder then aiModel:PopGoal() end
+	end
+
+	-- A point ordered to be fired at beyond the weapon's reach, or out of the line of fire: the unit
+	-- walks on it, to within nine tenths of the reach (closer by the given share of the way when
+	-- something stands between), then fires.
+	local APPROACH_POS_LEAST_STEP = 10.0
+	function R.ApproachPos(self, share)
+		if not unit:IsMoveActivated() or unit:IsMoving() or not HasPosition(goal.pos3D) then return false end
+		local w = goal.number
+		if w == nil or w ~= w or w < 0 or w >= unit:GetWeaponCount() then w = 0 end
+		w = math.floor(w)
+		local reach = unit:GetWeaponMaxRange(w) * 0.9
+		local at, p = unit:GetPos(), goal.pos3D
+		local d = FlatDistance(at, p)
+		if reach <= 0 then return false end
+		local keep = math.min(reach, share and d * (1 - share) or d)
+		if d - keep < APPROACH_POS_LEAST_STEP then return false end
+		local k = keep / d
+		return Walk(Vector3(p.x + (at.x - p.x) * k, at.y, p.z + (at.z - p.z) * k), false)
 	end
 
 	E[Event.ENEMY_IN_RANGE] = function(self)
@@ -607,6 +630,10 @@ function R.Build()
 	E[Event.CANT_SHOOT] = function(self)
 		-- Behind cover he waits for the enemy to show.
 		if R.AtCover() then return end
+		if TopIs(Goal.ATTACK_POS) and goal.fromOrder then
+			R.ApproachPos(self, 0.3)
+			return
+		end
 		-- A target nearer than the main weapon's least range: chasing it only comes nearer.
 		local target = TopIs(Goal.ATTACK_UNIT) and TargetUnit(goal.object) or nil
 		if target ~= nil and not goal.fromOrder and goal.number == 0 and

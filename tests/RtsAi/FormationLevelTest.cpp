@@ -213,4 +213,45 @@ TEST(FormationTest, FormsLevelsTakesUnitsAndRebuildsAfterARemoval) {
     AI::FormationInfoManager::ReleaseInstance();
 }
 
+// An enemy is in the formation's range when it stands within the reach at least half its armed
+// units have: a mortar among riflemen that sees an enemy far off does not count.
+TEST(FormationTest, AnEnemyIsInRangeWithinTheReachHalfTheArmedUnitsHave) {
+    FakeUnits units;
+    formationtest::RecordingModels models;
+    formationtest::RecordingPaths paths;
+    AI::FormationInfoManager* manager = AI::FormationInfoManager::GetInstance();
+    manager->FillNameTables();
+    ASSERT_TRUE(manager->ParseText(R"(<Formations><Formation Name="N" Type="NEUTRAL" InRowDistanceFactor="2"
+        BetweenRowsDistanceFactor="1" UnitsPerRowRatio="2"><FormationLevel>
+        <AllowedType Type="TYPE_INFANTRY_REGULAR"/></FormationLevel></Formation></Formations>)", "t"));
+    struct Member {
+        float reach, enemyAt;
+    };
+    const struct {
+        const char* what;
+        std::vector<Member> members;
+        bool inRange;
+    } cases[] = {
+        {"riflemen, no enemy seen", {{300, -1}, {300, -1}, {300, -1}}, false},
+        {"a mortar among riflemen sees one far off", {{300, -1}, {300, -1}, {300, -1}, {300, -1}, {1200, 800}}, false},
+        {"a rifleman has one in reach", {{300, -1}, {300, 250}, {300, -1}, {300, -1}, {1200, 800}}, true},
+        {"one just beyond the riflemen's reach", {{300, 301}, {300, -1}, {300, -1}}, false},
+        {"half the armed units are mortars", {{1200, 800}, {1200, -1}, {300, -1}, {300, -1}}, true},
+        {"unarmed units only", {{0, 5}, {0, 5}}, false},
+        {"the unarmed do not lower the reach", {{0, -1}, {0, -1}, {0, -1}, {500, 450}, {500, -1}}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<C_RTSTerrainUnit*> group;
+        for (const Member& m : c.members) {
+            FakeUnit unit;
+            unit.reach = m.reach;
+            unit.enemyAt = m.enemyAt;
+            group.push_back(units.Add(unit));
+        }
+        AI::Formation formation(1, nullptr, AI::FormationInfo::NEUTRAL, {50, 0, 50}, {0, 0, 1}, group);
+        ASSERT_EQ(formation.GetUnitCount(), static_cast<int>(c.members.size())) << c.what;
+        EXPECT_EQ(formation.HasEnemyInRange(), c.inRange) << c.what;
+    }
+}
+
 }  // namespace

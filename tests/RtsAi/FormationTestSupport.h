@@ -21,6 +21,8 @@ struct FakeUnit {
     int stance = -1, level = -1, groupsLeft = 0;
     IRTSFormation* formation = nullptr;
     vector3<float> offset{};
+    // How far its weapons reach (0: unarmed) and how far the nearest enemy it sees stands (-1: none).
+    float reach = 0.0f, enemyAt = -1.0f;
     std::vector<AI::Order> orders;
 };
 
@@ -47,6 +49,11 @@ public:
     bool IsActive(const C_RTSTerrainUnit* u) const override { return Of(u).active; }
     float GetPathProgress(const C_RTSTerrainUnit* u) const override { return Of(u).progress; }
     bool HasEnemyInRange(const C_RTSTerrainUnit* u) const override { return Of(u).enemy; }
+    float GetWeaponReach(const C_RTSTerrainUnit* u) const override { return Of(u).reach; }
+    bool HasEnemyWithin(const C_RTSTerrainUnit* u, float reach) const override {
+        const FakeUnit& f = Of(u);
+        return f.enemyAt >= 0.0f && f.enemyAt <= reach && f.enemyAt <= f.reach;
+    }
     void SetSlotOffset(C_RTSTerrainUnit* u, const vector3<float>& o) override { Of(u).offset = o; }
     vector3<float> GetSlotOffset(const C_RTSTerrainUnit* u) const override { return Of(u).offset; }
     void SetFormation(C_RTSTerrainUnit* u, IRTSFormation* f, std::int32_t level) override {

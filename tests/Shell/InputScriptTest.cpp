@@ -273,7 +273,7 @@ TEST(InputScriptGrammar, KeyNamesAreTheVirtualKeys) {
         {"f10", VK_F10},    {"F12", VK_F12},    {"ESCAPE", VK_ESCAPE}, {"Esc", VK_ESCAPE},   {"RETURN", VK_RETURN},
         {"SPACE", VK_SPACE}, {"TAB", VK_TAB},   {"BACK", VK_BACK},    {"LEFT", VK_LEFT},    {"RIGHT", VK_RIGHT},
         {"UP", VK_UP},      {"DOWN", VK_DOWN},  {"DELETE", VK_DELETE}, {"HOME", VK_HOME},   {"END", VK_END},
-        {"SHIFT", VK_SHIFT}, {"CONTROL", VK_CONTROL}, {"ALT", VK_MENU}, {"PAGEDOWN", VK_NEXT},
+        {"SHIFT", VK_SHIFT}, {"CONTROL", VK_CONTROL}, {"ALT", VK_LMENU}, {"PAGEDOWN", VK_NEXT},
         {"", 0},            {"F13", 0},         {"AA", 0},            {"!", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptKeyCode(c.name), c.vk) << c.name;

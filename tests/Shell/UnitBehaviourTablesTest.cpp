@@ -231,6 +231,44 @@ TEST_F(UnitBehaviourTablesBattleTest, AnOrderedAttackTakesTheWeaponItsNumberName
     }
 }
 
+// A point ordered to be fired at beyond the rifle's reach: the soldier walks on it to within nine
+// tenths of the reach, keeping the order, and takes it up there; within reach he does not walk.
+TEST_F(UnitBehaviourTablesBattleTest, AnOrderedPointBeyondTheWeaponsReachIsWalkedOnUntilInReach) {
+    RifleAndGrenade weapons;
+    const struct {
+        float x;      // of the point, the soldier standing at 10.5
+        bool walks;
+    } cases[] = {{90.5f, true}, {40.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "point at x " << c.x);
+        C_RTSInfantryUnit* soldier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle});
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(soldier->GetAIModel());
+        ASSERT_NE(model, nullptr);
+        AI::Order attack(AI::Order::ATTACK_POS);
+        attack.pos3D = {c.x, 0.0f, 10.5f};
+        attack.number = 0.0f;
+        soldier->SetOrder(attack);
+        model->Update(false);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::ATTACK_POS);
+        soldier->PostEvent(AI::Event(AI::Event::ENEMY_OUT_OF_RANGE, soldier));
+        model->Update(false);
+        if (!c.walks) {
+            EXPECT_EQ(model->GetCurrentGoalType(), AI::Goal::ATTACK_POS);
+            continue;
+        }
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::GOTO_POS);
+        EXPECT_FALSE(model->GetTopGoal()->fromOrder);
+        EXPECT_NEAR(model->GetTopGoal()->pos3D.x, c.x - 0.9f * soldier->GetWeaponMaxRange(0, nullptr), 0.01f);
+        EXPECT_EQ(model->GetOrderCount(), 1u) << "the order stays";
+        soldier->PostEvent(AI::Event(AI::Event::AT_DEST, soldier));
+        model->Update(false);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::ATTACK_POS);
+        EXPECT_TRUE(model->GetTopGoal()->fromOrder);
+    }
+}
+
 // A stop order halts a soldier also when no goal holds his walk (a walk asked of him directly), as
 // a wounded man must stand for the medic sent to him.
 TEST_F(UnitBehaviourTablesBattleTest, AStopOrderHaltsAWalkNoGoalHolds) {

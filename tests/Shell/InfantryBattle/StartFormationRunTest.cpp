@@ -1,7 +1,7 @@
 // The two companies of a battle on map 0, headless, through the game's start-up functions: each
 // side is placed at its start as one formation of all its ground units, on free ground and facing
-// the enemy; once the deployment has begun, a formation the player makes marches on the enemy, who
-// fires at it, the same way in two runs.
+// the enemy; once the deployment has begun, a formation the player makes marches on the enemy until
+// an enemy is in its weapons' reach, breaks up there and fights, the same way in two runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +148,10 @@ struct T_SfFight {
     int members = 0;         // the computer's soldiers at the start
     int shooters = 0;        // of them, those who fired
     std::uint32_t shots = 0;
+    std::uint32_t ownShots = 0;  // the player's soldiers' shots
+    int enemyLosses = 0;
+    int ownLosses = 0;
+    bool brokeUp = false;    // the player's formation's rows broke up to fight
     std::uint64_t hash = 0;
     int brokenFormations = -1;  // the player's formations after the formation's key was struck again
     int selectedAfterBreak = 0; // his soldiers still selected then
@@ -209,7 +213,8 @@ T_SfFight SfFight() {
     }
     r.formed = static_cast<int>(formed.front()->GetUnits().size());
 
-    std::map<int, std::uint32_t> shotsBefore, shotsNow;
+    std::map<int, std::uint32_t> shotsBefore, shotsNow, ownBefore;
+    for (const C_RTSTerrainUnit* unit : soldiers) ownBefore[unit->GetId()] = unit->GetTimeStamps().GetShotCount();
     for (const C_RTSTerrainUnit* unit : enemies) shotsBefore[unit->GetId()] = unit->GetTimeStamps().GetShotCount();
     r.members = static_cast<int>(enemies.size());
 
@@ -226,9 +231,15 @@ T_SfFight SfFight() {
         if (!battle.InBattle()) break;
         for (const auto& [id, before] : shotsBefore)
             if (const C_RTSBaseUnit* unit = objects->GetUnit(id)) shotsNow[id] = unit->GetTimeStamps().GetShotCount();
+        r.ownShots = 0;
+        for (const auto& [id, before] : ownBefore)
+            if (const C_RTSBaseUnit* unit = objects->GetUnit(id)) r.ownShots += unit->GetTimeStamps().GetShotCount() - before;
+        r.enemyLosses = r.members - static_cast<int>(SfGroundUnits(computer->GetId()).size());
+        r.ownLosses = static_cast<int>(soldiers.size()) - static_cast<int>(SfGroundUnits(player->GetId()).size());
         if (const std::vector<AI::Formation*> now = SfFormations(*player, &occupied); now.size() == 1u) {
             const vector3<float> moved = now.front()->GetCentre() - ownCentre;
             r.advanced = (moved.x * way.x + moved.z * way.z) / length;
+            r.brokeUp = r.brokeUp || now.front()->HasLevelsWithState(AI::FormationLevel::BROKEN);
         }
     }
     for (const auto& [id, before] : shotsBefore) {
@@ -254,15 +265,18 @@ T_SfFight SfFight() {
     return r;
 }
 
-TEST(StartFormationRunTest, AFormationThatMeetsTheEnemyFiresAtItAndTwoRunsAgree) {
+TEST(StartFormationRunTest, AFormationThatMeetsTheEnemyBreaksUpToFightAndTwoRunsAgree) {
     const T_SfFight first = SfFight();
     ASSERT_TRUE(first.error.empty()) << first.error;
-    std::printf("formation of %d came %.0f m on; %d of the %d enemies fired %u shots\n", first.formed, first.advanced,
-                first.shooters, first.members, first.shots);
+    std::printf("formation of %d came %.0f m on and fired %u shots, %d fell; %d of the %d enemies fired %u shots, %d "
+                "fell\n",
+                first.formed, first.advanced, first.ownShots, first.ownLosses, first.shooters, first.members,
+                first.shots, first.enemyLosses);
     EXPECT_GE(first.formed, 2);
-    EXPECT_GT(first.advanced, 100.0f) << "the player's formation marches on the enemy";
-    EXPECT_GE(first.shooters, first.members / 2) << "the enemies the formation met fired at it";
-    EXPECT_GT(first.shots, 0u);
+    EXPECT_GT(first.advanced, 0.0f) << "the player's formation marches on the enemy";
+    EXPECT_TRUE(first.brokeUp) << "an enemy in reach breaks the player's formation up";
+    EXPECT_GT(first.ownShots, 0u) << "its soldiers fight";
+    EXPECT_GT(first.enemyLosses, 0);
     EXPECT_EQ(first.brokenFormations, 0) << "the formation's key broke it up";
     EXPECT_GT(first.selectedAfterBreak, 1) << "its soldiers stay selected on their own";
     const T_SfFight second = SfFight();
@@ -272,6 +286,7 @@ TEST(StartFormationRunTest, AFormationThatMeetsTheEnemyFiresAtItAndTwoRunsAgree)
     EXPECT_EQ(second.advanced, first.advanced);
     EXPECT_EQ(second.shots, first.shots);
     EXPECT_EQ(second.shooters, first.shooters);
+    EXPECT_EQ(second.ownShots, first.ownShots);
 }
 
 }  // namespace
