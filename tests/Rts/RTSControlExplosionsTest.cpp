@@ -218,6 +218,7 @@ TEST_F(ExplosionsTest, KillsGiveTwentyFiveAndAThirdOfThatForInfantry) {
     BlastSoldier* attacker = AddUnit(1, UNIT_CLASS_INFANTRY, 5.5f, 5.5f);
     records.back()->narmas = 1;
     records.back()->idarma = {kWeapon};
+    attacker->GetMEC().Init(attacker);  // the weapon came after the unit's set-up
     const struct {
         const char* name;
         int army, unitClass;
