@@ -1,11 +1,13 @@
 #include "Rts/BattleObjectsFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Geometry.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Rts/MapPointsManager.h"
@@ -80,12 +82,24 @@ T_ObjectGroupingOptions T_ObjectGroupingOptions::FromConfig(int gridX, int gridZ
     options.loadUnits = loadUnits;
     options.loadOnlyBridges = config->LOAD_ONLY_BRIDGES;
     options.renderExteriorObjects = config->RENDER_OBJETOS_EXTERIORES;
-    options.bando = config->BANDO;
+    std::vector<int> nations;
+    for (const CMANRTSBattleData::CNationData& entry : CMANRTSBattleData::GetInstancePtr()->GetNationEntries())
+        nations.push_back(entry.nation);
+    options.bando = ShipNationGroup(config->BANDO, nations);
+    if (options.bando != config->BANDO)
+        ZR_LOG(LOG_LEVEL_NORMAL, kLoadSource, "BANDO %d no lucha en esta batalla: los barcos del mapa son de la nacion %d",
+               config->BANDO, options.bando);
     options.numberOfUnits = config->NUMBER_OF_UNITS;
     options.gridX = gridX;
     options.gridZ = gridZ;
     options.units = FixedDataUnitLookup();
     return options;
+}
+
+int ShipNationGroup(int bando, const std::vector<int>& battleNations) {
+    if (battleNations.empty() || std::find(battleNations.begin(), battleNations.end(), bando) != battleNations.end())
+        return bando;
+    return battleNations.front();
 }
 
 T_ObjectGroups GroupObjectLines(const std::vector<T_ObjectLine>& lines, const T_ObjectGroupingOptions& options) {

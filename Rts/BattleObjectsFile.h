@@ -88,6 +88,11 @@ struct T_ObjectGroups {
     int droppedOutside = 0;  // scenario objects outside the grid, dropped
 };
 
+// The nation whose group takes the file's ships: the configured side when it fights in the battle
+// (or the battle names no nations yet), else the battle's first nation, so that the map's ships
+// never sail for an army the battle does not have.
+int ShipNationGroup(int bando, const std::vector<int>& battleNations);
+
 // Sorts the lines into groups, each in file order; a unit line stands once per copy.
 T_ObjectGroups GroupObjectLines(const std::vector<T_ObjectLine>& lines, const T_ObjectGroupingOptions& options);
 
