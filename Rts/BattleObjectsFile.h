@@ -70,6 +70,7 @@ struct T_ObjectGroupingOptions {
     bool loadOnlyBridges = false;    // keep only lines whose model is a bridge element
     bool renderExteriorObjects = false;  // scenario objects outside the grid are kept (landscape)
     int bando = 0;                   // the group of naval units
+    int configuredBando = -1;        // BANDO as configured (logged when the ships go elsewhere)
     float numberOfUnits = 1.0f;      // battle size factor
     int gridX = 0, gridZ = 0;        // the map's cell grid
     UnitModelLookup units;           // empty: FixedDataUnitLookup()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -221,6 +222,8 @@ struct CombinedBattle::Impl {
     // Tallies' memory: each unit's recorded shots, life and what was seen of it.
     std::unordered_map<int, std::uint32_t> shots;
     std::unordered_map<int, float> life;
+    std::set<int> lostAboard;
+    std::map<int, int> riderTruck;
     std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed;
     std::vector<const void*> slotObjects;
     std::size_t eventsSeen = 0;
@@ -564,8 +567,12 @@ void CombinedBattle::PressOnUnderTestOrders() {
                 // is left behind after a while.
                 bool loaded = true;
                 if (plan.gun >= 0) {
+                    // Hooked, and the loading goal over: an order given while it still ends
+                    // would meet its last events.
                     const C_RTSBaseUnit* gun = truck->GetHookedGun();
-                    loaded = gun && gun->GetId() == plan.gun && !truck->IsHooking();
+                    const AI::Goal* top = truck->GetAIModel() ? truck->GetAIModel()->GetTopGoal() : nullptr;
+                    loaded = gun && gun->GetId() == plan.gun && !truck->IsHooking() &&
+                             !(top && top->type == AI::Goal::LOAD_CANNON);
                     if (!loaded && plan.calls % kCombinedRetryCalls == 0 && CombinedIdle(*truck))
                         CombinedOrderOn(*truck, AI::Order::LOAD_CANNON, objects->GetUnit(plan.gun));
                 } else {
@@ -731,8 +738,13 @@ void CombinedBattle::ObserveKinds() {
             const C_RTSBaseUnit* transport = unit->GetTransportId() >= 0 ? objects->GetUnit(unit->GetTransportId()) : nullptr;
             if (transport && KindOfUnit(*transport) == KIND_TRUCK) {
                 s.aboardTruck.insert(id);
+                s.riderTruck[id] = transport->GetId();
             } else if (s.aboardTruck.count(id) && alive && unit->IsOnMap()) {
                 s.offTruck.insert(id);
+            } else if (s.aboardTruck.count(id) && !alive && !s.offTruck.count(id)) {
+                // Never off his truck: he died with it when it was destroyed under him.
+                const C_RTSBaseUnit* truck = objects->GetUnit(s.riderTruck[id]);
+                if (!truck || truck->IsDestroyed()) s.lostAboard.insert(id);
             }
         }
     }
@@ -740,6 +752,7 @@ void CombinedBattle::ObserveKinds() {
     m_kinds.paratroopersLanded = static_cast<int>(s.landedParatroopers.size());
     m_kinds.soldiersAboardTrucks = static_cast<int>(s.aboardTruck.size());
     m_kinds.soldiersOffTrucks = static_cast<int>(s.offTruck.size());
+    m_kinds.soldiersLostAboard = static_cast<int>(s.lostAboard.size());
     m_kinds.healed = static_cast<int>(s.healed.size());
 }
 
