@@ -567,12 +567,8 @@ void CombinedBattle::PressOnUnderTestOrders() {
                 // is left behind after a while.
                 bool loaded = true;
                 if (plan.gun >= 0) {
-                    // Hooked, and the loading goal over: an order given while it still ends
-                    // would meet its last events.
                     const C_RTSBaseUnit* gun = truck->GetHookedGun();
-                    const AI::Goal* top = truck->GetAIModel() ? truck->GetAIModel()->GetTopGoal() : nullptr;
-                    loaded = gun && gun->GetId() == plan.gun && !truck->IsHooking() &&
-                             !(top && top->type == AI::Goal::LOAD_CANNON);
+                    loaded = gun && gun->GetId() == plan.gun && !truck->IsHooking();
                     if (!loaded && plan.calls % kCombinedRetryCalls == 0 && CombinedIdle(*truck))
                         CombinedOrderOn(*truck, AI::Order::LOAD_CANNON, objects->GetUnit(plan.gun));
                 } else {
