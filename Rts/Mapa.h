@@ -330,8 +330,8 @@ public:
     struct T_SideArmy {
         int army = -1;
         int side = 0;
-        // Where the army's units already stand (the map's own lines, or the campaign's spread
-        // round the army's start point); the centroid of its terrain units.
+        // Where the army's units already stand: the start point the campaign spread them round,
+        // else (the map's own lines) the centroid of its terrain units.
         bool placed = false;
         vector3<float> standing{};
     };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Comun/Geometry.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Rts/BattleUnits.h"
@@ -173,6 +174,16 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
     for (const RTSArmy* army : manager->GetArmies()) {
         if (!army) continue;
         T_SideArmy entry{army->GetId(), army->GetFightingSide()};
+        // Units the campaign handed over were spread round their nation's start point: that one.
+        const CMANRTSBattleData::CNationData* handed = CMANRTSBattleData::GetInstancePtr()->GetNation(army->GetId());
+        CRTSMapSpecialPointsManager::Point point{};
+        if (handed && !handed->units.empty() &&
+            CRTSMapSpecialPointsManager::GetInstancePtr()->GetStartPoint(handed->startPoint, &point)) {
+            entry.placed = true;
+            entry.standing = {point[0], point[1], point[2]};
+            armies.push_back(entry);
+            continue;
+        }
         int standing = 0;
         float spread = 0.0f;
         vector3<float> first{};
