@@ -1,11 +1,13 @@
 #include "Rts/BattleObjectsFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Geometry.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Rts/MapPointsManager.h"
@@ -80,7 +82,11 @@ T_ObjectGroupingOptions T_ObjectGroupingOptions::FromConfig(int gridX, int gridZ
     options.loadUnits = loadUnits;
     options.loadOnlyBridges = config->LOAD_ONLY_BRIDGES;
     options.renderExteriorObjects = config->RENDER_OBJETOS_EXTERIORES;
-    options.bando = config->BANDO;
+    std::vector<int> nations;
+    for (const CMANRTSBattleData::CNationData& entry : CMANRTSBattleData::GetInstancePtr()->GetNationEntries())
+        nations.push_back(entry.nation);
+    options.configuredBando = config->BANDO;
+    options.bando = ShipNationGroup(config->BANDO, nations);
     options.numberOfUnits = config->NUMBER_OF_UNITS;
     options.gridX = gridX;
     options.gridZ = gridZ;
@@ -88,9 +94,16 @@ T_ObjectGroupingOptions T_ObjectGroupingOptions::FromConfig(int gridX, int gridZ
     return options;
 }
 
+int ShipNationGroup(int bando, const std::vector<int>& battleNations) {
+    if (battleNations.empty() || std::find(battleNations.begin(), battleNations.end(), bando) != battleNations.end())
+        return bando;
+    return battleNations.front();
+}
+
 T_ObjectGroups GroupObjectLines(const std::vector<T_ObjectLine>& lines, const T_ObjectGroupingOptions& options) {
     T_ObjectGroups groups;
     const UnitModelLookup units = options.units ? options.units : FixedDataUnitLookup();
+    bool shipsRegrouped = false;
     const bool unitLines = !options.battleInfo && !options.urgEnable && (options.interfaceMode != 0 || options.loadUnits);
     for (const T_ObjectLine& line : lines) {
         if (options.loadOnlyBridges && !(options.isBridge && options.isBridge(line.model))) continue;
@@ -102,6 +115,13 @@ T_ObjectGroups GroupObjectLines(const std::vector<T_ObjectLine>& lines, const T_
                 continue;
             }
             const int group = info.unitClass == 4 ? options.bando : info.nation;
+            if (info.unitClass == 4 && options.bando != options.configuredBando && options.configuredBando >= 0 &&
+                !shipsRegrouped) {
+                shipsRegrouped = true;
+                ZR_LOG(LOG_LEVEL_NORMAL, kLoadSource,
+                       "BANDO %d no lucha en esta batalla: los barcos del mapa son de la nacion %d",
+                       options.configuredBando, options.bando);
+            }
             if (group < 0 || group >= kNationGroups) {
                 ZR_LOG(LOG_LEVEL_WARNING, kLoadSource, "Unit model %d of nation %d has no nation group; skipped",
                        line.model, group);

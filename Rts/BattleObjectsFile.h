@@ -70,6 +70,7 @@ struct T_ObjectGroupingOptions {
     bool loadOnlyBridges = false;    // keep only lines whose model is a bridge element
     bool renderExteriorObjects = false;  // scenario objects outside the grid are kept (landscape)
     int bando = 0;                   // the group of naval units
+    int configuredBando = -1;        // BANDO as configured (logged when the ships go elsewhere)
     float numberOfUnits = 1.0f;      // battle size factor
     int gridX = 0, gridZ = 0;        // the map's cell grid
     UnitModelLookup units;           // empty: FixedDataUnitLookup()
@@ -87,6 +88,11 @@ struct T_ObjectGroups {
     int skippedUnits = 0;    // unit lines without a table record or a group (logged)
     int droppedOutside = 0;  // scenario objects outside the grid, dropped
 };
+
+// The nation whose group takes the file's ships: the configured side when it fights in the battle
+// (or the battle names no nations yet), else the battle's first nation, so that the map's ships
+// never sail for an army the battle does not have.
+int ShipNationGroup(int bando, const std::vector<int>& battleNations);
 
 // Sorts the lines into groups, each in file order; a unit line stands once per copy.
 T_ObjectGroups GroupObjectLines(const std::vector<T_ObjectLine>& lines, const T_ObjectGroupingOptions& options);

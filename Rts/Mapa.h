@@ -330,11 +330,17 @@ public:
     struct T_SideArmy {
         int army = -1;
         int side = 0;
+        // Where the army's units already stand: the start point the campaign spread them round,
+        // else (the map's own lines) the centroid of its terrain units.
+        bool placed = false;
+        vector3<float> standing{};
     };
-    // One record per army in order: the first army gets start point type (r + 3) mod 4, the next
-    // (r + 2) mod 4 and so on, r 0 in a network game, else drawn from the battle randomizer. An
-    // army beyond the fourth or without its start point starts at the map centre (logged). With
-    // no defender every record of the first record's side defends.
+    // One record per army in order. An army whose units already stand on the map keeps the start
+    // point nearest to them, unless an earlier army took it; the others get, from the end of the
+    // shuffled list, the points still free: the first (r + 3) mod 4, the next (r + 2) mod 4 and so
+    // on, r 0 in a network game, else drawn from the battle randomizer. An army beyond the fourth
+    // or without its start point starts at the map centre (logged). With no defender every record
+    // of the first record's side defends.
     void BuildSides(const std::vector<T_SideArmy>& armies, bool network, std::vector<T_BattleSide>* sides) const;
     // Each record's opposite point: the average start of the records of other sides (army -1
     // records left out), the map centre when there are none.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Comun/Geometry.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Comun/Randomizer.h"
 #include "Config/Config.h"
 #include "Rts/BattleUnits.h"
@@ -68,18 +69,48 @@ void C_Mapa::BuildSides(const std::vector<T_SideArmy>& armies, bool network, std
     sides->clear();
     const int r = network ? 0 : static_cast<int>(GetGameRandomizer().Mix() & 3u);
     CRTSMapSpecialPointsManager* points = CRTSMapSpecialPointsManager::GetInstancePtr();
+    bool exists[kStartPointCount] = {};
+    vector3<float> at[kStartPointCount];
+    for (int type = 0; type < kStartPointCount; ++type) {
+        CRTSMapSpecialPointsManager::Point p{};
+        exists[type] = points->GetStartPoint(type, &p);
+        at[type] = {p[0], p[1], p[2]};
+    }
+    // The points armies already stand at are theirs: a drawn start would carry the map's lines,
+    // laid out towards each other, off to wherever the draw sends them.
+    bool taken[kStartPointCount] = {};
+    std::vector<int> own(armies.size(), -1);
+    for (std::size_t k = 0; k < armies.size() && k < static_cast<std::size_t>(kStartPointCount); ++k) {
+        if (!armies[k].placed) continue;
+        int best = -1;
+        float bestDistance = 0.0f;
+        for (int type = 0; type < kStartPointCount; ++type) {
+            if (!exists[type] || taken[type]) continue;
+            const float dx = at[type].x - armies[k].standing.x, dz = at[type].z - armies[k].standing.z;
+            const float d = dx * dx + dz * dz;
+            if (best < 0 || d < bestDistance) best = type, bestDistance = d;
+        }
+        if (best >= 0) taken[best] = true, own[k] = best;
+    }
+    int next = kStartPointCount - 1;  // the end of the shuffled list
     for (std::size_t k = 0; k < armies.size(); ++k) {
         T_BattleSide record;
         record.army = armies[k].army;
         record.side = armies[k].side;
-        // The start points are handed out from the end of the shuffled list.
-        CRTSMapSpecialPointsManager::Point p{};
-        if (k >= static_cast<std::size_t>(kStartPointCount)) {
+        int type = own[k];
+        if (type < 0 && k < static_cast<std::size_t>(kStartPointCount)) {
+            // The start points are handed out from the end of the shuffled list.
+            for (; next >= 0 && type < 0; --next) {
+                const int t = (r + next) % kStartPointCount;
+                if (!taken[t]) type = t;
+            }
+            if (type >= 0) taken[type] = true;
+        }
+        if (k >= static_cast<std::size_t>(kStartPointCount) || type < 0) {
             ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::BuildSides", "Ejercito %d mas alla del cuarto: centro del mapa", record.army);
             record.position = GetMapCentre();
-        } else if (const int type = (r + kStartPointCount - 1 - static_cast<int>(k)) % kStartPointCount;
-                   points->GetStartPoint(type, &p)) {
-            record.position = {p[0], p[1], p[2]};
+        } else if (exists[type]) {
+            record.position = at[type];
         } else {
             ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::BuildSides", "Sin StartPoint de tipo %d para el ejercito %d: centro del mapa",
                    type, record.army);
@@ -140,8 +171,39 @@ void C_Mapa::PlayerUnitsInitialSetup(std::vector<T_BattleSide>* sides, int* play
     m_setupFormations.clear();
     RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
     std::vector<T_SideArmy> armies;
-    for (const RTSArmy* army : manager->GetArmies())
-        if (army) armies.push_back({army->GetId(), army->GetFightingSide()});
+    for (const RTSArmy* army : manager->GetArmies()) {
+        if (!army) continue;
+        T_SideArmy entry{army->GetId(), army->GetFightingSide()};
+        // Units the campaign handed over were spread round their nation's start point: that one.
+        const CMANRTSBattleData::CNationData* handed = CMANRTSBattleData::GetInstancePtr()->GetNation(army->GetId());
+        CRTSMapSpecialPointsManager::Point point{};
+        if (handed && !handed->units.empty() &&
+            CRTSMapSpecialPointsManager::GetInstancePtr()->GetStartPoint(handed->startPoint, &point)) {
+            entry.placed = true;
+            entry.standing = {point[0], point[1], point[2]};
+            armies.push_back(entry);
+            continue;
+        }
+        int standing = 0;
+        float spread = 0.0f;
+        vector3<float> first{};
+        for (int id : army->GetUnits()) {
+            const C_RTSBaseUnit* unit = manager->GetUnit(id);
+            if (!unit || unit->IsDestroyed() || !unit->IsOnMap() || !mapobject::IsTerrainUnit(unit)) continue;
+            const vector3<float> p = unit->GetPositionVector();
+            // Units of a menu battle wait off their ground until they are lined up here.
+            if (p.x < 0.0f || p.z < 0.0f || p.x >= static_cast<float>(m_sizeX) || p.z >= static_cast<float>(m_sizeZ))
+                continue;
+            if (standing == 0) first = p;
+            spread = std::max({spread, std::fabs(p.x - first.x), std::fabs(p.z - first.z)});
+            entry.standing += p;
+            ++standing;
+        }
+        // Units made on one spot (a menu battle's, to be lined up here) stand nowhere yet.
+        if (standing == 1 || (standing > 1 && spread > 0.5f))
+            entry.placed = true, entry.standing = entry.standing / static_cast<float>(standing);
+        armies.push_back(entry);
+    }
     BuildSides(armies, C_Config::GetInstancePtr()->NETCONNECT, sides);
     *playerNation = manager->GetPlayerArmyId();
     ComputeOppositePoints(sides);

@@ -523,7 +523,10 @@ void AIModel::UpdateStep(bool onlyQueues) {
         SetRecordGlobal(SLOT_EVENT);
         ExportTopGoal();
         CallHandler("EventHandler", nullptr);
-        if (m_delayedGoals.empty() && m_goals.empty() && fromOrder) RemoveOrder();
+        // Only a started head order is behind the goals: a new order that replaced the queue while
+        // the old order's goals were still ending has not begun, and must not go with them.
+        if (m_delayedGoals.empty() && m_goals.empty() && fromOrder && !m_orders.empty() && m_orders.front().started)
+            RemoveOrder();
     }
 
     // 2. The order at the head, once.

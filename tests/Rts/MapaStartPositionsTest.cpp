@@ -134,6 +134,45 @@ TEST_F(StartPositionsTest, SidesTakeTheStartPointsFromTheEndOfTheShuffledList) {
     EXPECT_FLOAT_EQ(sides[0].position.x, 100.0f + 10.0f * ((r + 3) % 4));
 }
 
+TEST_F(StartPositionsTest, ArmiesStandingOnTheMapKeepTheStartPointTheirUnitsStandAt) {
+    // Start point t lies at (100 + 10 t, 200 + 10 t); a network game hands out 3, 2, 1, 0.
+    const auto placed = [](int army, int side, float x, float z) {
+        C_Mapa::T_SideArmy a{army, side};
+        a.placed = true;
+        a.standing = {x, 0.0f, z};
+        return a;
+    };
+    const C_Mapa::T_SideArmy unplaced{9, 1};
+    const struct {
+        const char* name;
+        std::vector<C_Mapa::T_SideArmy> armies;
+        std::vector<int> types;
+    } cases[] = {
+        {"both standing near 0 and 1", {placed(4, 0, 101, 199), placed(5, 1, 112, 213)}, {0, 1}},
+        {"the second near the first's point: the nearest free one", {placed(4, 0, 100, 200), placed(5, 1, 103, 203)}, {0, 1}},
+        {"one unplaced draws from what is left", {placed(4, 0, 130, 230), unplaced}, {3, 2}},
+        {"an unplaced army first", {unplaced, placed(4, 0, 130, 230)}, {2, 3}},
+        {"none placed: the shuffled order", {C_Mapa::T_SideArmy{1, 0}, C_Mapa::T_SideArmy{2, 1}}, {3, 2}},
+    };
+    for (const auto& c : cases) {
+        std::vector<T_BattleSide> sides;
+        map.BuildSides(c.armies, true, &sides);
+        ASSERT_EQ(sides.size(), c.types.size()) << c.name;
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            EXPECT_FLOAT_EQ(sides[i].position.x, 100.0f + 10.0f * c.types[i]) << c.name << ", army " << i;
+            EXPECT_EQ(sides[i].army, c.armies[i].army) << c.name;
+        }
+    }
+    // Whatever the draw, armies standing at their points stay there.
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        GetGameRandomizer().SetState(seed, 2 * seed, 3 * seed);
+        std::vector<T_BattleSide> sides;
+        map.BuildSides({placed(4, 0, 101, 201), placed(5, 1, 111, 211)}, false, &sides);
+        EXPECT_FLOAT_EQ(sides[0].position.x, 100.0f) << seed;
+        EXPECT_FLOAT_EQ(sides[1].position.x, 110.0f) << seed;
+    }
+}
+
 TEST_F(StartPositionsTest, WithNoDefenderTheFirstRecordsSideDefends) {
     std::vector<T_BattleSide> sides;
     map.BuildSides({{1, 1}, {2, 1}}, true, &sides);

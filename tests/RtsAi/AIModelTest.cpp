@@ -483,6 +483,25 @@ TEST_F(AIModelStepTest, TheLastGoalOfAnOrderPoppedByAnEventCompletesTheOrder) {
     EXPECT_EQ(model.GetLastCompletedOrder(), AI::Order::GOTO_POS);
 }
 
+TEST_F(AIModelStepTest, AnOrderGivenWhileTheLastGoalsEndIsCarriedOut) {
+    // A truck's loading ends by its event; the unlimbering order came the frame before.
+    ClockedModel model(unit, "T");
+    Run("OnOrder = function() aiModel:PushGoal(Goal.GOTO_POS, 0, true, false) end "
+        "OnEvent = function() if event.type == Event.AT_DEST then aiModel:PopGoal() end end");
+    model.AddOrder(MakeOrder(AI::Order::GOTO_POS));
+    model.Update(false);
+    ASSERT_EQ(model.GetGoals().size(), 1u);
+    model.AddOrder(MakeOrder(AI::Order::ATTACK_POS));
+    ASSERT_EQ(model.GetOrders().size(), 1u) << "the new order replaced the queue";
+    model.PostEvent(AI::Event(AI::Event::AT_DEST, nullptr));
+    model.Update(false);
+    ASSERT_EQ(model.GetOrders().size(), 1u) << "the new order stays";
+    EXPECT_EQ(model.GetOrders().front().type, AI::Order::ATTACK_POS);
+    EXPECT_TRUE(model.GetOrders().front().started) << "and is taken in the same step";
+    EXPECT_EQ(model.GetGoals().size(), 1u);
+    EXPECT_EQ(Calls("OrderHandler"), 2.0);
+}
+
 TEST_F(AIModelStepTest, ABrokenOrderHandlerDropsTheOrderAndTheStepGoesOn) {
     Run("T.OrderHandler = function() error('broken') end");
     ClockedModel model(unit, "T");

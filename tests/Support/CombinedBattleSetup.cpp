@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -221,6 +222,8 @@ struct CombinedBattle::Impl {
     // Tallies' memory: each unit's recorded shots, life and what was seen of it.
     std::unordered_map<int, std::uint32_t> shots;
     std::unordered_map<int, float> life;
+    std::set<int> lostAboard;
+    std::map<int, int> riderTruck;
     std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed, bombed;
     std::map<int, std::uint32_t> flakReach, flakFired;  // gun -> battle ms
     std::vector<const void*> slotObjects;
@@ -752,8 +755,13 @@ void CombinedBattle::ObserveKinds() {
             const C_RTSBaseUnit* transport = unit->GetTransportId() >= 0 ? objects->GetUnit(unit->GetTransportId()) : nullptr;
             if (transport && KindOfUnit(*transport) == KIND_TRUCK) {
                 s.aboardTruck.insert(id);
+                s.riderTruck[id] = transport->GetId();
             } else if (s.aboardTruck.count(id) && alive && unit->IsOnMap()) {
                 s.offTruck.insert(id);
+            } else if (s.aboardTruck.count(id) && !alive && !s.offTruck.count(id)) {
+                // Never off his truck: he died with it when it was destroyed under him.
+                const C_RTSBaseUnit* truck = objects->GetUnit(s.riderTruck[id]);
+                if (!truck || truck->IsDestroyed()) s.lostAboard.insert(id);
             }
         }
     }
@@ -761,6 +769,7 @@ void CombinedBattle::ObserveKinds() {
     m_kinds.paratroopersLanded = static_cast<int>(s.landedParatroopers.size());
     m_kinds.soldiersAboardTrucks = static_cast<int>(s.aboardTruck.size());
     m_kinds.soldiersOffTrucks = static_cast<int>(s.offTruck.size());
+    m_kinds.soldiersLostAboard = static_cast<int>(s.lostAboard.size());
     m_kinds.healed = static_cast<int>(s.healed.size());
     m_kinds.groundUnitsHurtByBombs = static_cast<int>(s.bombed.size());
     m_kinds.flakWithAircraftInReach = static_cast<int>(s.flakReach.size());

@@ -125,6 +125,7 @@ struct T_KindTallies {
     int soldiersAboardTrucks = 0;             // soldiers seen seated in a truck
     int unitsGotOff = 0;                      // UNITS_GOT_OFF events
     int soldiersOffTrucks = 0;                // soldiers seen aboard a truck, later on the ground
+    int soldiersLostAboard = 0;               // soldiers who died aboard, with the truck that carried them
     int minesLaid = 0;                        // mines on the map
     int mineEvents = 0;                       // MINE_LAID events
     int healed = 0;                           // units whose life rose while a medic was near

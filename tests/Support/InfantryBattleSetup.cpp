@@ -274,7 +274,7 @@ bool InfantryBattle::Start() {
         record->Reset();
         record->Init(0.0f, m_options.map, 2);
         for (int side = 0; side < 2; ++side)
-            record->AddNation(m_options.nations[side], side, 0, side);
+            record->AddNation(m_options.nations[side], m_options.startPoints[side], 0, side);
         for (int side = 0; side < 2; ++side)
             for (const T_CompanyRow& row : CompanyOf(m_options.nations[side], m_options.soldiersPerSide, m_options.snipers))
                 for (int i = 0; i < row.soldiers; ++i)

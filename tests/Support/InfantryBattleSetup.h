@@ -35,6 +35,9 @@ struct Options {
     int soldiersPerSide = 60;
     std::uint32_t seed = 20261216u;
     int nations[2] = {0, 3};        // defenders (side 0), attackers (side 1); the first is the player's
+    // The map's start points the hand-over gives them: on map 0 the two at its northern side,
+    // where the battles of these tests are laid out.
+    int startPoints[2] = {2, 1};
     // Each frame also drawn on the recording device, as the program does; off for bare ticks once
     // the battle runs (the start's frames are drawn: the fly-in waits for them).
     bool render = true;

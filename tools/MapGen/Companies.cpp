@@ -40,14 +40,15 @@ T_CompanyGround OpenGround(const T_MapPlan& plan, const T_MapData& map, const T_
 
 // The open cell nearest to (tx, tz) within the search radius, ring by ring, whose neighbours within
 // clear cells are open too; false when none.
-bool NearestOpenCell(const T_CompanyGround& ground, int tx, int tz, int clear, int* cx, int* cz) {
+bool NearestOpenCell(const T_CompanyGround& ground, int tx, int tz, int clear, int* cx, int* cz,
+                     int radius = kSearchRadius) {
     auto clearAround = [&](int x, int z) {
         for (int dx = -clear; dx <= clear; ++dx)
             for (int dz = -clear; dz <= clear; ++dz)
                 if (!ground.Open(x + dx, z + dz)) return false;
         return true;
     };
-    for (int r = 0; r <= kSearchRadius; ++r) {
+    for (int r = 0; r <= radius; ++r) {
         long long best = -1;
         for (int dx = -r; dx <= r; ++dx)
             for (int dz = -r; dz <= r; ++dz) {
@@ -123,9 +124,15 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
             const float px = from[0] + across.x * lateral - u.x * back;
             const float pz = from[2] + across.z * lateral - u.z * back;
             int cx = 0, cz = 0;
-            if (!NearestOpenCell(ground, static_cast<int>(std::floor(px)), static_cast<int>(std::floor(pz)), clear, &cx,
-                                 &cz))
-                return;
+            const int tx = static_cast<int>(std::floor(px)), tz = static_cast<int>(std::floor(pz));
+            // Rough ground near the rows: the nearest room anywhere, then the nearest open cell, so
+            // that every unit of the force stands on the map.
+            const int anywhere = std::max(ground.nx, ground.nz);
+            if (!NearestOpenCell(ground, tx, tz, clear, &cx, &cz) &&
+                !NearestOpenCell(ground, tx, tz, clear, &cx, &cz, anywhere)) {
+                if (clear == 0 || !NearestOpenCell(ground, tx, tz, 0, &cx, &cz, anywhere)) return;
+                clear = 0;
+            }
             for (int dx = -clear; dx <= clear; ++dx)
                 for (int dz = -clear; dz <= clear; ++dz) ground.open[std::size_t(cx + dx) * ground.nz + (cz + dz)] = false;
             T_PlacedUnit unit;
@@ -193,6 +200,15 @@ std::vector<T_PlacedUnit> PlaceCompanies(const T_MapPlan& plan, const T_MapData&
             }
     }
     return units;
+}
+
+int ForceSize(std::size_t side, bool ships) {
+    int size = CompanySize();
+    for (const T_CompanyPart& part : VehicleParts()) size += part.count;
+    for (const T_CompanyPart& part : AircraftParts(side)) size += part.count;
+    if (ships && side == 0)
+        for (const T_CompanyPart& part : ShipParts()) size += part.count;
+    return size;
 }
 
 T_CompanyCounts CountCompanies(const std::vector<T_PlacedUnit>& units) {

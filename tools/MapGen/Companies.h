@@ -77,6 +77,9 @@ struct T_CompanyCounts {
     std::size_t soldiers = 0, vehicles = 0, aircraft = 0, ships = 0;
 };
 T_CompanyCounts CountCompanies(const std::vector<T_PlacedUnit>& units);
+// The units a side's force brings: its company, vehicles and aircraft, and the first side's ships
+// on a map with naval points.
+int ForceSize(std::size_t side, bool ships);
 
 // The unit lines of "Objects.fld", CR LF ends.
 std::string UnitLinesText(const std::vector<T_PlacedUnit>& units);

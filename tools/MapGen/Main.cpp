@@ -161,6 +161,15 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
     // The two forces of a battle started straight on the map.
     const std::vector<mapgen::T_PlacedUnit> units = mapgen::PlaceCompanies(plan, map, points, scenery);
     const mapgen::T_CompanyCounts counts = mapgen::CountCompanies(units);
+    // A force short of a unit would start the battle weaker than the map promises.
+    for (std::size_t side = 0; side < plan.nations.size() && side < counts.perNation.size(); ++side) {
+        const int expected = mapgen::ForceSize(side, points.naval.size() >= mapgen::ShipParts().size());
+        if (counts.perNation[side] != expected) {
+            std::fprintf(stderr, "%s: map %d: side %zu places %d of its %d units\n", kProgram, plan.number, side,
+                         counts.perNation[side], expected);
+            return false;
+        }
+    }
     if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed, scenery, units))) return false;
     const std::size_t buildings = static_cast<std::size_t>(scenery.Count(mapgen::scenery::kBuildingType));
     const std::size_t elements = scenery.objects.size() - buildings -

@@ -32,9 +32,10 @@ namespace {
 using combinedbattle::CombinedBattle;
 namespace cb = combinedbattle;
 
-cb::Options CombinedRunOptions() {
+cb::Options CombinedRunOptions(std::uint32_t seed = cb::Options{}.seed) {
     cb::Options options;
     options.gameDir = ZRHAB_GAME_DIR;
+    options.seed = seed;
     return options;
 }
 
@@ -142,9 +143,9 @@ void CombinedRunReport(const CombinedBattle& battle, const T_CombinedRunTrace& t
                 k.aircraftLifeLostToFighters, k.groundUnitsHurtByBombs, k.flakFiredAtAircraft, k.flakWithAircraftInReach,
                 k.flakLongestWait);
     std::printf("  aircraft up %d, bombs %d, paratroopers landed %d/%d, guns limbered %d unlimbered %d, soldiers aboard "
-                "trucks %d got off %d (%d events), mines %d (%d events), healed %d, ship shots %d\n",
+                "trucks %d got off %d lost aboard %d (%d events), mines %d (%d events), healed %d, ship shots %d\n",
                 k.aircraftTookOff, k.bombs, k.paratroopersLanded, k.paratroopersAboard, k.gunsLimbered, k.gunsUnlimbered,
-                k.soldiersAboardTrucks, k.soldiersOffTrucks, k.unitsGotOff, k.minesLaid, k.mineEvents, k.healed, k.shipShots);
+                k.soldiersAboardTrucks, k.soldiersOffTrucks, k.soldiersLostAboard, k.unitsGotOff, k.minesLaid, k.mineEvents, k.healed, k.shipShots);
     if (const char* keep = std::getenv("ZRHAB_KEEP_RUN_LOG")) {
         std::error_code ignored;
         std::filesystem::copy_file(battle.Battle().LogFile(), keep, std::filesystem::copy_options::overwrite_existing,
@@ -153,9 +154,9 @@ void CombinedRunReport(const CombinedBattle& battle, const T_CombinedRunTrace& t
 }
 
 // The battle from its start under the test orders for a number of frames (or to its end), hashed.
-T_CombinedRunTrace CombinedRunFight(int ticks, bool toResult = false) {
+T_CombinedRunTrace CombinedRunFight(int ticks, bool toResult = false, std::uint32_t seed = cb::Options{}.seed) {
     T_CombinedRunTrace trace;
-    CombinedBattle battle(CombinedRunOptions());
+    CombinedBattle battle(CombinedRunOptions(seed));
     EXPECT_TRUE(battle.Start()) << battle.Error();
     if (!battle.InBattle()) return trace;
     battle.OpenUnderTestOrders();
@@ -221,8 +222,11 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     // The anti-tank guns fire at armour only, and in this battle the enemy's tanks fall to the ships
     // and aircraft before they come within the guns' reach: their shots are not asked for here.
     EXPECT_EQ(k.unitsGotOff, 2);
-    // A battle won before the trucks are forward leaves their squads aboard.
-    if (!trace.ended) EXPECT_EQ(k.soldiersOffTrucks, k.soldiersAboardTrucks) << "and got off forward";
+    // A battle won before the trucks are forward leaves their squads aboard; a squad may die with
+    // its truck.
+    if (!trace.ended)
+        EXPECT_EQ(k.soldiersOffTrucks + k.soldiersLostAboard, k.soldiersAboardTrucks)
+            << "and got off forward, unless they died with their truck";
     // The result goes back to the campaign: one line a handed-over unit, none for the crews,
     // figures and paratroopers the battle made (the transport loads its own stick).
     EXPECT_TRUE(trace.backInCampaign);
@@ -236,6 +240,30 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     // The header line and a line a nation, then the units.
     EXPECT_EQ(unitLines, 1 + 2 + handedOver) << trace.writtenBack;
 }
+
+// The ground part at other seeds, for the first two minutes of battle: by then each side's towing
+// truck has limbered its gun and unlimbered it on the gun line, and each carrying truck has taken
+// its squad forward and let it off. The sides start at the points their units stand at, whatever
+// the draw.
+constexpr int kCombinedGroundTicks = 480;
+
+class CombinedGroundAtSeed : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(CombinedGroundAtSeed, GunsAreTowedForwardAndSquadsGetOff) {
+    const T_CombinedRunTrace trace = CombinedRunFight(kCombinedGroundTicks, false, GetParam());
+    ASSERT_FALSE(HasFailure());
+    const cb::T_KindTallies& k = trace.kinds;
+    EXPECT_EQ(k.gunsLimbered, 2) << "each towing truck limbered its gun";
+    EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
+    EXPECT_GE(k.soldiersAboardTrucks, 7) << "a squad boarded each carrying truck";
+    EXPECT_LE(k.soldiersAboardTrucks, 8);
+    EXPECT_EQ(k.unitsGotOff, 2) << "each carrying truck let its squad off";
+    EXPECT_EQ(k.soldiersOffTrucks + k.soldiersLostAboard, k.soldiersAboardTrucks)
+        << "every rider got off, unless he died with his truck";
+    EXPECT_GT(trace.tallies.shots, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CombinedGroundAtSeed, ::testing::Values(1u, 2u, 3u, 4u, 5u));
 
 TEST(CombinedBattleRunTest, TwoRunsGiveTheSameStateEveryHundredTicks) {
     const T_CombinedRunTrace first = CombinedRunFight(kCombinedRunCompareTicks);

@@ -186,6 +186,9 @@ protected:
         CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
         EXPECT_EQ(record->GetNationCount(), 2);
         record->SetMapNumber(0);
+        // The battle starts where the record puts each side: the attackers at the northern side's
+        // east end, across the village from the defenders.
+        if (CMANRTSBattleData::CNationData* attackers = record->GetNation(3)) attackers->startPoint = 1;
         for (int i = 0; i < 3 && manager->GetStep() != CMANBattleManager::kStepIdle; ++i) manager->Control();
         EXPECT_TRUE(PressBattleButton("b_yes"));
         return C_Control::GetInstancePtr()->GetMode() == APP_MODE_BATTLE;
@@ -264,6 +267,9 @@ TEST(InfantryBattleDirectRunTest, OnTheirTablesGrenadiersThrowByThemselvesAndMor
     options.grenadiersThrowByThemselves = true;
     // Snipers pick grenadiers off on their way up to throwing reach: the companies leave them out.
     options.snipers = false;
+    // The companies start at opposite corners: the long walk up brings them in line abreast.
+    options.startPoints[0] = 0;
+    options.startPoints[1] = 1;
     InfantryBattle battle(options);
     const T_InfantryRunTrace trace = InfantryRunFight(battle, kInfantryRunTicks, false);
     ASSERT_FALSE(HasFailure());

@@ -68,7 +68,7 @@ bool HandOverAllies(const Options& options) {
     CMANRTSBattleData* record = CMANRTSBattleData::GetInstancePtr();
     record->Reset();
     record->Init(0.0f, options.map, 2);
-    for (int side = 0; side < 2; ++side) record->AddNation(options.nations[side], side, 0, 0);
+    for (int side = 0; side < 2; ++side) record->AddNation(options.nations[side], options.startPoints[side], 0, 0);
     record->SetRelation(options.nations[0], options.nations[1], 1);
     for (int side = 0; side < 2; ++side)
         for (const infantrybattle::T_CompanyRow& row : infantrybattle::CompanyOf(options.nations[side], options.soldiersPerSide))
