@@ -147,6 +147,8 @@ void C_RTSTerrainUnit::StopMovement() {
     straightWalk = false;
     if (pathRequest >= 0) RTSPathFinder::Get()->CancelTicket(pathRequest);
     pathRequest = -1;
+    // A walk asked for but not yet given its path stops too, or it would set off next step.
+    movePending = false;
     nextCell = destinationCell = cell;
     nextPoint = destinationPoint = m_position;
     goalCell = {0, 0};

@@ -57,6 +57,8 @@ public:
     // No order queued and autonomous.
     bool IsAutonomousModel() const { return m_orders.empty() && m_autonomous; }
     bool WasAutonomousBeforeOrder() const { return m_autonomousBeforeOrder; }
+    // The order at the head was given by a player (his units carry out his orders as given).
+    bool IsHeadOrderFromPlayer() const { return !m_orders.empty() && m_orders.front().fromPlayer; }
     void SetDefaultAutonomous(bool autonomous) {
         m_defaultAutonomous = autonomous;
         m_autonomous = autonomous;

@@ -130,6 +130,7 @@ void RegisterAIModelScriptBindings(lua_State* state) {
             .def("GetLastCompletedOrder", &AIModel::GetLastCompletedOrder)
             .def("IsAutonomous", &ModelIsAutonomous)
             .def("WasAutonomousBeforeOrder", &AIModel::WasAutonomousBeforeOrder)
+            .def("IsOrderFromPlayer", &AIModel::IsHeadOrderFromPlayer)
     ];
 }
 

@@ -164,6 +164,47 @@ function R.Build()
 		return inReach or any
 	end
 
+	-- The enemy weapon w can be fired at from here: in its reach, in the line of fire and not too
+	-- near; nil when none.
+	function R.EnemyToFireAt(w)
+		w = w or 0
+		if unit:GetWeaponCount() <= w or not unit:HasAmmo() then return nil end
+		aiModel:CalculateEnemyData()
+		local list = aiModel:GetEnemyData(w)
+		local mec = unit:GetMEC()
+		for i = 1, #list do
+			local e = list[i]
+			local enemy = mec:GetEnemyInRange(e.MECIndex)
+			if enemy ~= nil and e.inShotRange and e.clearLineOfShot and FarEnough(w, enemy) then return enemy end
+		end
+		return nil
+	end
+
+	-- A soldier can fire only standing, so on a march the computer ordered he halts to fight an
+	-- enemy he can fire at; the march takes up again when the fight is over. The player's orders
+	-- are carried out as given. True when he halted.
+	function R.HaltToFight(self)
+		if goal == nil or not goal.fromOrder or goal.type ~= Goal.GOTO_POS then return false end
+		if not unit:IsInfantryUnit() or aiModel:IsOrderFromPlayer() or not unit:IsAttackActivated() or
+			not unit:IsOnMap() or unit:IsInBuilding() then
+			return false
+		end
+		local enemy = R.EnemyToFireAt(0)
+		if enemy == nil or (enemy:IsAirUnit() and not unit:CanAttackAirUnit()) then return false end
+		local m = Memory()
+		if m.haltedFor == nil then unit:StopMovement() end
+		m.haltedFor = goal.type
+		return PushOwnGoalOn(Goal.ATTACK_UNIT, enemy, 0) ~= nil
+	end
+
+	-- The fight that halted a march is over: the march goes on from where he stands.
+	function R.ResumeMarch(self)
+		local m = Memory()
+		if m.haltedFor == nil or goal == nil or not goal.fromOrder or goal.type ~= m.haltedFor then return end
+		m.haltedFor = nil
+		aiModel:UnsatisfyTopGoal()
+	end
+
 	-- A soldier's explosive weapon beside his main one is his grenade; its index, else nil.
 	local function GrenadeWeapon()
 		if not unit:IsInfantryUnit() or unit:GetWeaponCount() < 2 then return nil end
@@ -337,6 +378,7 @@ function R.Build()
 		m.walked = nil
 		m.approaches = 0
 		m.threw = nil
+		m.haltedFor = nil
 		if t == Order.STOP then
 			-- Breaking off the goals stops a walk a goal made; a walk no goal holds stops as well.
 			aiModel:ClearGoals()
@@ -677,6 +719,7 @@ function R.Build()
 			R.EndTop(self)
 		end
 		if R.TurnToAircraft(self) then return end
+		if R.HaltToFight(self) then return end
 		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.ENEMIES_IN_RANGE_CHANGE] = LookAround
@@ -687,6 +730,7 @@ function R.Build()
 	-- Shots falling near, or the unit hit: cover first, then fire back.
 	local function UnderFire(self, threat)
 		if R.SeekCover(self, threat or Threat()) then return end
+		if R.HaltToFight(self) then return end
 		if goal == nil then R.Engage(self) else R.TakeGrenade(self) end
 	end
 	E[Event.BULLET_EXPLOSION] = function(self) UnderFire(self) end
@@ -780,6 +824,11 @@ function R.Build()
 		R.CheckBoarding(self)
 		local handler = self.events[event.type] or E[event.type]
 		if handler ~= nil then handler(self) end
+		-- Whatever ended the fight that halted a march: another enemy in reach, else on.
+		if Memory().haltedFor ~= nil and goal ~= nil and goal.type == Memory().haltedFor and goal.fromOrder and
+			not R.HaltToFight(self) then
+			R.ResumeMarch(self)
+		end
 	end
 
 	function R.GoalCreator(self)

@@ -461,6 +461,58 @@ TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) 
     }
 }
 
+// A soldier fires only standing: on a march the computer ordered he halts to fight an enemy his
+// rifle reaches and marches on once that enemy is dead; on the player's march, or with the enemy
+// out of reach, he walks on.
+TEST_F(UnitBehaviourTablesFightTest, OnTheComputersMarchASoldierHaltsToFightAnEnemyInReach) {
+    RifleAndGrenade weapons;
+    struct Case {
+        const char* name;
+        float enemyAt;  // m ahead
+        bool player;
+        bool halts;
+    };
+    for (const Case& c : {Case{"the computer's march, enemy in reach", 30.0f, false, true},
+                          Case{"the player's march", 30.0f, true, false},
+                          Case{"the enemy beyond the rifle", 70.0f, false, false}}) {
+        SCOPED_TRACE(c.name);
+        C_RTSInfantryUnit* soldier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle});
+        C_RTSInfantryUnit* enemy = AddSoldier(1, 10.5f + c.enemyAt, 10.5f, {RifleAndGrenade::kRifle});
+        battlescripttest::BattleScriptState script(true);
+        ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
+        auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(soldier->GetAIModel());
+        ASSERT_NE(model, nullptr);
+        AI::Order march(AI::Order::GOTO_POS);
+        march.pos3D = {90.5f, 0.0f, 30.5f};
+        march.fromPlayer = c.player;
+        soldier->SetOrder(march);
+        model->Update(false);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::GOTO_POS);
+        ASSERT_TRUE(soldier->IsOnTheMove());
+        Sees(*soldier, {enemy});
+        model->Update(false);
+        EXPECT_EQ(model->GetOrderCount(), 1u) << "the march order stays";
+        if (!c.halts) {
+            EXPECT_EQ(model->GetCurrentGoalType(), AI::Goal::GOTO_POS);
+            EXPECT_TRUE(soldier->IsOnTheMove());
+            EXPECT_EQ(soldier->GetMEC().GetEnemy(0), nullptr);
+            continue;
+        }
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::ATTACK_UNIT);
+        EXPECT_FALSE(model->GetTopGoal()->fromOrder);
+        EXPECT_EQ(soldier->GetMEC().GetEnemy(0), enemy);
+        EXPECT_FALSE(soldier->IsOnTheMove()) << "he stands to fire";
+        // The enemy falls: the march takes up again from where he stands.
+        enemy->ModifyLife(-200.0f, soldier);
+        soldier->PostEvent(AI::Event(AI::Event::ENEMY_DEATH, soldier));
+        model->Update(false);
+        model->Update(false);
+        ASSERT_EQ(model->GetCurrentGoalType(), AI::Goal::GOTO_POS);
+        EXPECT_TRUE(model->GetTopGoal()->fromOrder);
+        EXPECT_TRUE(soldier->IsOnTheMove()) << "on his way again";
+    }
+}
+
 // A flak gun fighting a soldier on its own turns to an aircraft that comes within its reach; one
 // carrying out an order, or already on an aircraft, keeps its target.
 TEST_F(UnitBehaviourTablesFightTest, AFlakGunTurnsFromTheGroundToAnAircraftInReach) {
