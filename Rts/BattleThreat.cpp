@@ -51,13 +51,16 @@ bool CanAnyUnitHurtAnEnemy(const std::vector<T_ThreatUnit>& units, const std::fu
         for (int c = 0; c < kClasses; ++c)
             if (CanHurtClass(unit, c)) reach->hurts[static_cast<std::size_t>(c)] = true;
     }
+    bool atWar = false;
     for (const Reach& a : armies)
         for (const Reach& b : armies) {
             if (a.army == b.army || !enemies(a.army, b.army)) continue;
+            atWar = true;
             for (std::size_t c = 0; c < kClasses; ++c)
                 if (a.hurts[c] && b.fields[c]) return true;
         }
-    return false;
+    // Armies none of which fights another (allies marching together) are no fight to judge.
+    return !atWar;
 }
 
 std::vector<T_ThreatUnit> CollectThreatUnits() {

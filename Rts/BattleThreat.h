@@ -27,7 +27,7 @@ struct T_ThreatUnit {
 // Whether the shooter has a weapon that hurts a unit of the target's class.
 bool CanHurtClass(const T_ThreatUnit& shooter, int targetClass);
 // Whether some unit can hurt a unit of an army its own is at war with; enemies(a, b) tells
-// whether army a fights army b.
+// whether army a fights army b. True when no two armies on the field are at war: nothing to judge.
 bool CanAnyUnitHurtAnEnemy(const std::vector<T_ThreatUnit>& units, const std::function<bool(int, int)>& enemies);
 // The object manager's units that still take part (paratroopers still carried come down to
 // fight), each with the weapons its targeting holds.
