@@ -3,7 +3,9 @@
 #include <array>
 
 #include "Comun/FixedDataManager.h"
+#include "Rts/AirUnit.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/BattleUnits.h"
 #include "Rts/EnemiesController.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -26,7 +28,7 @@ constexpr int kClasses = UNIT_CLASS_NAVAL + 1;
 }  // namespace
 
 bool CanHurtClass(const T_ThreatUnit& shooter, int targetClass) {
-    if (targetClass < 0 || targetClass >= kClasses) return false;
+    if (targetClass < 0 || targetClass >= kClasses || shooter.unitClass == UNIT_CLASS_AIR) return false;
     if (targetClass == UNIT_CLASS_AIR && !shooter.reachesAircraft) return false;
     for (const T_ThreatWeapon& weapon : shooter.weapons)
         if (weapon.power > 0.0f && WorthAgainst(weapon, targetClass) > 0.0f) return true;
@@ -47,7 +49,7 @@ bool CanAnyUnitHurtAnEnemy(const std::vector<T_ThreatUnit>& units, const std::fu
         for (Reach& r : armies)
             if (r.army == unit.army) reach = &r;
         if (!reach) reach = &armies.emplace_back(Reach{unit.army, {}, {}});
-        reach->fields[static_cast<std::size_t>(unit.unitClass)] = true;
+        if (unit.reachable) reach->fields[static_cast<std::size_t>(unit.unitClass)] = true;
         for (int c = 0; c < kClasses; ++c)
             if (CanHurtClass(unit, c)) reach->hurts[static_cast<std::size_t>(c)] = true;
     }
@@ -73,6 +75,8 @@ std::vector<T_ThreatUnit> CollectThreatUnits() {
         threat.army = unit->GetArmyId();
         threat.unitClass = unit->GetUnitClass();
         threat.reachesAircraft = unit->CanAttackAirUnit();
+        if (const C_RTSAirUnit* aircraft = RTSCasts::GetAirUnit(const_cast<C_RTSBaseUnit*>(unit)))
+            threat.reachable = aircraft->IsInMap();
         if (unit->IsArmed()) {
             const CRTSMultipleEnemysController& mec = unit->GetMEC();
             for (int i = 0; i < mec.GetNumWeapons(); ++i) {

@@ -1,7 +1,9 @@
 // Whether anything left on the field can still hurt an enemy: the battle end's test for armies
 // whose last units cannot touch each other (unarmed units, rifles against armour, aircraft no gun
 // of the enemy reaches). Each unit is reduced to its class and its weapons' worth against each
-// class, as the units' own targeting weighs them.
+// class, as the units' own targeting weighs them. Aircraft strike only when sent and fly home
+// between sorties: they keep no fight going by themselves, and only those in the air over the
+// map can be reached.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,8 @@ struct T_ThreatUnit {
     int unitClass = -1;
     // Anti-aircraft guns and aircraft: the only units that aim at aircraft.
     bool reachesAircraft = false;
+    // An aircraft at its base, out of the map, is out of every gun's reach.
+    bool reachable = true;
     std::vector<T_ThreatWeapon> weapons;
 };
 

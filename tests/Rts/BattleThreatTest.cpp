@@ -1,5 +1,5 @@
 // Whether anything left can hurt an enemy: unarmed leftovers, rifles against armour, aircraft no
-// gun reaches, and real fights that must go on.
+// gun reaches or that wait to be sent, and real fights that must go on.
 #include "Rts/BattleThreat.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,9 @@ const T_ThreatWeapon kFlak{30.0f, 0.0f, 0.0f, 1.0f, true};
 const T_ThreatWeapon kBomb{80.0f, 1.0f, 1.0f, 0.0f, true};
 const T_ThreatWeapon kDud{0.0f, 1.0f, 1.0f, 1.0f, true};
 
-T_ThreatUnit Unit(int army, int unitClass, std::vector<T_ThreatWeapon> weapons, bool reachesAircraft = false) {
-    return T_ThreatUnit{army, unitClass, reachesAircraft, std::move(weapons)};
+T_ThreatUnit Unit(int army, int unitClass, std::vector<T_ThreatWeapon> weapons, bool reachesAircraft = false,
+                  bool reachable = true) {
+    return T_ThreatUnit{army, unitClass, reachesAircraft, reachable, std::move(weapons)};
 }
 T_ThreatUnit Soldier(int army, std::vector<T_ThreatWeapon> weapons = {}) {
     return Unit(army, UNIT_CLASS_INFANTRY, std::move(weapons));
@@ -31,6 +32,9 @@ T_ThreatUnit Vehicle(int army, std::vector<T_ThreatWeapon> weapons = {}) {
 }
 T_ThreatUnit Aircraft(int army, std::vector<T_ThreatWeapon> weapons = {}) {
     return Unit(army, UNIT_CLASS_AIR, std::move(weapons), true);
+}
+T_ThreatUnit ParkedAircraft(int army, std::vector<T_ThreatWeapon> weapons = {}) {
+    return Unit(army, UNIT_CLASS_AIR, std::move(weapons), true, false);
 }
 T_ThreatUnit Flak(int army) { return Unit(army, UNIT_CLASS_VEHICLE, {kFlak}, true); }
 T_ThreatUnit Ship(int army, std::vector<T_ThreatWeapon> weapons = {}) {
@@ -61,7 +65,9 @@ TEST(BattleThreatTest, OnlyArmiesThatCanReachEachOtherFightOn) {
         {"rifles against rifles", {Soldier(0, {kRifle}), Soldier(1, {kRifle})}, true},
         {"a tank against unarmed soldiers", {Soldier(0), Vehicle(1, {kTankGun})}, true},
         {"flak against a transport aircraft", {Flak(0), Aircraft(1)}, true},
-        {"a bomber over unarmed soldiers", {Soldier(0), Aircraft(1, {kBomb})}, true},
+        {"bombers waiting to be sent against rifles", {Soldier(0, {kRifle}), Aircraft(1, {kBomb})}, false},
+        {"fighters against transports", {Aircraft(0, {kMachineGun}), Aircraft(1)}, false},
+        {"flak against aircraft at their base", {Flak(0), ParkedAircraft(1, {kBomb})}, false},
         {"a tank gun's shells reach a ship", {Vehicle(0, {kTankGun}), Ship(1)}, true},
         {"one armed unit among many unarmed", {Soldier(0), Soldier(0), Vehicle(1), Soldier(1, {kRifle})}, true},
         {"a third army at war with the allies", {Soldier(0), Soldier(2), Soldier(3, {kRifle})}, true},
@@ -78,7 +84,7 @@ TEST(BattleThreatTest, AWeaponHurtsTheClassesItIsWorthSomethingAgainst) {
         {Vehicle(0, {kTankGun}), true, true, false, true},
         {Vehicle(0, {kAntiTankGun}), false, true, false, true},
         {Flak(0), false, false, true, true},
-        {Aircraft(0, {kMachineGun}), true, false, true, false},
+        {Aircraft(0, {kMachineGun, kBomb}), false, false, false, false},
         {Soldier(0), false, false, false, false},
     };
     for (const auto& c : cases) {
