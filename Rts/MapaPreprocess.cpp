@@ -1,6 +1,8 @@
 // Which cells ground units may never enter: the blocked frame, steep ground, deep water, and
 // every cell the game zone's seed cannot reach.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -68,9 +70,33 @@ bool C_Mapa::PreprocessMapData() {
     if (!CRTSMapSpecialPointsManager::GetInstancePtr()->GetGameZoneSeed(&seed))
         ZR_LOG(LOG_LEVEL_ERROR, "C_Mapa::PreprocessMapData",
                "Failed to get game zone seed point, defaulting to the map centre %.1f,%.1f", seed[0], seed[2]);
+    // A seed on a building or a lake would reach nothing and block the whole map: the fill
+    // starts from the nearest cell it may enter.
+    int seedX = static_cast<int>(seed[0]), seedZ = static_cast<int>(seed[2]);
+    const auto enterable = [this](int x, int z) {
+        if (!IsValidCell(x, z)) return false;
+        const T_MapCell& cell = m_cells[Index(x, z)];
+        return !(cell.flags & kBlocked) && (!(cell.flags & kScenario) || !cell.HasImpassableElement() || cell.GetBridge());
+    };
+    if (!enterable(seedX, seedZ)) {
+        bool found = false;
+        for (int r = 1; r < std::max(m_sizeX, m_sizeZ) && !found; ++r)
+            for (int dx = -r; dx <= r && !found; ++dx)
+                for (int dz = -r; dz <= r && !found; ++dz)
+                    if ((std::abs(dx) == r || std::abs(dz) == r) && enterable(seedX + dx, seedZ + dz)) {
+                        seedX += dx, seedZ += dz;
+                        found = true;
+                    }
+        if (found)
+            ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::PreprocessMapData", "La semilla de la zona de juego (%.1f, %.1f) no es transitable: desde (%d, %d)",
+                   seed[0], seed[2], seedX, seedZ);
+    }
     const std::uint32_t fill = timeGetTime();
-    RellenarHuecosTransitabilidad(static_cast<int>(seed[0]), static_cast<int>(seed[2]));
+    RellenarHuecosTransitabilidad(seedX, seedZ);
     LogLoadTime(fill, "   LvL2 -> Tiempo total del calculo de RellenarHuecosTransitabilidad: ");
+    const auto open = std::count_if(m_cells.begin(), m_cells.end(), [](const T_MapCell& c) { return !c.IsBlocked(); });
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::PreprocessMapData", "Zona de juego desde (%d, %d): %d celdas transitables",
+           seedX, seedZ, static_cast<int>(open));
     return true;
 }
 

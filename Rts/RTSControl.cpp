@@ -2,6 +2,7 @@
 
 #include "Config/Config.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/BattleThreat.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Services/GameTimer.h"
@@ -19,6 +20,15 @@ float IRTSControlServices::GetArmyStrength(int army) {
     if (!RTSObjectManager::IsCreated()) return 0.0f;
     const RTSArmy* record = RTSObjectManager::GetInstancePtr()->GetArmy(army);
     return record ? record->GetStrength() : 0.0f;
+}
+
+bool IRTSControlServices::CanAnyUnitHurtAnEnemy() {
+    if (!RTSObjectManager::IsCreated() || RTSObjectManager::GetInstancePtr()->GetUnits().empty()) return true;
+    const RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    return ::CanAnyUnitHurtAnEnemy(CollectThreatUnits(), [manager](int a, int b) {
+        const RTSArmy* army = manager->GetArmy(a);
+        return army && army->IsEnemyArmy(manager->GetArmy(b));
+    });
 }
 
 std::vector<std::pair<int, int>> IRTSControlServices::GetArmySides() {

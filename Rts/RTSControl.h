@@ -121,6 +121,9 @@ public:
     // exist) and the army ids in the manager's order with their fighting sides.
     virtual float GetArmyStrength(int army);
     virtual std::vector<std::pair<int, int>> GetArmySides();
+    // Whether some unit on the field can still hurt a unit of an enemy army; true when the
+    // manager holds no units at all (nothing to judge).
+    virtual bool CanAnyUnitHurtAnEnemy();
     // Release: the object manager's and the AI's battle objects.
     virtual void ReleaseBattleObjects() {}
     // The battle interface: built once the units stand, torn down before they go.
@@ -215,8 +218,8 @@ public:
     void AbandonBattle();
     bool IsEndMessageOver() const;
     void DrawEndText();
-    // Unknown degrees become 3; winners outside 0/1 become -1 (heroic sides too).
-    static BattleResult SanitizeResult(const BattleResult& result);
+    // Unknown degrees become 3; winners outside the judged sides become -1 (heroic sides too).
+    static BattleResult SanitizeResult(const BattleResult& result, const std::vector<int>& sides = {0, 1});
     // The strength rule: attackers' strength, total strength and whether the player attacks.
     static BattleResult StrengthResult(float attackers, float total, bool playerAttacks);
     // The voice of a degree; 0 for none.
@@ -243,7 +246,11 @@ public:
     void StartBattle();
     // The player's side record; null when the player's nation has none.
     const T_BattleSide* GetPlayerSide() const;
-    // The summed strength of the armies on a fighting side (1 attackers, 0 defenders).
+    // The fighting sides the end judges, ascending: {0, 1} (defenders, attackers) when the side
+    // records hold at most one side besides 0, else every side of the records, each its own army.
+    std::vector<int> GetFightingSides() const;
+    // The summed strength of the armies on a judged fighting side: in a two-sided battle 1 stands
+    // for every side but 0.
     float GetSideStrength(int fightingSide) const;
     void SetSides(std::vector<T_BattleSide> sides) { m_sides = std::move(sides); }
     const std::vector<T_BattleSide>& GetSides() const { return m_sides; }
@@ -385,6 +392,8 @@ private:
     void ResetBattleState();
     enum EResultSource { kResultFromScript, kResultGiven };
     void FinishBattle(EResultSource source, const BattleResult* given);
+    // One look at the end: the mission script, then whether anything can still hurt an enemy.
+    void PollBattleEnd();
     void TransitionStep();
     void PauseDetection();
     void PhaseStep();

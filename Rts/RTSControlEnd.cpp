@@ -1,5 +1,7 @@
 // The end of a battle: the mission script's poll, the countdown's strength rule, the pause box's
 // abandon, the result with its voice and the end text.
+#include <algorithm>
+
 #include "Comun/MANRTSBattleData.h"
 #include "Comun/Texto.h"
 #include "Engine/Render/Video.h"
@@ -18,20 +20,21 @@ int C_RTSControl::VoiceOfDegree(int degree) {
     }
 }
 
-BattleResult C_RTSControl::SanitizeResult(const BattleResult& result) {
+BattleResult C_RTSControl::SanitizeResult(const BattleResult& result, const std::vector<int>& sides) {
     BattleResult clean = result;
     if (!IsBattleResultDegree(clean.victoryDegree)) {
         ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::SanitizeResult", "Grado de resultado desconocido %d: sin resultado",
                clean.victoryDegree);
         clean.victoryDegree = BATTLE_NO_RESULT;
     }
-    if (clean.fightingSideWinner != 0 && clean.fightingSideWinner != 1) {
+    const auto judged = [&sides](int side) { return std::find(sides.begin(), sides.end(), side) != sides.end(); };
+    if (!judged(clean.fightingSideWinner)) {
         if (clean.fightingSideWinner != -1)
             ZR_LOG(LOG_LEVEL_ERROR, "C_RTSControl::SanitizeResult", "Bando ganador desconocido %d",
                    clean.fightingSideWinner);
         clean.fightingSideWinner = -1;
     }
-    if (clean.heroicSide != 0 && clean.heroicSide != 1) clean.heroicSide = -1;
+    if (!judged(clean.heroicSide)) clean.heroicSide = -1;
     return clean;
 }
 
@@ -46,13 +49,25 @@ void C_RTSControl::CheckBattleOver() {
     const std::int32_t clock = GetContextTime(TIME_CONTEXT_BATTLE);
     if (static_cast<std::uint32_t>(clock - m_lastEvaluationTime) <= m_evaluationInterval) return;
     m_lastEvaluationTime = clock;
-    if (Services().CallIsBattleOver(0) == 1) EndBattle(1);
+    PollBattleEnd();
 }
 
 void C_RTSControl::CheckBattleOverInStep() {
     if (m_battleOver == 1 || GetTimeContext() != TIME_CONTEXT_BATTLE) return;
     m_lastEvaluationTime = GetContextTime(TIME_CONTEXT_BATTLE);
-    if (Services().CallIsBattleOver(0) == 1) EndBattle(1);
+    PollBattleEnd();
+}
+
+void C_RTSControl::PollBattleEnd() {
+    if (Services().CallIsBattleOver(0) == 1) {
+        EndBattle(1);
+        return;
+    }
+    // Leftovers that cannot touch each other would wait for the countdown: it is decided now, as
+    // the countdown's end would decide it. Only once the battle runs: the deployment fires nothing.
+    if (GetTimeContext() != TIME_CONTEXT_BATTLE || Services().CanAnyUnitHurtAnEnemy()) return;
+    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::PollBattleEnd", "No unit left can hurt an enemy: the battle is decided by strength");
+    EvaluateByStrength();
 }
 
 void C_RTSControl::EndBattle(int over) {
@@ -65,7 +80,8 @@ void C_RTSControl::EndBattle(int over) {
 void C_RTSControl::FinishBattle(EResultSource source, const BattleResult* given) {
     m_endTime = GetLastRealTime();
     const BattleResult result = source == kResultFromScript
-                                    ? SanitizeResult(Services().CallEvaluateBattle(BattleResult{3, -1, -1}))
+                                    ? SanitizeResult(Services().CallEvaluateBattle(BattleResult{3, -1, -1}),
+                                                     GetFightingSides())
                                     : *given;
     SetBattleResult(result);
     ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::FinishBattle", "The battle ends: degree %d, winning side %d",
@@ -91,21 +107,53 @@ void C_RTSControl::SetBattleResult(int degree, int winner, int heroic) {
     if (const int voice = VoiceOfDegree(degree)) Services().PlayVoice(voice);
 }
 
-float C_RTSControl::GetSideStrength(int fightingSide) const {
-    float sum = 0.0f;
+std::vector<int> C_RTSControl::GetFightingSides() const {
+    std::vector<int> sides;
     for (const T_BattleSide& side : m_sides)
-        if ((side.side != 0) == (fightingSide != 0)) sum += Services().GetArmyStrength(side.army);
+        if (side.side >= 0 && std::find(sides.begin(), sides.end(), side.side) == sides.end()) sides.push_back(side.side);
+    const auto others = std::count_if(sides.begin(), sides.end(), [](int side) { return side != 0; });
+    if (others <= 1) return {0, 1};
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+float C_RTSControl::GetSideStrength(int fightingSide) const {
+    const std::vector<int> judged = GetFightingSides();
+    const bool twoSided = judged.size() == 2 && judged[0] == 0 && judged[1] == 1;
+    float sum = 0.0f;
+    for (const T_BattleSide& side : m_sides) {
+        const bool on = twoSided ? (side.side != 0) == (fightingSide != 0) : side.side == fightingSide;
+        if (on) sum += Services().GetArmyStrength(side.army);
+    }
     return sum;
 }
 
 void C_RTSControl::EvaluateByStrength() {
     if (m_battleOver == 1) return;
-    const float attackers = GetSideStrength(1);
-    const float total = attackers + GetSideStrength(0);
+    const std::vector<int> sides = GetFightingSides();
     const T_BattleSide* player = GetPlayerSide();
-    const BattleResult result = StrengthResult(attackers, total, player != nullptr && player->side != 0);
-    ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EvaluateByStrength", "Fin de la cuenta atras: %.1f de %.1f, grado %d",
-           attackers, total, result.victoryDegree);
+    BattleResult result;
+    if (sides.size() <= 2) {
+        const float attackers = GetSideStrength(1);
+        const float total = attackers + GetSideStrength(0);
+        result = StrengthResult(attackers, total, player != nullptr && player->side != 0);
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EvaluateByStrength", "Fin de la cuenta atras: %.1f de %.1f, grado %d",
+               attackers, total, result.victoryDegree);
+    } else {
+        // Each side its own army: the strongest wins (the lowest side of equals); the result is
+        // told from the player's side, or the defenders' without a player.
+        float total = 0.0f, best = -1.0f;
+        int winner = sides.front();
+        for (const int side : sides) {
+            const float strength = GetSideStrength(side);
+            total += strength;
+            if (strength > best) best = strength, winner = side;
+        }
+        const int told = player != nullptr ? player->side : 0;
+        result = BattleResult{winner == told ? BATTLE_MINOR_VICTORY : BATTLE_MINOR_DEFEAT, winner, -1};
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_RTSControl::EvaluateByStrength",
+               "Fin de la cuenta atras: bando %d con %.1f de %.1f, grado %d", winner, best, total, result.victoryDegree);
+    }
     FinishBattle(kResultGiven, &result);
 }
 

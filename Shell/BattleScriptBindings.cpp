@@ -40,6 +40,17 @@ int LuaSideStrength(lua_State* state) {
     return 1;
 }
 
+// RTSFightingSides(): the judged fighting sides, ascending, as a list.
+int LuaFightingSides(lua_State* state) {
+    const std::vector<int> sides = C_RTSControl::GetInstancePtr()->GetFightingSides();
+    lua_createtable(state, static_cast<int>(sides.size()), 0);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        lua_pushinteger(state, sides[i]);
+        lua_rawseti(state, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
 // RTSPlayerSide(): the player's fighting side, -1 when the player has no side record.
 int LuaPlayerSide(lua_State* state) {
     const T_BattleSide* side = C_RTSControl::GetInstancePtr()->GetPlayerSide();
@@ -68,6 +79,7 @@ void RegisterBattleScriptBindings(lua_State* state) {
     RegisterBattleResultScriptBindings(state);
     lua_register(state, "RTSSideStrength", &LuaSideStrength);
     lua_register(state, "RTSPlayerSide", &LuaPlayerSide);
+    lua_register(state, "RTSFightingSides", &LuaFightingSides);
     for (const int degree : {3, 4, 6, 8, 10, 12}) {
         lua_pushinteger(state, degree);
         lua_setglobal(state, GetBattleResultName(degree));

@@ -127,6 +127,9 @@ void C_Control::Control() {
     C_Config* config = C_Config::GetInstancePtr();
     CGameCamera* camera = CGameCamera::GetInstancePtr();
     CProfileScope general("General control");
+    // The input below can answer a campaign battle (the vote keys, a click) before the campaign
+    // step runs: the frame that began in the campaign loads the battle either way.
+    const bool fromCampaign = m_mode == APP_MODE_CAMPAIGN;
     TestModeGameSpeed();
     UpdateGameTimer();
     FrameTime();
@@ -149,11 +152,9 @@ void C_Control::Control() {
     if (config->MUSICA) Control_Musica();
 
     if (config->VISOR == 0) {
-        if (m_mode == APP_MODE_CAMPAIGN) {
-            CMANSessionControl::GetInstancePtr()->Control(m_frameSeconds, m_frameMs);
-            if (m_mode == APP_MODE_BATTLE) StartBattle();
-            if (m_exitRequest) BackToMENUfromMAN(0);
-        }
+        if (m_mode == APP_MODE_CAMPAIGN) CMANSessionControl::GetInstancePtr()->Control(m_frameSeconds, m_frameMs);
+        if (fromCampaign && m_mode == APP_MODE_BATTLE) StartBattle();
+        if (fromCampaign && m_exitRequest) BackToMENUfromMAN(0);
         if (m_mode == APP_MODE_BATTLE) {
             {
                 CProfileScope scene("KORVEX Control");

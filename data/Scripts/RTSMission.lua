@@ -312,14 +312,27 @@ function RTSMission:FollowBattle()
 	end
 end
 
+-- The strength of every fighting side the battle judges: the side numbers in order, and the
+-- strength by side. Two sides are defenders (0) and attackers (1); with more each is its own.
 local function Strengths()
-	return RTSSideStrength(0), RTSSideStrength(1)
+	local sides = RTSFightingSides()
+	local strengths = {}
+	for _, side in ipairs(sides) do
+		strengths[side] = RTSSideStrength(side)
+	end
+	return sides, strengths
 end
 
 -- The battle starts, before any shot: the strengths the losses are measured against.
 function RTSMission:Start()
-	local defenders, attackers = Strengths()
-	self.StartStrength = { defenders, attackers }
+	local _, strengths = Strengths()
+	self.StartStrength = strengths
+end
+
+-- A side still stands while it keeps more than the loss limit of what it started with; a side
+-- that had nothing to lose cannot be beaten.
+local function Stands(start, now)
+	return start <= 0 or now > start * RTSMission.LossLimit
 end
 
 function IsBattleOver()
@@ -328,17 +341,28 @@ function IsBattleOver()
 	else
 		RTSMission:OpenBattle()
 	end
-	local defenders, attackers = Strengths()
+	local sides, strengths = Strengths()
 	-- A battle whose start was not told: measured at the first look.
 	if RTSMission.StartStrength == nil then
-		RTSMission.StartStrength = { defenders, attackers }
+		RTSMission.StartStrength = strengths
 	end
 	local start = RTSMission.StartStrength
-	-- A side that had nothing to lose cannot be beaten.
-	if start[1] <= 0 or start[2] <= 0 then
+	-- Only the sides that had something to lose are judged; with fewer than two, nobody can win.
+	local judged, standing = 0, 0
+	for _, side in ipairs(sides) do
+		local first = start[side] or 0
+		if first > 0 then
+			judged = judged + 1
+			if Stands(first, strengths[side]) then
+				standing = standing + 1
+			end
+		end
+	end
+	if judged < 2 then
 		return 0
 	end
-	if defenders <= start[1] * RTSMission.LossLimit or attackers <= start[2] * RTSMission.LossLimit then
+	-- Over when at most one side still stands.
+	if standing <= 1 then
 		return 1
 	end
 	return 0
@@ -346,8 +370,12 @@ end
 
 function EvaluateBattle()
 	local result = BattleResult()
-	local defenders, attackers = Strengths()
-	local total = defenders + attackers
+	local sides, strengths = Strengths()
+	local start = RTSMission.StartStrength or strengths
+	local total = 0
+	for _, side in ipairs(sides) do
+		total = total + strengths[side]
+	end
 	local side = RTSPlayerSide()
 	-- Two computer sides: the result is told from the defenders' side.
 	if side < 0 and total > 0 then
@@ -358,11 +386,21 @@ function EvaluateBattle()
 		result.fightingSideWinner = -1
 		return result
 	end
-	local winner = 0
-	if attackers > defenders then
-		winner = 1
+	-- The winner is the strongest side still standing (the lowest of equals); when none stands,
+	-- the strongest of all.
+	local winner, best = nil, -1
+	for _, pass in ipairs({ true, false }) do
+		for _, s in ipairs(sides) do
+			local standing = Stands(start[s] or 0, strengths[s])
+			if (standing or not pass) and strengths[s] > best then
+				winner, best = s, strengths[s]
+			end
+		end
+		if winner ~= nil then
+			break
+		end
 	end
-	local share = math.max(attackers, defenders) / total
+	local share = best / total
 	result.fightingSideWinner = winner
 	if winner == side then
 		if share > 0.9 then

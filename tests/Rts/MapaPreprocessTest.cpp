@@ -225,6 +225,25 @@ TEST_F(MapaPreprocessTest, TheSeedCellIsTheSeedPointTruncated) {
     EXPECT_FALSE(Blocked(30, 0));
 }
 
+// A seed on a closed cell (a wall, steep ground) would reach nothing and block the whole map: the
+// fill starts from the nearest cell it may enter.
+TEST_F(MapaPreprocessTest, ASeedOnAClosedCellFillsFromTheNearestCellItMayEnter) {
+    Place(Element(1, 1, true), 512, 512);
+    ASSERT_TRUE(map.PreprocessMapData());
+    EXPECT_TRUE(Blocked(512, 512));
+    EXPECT_FALSE(Blocked(513, 512));
+    EXPECT_FALSE(Blocked(160, 860));
+    // Steep ground three cells deep all round the seed instead.
+    Rebuild(1);
+    for (int x = 509; x <= 515; ++x)
+        for (int z = 509; z <= 515; ++z) ground.normalY[{x, z}] = 0.0f;
+    ASSERT_TRUE(map.PreprocessMapData());
+    EXPECT_TRUE(Blocked(512, 512));
+    EXPECT_TRUE(Blocked(515, 512));
+    EXPECT_FALSE(Blocked(516, 512));
+    EXPECT_FALSE(Blocked(700, 300));
+}
+
 TEST_F(MapaPreprocessTest, WithoutASeedTheFillStartsAtTheMapCentre) {
     CRTSMapSpecialPointsManager::GetInstancePtr()->Clear();
     ASSERT_TRUE(map.PreprocessMapData());

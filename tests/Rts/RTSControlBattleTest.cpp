@@ -53,6 +53,10 @@ public:
     void HidePlacementZone() override { ++zoneHides; }
     void OnBattleStarted() override { ++battleStarts; }
     bool IsNetworkGame() override { return network; }
+    bool CanAnyUnitHurtAnEnemy() override {
+        ++hurtAsks;
+        return canHurt;
+    }
 
     int over = 0;
     BattleResult result{4, 1, -1};
@@ -69,6 +73,8 @@ public:
     int zoneHides = 0;
     int battleStarts = 0;
     bool network = false;
+    bool canHurt = true;
+    int hurtAsks = 0;
 };
 
 class RTSControlBattleTest : public ::testing::Test {
@@ -257,6 +263,109 @@ TEST_F(RTSControlBattleTest, TheCountdownsEndDecidesByStrengthWithOneResultAndOn
         control.Control(20);
         EXPECT_EQ(recorder.voices.size(), 1u) << "a battle ends once";
     }
+}
+
+// Two sides are defenders and attackers, whatever number the attackers' side has and however many
+// armies each holds; with three or four sides each side is its own army, and the countdown's end
+// names the strongest.
+TEST_F(RTSControlBattleTest, WithThreeOrFourSidesEachSideIsJudgedAsItsOwnArmy) {
+    const struct {
+        const char* what;
+        std::vector<T_BattleSide> sides;
+        int player;
+        std::vector<int> judged;
+        std::vector<float> sideStrengths;  // in the order of the judged sides
+        int degree, winner;
+    } cases[] = {
+        {"two sides", {{2, 1, {}, {}}, {5, 0, {}, {}}}, 5, {0, 1}, {50, 20}, 6, 0},
+        {"the attackers numbered 3", {{2, 3, {}, {}}, {5, 0, {}, {}}}, 2, {0, 1}, {50, 20}, 8, 0},
+        {"four armies in two teams", {{1, 0, {}, {}}, {2, 1, {}, {}}, {3, 0, {}, {}}, {4, 1, {}, {}}}, 1, {0, 1},
+         {40, 60}, 6, 0},
+        {"three sides", {{1, 0, {}, {}}, {2, 1, {}, {}}, {3, 2, {}, {}}}, 1, {0, 1, 2}, {10, 20, 30}, 8, 2},
+        {"four sides", {{1, 0, {}, {}}, {2, 1, {}, {}}, {3, 2, {}, {}}, {4, 3, {}, {}}}, 4, {0, 1, 2, 3},
+         {10, 20, 30, 40}, 6, 3},
+        {"four sides, the player's the strongest but one", {{1, 0, {}, {}}, {2, 1, {}, {}}, {3, 2, {}, {}}, {4, 3, {}, {}}},
+         3, {0, 1, 2, 3}, {10, 20, 30, 40}, 8, 3},
+        {"three sides, the two strongest equal", {{3, 2, {}, {}}, {1, 1, {}, {}}, {2, 1, {}, {}}, {0, 0, {}, {}}}, 2,
+         {0, 1, 2}, {0, 30, 30}, 6, 1},
+        {"three sides, no player", {{1, 0, {}, {}}, {2, 1, {}, {}}, {3, 2, {}, {}}}, 7, {0, 1, 2}, {10, 20, 30}, 8, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        control.Init();
+        control.SetSides(c.sides);
+        control.SetPlayerNation(c.player);
+        recorder.strengths = {0, 10, 20, 30, 40, 50};
+        EXPECT_EQ(control.GetFightingSides(), c.judged);
+        for (std::size_t k = 0; k < c.judged.size(); ++k)
+            EXPECT_EQ(control.GetSideStrength(c.judged[k]), c.sideStrengths[k]) << "side " << c.judged[k];
+        SetBattleTimeLeft(0.0f);
+        control.Control(20);
+        EXPECT_EQ(control.GetBattleOver(), 1);
+        EXPECT_EQ(control.GetVictoryDegree(), c.degree);
+        EXPECT_EQ(control.GetFightingSideWinner(), c.winner);
+        EXPECT_EQ(CMANRTSBattleData::GetInstancePtr()->GetFightingSideWinner(), c.winner);
+    }
+}
+
+// The script's winner must be a side the battle judges: side 3 of four stands, side 2 of two not.
+TEST_F(RTSControlBattleTest, TheScriptsWinnerStandsWhenItIsOneOfTheJudgedSides) {
+    EXPECT_EQ(C_RTSControl::SanitizeResult({4, 3, 3}, {0, 1, 2, 3}).fightingSideWinner, 3);
+    EXPECT_EQ(C_RTSControl::SanitizeResult({4, 3, 3}, {0, 1, 2, 3}).heroicSide, 3);
+    EXPECT_EQ(C_RTSControl::SanitizeResult({4, 2, -1}).fightingSideWinner, -1);
+    control.SetSides({{1, 0, {}, {}}, {2, 1, {}, {}}, {3, 2, {}, {}}});
+    recorder.result = BattleResult{6, 2, -1};
+    control.EndBattle(1);
+    EXPECT_EQ(control.GetFightingSideWinner(), 2);
+    EXPECT_EQ(control.GetVictoryDegree(), 6);
+}
+
+// Leftovers that cannot touch each other are decided at the next look, as the countdown's end
+// would decide them, while the countdown still runs; the script is asked first, and nothing is
+// decided before the battle runs.
+TEST_F(RTSControlBattleTest, WhenNoUnitCanHurtAnEnemyTheBattleIsDecidedAtOnceByStrength) {
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network" : "single");
+        control.Init();
+        recorder = RTSBattleRecorder{};
+        recorder.network = network;
+        control.SetEvaluationInterval(1000);
+        control.SetSides({T_BattleSide{2, 1, {}, {}}, T_BattleSide{5, 0, {}, {}}});
+        control.SetPlayerNation(2);
+        recorder.strengths = {0, 0, 95, 0, 0, 5};
+        SetBattleTimeLeft(100000.0f);
+        const auto look = [&] {
+            if (network)
+                control.CheckBattleOverInStep();
+            else
+                for (int i = 0; i < 25; ++i) Frame(50);
+        };
+        look();
+        EXPECT_EQ(control.GetBattleOver(), 0) << "a real fight goes on";
+        EXPECT_GT(recorder.hurtAsks, 0);
+        recorder.canHurt = false;
+        SetTimeContext(TIME_CONTEXT_PRESENTATION2);
+        control.CheckBattleOverInStep();
+        for (int i = 0; i < 25; ++i) Frame(50);
+        EXPECT_EQ(control.GetBattleOver(), 0) << "the deployment fires nothing";
+        SetTimeContext(TIME_CONTEXT_BATTLE);
+        look();
+        EXPECT_EQ(control.GetBattleOver(), 1);
+        EXPECT_EQ(control.GetVictoryDegree(), 6);
+        EXPECT_EQ(control.GetFightingSideWinner(), 1);
+        EXPECT_EQ(recorder.evaluateCalls, 0) << "the strength rule's result";
+        EXPECT_EQ(recorder.voices, std::vector<int>{421});
+        EXPECT_GT(GetBattleTimeLeft(), 0.0f);
+    }
+    // A script that ends the battle on the same look gives the result.
+    control.Init();
+    recorder = RTSBattleRecorder{};
+    recorder.over = 1;
+    recorder.canHurt = false;
+    control.CheckBattleOverInStep();
+    EXPECT_EQ(control.GetBattleOver(), 1);
+    EXPECT_EQ(recorder.evaluateCalls, 1);
+    EXPECT_EQ(control.GetVictoryDegree(), 4);
 }
 
 TEST_F(RTSControlBattleTest, AbandonDuringAStartPhaseHasNoResultAndAdvancesThePhase) {

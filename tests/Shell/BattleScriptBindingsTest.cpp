@@ -7,9 +7,11 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Comun/DataFileManager.h"
 #include "Comun/LoosePath.h"
+#include "Comun/MANRTSBattleData.h"
 #include "Script/ScriptEngine.h"
 #include "TestSupport.h"
 #include "../Comun/DataFileTestSupport.h"
@@ -127,3 +129,55 @@ TEST_F(BattleScriptBindingsTest, ASideDestroyedBeforeTheMissionsFirstLookLosesTh
     engine->CallTableFunction("RTSMission", "Start");
     EXPECT_EQ(CallScriptIsBattleOver(state, 0), 0);
 }
+
+namespace {
+
+// Strengths by side for battles of three and four sides: army n fights on side n - 1.
+class BattleScriptSideStrengths : public IRTSControlServices {
+public:
+    float GetArmyStrength(int army) override { return army >= 1 && army <= 4 ? strengths[army - 1] : 0.0f; }
+    float strengths[4] = {100.0f, 100.0f, 100.0f, 100.0f};
+};
+
+// With three or four sides each side is judged as its own army: the battle is over once all but
+// one are down to a tenth, and the one left standing wins, told from the player's side.
+TEST_F(BattleScriptBindingsTest, WithThreeOrFourSidesTheMissionEndsWhenOneSideIsLeftAndNamesIt) {
+    ASSERT_TRUE(LoadTheGamesMission());
+    BattleScriptSideStrengths sides;
+    C_RTSControl::SetServices(&sides);
+    C_RTSControl* control = C_RTSControl::GetInstancePtr();
+    lua_State* state = engine->GetLuaState();
+    const struct {
+        const char* what;
+        int count;    // sides 0..count-1, armies 1..count
+        int player;   // the player's army
+        std::vector<float> now;  // after 100 each at the start
+        int over, winner, degree;
+    } cases[] = {
+        {"three sides, one beaten", 3, 1, {100, 5, 100}, 0, -1, -1},
+        {"three sides, two beaten", 3, 1, {100, 5, 4}, 1, 0, BATTLE_MAJOR_VICTORY},
+        {"three sides, the player beaten", 3, 1, {5, 8, 40}, 1, 2, BATTLE_MINOR_DEFEAT},
+        {"four sides, the last standing is side 3", 4, 2, {0, 1, 2, 50}, 1, 3, BATTLE_MAJOR_DEFEAT},
+        {"four sides, the player the one left", 4, 4, {9, 9, 9, 12}, 1, 3, BATTLE_MINOR_VICTORY},
+        {"four sides, two standing", 4, 4, {9, 60, 9, 12}, 0, -1, -1},
+        {"four sides, all beaten at once", 4, 3, {9, 2, 1, 5}, 1, 0, BATTLE_MINOR_DEFEAT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<T_BattleSide> records;
+        for (int side = 0; side < c.count; ++side) records.push_back(T_BattleSide{side + 1, side, {}, {}});
+        control->SetSides(records);
+        control->SetPlayerNation(c.player);
+        engine->CallTableFunction("RTSMission", "Reset");
+        for (float& s : sides.strengths) s = 100.0f;
+        engine->CallTableFunction("RTSMission", "Start");
+        for (std::size_t k = 0; k < c.now.size(); ++k) sides.strengths[k] = c.now[k];
+        EXPECT_EQ(CallScriptIsBattleOver(state, 0), c.over);
+        if (!c.over) continue;
+        const BattleResult result = CallScriptEvaluateBattle(state, BattleResult{});
+        EXPECT_EQ(result.fightingSideWinner, c.winner);
+        EXPECT_EQ(result.victoryDegree, c.degree);
+    }
+}
+
+}  // namespace
