@@ -121,8 +121,9 @@ bool WritePictures(const std::vector<T_Picture>& pictures) {
 }
 
 // The map's files; its pictures join the list to be encoded.
+// shrunk: the map is made at another size than its own (--size), which may not hold its forces.
 bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorkshop& workshop,
-              const std::vector<treegen::T_TreeRecipe>* trees, std::vector<T_Picture>* pictures) {
+              const std::vector<treegen::T_TreeRecipe>* trees, std::vector<T_Picture>* pictures, bool shrunk) {
     char folderName[16];
     std::snprintf(folderName, sizeof folderName, "map_%03d", plan.number);
     const fs::path folder = root / "RTS" / "Maps" / folderName;
@@ -161,13 +162,14 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
     // The two forces of a battle started straight on the map.
     const std::vector<mapgen::T_PlacedUnit> units = mapgen::PlaceCompanies(plan, map, points, scenery);
     const mapgen::T_CompanyCounts counts = mapgen::CountCompanies(units);
-    // A force short of a unit would start the battle weaker than the map promises.
+    // A force short of a unit would start the battle weaker than the map promises; a map made
+    // smaller than its own size only says so.
     for (std::size_t side = 0; side < plan.nations.size() && side < counts.perNation.size(); ++side) {
         const int expected = mapgen::ForceSize(side, points.naval.size() >= mapgen::ShipParts().size());
         if (counts.perNation[side] != expected) {
-            std::fprintf(stderr, "%s: map %d: side %zu places %d of its %d units\n", kProgram, plan.number, side,
-                         counts.perNation[side], expected);
-            return false;
+            std::fprintf(stderr, "%s: map %d: side %zu places %d of its %d units%s\n", kProgram, plan.number, side,
+                         counts.perNation[side], expected, shrunk ? " (the map is made smaller than its own)" : "");
+            if (!shrunk) return false;
         }
     }
     if (!WriteFile(folder / "Objects.fld", mapgen::ObjectsFileText(placed, scenery, units))) return false;
@@ -371,9 +373,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
             return toolcli::kExitFailed;
         }
+        const bool shrunk = size > 0 && size < plan.size;
         if (size > 0) plan.size = size;
         if (texels > 0) plan.diffuseTexels = texels;
-        if (!WriteMap(stage, plan, workshop, treeRecipes.empty() ? nullptr : &recipes, &pictures))
+        if (!WriteMap(stage, plan, workshop, treeRecipes.empty() ? nullptr : &recipes, &pictures, shrunk))
             return toolcli::kExitFailed;
     }
     if (!WritePictures(pictures)) return toolcli::kExitFailed;
