@@ -182,11 +182,12 @@ function R.Build()
 
 	-- A soldier can fire only standing, so on a march the computer ordered he halts to fight an
 	-- enemy he can fire at; the march takes up again when the fight is over. The player's orders
-	-- are carried out as given. True when he halted.
+	-- are carried out as given, and a formation keeps its rows until it breaks up to fight. True
+	-- when he halted.
 	function R.HaltToFight(self)
 		if goal == nil or not goal.fromOrder or goal.type ~= Goal.GOTO_POS then return false end
 		if not unit:IsInfantryUnit() or aiModel:IsOrderFromPlayer() or not unit:IsAttackActivated() or
-			not unit:IsOnMap() or unit:IsInBuilding() then
+			not unit:IsOnMap() or unit:IsInBuilding() or unit:GetFormationLevel() ~= nil then
 			return false
 		end
 		local enemy = R.EnemyToFireAt(0)
