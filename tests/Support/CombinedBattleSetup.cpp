@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -224,6 +223,8 @@ struct CombinedBattle::Impl {
     std::unordered_map<int, float> life;
     std::set<int> lostAboard;
     std::map<int, int> riderTruck;
+    std::map<int, int> towing;  // truck -> the gun it tows, until it sets it down or either dies
+    std::set<int> lostTows;
     std::set<int> airborne, carriedParatroopers, landedParatroopers, aboardTruck, offTruck, healed, bombed;
     std::map<int, std::uint32_t> flakReach, flakFired;  // gun -> battle ms
     std::vector<const void*> slotObjects;
@@ -710,7 +711,10 @@ void CombinedBattle::ObserveKinds() {
         const C_RTSBaseUnit* unit = objects->GetUnit(event.unit);
         const EKind kind = unit ? KindOfUnit(*unit) : KIND_OTHER;
         if (event.type == AI::Event::CANNON_LOADED && kind == KIND_TRUCK) ++m_kinds.gunsLimbered;
-        if (event.type == AI::Event::CANNON_UNLOADED && kind == KIND_TRUCK) ++m_kinds.gunsUnlimbered;
+        if (event.type == AI::Event::CANNON_UNLOADED && kind == KIND_TRUCK) {
+            ++m_kinds.gunsUnlimbered;
+            s.towing.erase(event.unit);
+        }
         if (event.type == AI::Event::UNITS_GOT_OFF && kind == KIND_TRUCK) ++m_kinds.unitsGotOff;
         if (event.type == AI::Event::MINE_LAID && kind == KIND_ENGINEER) ++m_kinds.mineEvents;
     }
@@ -744,6 +748,8 @@ void CombinedBattle::ObserveKinds() {
             if (from == KIND_BOMBER && unit->GetUnitClass() != UNIT_CLASS_AIR) s.bombed.insert(id);
         }
         if (kind == KIND_ANTIAIRCRAFT_GUN && alive) ObserveFlak(*unit, recorded > before);
+        if (const auto* carrier = dynamic_cast<const C_RTSCarrierVehicleUnit*>(unit); carrier && alive)
+            if (const C_RTSStaticVehicleUnit* gun = carrier->GetHookedGun()) s.towing[id] = gun->GetId();
         before = recorded;
         s.life[id] = unit->GetLife();
         if (const auto* aircraft = dynamic_cast<const C_RTSAirUnit*>(unit); aircraft && aircraft->IsAirborne())
@@ -765,6 +771,19 @@ void CombinedBattle::ObserveKinds() {
             }
         }
     }
+    // A tow that ended with the truck or its gun dead never sets its gun down.
+    for (auto it = s.towing.begin(); it != s.towing.end();) {
+        const C_RTSBaseUnit* truck = objects->GetUnit(it->first);
+        const C_RTSBaseUnit* gun = objects->GetUnit(it->second);
+        const auto dead = [](const C_RTSBaseUnit* u) { return !u || u->IsDestroyed() || u->GetLife() <= 0.0f; };
+        if (dead(truck) || dead(gun)) {
+            s.lostTows.insert(it->first);
+            it = s.towing.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_kinds.gunsLostInTow = static_cast<int>(s.lostTows.size());
     m_kinds.aircraftTookOff = static_cast<int>(s.airborne.size());
     m_kinds.paratroopersLanded = static_cast<int>(s.landedParatroopers.size());
     m_kinds.soldiersAboardTrucks = static_cast<int>(s.aboardTruck.size());

@@ -122,6 +122,7 @@ struct T_KindTallies {
     int paratroopersLanded = 0;               // paratroopers seen on the ground after the flight
     int gunsLimbered = 0;                     // CANNON_LOADED events
     int gunsUnlimbered = 0;                   // CANNON_UNLOADED events
+    int gunsLostInTow = 0;                    // tows ended by the truck's or the gun's death
     int soldiersAboardTrucks = 0;             // soldiers seen seated in a truck
     int unitsGotOff = 0;                      // UNITS_GOT_OFF events
     int soldiersOffTrucks = 0;                // soldiers seen aboard a truck, later on the ground

@@ -142,9 +142,9 @@ void CombinedRunReport(const CombinedBattle& battle, const T_CombinedRunTrace& t
                 "aircraft in reach fired at one, the longest after %u ms\n",
                 k.aircraftLifeLostToFighters, k.groundUnitsHurtByBombs, k.flakFiredAtAircraft, k.flakWithAircraftInReach,
                 k.flakLongestWait);
-    std::printf("  aircraft up %d, bombs %d, paratroopers landed %d/%d, guns limbered %d unlimbered %d, soldiers aboard "
+    std::printf("  aircraft up %d, bombs %d, paratroopers landed %d/%d, guns limbered %d unlimbered %d lost in tow %d, soldiers aboard "
                 "trucks %d got off %d lost aboard %d (%d events), mines %d (%d events), healed %d, ship shots %d\n",
-                k.aircraftTookOff, k.bombs, k.paratroopersLanded, k.paratroopersAboard, k.gunsLimbered, k.gunsUnlimbered,
+                k.aircraftTookOff, k.bombs, k.paratroopersLanded, k.paratroopersAboard, k.gunsLimbered, k.gunsUnlimbered, k.gunsLostInTow,
                 k.soldiersAboardTrucks, k.soldiersOffTrucks, k.soldiersLostAboard, k.unitsGotOff, k.minesLaid, k.mineEvents, k.healed, k.shipShots);
     if (const char* keep = std::getenv("ZRHAB_KEEP_RUN_LOG")) {
         std::error_code ignored;
@@ -202,7 +202,10 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_EQ(k.flakWithAircraftInReach, 2) << "the aircraft came over both flak guns";
     EXPECT_EQ(k.flakFiredAtAircraft, k.flakWithAircraftInReach) << "and each fired at them";
     EXPECT_LE(k.flakLongestWait, 8000u);
-    EXPECT_GT(k.aircraftLifeLostToFighters, 0.0f) << "the fighters' guns hurt the enemy's aircraft";
+    // The flak can bring every fighter down before it meets an enemy aircraft.
+    const int fighters = k.unitsAtStart[0][cb::KIND_FIGHTER] + k.unitsAtStart[1][cb::KIND_FIGHTER];
+    const bool fightersShotDown = k.deaths[cb::KIND_FIGHTER] == fighters && shots(cb::KIND_FIGHTER) == 0;
+    if (!fightersShotDown) EXPECT_GT(k.aircraftLifeLostToFighters, 0.0f) << "the fighters' guns hurt the enemy's aircraft";
     EXPECT_GT(shots(cb::KIND_TANK), 0);
     EXPECT_GT(k.shipShots, 0) << "the ships fired at the shore";
     // A rider can still stay walking against the vehicles parked beside his truck (the soldiers' way
@@ -215,10 +218,10 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_GT(trace.tallies.shots, 0);
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kCombinedRunWhole) return;
-    EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
+    if (!fightersShotDown) EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
     // The flak can bring the fighters down before they meet the bombers.
     EXPECT_TRUE(shots(cb::KIND_BOMBER) > 0 || k.deaths[cb::KIND_FIGHTER] >= 2) << "the bombers' gunners fired at the fighters";
-    EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
+    EXPECT_EQ(k.gunsUnlimbered + k.gunsLostInTow, 2) << "and unlimbered it forward, unless the fire killed the gun or its truck on the way";
     // The anti-tank guns fire at armour only, and in this battle the enemy's tanks fall to the ships
     // and aircraft before they come within the guns' reach: their shots are not asked for here.
     EXPECT_EQ(k.unitsGotOff, 2);
@@ -254,7 +257,7 @@ TEST_P(CombinedGroundAtSeed, GunsAreTowedForwardAndSquadsGetOff) {
     ASSERT_FALSE(HasFailure());
     const cb::T_KindTallies& k = trace.kinds;
     EXPECT_EQ(k.gunsLimbered, 2) << "each towing truck limbered its gun";
-    EXPECT_EQ(k.gunsUnlimbered, 2) << "and unlimbered it forward";
+    EXPECT_EQ(k.gunsUnlimbered + k.gunsLostInTow, 2) << "and unlimbered it forward, unless the fire killed the gun or its truck on the way";
     EXPECT_GE(k.soldiersAboardTrucks, 7) << "a squad boarded each carrying truck";
     EXPECT_LE(k.soldiersAboardTrucks, 8);
     EXPECT_EQ(k.unitsGotOff, 2) << "each carrying truck let its squad off";
