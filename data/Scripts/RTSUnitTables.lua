@@ -143,9 +143,9 @@ function R.Build()
 	end
 
 	-- The most dangerous enemy weapon w (the main one when nil) can hurt: the highest priority in
-	-- the clear and in reach, else in reach, else any the weapon hurts; none nearer than the
-	-- weapon's least range. nil when there is none.
-	function R.BestEnemy(w)
+	-- the clear and in reach, else (unless clearOnly) in reach, else any the weapon hurts; none
+	-- nearer than the weapon's least range. nil when there is none.
+	function R.BestEnemy(w, clearOnly)
 		w = w or 0
 		if unit:GetWeaponCount() <= w or not unit:HasAmmo() then return nil end
 		aiModel:CalculateEnemyData()
@@ -161,24 +161,13 @@ function R.Build()
 				if any == nil then any = enemy end
 			end
 		end
+		if clearOnly then return nil end
 		return inReach or any
 	end
 
 	-- The enemy weapon w can be fired at from here: in its reach, in the line of fire and not too
 	-- near; nil when none.
-	function R.EnemyToFireAt(w)
-		w = w or 0
-		if unit:GetWeaponCount() <= w or not unit:HasAmmo() then return nil end
-		aiModel:CalculateEnemyData()
-		local list = aiModel:GetEnemyData(w)
-		local mec = unit:GetMEC()
-		for i = 1, #list do
-			local e = list[i]
-			local enemy = mec:GetEnemyInRange(e.MECIndex)
-			if enemy ~= nil and e.inShotRange and e.clearLineOfShot and FarEnough(w, enemy) then return enemy end
-		end
-		return nil
-	end
+	function R.EnemyToFireAt(w) return R.BestEnemy(w, true) end
 
 	-- A soldier can fire only standing, so on a march the computer ordered he halts to fight an
 	-- enemy he can fire at; the march takes up again when the fight is over. The player's orders
