@@ -58,8 +58,9 @@ const std::string kEnter =
 // host closes its game then, and the joiner hears of it.
 const std::string kFight = kEnter + "after 500 key HOME\n";
 const std::string kHostEnd = "wait log \"The battle ends\" 240000\nafter 1500 quit\n";
-const std::string kJoinerEnd =
-    "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
+// The host's leaving may reach the joiner before its own battle has ended or after: the joiner
+// waits for that alone, and the test reads both ends from the logs.
+const std::string kJoinerEnd = "wait log \"The host has left the network game\" 300000\nafter 300 quit\n";
 
 std::string HostScript() {
     std::string credits;
