@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   python3  # scripts/check-layers.py
   clang libclang-rt-14-dev
+  lld  # links the test programs in a third of gold's time
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri  # the OpenGL device; Mesa draws its tests headless
