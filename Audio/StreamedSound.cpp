@@ -3,6 +3,7 @@
 #include "Comun/LoosePath.h"
 
 #include "Audio/WaveReader.h"
+#include "Config/Config.h"
 #include "Services/Log.h"
 
 #include <atomic>
@@ -16,15 +17,39 @@ namespace {
 std::uint32_t SystemClock() { return timeGetTime(); }
 CSoundStream::ClockFn g_clock = &SystemClock;
 
-// Where the refill trace goes; none means the trace file.
+// Where the refill trace goes; none means the trace file, when the configuration asks for it.
 std::atomic<std::ostream*> g_trace{nullptr};
+
+// The refill trace writes about four lines a second while music plays: past this size the file
+// starts again, so a long session keeps the latest trace, never an ever-growing file.
+constexpr std::streamoff kTraceFileLimit = 4 * 1024 * 1024;
+
+// Swallows the trace when nobody asked for it.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+std::ostream& NullTrace() {
+    static NullBuffer buffer;
+    static std::ostream* stream = new std::ostream(&buffer);
+    return *stream;
+}
 
 // The refill trace file is made (and emptied) by the first refill of the process, so a run that
 // streams nothing leaves no file behind. Never destroyed: a refill on a timer thread may still
-// write while the process exits; every refill flushes it.
+// write while the process exits; every refill flushes it. Refills never overlap (the busy flag),
+// so the restart at the limit needs no lock of its own.
 std::ostream& Trace() {
     if (std::ostream* trace = g_trace.load(std::memory_order_acquire)) return *trace;
+    const C_Config* config = C_Config::GetInstancePtr();
+    if (!config || !config->STREAM_LOGGING) return NullTrace();
     static auto* file = new std::ofstream("streamlogging.txt", std::ios::out | std::ios::trunc);
+    if (file->tellp() > kTraceFileLimit) {
+        file->close();
+        file->open("streamlogging.txt", std::ios::out | std::ios::trunc);
+    }
     return *file;
 }
 

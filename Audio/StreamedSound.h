@@ -36,7 +36,8 @@ public:
     // Millisecond clock of the streams (the system time unless a test replaces it).
     using ClockFn = std::uint32_t (*)();
     static void SetClock(ClockFn clock);
-    // Where the refill trace goes; none restores "streamlogging.txt", made by the first refill.
+    // Where the refill trace goes; none restores "streamlogging.txt", made by the first refill when
+    // the configuration's STREAM_LOGGING asks for it (else the trace goes nowhere).
     static void SetTrace(std::ostream* trace);
 
 private:

@@ -616,6 +616,7 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     TIPO_DUMP = r.I("TIPO_DUMP");
     DEBUG_SCRIPTS = r.E("DEBUG_SCRIPTS");
     DEBUG_AI_REMOTE = r.E("DEBUG_AI_REMOTE");
+    STREAM_LOGGING = r.E("STREAM_LOGGING");
     AI_OUTPUT = r.I("AI_OUTPUT");
     AI_LEVEL = r.I("AI_LEVEL");
     WINDOW_WITH_AI_INFO = r.E("WINDOW_WITH_AI_INFO");

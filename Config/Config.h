@@ -274,6 +274,9 @@ public:
     int32_t TIPO_DUMP = 0;
     bool DEBUG_SCRIPTS = false;
     bool DEBUG_AI_REMOTE = false;
+    // The streamed sounds' refill trace, "streamlogging.txt" (a debugging aid: about four lines
+    // a second while music plays).
+    bool STREAM_LOGGING = false;
     int32_t AI_OUTPUT = 0;
     int32_t AI_LEVEL = 0;
     bool WINDOW_WITH_AI_INFO = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Config/Config.h"
+
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -222,8 +224,10 @@ namespace {
 
 // In a fresh process: streams made, played, stopped and re-played write no trace and leave no
 // file; the first refill makes the trace file.
-void TraceFileComesWithTheFirstRefill() {
-    bool madeEarly = true, madeByRefill = false;
+// With the setting on, the first refill makes the file; with it off, no refill makes one.
+void TraceFileComesWithTheFirstRefill(bool logging) {
+    C_Config::GetInstancePtr()->STREAM_LOGGING = logging;
+    bool madeEarly = true, madeByRefill = false, madeAtAll = false;
     {
         ScopedTempDir dir;
         CStreamTimer::SetManual(true);
@@ -238,17 +242,21 @@ void TraceFileComesWithTheFirstRefill() {
             set.PlayStream("a.wav", true);
             madeEarly = std::filesystem::exists("streamlogging.txt");
             CStreamTimer::FireManual();
-            madeByRefill = testsupport::ReadFile("streamlogging.txt").find("Chequeando interlock\n") != std::string::npos;
+            madeAtAll = std::filesystem::exists("streamlogging.txt");
+            madeByRefill = madeAtAll &&
+                           testsupport::ReadFile("streamlogging.txt").find("Chequeando interlock\n") != std::string::npos;
             set.Release();
         }
         ds->Release();
     }
-    std::exit(!madeEarly && madeByRefill ? 0 : 3);
+    const bool ok = logging ? !madeEarly && madeByRefill : !madeAtAll;
+    std::exit(ok ? 0 : 3);
 }
 
-TEST(StreamTraceFile, MadeOnlyByTheFirstRefill) {
+TEST(StreamTraceFile, MadeOnlyByTheFirstRefillAndOnlyWhenAskedFor) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(TraceFileComesWithTheFirstRefill(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(TraceFileComesWithTheFirstRefill(true), ::testing::ExitedWithCode(0), "") << "STREAM_LOGGING=1";
+    EXPECT_EXIT(TraceFileComesWithTheFirstRefill(false), ::testing::ExitedWithCode(0), "") << "STREAM_LOGGING=0";
 }
 
 }  // namespace
