@@ -169,8 +169,12 @@ TEST(WorldGenBattleUnits, EverySoldierRowHasTheModelProfileOfItsWeapon) {
         const int item = row.weapons.empty() ? -1 : fixeddata::CarriedWeaponItem(row.weapons[0]);
         EXPECT_EQ(profile.weaponModel, item < 0 ? 0 : item) << row.type;
         const int family = row.type == 12 ? 5000 : row.type == 14 ? 6000 : -1;
-        if (family > 0) EXPECT_EQ(profile.animationFamily, family) << row.type;
-        if (row.type == 13) EXPECT_TRUE(profile.animationFamily == 7000 || profile.animationFamily == 8000);
+        if (family > 0) {
+            EXPECT_EQ(profile.animationFamily, family) << row.type;
+        }
+        if (row.type == 13) {
+            EXPECT_TRUE(profile.animationFamily == 7000 || profile.animationFamily == 8000);
+        }
         ++soldiers;
     }
     EXPECT_GT(soldiers, 7 * 30);
