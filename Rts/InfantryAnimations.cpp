@@ -1,5 +1,6 @@
 #include "Rts/InfantryAnimations.h"
 
+#include <array>
 #include <cstring>
 
 #include "Comun/FixedDataManager.h"
@@ -17,42 +18,92 @@ T_AnimationData* AnimationRecords() {
 const T_AnimationData kDefaultAnimationData{};
 const T_InfantryModelProfile kEmptyProfile{};
 
-using ProfileRow = T_InfantryModelProfile[kInfantryProfilesPerCategory];
-
-// Rows by category; indices not listed stay all zeros (no model).
-const ProfileRow kProfiles[kUnitCategoryCount] = {
-    // 0 Germany
-    {{0, 10, 0}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300}, {7, 0, 300}, {8, 0, 300}, {}, {},
-     {11, 13, 5000}, {12, 14, 8000}, {13, 15, 6000}, {}},
-    // 1 Japan
-    {{0, 10, 0}, {1, 11, 900}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300}, {7, 0, 300},
-     {8, 0, 300}, {}, {11, 13, 5000}, {12, 14, 8000}, {13, 15, 6000}, {}},
-    // 2 Italy
-    {{0, 10, 0}, {1, 11, 900}, {1, 10, 0}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300},
-     {7, 0, 300}, {8, 0, 300}, {11, 13, 5000}, {12, 14, 8000}, {13, 15, 6000}, {}},
-    // 3 USA
-    {{0, 10, 0}, {1, 11, 900}, {1, 11, 900}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300},
-     {7, 0, 300}, {8, 0, 300}, {11, 13, 5000}, {12, 14, 7000}, {13, 15, 6000}, {}},
-    // 4 United Kingdom
-    {{0, 10, 0}, {0, 10, 0}, {1, 11, 900}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300},
-     {7, 0, 300}, {8, 0, 300}, {11, 13, 5000}, {12, 14, 7000}, {13, 15, 6000}, {}},
-    // 5 USSR: as Japan
-    {{0, 10, 0}, {1, 11, 900}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300}, {7, 0, 300},
-     {8, 0, 300}, {}, {11, 13, 5000}, {12, 14, 8000}, {13, 15, 6000}, {}},
-    // 6 France
-    {{0, 10, 0}, {1, 10, 0}, {1, 10, 0}, {2, 11, 900}, {3, 12, 0}, {4, 11, 900}, {5, 0, 600}, {6, 0, 300},
-     {7, 0, 300}, {8, 0, 300}, {11, 13, 5000}, {12, 14, 8000}, {13, 15, 6000}, {}},
-    // 7: 700..749
-    {{0, 10, 0}, {5, 0, 600}, {6, 0, 300}},
-    // 8: 750..899
-    {{9, 10, 0}, {9, 10, 0}, {9, 10, 0}, {9, 10, 0}, {9, 10, 0}, {9, 10, 0}, {9, 11, 900}, {9, 10, 0}, {9, 10, 0}},
-    // 9: 950..979
-    {{10, 0, 3000}, {10, 0, 3000}, {10, 0, 3000}, {10, 0, 3000}, {10, 0, 3000}, {10, 0, 3000}, {10, 0, 3000}},
-    // 10: 900..949
-    {{14, 0, 9000}, {14, 0, 9000}, {14, 0, 9000}, {14, 0, 9000}, {14, 0, 9300}, {14, 0, 9000}, {14, 0, 9000}},
-    // 11: 980 and above
-    {{15, 0, 9600}, {15, 0, 9600}, {15, 0, 9600}, {15, 0, 9600}, {15, 0, 9600}, {15, 0, 9600}, {15, 0, 9600}},
+// What a nation's soldiers wear, kind by kind: kind, weapon model and clip family.
+struct T_NationSoldiers {
+    T_InfantryModelProfile rifleman, guard, raider, sniper, airborne, pioneer, medic, gunner, crew, grenadier,
+        machineGunner, antitank, mortar;
 };
+
+constexpr T_InfantryModelProfile kCrewProfile{8, 0, 300};
+
+// By nation 0..6, then the minor nations (category 7). The anti-tank teams of the USA and the
+// United Kingdom carry the bazooka, the others the one-shot launcher.
+constexpr T_NationSoldiers NationSoldiers(int category) {
+    const int antitankFamily = category == 3 || category == 4 ? 7000 : 8000;
+    return {{0, 10, 0},  {1, 10, 0},  {2, 11, 900}, {3, 12, 0},     {4, 11, 900},
+            {5, 11, 600}, {6, 0, 300}, {7, 0, 300},  kCrewProfile,   {9, 11, 900},
+            {11, 13, 5000}, {12, 14, antitankFamily}, {13, 15, 6000}};
+}
+
+// The world's soldier models within a nation's hundred: 10 x mark + works family, the families
+// 0..3 training soldiers (the unit kinds recipe's lists), and the crews at 93, 94, 96 and 98.
+const T_InfantryModelProfile* NationSoldierAt(const T_NationSoldiers& n, int index) {
+    const T_InfantryModelProfile* const family0[10] = {&n.rifleman, &n.rifleman, &n.pioneer, &n.rifleman, &n.medic,
+                                                       &n.rifleman, &n.rifleman, &n.grenadier, &n.rifleman, &n.rifleman};
+    const T_InfantryModelProfile* const family1[10] = {&n.machineGunner, &n.machineGunner, &n.mortar, &n.machineGunner,
+                                                       &n.mortar, &n.machineGunner, &n.mortar, &n.machineGunner,
+                                                       &n.mortar, &n.machineGunner};
+    const T_InfantryModelProfile* const family3[10] = {&n.guard, &n.raider, &n.sniper, &n.airborne, &n.guard,
+                                                       &n.raider, &n.sniper, &n.airborne, &n.guard, &n.grenadier};
+    switch (index) {
+        case 93: return &n.gunner;
+        case 94: case 96: case 98: return &n.crew;
+        default: break;
+    }
+    const int mark = index / 10;
+    switch (index % 10) {
+        case 0: return family0[mark];
+        case 1: return family1[mark];
+        case 2: return &n.antitank;
+        case 3: return family3[mark];
+        default: return nullptr;
+    }
+}
+
+// The minor nations' models 700..749 by last digit.
+const T_InfantryModelProfile* MinorSoldierAt(const T_NationSoldiers& n, int index) {
+    const T_InfantryModelProfile* const byDigit[10] = {&n.rifleman, &n.machineGunner, &n.antitank, &n.mortar,
+                                                       &n.rifleman, &n.antitank, &n.rifleman, &n.machineGunner,
+                                                       &n.pioneer, &n.medic};
+    return byDigit[index % 10];
+}
+
+using ProfileRow = std::array<T_InfantryModelProfile, kInfantryProfilesPerCategory>;
+using ProfileTable = std::array<ProfileRow, kUnitCategoryCount>;
+
+// Rows by category; indices not listed stay all zeros (no model). The nations' rows follow the
+// world's numbering of its soldier models; the rows from 750 up are the fixed ranges'.
+ProfileTable BuildProfiles() {
+    ProfileTable table{};
+    for (int category = 0; category <= 7; ++category) {
+        const T_NationSoldiers soldiers = NationSoldiers(category);
+        const int count = category == 7 ? 50 : kInfantryProfilesPerCategory;
+        for (int index = 0; index < count; ++index) {
+            const T_InfantryModelProfile* p =
+                category == 7 ? MinorSoldierAt(soldiers, index) : NationSoldierAt(soldiers, index);
+            if (p) table[static_cast<std::size_t>(category)][static_cast<std::size_t>(index)] = *p;
+        }
+    }
+    const auto fill = [&table](int category, int first, int last, T_InfantryModelProfile p) {
+        for (int i = first; i <= last; ++i) table[static_cast<std::size_t>(category)][static_cast<std::size_t>(i)] = p;
+    };
+    // 8: 750..899
+    fill(8, 0, 8, {9, 10, 0});
+    fill(8, 6, 6, {9, 11, 900});
+    // 9: 950..979, the generals
+    fill(9, 0, 6, {10, 0, 3000});
+    // 10: 900..949, the heroes
+    fill(10, 0, 6, {14, 0, 9000});
+    fill(10, 4, 4, {14, 0, 9300});
+    // 11: 980 and above, the spies
+    fill(11, 0, 6, {15, 0, 9600});
+    return table;
+}
+
+const ProfileTable& Profiles() {
+    static const ProfileTable table = BuildProfiles();
+    return table;
+}
 
 // The fixed ranges from 700 up: first model number and category, tested in this order.
 struct T_CategoryRange {
@@ -225,7 +276,7 @@ int GetIndexInCategory(int modelNumber) {
 const T_InfantryModelProfile& GetInfantryModelProfile(int category, int index) {
     if (category < 0 || category >= kUnitCategoryCount || index < 0 || index >= kInfantryProfilesPerCategory)
         return kEmptyProfile;
-    return kProfiles[category][index];
+    return Profiles()[static_cast<std::size_t>(category)][static_cast<std::size_t>(index)];
 }
 
 const T_InfantryModelProfile& GetInfantryModelProfileOfModel(int modelNumber) {

@@ -37,7 +37,8 @@ struct T_InfantryModelProfile {
 };
 
 constexpr int kUnitCategoryCount = 12;
-constexpr int kInfantryProfilesPerCategory = 14;
+// The world numbers up to a hundred models a nation, its soldiers among them.
+constexpr int kInfantryProfilesPerCategory = 100;
 
 // What ChangeAnimation needs of a figure's skeleton; the battle and campaign figures wrap their
 // CSkeleton, tests give a stand-in.

@@ -15,7 +15,6 @@
 #include "Engine/Scene/ModelExists.h"
 #include "Engine/Scene/ModelShaders.h"
 #include "Engine/Scene/Skeleton.h"
-#include "Rts/InfantryFire.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/ModelMasters.h"
 #include "Engine/Scene/ModelPackScope.h"
@@ -212,9 +211,7 @@ void C_RTSInfantryUnit::ReleaseExternalMasters() {
 
 void C_RTSInfantryUnit::SetupExternalObjects() {
     ReleaseExternalObjects();
-    // A model the profile table does not know carries the gun it fires.
-    int weaponModel = modelProfile ? modelProfile->weaponModel : 0;
-    if (modelProfile && IsProfileWithoutModel(*modelProfile)) weaponModel = InfantryFiringWeaponModel(*this);
+    const int weaponModel = modelProfile ? modelProfile->weaponModel : 0;
     const auto slots = ChooseSlots(GetModelNumber(), GetUnitType(), GetNation(), weaponModel,
                                    static_cast<int>(tuning.idModelForSpecialUnits));
     const bool shadows = C_Config::GetInstancePtr()->fixedSwitch5;

@@ -94,10 +94,9 @@ bool IsProfileWithoutModel(const T_InfantryModelProfile& profile) {
     return profile.kind == 0 && profile.weaponModel == 0 && profile.animationFamily == 0;
 }
 
-int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType, bool throwsGrenades) {
+int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType) {
     if (profile.weaponModel != 0) return profile.weaponModel;
-    const bool withoutModel = IsProfileWithoutModel(profile);
-    if (profile.kind != kGeneralKind && (!withoutModel || throwsGrenades)) return 0;
+    if (profile.kind != kGeneralKind) return 0;
     const int item = fixeddata::CarriedWeaponItem(firstWeaponType);
     return item < 0 ? 0 : item;
 }
@@ -107,9 +106,7 @@ int InfantryFiringWeaponModel(const C_RTSInfantryUnit& unit) {
     if (!profile) return 0;
     const TF_RTSUnit* record = unit.GetRecord();
     const int first = record && record->narmas > 0 && !record->idarma.empty() ? record->idarma[0] : -1;
-    bool throwsGrenades = false;
-    for (int i = 1; i < unit.GetWeaponCount(); ++i) throwsGrenades = throwsGrenades || unit.IsThrownWeapon(i);
-    return InfantryFiringWeaponModel(*profile, first, throwsGrenades);
+    return InfantryFiringWeaponModel(*profile, first);
 }
 
 // The frames of a shooting clip at which a weapon model fires (-1 ends the list).

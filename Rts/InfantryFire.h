@@ -13,13 +13,9 @@ float InfantryShotExperience(float delta, bool targetDestroyed, bool targetIsInf
 // The frames of shooting clip animation (68, 69, 70 or 75) at which a weapon model fires, ended by
 // -1; none for other clips and models.
 const int* InfantryFireFrames(int weaponModel, int animation);
-// The weapon model a soldier fires with: his profile's, or for a general's profile (kind 10, which
-// carries none) and for a model the profile table has no entry for (all zeros: the world's later
-// marks of a nation's infantry) the carried item of his first weapon's type (0 when he has none),
-// so that an armed soldier's shooting clip fires his weapon. A model without an entry that also
-// throws grenades fights with them: his first weapon stays silent, or he would hold at its range
-// and never close in to throw.
-int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType, bool throwsGrenades = false);
+// The weapon model a soldier fires with: his profile's; a general's profile (kind 10) carries none,
+// and he fires the carried item of his first weapon's type (0 when he has none).
+int InfantryFiringWeaponModel(const T_InfantryModelProfile& profile, int firstWeaponType);
 // The same for a soldier, from his profile and his record's weapons.
 int InfantryFiringWeaponModel(const C_RTSInfantryUnit& unit);
 // The profile table's entry of an index without a model.

@@ -6,16 +6,20 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Skeleton.h"
+#include "Rts/InfantryFire.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/TickPhases.h"
 #include "Rts/UnitStatus.h"
 #include "Services/GameTimer.h"
+#include "Services/Log.h"
 #include "Services/Profiler.h"
 
 namespace {
@@ -53,6 +57,21 @@ float InfantryWrapPi(float angle) {
 
 C_RTSInfantryUnit::C_RTSInfantryUnit() : C_RTSInfantryBase(UNIT_CLASS_INFANTRY) {}
 
+namespace {
+
+// A soldier whose model has no profile plays the generic clips and fires nothing: the unit table
+// and the profile table disagree. Said once a model.
+void ReportModelWithoutProfile(int modelNumber) {
+    static std::mutex guard;
+    static std::set<int> reported;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!reported.insert(modelNumber).second) return;
+    ZR_LOG(LOG_LEVEL_ERROR, "C_RTSInfantryUnit::Init", "Infantry model %d has no model profile: it fires nothing",
+           modelNumber);
+}
+
+}  // namespace
+
 C_RTSInfantryUnit::~C_RTSInfantryUnit() { ReleaseExternalObjects(); }
 
 std::uint32_t C_RTSInfantryUnit::ClockNow() const {
@@ -73,6 +92,7 @@ bool C_RTSInfantryUnit::Init(int id, int modelNumber, TF_RTSUnit* record, const 
     }
     const int category = GetUnitCategory(modelNumber);
     modelProfile = &GetInfantryModelProfile(category, GetIndexInCategory(modelNumber));
+    if (IsProfileWithoutModel(*modelProfile)) ReportModelWithoutProfile(modelNumber);
 
     SetPosture(INFANTRY_PS_STANDING);
     requestedPosture = INFANTRY_PS_STANDING;

@@ -252,20 +252,44 @@ TEST_F(InfantryAnimationsTest, ModelNumbersFallInCategoriesAndProfiles) {
         EXPECT_EQ(GetUnitCategory(c.model), c.category) << c.model;
         EXPECT_EQ(GetIndexInCategory(c.model), c.index) << c.model;
     }
-    // Index 19 lies outside the profiles: the empty one.
+    // Index 19 lies outside the spies' profiles: the empty one.
     const T_InfantryModelProfile& far = GetInfantryModelProfileOfModel(999);
     EXPECT_EQ(far.kind, 0);
     EXPECT_EQ(far.weaponModel, 0);
     EXPECT_EQ(far.animationFamily, 0);
     EXPECT_EQ(GetInfantryModelProfileOfModel(904).animationFamily, 9300);
-    EXPECT_EQ(GetInfantryModelProfileOfModel(315).kind, 0);  // index 15: no model there
-    EXPECT_EQ(GetInfantryModelProfile(3, 5).kind, 4);
-    EXPECT_EQ(GetInfantryModelProfile(3, 11).animationFamily, 7000);
-    EXPECT_EQ(GetInfantryModelProfile(5, 10).animationFamily, 5000);
+    EXPECT_EQ(GetInfantryModelProfileOfModel(315).kind, 0);  // a vehicle's index: no soldier there
     EXPECT_EQ(GetInfantryModelProfile(8, 6).animationFamily, 900);
     EXPECT_EQ(&GetInfantryModelProfile(-1, 0), &GetInfantryModelProfile(12, 0));
-    EXPECT_EQ(GetInfantryModelProfile(0, 14).kind, 0);
+    EXPECT_EQ(&GetInfantryModelProfile(0, -1), &GetInfantryModelProfile(0, kInfantryProfilesPerCategory));
     fixed->DropUnitData(315);
+}
+
+// The nations' soldiers as the world numbers them (10 x mark + works family, the crews at 93..98):
+// each kind wears its weapon and plays its family's clips, whatever its mark.
+TEST(InfantryModelProfiles, EverySoldierOfTheWorldsNumberingHasTheProfileOfItsKind) {
+    const struct {
+        int category, index;
+        T_InfantryModelProfile profile;
+    } cases[] = {
+        {0, 0, {0, 10, 0}},        {0, 90, {0, 10, 0}},       // riflemen
+        {4, 20, {5, 11, 600}},     {4, 40, {6, 0, 300}},      // pioneers, medics
+        {2, 70, {9, 11, 900}},     {5, 70, {9, 11, 900}},     // grenadiers
+        {0, 1, {11, 13, 5000}},    {6, 91, {11, 13, 5000}},   // machine-gun teams
+        {0, 21, {13, 15, 6000}},   {3, 81, {13, 15, 6000}},   // mortar teams
+        {0, 2, {12, 14, 8000}},    {3, 12, {12, 14, 7000}},   {4, 92, {12, 14, 7000}},  // anti-tank teams
+        {1, 3, {1, 10, 0}},        {1, 13, {2, 11, 900}},     {1, 23, {3, 12, 0}},  {1, 33, {4, 11, 900}},
+        {6, 93, {7, 0, 300}},      {6, 94, {8, 0, 300}},      {6, 98, {8, 0, 300}},  // crews
+        {7, 0, {0, 10, 0}},        {7, 41, {11, 13, 5000}},   {7, 43, {13, 15, 6000}}, {7, 48, {5, 11, 600}},
+        {9, 3, {10, 0, 3000}},     {10, 4, {14, 0, 9300}},    {11, 2, {15, 0, 9600}},
+        {0, 4, {}},                {3, 15, {}},               {7, 50, {}},           // vehicles; past the minors
+    };
+    for (const auto& c : cases) {
+        const T_InfantryModelProfile& p = GetInfantryModelProfile(c.category, c.index);
+        EXPECT_EQ(p.kind, c.profile.kind) << c.category << "/" << c.index;
+        EXPECT_EQ(p.weaponModel, c.profile.weaponModel) << c.category << "/" << c.index;
+        EXPECT_EQ(p.animationFamily, c.profile.animationFamily) << c.category << "/" << c.index;
+    }
 }
 
 TEST_F(InfantryAnimationsTest, TheShippedTableGivesEveryAnimationItsData) {

@@ -99,31 +99,25 @@ TEST(InfantryShotFigures, TheMachineGunFiresElevenTimesAClipAndTheRifleOnce) {
 }
 
 // A general's profile (kind 10) carries no weapon model: he fires the carried item of his first
-// weapon's type, as does a model without an entry (all zeros). Every other profile fires its own.
-TEST(InfantryShotFigures, AGeneralAndAModelWithoutAnEntryFireTheItemOfTheirFirstWeapon) {
+// weapon's type. Every other profile fires its own, and an entry without a model fires nothing.
+TEST(InfantryShotFigures, AGeneralFiresTheItemOfHisFirstWeaponAndEveryOtherProfileItsOwn) {
     const struct {
         T_InfantryModelProfile profile;
         int weaponType, firing;
-        bool throwsGrenades = false;
     } cases[] = {
-        {{10, 0, 3000}, 2, 11},  // a general's sub-machine gun
-        {{10, 0, 3000}, 0, 10},  // rifle
-        {{10, 0, 3000}, 3, 13},  // machine gun
-        {{10, 0, 3000}, 6, 0},   // a grenade is no hand weapon
-        {{10, 0, 3000}, -1, 0},  // unarmed
-        {{11, 13, 5000}, 2, 13}, // a profile's own model
-        {{5, 0, 600}, 2, 0},     // another kind without a model fires nothing
-        {{}, 1, 12},             // no entry: a sniper's rifle
-        {{}, 2, 11},             // no entry: a sub-machine gun
-        {{}, 6, 0},              // no entry: grenades only
-        {{}, -1, 0},             // no entry, unarmed
-        {{}, 2, 0, true},        // no entry, a grenadier: his grenades
-        {{10, 0, 3000}, 2, 11, true},  // a general throws and shoots
-        {{0, 10, 0}, 0, 10, true},     // a profile's own rifleman with grenades
+        {{10, 0, 3000}, 2, 11},   // a general's sub-machine gun
+        {{10, 0, 3000}, 0, 10},   // rifle
+        {{10, 0, 3000}, 3, 13},   // machine gun
+        {{10, 0, 3000}, 6, 0},    // a grenade is no hand weapon
+        {{10, 0, 3000}, -1, 0},   // unarmed
+        {{11, 13, 5000}, 2, 13},  // a profile's own model
+        {{9, 11, 900}, 2, 11},    // a grenadier's sub-machine gun
+        {{6, 0, 300}, 2, 0},      // another kind without a model fires nothing
+        {{}, 1, 0},               // no entry: nothing
+        {{}, 2, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InfantryFiringWeaponModel(c.profile, c.weaponType, c.throwsGrenades), c.firing)
-            << c.profile.kind << " " << c.weaponType << " " << c.throwsGrenades;
+        EXPECT_EQ(InfantryFiringWeaponModel(c.profile, c.weaponType), c.firing) << c.profile.kind << " " << c.weaponType;
 }
 
 // Shots at a soldier 40 m away, each resolved at once; the target gets its life back after each.

@@ -75,8 +75,10 @@ protected:
     // A soldier of the kind (unit type) and nation made by the factory, on the test figure.
     template <typename Kind>
     Kind* KindsSoldier(int nation, int type, float x = 20.5f, float z = 20.5f) {
-        // Past the nations' designated soldiers (10..12 of each hundred).
-        const int model = nation * 100 + 40 + type + static_cast<int>(kindsMade++) % 40;
+        // Models of no soldier profile (the vehicles' works families, last digits 5..9): the kinds'
+        // own clips, not a family's.
+        const int k = static_cast<int>(kindsMade++) % 45;
+        const int model = nation * 100 + 10 * (k / 5) + 5 + k % 5;
         TF_RTSUnit* record = AddUnit(model, nation, UNIT_CLASS_INFANTRY, type);
         record->narmas = 1;
         record->idarma = {kKindsWeapon};

@@ -199,6 +199,9 @@ protected:
         options.gameDir = ZRHAB_GAME_DIR;
         options.render = false;
         options.gameSpeed = kInfantryRunSpeed;
+        // Grenadiers fire their sub-machine guns: sent up to throw under the pressing orders they
+        // fall to the other side's on the way; their tables pick their moment to throw.
+        options.grenadiersThrowByThemselves = true;
         options.handOver = [this] { return HandOver(); };
         InfantryBattle battle(options);
         return InfantryRunFight(battle, ticks, toTheEnd);

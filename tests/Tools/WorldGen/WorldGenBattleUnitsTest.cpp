@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "Comun/FixedDataNames.h"
+#include "Rts/InfantryAnimations.h"
 #include "Rts/SingledOutIds.h"
 #include "Tools/WorldGen/WorldGenTestWorld.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
@@ -143,6 +145,39 @@ TEST(WorldGenBattleUnits, EachNationsCrewsAreTheLastSoldiersOfTheirTypeAndBattle
         for (const std::vector<T_ArmyContent>& armies : date.armies)
             for (const T_ArmyContent& army : armies)
                 for (int unit : army.units) EXPECT_LT(CrewUnitType(unit), 0) << unit;
+}
+
+// Every soldier the world fields has an entry in the battle's model profiles, and an armed one the
+// weapon model of his first weapon, so that his shooting clips fire it; the kinds that carry their
+// own clips (machine guns, mortars, anti-tank weapons) play them. The heroes and spies keep the
+// fixed ranges' entries.
+TEST(WorldGenBattleUnits, EverySoldierRowHasTheModelProfileOfItsWeapon) {
+    int soldiers = 0;
+    for (const T_BattleUnitContent& row : MakeBattleUnits()) {
+        if (row.unitClass != 0) continue;
+        SCOPED_TRACE(row.id);
+        int category = -1, index = -1;
+        if (row.id < 700) category = row.id / 100, index = row.id % 100;
+        else if (row.id < 750) category = 7, index = row.id - 700;
+        else if (row.id >= 980) category = 11, index = row.id - 980;
+        else if (row.id >= 950) category = 9, index = row.id - 950;
+        else if (row.id >= 900) category = 10, index = row.id - 900;
+        ASSERT_GE(category, 0);
+        const T_InfantryModelProfile& profile = GetInfantryModelProfile(category, index);
+        EXPECT_FALSE(profile.kind == 0 && profile.weaponModel == 0 && profile.animationFamily == 0);
+        if (category > 7) continue;
+        const int item = row.weapons.empty() ? -1 : fixeddata::CarriedWeaponItem(row.weapons[0]);
+        EXPECT_EQ(profile.weaponModel, item < 0 ? 0 : item) << row.type;
+        const int family = row.type == 12 ? 5000 : row.type == 14 ? 6000 : -1;
+        if (family > 0) {
+            EXPECT_EQ(profile.animationFamily, family) << row.type;
+        }
+        if (row.type == 13) {
+            EXPECT_TRUE(profile.animationFamily == 7000 || profile.animationFamily == 8000);
+        }
+        ++soldiers;
+    }
+    EXPECT_GT(soldiers, 7 * 30);
 }
 
 TEST(WorldGenBattleUnits, HandRowsReplaceTheGeneratedRowsOfTheirIds) {
