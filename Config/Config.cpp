@@ -612,7 +612,8 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     realTimeProfile = r.N("REALTIMEPROFILE");
     VTUNE_PROFILE = r.I("VTUNE_PROFILE");
     EXECUTION_TIME = r.I("EXECUTION_TIME");
-    SetFixedFrameMsSetting(std::max(0, r.I("FIXED_FRAME_MS")));
+    // Like the seeds, not in the shipped file: a missing key reads as -1, which is off.
+    SetFixedFrameMsSetting(std::clamp(r.I("FIXED_FRAME_MS"), 0, 1000));
     INPUT_SCRIPT[0] = '\0';
     r.T("INPUT_SCRIPT", INPUT_SCRIPT, sizeof INPUT_SCRIPT);
     RECORD_CAM_SEQUENCE = r.I("RECORD_CAM_SEQUENCE");

@@ -31,7 +31,6 @@ constexpr T_SettingRange kSettingRanges[] = {
     {"MULTISAMPLE", 0, 5000, 0},  // 1 and 5000 stand for the lowest and the highest level offered
     {"GAMMA", 0, 100, 25},
     {"EXECUTION_TIME", 0, kMaxInt, 0},
-    {"FIXED_FRAME_MS", 0, 1000, 0},
     {"FAR_PLANE", 0, 1000000, 3200},
     {"FAR_PLANE_OBJECTS", 0, 1000000, 2120},
     {"LEVEL_OF_DETAIL", 0, 100, 60},
