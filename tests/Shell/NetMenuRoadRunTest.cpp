@@ -146,10 +146,9 @@ void PlayTheHostsBattle(const std::string& hostEnd, const std::string& joinerEnd
 
 // Fought to one winner, the same on both; the host closes its game then, and the joiner hears of it.
 TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFightsItToTheSameWinner) {
-    // The host's leaving may reach the joiner before its own battle has ended (a joiner that lags
-    // behind ends later) or after: the joiner waits for that alone, and the logs show both ends.
     PlayTheHostsBattle("wait log \"The battle ends\" 240000\nafter 1500 quit\n",
-                       "wait log \"The host has left the network game\" 300000\nafter 300 quit\n",
+                       "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\n"
+                       "after 300 quit\n",
                        [](const PlayerGame& host, const PlayerGame& joiner) {
                            EXPECT_TRUE(FoughtToTheSameWinner(host.Log(), joiner.Log())) << host.Tail() << joiner.Tail();
                            EXPECT_NE(joiner.Log().find("The host has left the network game"), std::string::npos)
