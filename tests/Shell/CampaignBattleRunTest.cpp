@@ -29,14 +29,12 @@
 #include "Engine/Effects/ExplosionServices.h"
 #include "Engine/Effects/VisualEffectsManager.h"
 #include "Engine/Render/Video.h"
-#include "Engine/Scene/ResourceWrapper.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Engine/Terrain/TerrainCache.h"
 #include "GLTestSupport.h"
 #include "Manager/BattleFixture.h"
 #include "Manager/BattleManager.h"
 #include "Manager/MANArmyManager.h"
-#include "Manager/Scene/MANScene.h"
 #include "Manager/MANBattle.h"
 #include "Manager/MANUnitDataManager.h"
 #include "Manager/Tables/ConstantsLoader.h"
@@ -175,14 +173,6 @@ protected:
         Script::ScriptEngine::GetInstancePtr()->Clear();
         CMANBattleManager::SetServices(nullptr);
         SetExplosionServices(nullptr);
-        // The way back to the campaign made its globe scene: it goes before the device, and the
-        // tests after this one start without a scene, as a fresh process does.
-        CMANScene::ReleaseInstance();
-        // The armies' models, and any instance left in the wrapper, go with this test's device:
-        // a later test on another device must not copy a master whose buffers were this one's.
-        CMANArmyManager::ReleaseInstance();
-        CResourceWrapper* wrapper = CResourceWrapper::GetInstancePtr();
-        for (std::size_t i = 0; i < wrapper->GetInstanceSlots(); ++i) wrapper->DeleteObject(static_cast<int>(i));
         while (GetCurrentSceneManager()) PopSceneManager();
         ReleaseKorvexSystem();
         headlessrun::ReleaseRecordingDevice(m_window);
