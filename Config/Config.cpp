@@ -1,5 +1,6 @@
 #include "Config/Config.h"
 #include "Config/SettingRanges.h"
+#include "Config/FrameStepSetting.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,15 @@
 
 #include "Platform/Win32/Win32.h"
 #include "Services/Log.h"
+
+namespace {
+
+std::int32_t g_fixedFrameMs = 0;
+
+}  // namespace
+
+std::int32_t GetFixedFrameMsSetting() { return g_fixedFrameMs; }
+void SetFixedFrameMsSetting(std::int32_t ms) { g_fixedFrameMs = ms > 0 ? ms : 0; }
 
 namespace {
 
@@ -602,6 +612,8 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     realTimeProfile = r.N("REALTIMEPROFILE");
     VTUNE_PROFILE = r.I("VTUNE_PROFILE");
     EXECUTION_TIME = r.I("EXECUTION_TIME");
+    // Like the seeds, not in the shipped file: a missing key reads as -1, which is off.
+    SetFixedFrameMsSetting(std::clamp(r.I("FIXED_FRAME_MS"), 0, 1000));
     INPUT_SCRIPT[0] = '\0';
     r.T("INPUT_SCRIPT", INPUT_SCRIPT, sizeof INPUT_SCRIPT);
     RECORD_CAM_SEQUENCE = r.I("RECORD_CAM_SEQUENCE");

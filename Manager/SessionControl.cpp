@@ -50,6 +50,12 @@ bool g_musicForbidden = false;
 
 std::uint64_t NowMs() { return static_cast<std::uint64_t>(timeGetTime()); }
 
+// The wall clock's seconds since 1970, as a seed: a value one can read back as a date.
+std::uint32_t ClockSeed() {
+    const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+    return now != 0 ? now : 1u;
+}
+
 // ---- Seams to the parts that land beside this one -------------------------------------------
 
 bool IsPlayerTurn() { return CMANTurn::GetInstance()->IsPlayerTurn(); }
@@ -146,13 +152,16 @@ void CMANSessionControl::LoadCampaign() {
     m_loadStepCount = 0;
     // Every generator starts from the campaign's seed, so nothing drawn before (menus, an earlier
     // campaign) reaches this one; the seed is logged so that a run can be repeated.
+    // A missing key reads as -1: like 0 (and any value below) it asks for the clock.
     const std::int32_t configured = C_Config::GetInstancePtr() ? C_Config::GetInstancePtr()->CAMPAIGN_SEED : 0;
+    const bool fromClock = !m_seedRequested && configured <= 0;
     m_seed = m_seedRequested ? m_requestedSeed
-             : configured != 0 ? static_cast<std::uint32_t>(configured)
-                               : static_cast<std::uint32_t>(std::time(nullptr)) ^ timeGetTime();
+             : !fromClock    ? static_cast<std::uint32_t>(configured)
+                             : ClockSeed();
     m_seedRequested = false;
     SeedRandomGenerators(m_seed);
-    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Campaign seed: %u\n", m_seed);
+    C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, fromClock ? "Campaign seed: %u (from the clock)\n" : "Campaign seed: %u\n",
+                                       m_seed);
     m_campaignLoaded = true;
     m_campaignActive = true;
     // 3: bits only ever join the word.

@@ -6,6 +6,7 @@
 
 #include "Rts/AirUnit.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/BattleSnapshot.h"
 #include "Rts/BulletManager.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -136,4 +137,8 @@ void LogBattleTally() {
     const T_BattleTally tally = CountBattleTally();
     ZR_LOG(LOG_LEVEL_NORMAL, "LogBattleTally", "%s", BattleTallyText(tally).c_str());
     for (const T_TypeTally& type : tally.types) ZR_LOG(LOG_LEVEL_NORMAL, "LogBattleTally", "%s", TypeTallyText(type).c_str());
+    // Every value a snapshot carries, in one word: two runs that replay alike end with the same.
+    if (RTSObjectManager::IsCreated())
+        ZR_LOG(LOG_LEVEL_NORMAL, "LogBattleTally", "Battle state hash: %08x",
+               battlesnapshot::StateHash(*RTSObjectManager::GetInstancePtr()));
 }

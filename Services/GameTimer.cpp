@@ -1,4 +1,5 @@
 #include "Services/GameTimer.h"
+#include "Services/FrameClock.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct GameTimerState {
 
 GameTimerState g_timer;
 
+int g_fixedStep = 0;
+DWORD g_frameClock = 0;
+
 bool IsValidContext(int index) { return index >= 0 && index < TIME_CONTEXT_COUNT; }
 
 }  // namespace
@@ -40,7 +44,7 @@ void InitGameTimer() {
     g_timer.pausedSpeed = 0.0f;
     g_timer.lastRawStep = 0;
     g_timer.countdownElapsed = 0.0f;
-    g_timer.lastRealTime = timeGetTime();
+    g_timer.lastRealTime = GetFrameClock();
     g_timer.globalClock = g_timer.lastRealTime;
     g_timer.countdown = -1.0f;
 }
@@ -55,8 +59,22 @@ int SetTimeContext(int index) {
     return g_timer.currentTime;
 }
 
+void SetFixedFrameStep(int ms) {
+    // It goes on from the wall clock's reading, so no clock jumps when it starts or stops.
+    if (ms > 0 && g_fixedStep <= 0) g_frameClock = timeGetTime();
+    g_fixedStep = ms > 0 ? ms : 0;
+}
+
+int GetFixedFrameStep() { return g_fixedStep; }
+
+void AdvanceFrameClock() {
+    if (g_fixedStep > 0) g_frameClock += static_cast<DWORD>(g_fixedStep);
+}
+
+DWORD GetFrameClock() { return g_fixedStep > 0 ? g_frameClock : timeGetTime(); }
+
 void UpdateGameTimer() {
-    const DWORD now = timeGetTime();
+    const DWORD now = GetFrameClock();
     const DWORD raw = now - g_timer.lastRealTime;  // unsigned: correct across the 32-bit wrap
     g_timer.lastRawStep = static_cast<int>(raw);
     float step = static_cast<float>(raw);

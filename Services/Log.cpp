@@ -1,4 +1,5 @@
 #include "Services/Log.h"
+#include "Services/LogWarnings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "Platform/Win32/Win32.h"
@@ -33,11 +35,58 @@ std::string FormatMessage(const char* format, va_list args) {
     return text;
 }
 
+// The warning kinds of each log, by the log.
+struct WarningKinds {
+    std::vector<T_ErrorText> kinds;
+    std::unordered_map<std::string, std::size_t> index;  // the kind -> its entry
+    int unkept = 0;
+};
+
+std::mutex g_warningMutex;
+
+std::unordered_map<const C_Log*, WarningKinds>& WarningTable() {
+    static auto* table = new std::unordered_map<const C_Log*, WarningKinds>();  // outlives every log
+    return *table;
+}
+
+void CountWarningKind(const C_Log* log, const std::string& kind, const std::string& text) {
+    std::lock_guard lock(g_warningMutex);
+    WarningKinds& kinds = WarningTable()[log];
+    if (const auto found = kinds.index.find(kind); found != kinds.index.end()) {
+        ++kinds.kinds[found->second].count;
+    } else if (kinds.kinds.size() < kMaxLogWarningKinds) {
+        kinds.index.emplace(kind, kinds.kinds.size());
+        kinds.kinds.push_back({text, 1});
+    } else {
+        ++kinds.unkept;
+    }
+}
+
+// The place a line comes from: what tells one kind of warning from another.
+std::string PlaceOf(const char* file, int line, const char* function) {
+    return std::string(file ? file : "") + '(' + std::to_string(line) + ") : " + (function ? function : "");
+}
+
 }  // namespace
+
+std::vector<T_ErrorText> GetLogWarningKinds(const C_Log& log) {
+    std::lock_guard lock(g_warningMutex);
+    const auto found = WarningTable().find(&log);
+    return found == WarningTable().end() ? std::vector<T_ErrorText>{} : found->second.kinds;
+}
+
+int GetUnkeptLogWarningCount(const C_Log& log) {
+    std::lock_guard lock(g_warningMutex);
+    const auto found = WarningTable().find(&log);
+    return found == WarningTable().end() ? 0 : found->second.unkept;
+}
 
 C_Log::C_Log() = default;
 
-C_Log::~C_Log() = default;
+C_Log::~C_Log() {
+    std::lock_guard lock(g_warningMutex);
+    WarningTable().erase(this);
+}
 
 C_Log* C_Log::GetInstancePtr() {
     static C_Log instance;
@@ -90,7 +139,12 @@ void C_Log::LogV(int outputs, int level, const char* file, int line, const char*
                  va_list args) {
     if (level > m_threshold) return;
     std::string text;
-    const std::size_t clockDigits = Compose(text, file, line, function, FormatMessage(format ? format : "", args));
+    std::size_t clockDigits = Compose(text, file, line, function, FormatMessage(format ? format : "", args));
+    if (level == LOG_LEVEL_WARNING) {
+        text.insert(0, kLogWarningMark);
+        clockDigits += std::strlen(kLogWarningMark);
+        CountWarningKind(this, PlaceOf(file, line, function), text);
+    }
     Write(outputs, level, text.c_str());
     CountText(level, text, clockDigits);
 }
@@ -101,7 +155,12 @@ void C_Log::Report(int level, const char* file, int line, const char* function, 
     const std::string message = FormatMessage(format ? format : "", args);
     va_end(args);
     std::string text;
-    const std::size_t clockDigits = Compose(text, file, line, function, message);
+    std::size_t clockDigits = Compose(text, file, line, function, message);
+    if (level == LOG_LEVEL_WARNING) {
+        text.insert(0, kLogWarningMark);
+        clockDigits += std::strlen(kLogWarningMark);
+        CountWarningKind(this, PlaceOf(file, line, function), text);
+    }
     Write(LOG_OUT_FILE, level, text.c_str());
     CountText(level, text, clockDigits);
     std::fprintf(stderr, "%s: %s\n", function ? function : "", message.c_str());
@@ -131,7 +190,11 @@ void C_Log::Write(int outputs, int /*level*/, const char* text) {
     }
 }
 
-void C_Log::Count(int level, const char* text) { CountText(level, text ? text : "", 0); }
+void C_Log::Count(int level, const char* text) {
+    // A direct count has no place: its whole text is its kind.
+    if (level == LOG_LEVEL_WARNING) CountWarningKind(this, text ? text : "", text ? text : "");
+    CountText(level, text ? text : "", 0);
+}
 
 void C_Log::CountText(int level, const std::string& text, std::size_t sameFrom) {
     switch (level) {
@@ -186,6 +249,21 @@ void C_Log::PrintStatistics() {
         if (m_unkeptErrors > 0) {
             const std::string line = "... and " + std::to_string(m_unkeptErrors) + " more errors with " +
                                      "texts beyond the first " + std::to_string(kMaxErrorTexts) + "\n";
+            OutputDebugStringA(line.c_str());
+        }
+    }
+    const std::vector<T_ErrorText> warnings = GetLogWarningKinds(*this);
+    if (!warnings.empty()) {
+        OutputDebugStringA("Warnings are listed below, each kind once: \n");
+        for (const T_ErrorText& warning : warnings) {
+            std::string line = warning.text;
+            if (warning.count > 1) line += " (" + std::to_string(warning.count) + " times)";
+            line += '\n';
+            OutputDebugStringA(line.c_str());
+        }
+        if (const int unkept = GetUnkeptLogWarningCount(*this); unkept > 0) {
+            const std::string line = "... and " + std::to_string(unkept) + " more warnings of kinds beyond the first " +
+                                     std::to_string(kMaxLogWarningKinds) + "\n";
             OutputDebugStringA(line.c_str());
         }
     }

@@ -25,6 +25,7 @@
 #include "Config/Config.h"
 #include "Shell/CursorManager.h"
 #include "Shell/GameCamera.h"
+#include "Services/FrameClock.h"
 #include "Services/GameTimer.h"
 #include "Shell/InputState.h"
 #include "Shell/ModeTransition.h"
@@ -449,7 +450,7 @@ void C_Control::CenterMouseCursor() {
 
 void C_Control::StartApplicationTime() {
     m_applicationStarted = true;
-    m_applicationStart = timeGetTime();
+    m_applicationStart = GetFrameClock();
     m_applicationTime = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "Audio/VideoPlayer.h"
 #include "Engine/Scene/SceneManager.h"
 #include "Config/Config.h"
+#include "Config/FrameStepSetting.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
 #include "Shell/GameStateMenu.h"
@@ -19,6 +20,7 @@
 #include "Shell/GlobalInit.h"
 #include "Shell/InputScript.h"
 #include "Shell/NetGameStart.h"
+#include "Services/FrameClock.h"
 #include "Services/Log.h"
 #include "Services/Profiler.h"
 
@@ -111,8 +113,12 @@ void MainLoop() {
     ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Main loop running");
     // Without a window nothing else would show that the game runs, nor how to end it.
     if (Platform::IsHeadless()) std::fputs(HeadlessRunningText(static_cast<unsigned long>(getpid())).c_str(), stderr);
+    if (const int step = GetFixedFrameMsSetting(); step > 0) {
+        SetFixedFrameStep(step);
+        ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Fixed frame step: %d ms a frame turn", step);
+    }
     control->StartApplicationTime();
-    if (g_inputScript) g_inputScript->Start(timeGetTime());
+    if (g_inputScript) g_inputScript->Start(GetFrameClock());
     while (msg.message != WM_QUIT && !control->GetQuit()) {
         if (config->EXECUTION_TIME != 0 && control->GetApplicationTime() >= config->EXECUTION_TIME) {
             control->SetQuit(true);
@@ -121,8 +127,9 @@ void MainLoop() {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         } else {
+            AdvanceFrameClock();
             // Its input goes into the queue, dispatched before the frame after this one.
-            if (g_inputScript) g_inputScript->Update(timeGetTime());
+            if (g_inputScript) g_inputScript->Update(GetFrameClock());
             video->Update();
             if (video->IsPlayingFullScreen()) {
                 video->Blit();
@@ -131,6 +138,7 @@ void MainLoop() {
             }
         }
     }
+    SetFixedFrameStep(0);
     ZR_LOG(LOG_LEVEL_NORMAL, "MainLoop", "Main loop finished");
     ReleaseStatesAndMusic(musicThread);
 }

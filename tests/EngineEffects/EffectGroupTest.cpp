@@ -4,6 +4,8 @@
 // reach particle systems only.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -218,6 +220,9 @@ TEST(EffectGroup, DeletingThePoolWithNestedGroupsLeavesTheRecyclingInPlace) {
     // slot order must not reach the inner group again from the outer one's release.
     C_EffectGroup* inner = pool.GetNew();
     C_EffectGroup* outer = pool.GetNew();
+    // Tests before this one in the process may have freed slots in any order: the earlier of the
+    // two slots is the inner group.
+    if (inner->GetIndex() > outer->GetIndex()) std::swap(inner, outer);
     ASSERT_LT(inner->GetIndex(), outer->GetIndex());
     inner->Init(0, 0, 0, 1, 0, 0);
     outer->Init(0, 0, 0, 2, 0, 0);

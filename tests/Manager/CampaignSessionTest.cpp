@@ -3,6 +3,7 @@
 // (every loader logs and the campaign still comes up and goes away whole).
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,34 @@ TEST_F(CampaignSessionTest, StartSeedsTheGeneratorsAndReleaseResetsWhatOutlivesT
     control.LoadCampaign();
     EXPECT_EQ(LogCount("Campaign seed: "), 4u);
     control.ReleaseCampaign();
+}
+
+// A seed of 0, below 0 or missing (which reads as -1) comes from the clock: the seconds since
+// 1970 at the start, logged as such; a configured seed is used as it stands.
+TEST_F(CampaignSessionTest, AClockSeedIsTheClocksValueAndSaysSo) {
+    C_Config* config = C_Config::GetInstancePtr();
+    const std::int32_t saved = config->CAMPAIGN_SEED;
+    for (const std::int32_t configured : {0, -1, -7}) {
+        SCOPED_TRACE(configured);
+        config->CAMPAIGN_SEED = configured;
+        CMANSessionControl control;
+        const auto before = static_cast<std::uint32_t>(std::time(nullptr));
+        control.LoadCampaign();
+        const auto after = static_cast<std::uint32_t>(std::time(nullptr));
+        EXPECT_GE(control.GetCampaignSeed(), before);
+        EXPECT_LE(control.GetCampaignSeed(), after);
+        EXPECT_NE(LogText().find("Campaign seed: " + std::to_string(control.GetCampaignSeed()) + " (from the clock)"),
+                  std::string::npos)
+            << LogText();
+        control.ReleaseCampaign();
+    }
+    config->CAMPAIGN_SEED = 1939;
+    CMANSessionControl control;
+    control.LoadCampaign();
+    EXPECT_EQ(control.GetCampaignSeed(), 1939u);
+    EXPECT_NE(LogText().find("Campaign seed: 1939\n"), std::string::npos);
+    control.ReleaseCampaign();
+    config->CAMPAIGN_SEED = saved;
 }
 
 TEST_F(CampaignSessionTest, RefusedSavedGameIsReportedAndTheNameErased) {

@@ -54,10 +54,15 @@ std::vector<std::uint32_t> Shot(const char* name, unsigned* width) {
 TEST(BattleEffectsRunTest, TheBattleFrameMovesAndDrawsEveryKindOfEffect) {
     testsupport::ScopedTempDir dir;
     CopyGameData();
+    // Each frame turn is 20 ms of the game's clocks whatever the machine's load: the battle (its
+    // seed fixed) reaches the effects at the same frame and in the same state every run, instead
+    // of a loaded machine's 250 ms steps letting its armies walk into the sun's line and the
+    // battle end before the effects are read.
     testsupport::WriteFile("ZRHab - config.ini",
-                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
-    // A second of battle time: the flare's 600 ms fade is done however long the frames take, and
-    // the map's battle is still on.
+                           ConfigWith({{"EXECUTION_TIME", "600000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"},
+                                       {"BATTLE_SEED", "1941"}, {"FIXED_FRAME_MS", "20"}}));
+    // A second of battle time, fifty frames: the flare's 600 ms fade is done, and the map's
+    // battle is still on.
     const int code =
         RunScripted({"battle", "still", "key:F12", "effects", "battletime:1000", "effectlog", "key:F12", "quit"});
     const std::string log = testsupport::ReadFile("AppLog.txt");

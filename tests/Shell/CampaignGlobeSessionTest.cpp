@@ -23,6 +23,11 @@ namespace {
 class CampaignGlobeSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A campaign battle fought earlier in this process (the campaign battle run) comes back
+        // to a globe scene its fixture cannot release before its world: these tests start, as a
+        // fresh process does, without one.
+        CMANScene::ReleaseInstance();
+        CMANArmyManager::ReleaseInstance();
         InstallCampaignServices();
         C_Video* video = C_Video::GetInstancePtr();
         savedWidth = video->GetWidth();

@@ -11,6 +11,7 @@
 
 #include "Audio/MusicManager.h"
 #include "Comun/DataFileManager.h"
+#include "Config/FrameStepSetting.h"
 #include "ConfigTestSupport.h"
 
 using configtest::ConfigFixture;
@@ -178,6 +179,21 @@ TEST_F(ConfigReadTest, EachConversionGivesItsValueAndItsMissingKeyResult) {
             EXPECT_NEAR(c.field(config), expected[i], 1e-6) << c.code << " " << c.key << " case " << i;
         }
     }
+}
+
+// The frame step of replays: off when missing or not above 0, at most a second a frame turn.
+TEST_F(ConfigReadTest, TheFixedFrameStepIsReadWithinItsBounds) {
+    struct Case {
+        const char* line;
+        std::int32_t step;
+    };
+    const Case cases[] = {{"", 0}, {"FIXED_FRAME_MS=0\n", 0}, {"FIXED_FRAME_MS=-20\n", 0},
+                          {"FIXED_FRAME_MS=20\n", 20}, {"FIXED_FRAME_MS=1000\n", 1000}, {"FIXED_FRAME_MS=5000\n", 1000}};
+    for (const Case& c : cases) {
+        Load(c.line);
+        EXPECT_EQ(GetFixedFrameMsSetting(), c.step) << c.line;
+    }
+    SetFixedFrameMsSetting(0);
 }
 
 TEST_F(ConfigReadTest, AKeysOwnLineWinsOverALongerKeyEarlierInTheFile) {

@@ -1,4 +1,5 @@
 #include "Services/GameTimer.h"
+#include "Services/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,31 @@ TEST_F(GameTimerTest, LongStallIsClampedInBattleButNotInMenus) {
     const int menusBefore = GetContextTime(TIME_CONTEXT_MENUS);
     Step(2000);
     EXPECT_EQ(GetContextTime(TIME_CONTEXT_MENUS) - menusBefore, 2000);
+}
+
+// With a fixed frame step the clocks move by exactly the step a frame turn, whatever the wall
+// clock did (a stall, no time at all); updates within one turn add nothing; 0 gives the wall
+// clock back.
+TEST_F(GameTimerTest, AFixedFrameStepMovesTheClocksByTheStepAlone) {
+    SetFixedFrameStep(20);
+    EXPECT_EQ(GetFixedFrameStep(), 20);
+    SetTimeContext(TIME_CONTEXT_BATTLE);
+    SetGameSpeed(2.0f);
+    const int battle = GetContextTime(TIME_CONTEXT_BATTLE);
+    for (const DWORD wall : {0u, 5u, 3000u, 16u}) {
+        g_now += wall;
+        AdvanceFrameClock();
+        UpdateGameTimer();
+        UpdateGameTimer();
+    }
+    EXPECT_EQ(GetContextTime(TIME_CONTEXT_BATTLE) - battle, 4 * 20 * 2) << "four turns at twice the speed";
+    EXPECT_EQ(GetFrameDelta(), 0) << "the second update of a turn";
+    AdvanceFrameClock();
+    UpdateGameTimer();
+    EXPECT_EQ(GetFrameDelta(), 20);
+    SetFixedFrameStep(0);
+    EXPECT_EQ(GetFrameClock(), g_now);
+    SetGameSpeed(1.0f);
 }
 
 TEST_F(GameTimerTest, CampaignIsClampedButNotScaled) {

@@ -1,4 +1,5 @@
 #include "Services/Log.h"
+#include "Services/LogWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST_F(LogTest, TheListenerSeesEveryLineWrittenAndNoneBelowTheThreshold) {
     log.Report(LOG_LEVEL_ERROR, "", 4, "A::B", "reported");
     log.SetLineListener(nullptr, nullptr);
     log.Log(LOG_OUT_FILE, LOG_LEVEL_ERROR, "", 5, "A::B", "after");
-    const std::vector<std::string> expected = {"1234(1) : A::B : early", "1234(2) : A::B : kept 2",
+    const std::vector<std::string> expected = {"1234(1) : A::B : early", "WARNING 1234(2) : A::B : kept 2",
                                                "1234(4) : A::B : reported"};
     EXPECT_EQ(seen, expected);
     log.Close();
@@ -130,7 +131,8 @@ TEST_F(LogTest, StatisticsGoToDebuggerOutputOnly) {
     const std::string stats = testing::internal::GetCapturedStderr();
     EXPECT_EQ(stats,
               "\nLOG STATISTICS\n==============\nError count: 2\nWarning count: 1\nNormal count: 1\n==============\n"
-              "Errors are listed below: \n1234(1) : F : first error\n1234(3) : F : second error\n\n");
+              "Errors are listed below: \n1234(1) : F : first error\n1234(3) : F : second error\n"
+              "Warnings are listed below, each kind once: \nWARNING 1234(2) : F : warn\n\n");
     EXPECT_EQ(Contents(), before);
 }
 
@@ -221,8 +223,43 @@ TEST_F(LogTest, StatisticsListEachKeptTextOnceWithItsCountThenTheRest) {
                   "\nLOG STATISTICS\n==============\nError count: " + std::to_string(4 + c.extraTexts) +
                       "\nWarning count: 1\nNormal count: 1\n==============\n"
                       "Errors are listed below: \n1234(1) : F : first error (3 times)\n1234(3) : F : second error\n" +
-                      kept + c.tail + "\n");
+                      kept + c.tail + "Warnings are listed below, each kind once: \nWARNING 1234(2) : F : warn\n\n");
     }
+}
+
+// A warning's line starts with its mark; the statistics name each kind (the place that logs it)
+// once, by its first line and its count, whatever the values in its text.
+TEST_F(LogTest, WarningsAreMarkedAndTheStatisticsNameEachKindOnce) {
+    C_Log log;
+    log.Open(LOG_LEVEL_NORMAL);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 7, "Map::Load", "seed %d", 11);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_NORMAL, "", 8, "Map::Load", "loaded");
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 7, "Map::Load", "seed %d", 12);
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "Comun\\Pack", 3, "Pack::Open", "short");
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 7, "Map::Load", "seed %d", 13);
+    EXPECT_EQ(Contents(), "WARNING 1234(7) : Map::Load : seed 11\n1234(8) : Map::Load : loaded\n"
+                          "WARNING 1234(7) : Map::Load : seed 12\nWARNING 1234Comun\\Pack(3) : Pack::Open : short\n"
+                          "WARNING 1234(7) : Map::Load : seed 13\n");
+    EXPECT_EQ(log.GetWarningCount(), 4);
+    ASSERT_EQ(GetLogWarningKinds(log).size(), 2u);
+    EXPECT_EQ(GetLogWarningKinds(log)[0].count, 3);
+    testing::internal::CaptureStderr();
+    log.Close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\nLOG STATISTICS\n==============\nError count: 0\nWarning count: 4\nNormal count: 1\n==============\n"
+              "Warnings are listed below, each kind once: \nWARNING 1234(7) : Map::Load : seed 11 (3 times)\n"
+              "WARNING 1234Comun\\Pack(3) : Pack::Open : short\n\n");
+}
+
+TEST_F(LogTest, WarningKindsStopAtTheBoundAndTheRestAreCounted) {
+    C_Log log;
+    const int kinds = static_cast<int>(kMaxLogWarningKinds) + 5;
+    for (int i = 0; i < kinds; ++i) log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", i, "F", "w");
+    log.Log(LOG_OUT_FILE, LOG_LEVEL_WARNING, "", 2, "F", "again");
+    EXPECT_EQ(log.GetWarningCount(), kinds + 1);
+    ASSERT_EQ(GetLogWarningKinds(log).size(), kMaxLogWarningKinds);
+    EXPECT_EQ(GetLogWarningKinds(log)[2].count, 2);
+    EXPECT_EQ(GetUnkeptLogWarningCount(log), 5);
 }
 
 // Failures that end the program reach the file whatever the threshold, and stderr.

@@ -9,6 +9,8 @@
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/Scene/MANScene.h"
 #include "Config/Config.h"
+#include "Rts/RTSControl.h"
+#include "Services/GameTimer.h"
 #include "Shell/Control.h"
 #include "Shell/GlobalInit.h"
 
@@ -78,6 +80,10 @@ TEST_F(WaterTargetsTest, TheBattleStartMakesTheWaterTargets) {
     }
     ExpectWaterTarget(GetResourceManager()->GetSubWaterTarget(), "m_SubWaterTxtr_RT");
     ExpectWaterTarget(GetResourceManager()->GetWaterTarget(), "m_WaterTxtr_RT");
+    // The battle without a map ended at once: released as the game releases a battle, so the
+    // battle control and the clock are as a fresh process has them for the tests after.
+    C_RTSControl::GetInstancePtr()->Release();
+    InitGameTimer();
     ReleaseKorvexSystem();
     MANInterfaceManager::ReleaseInstance();
     CMANArmyManager::ReleaseInstance();
