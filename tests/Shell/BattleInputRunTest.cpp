@@ -121,6 +121,8 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_EQ(code, 0) << BattleInputLogTail(log);
+    // Every order the shipped table lists has its order object.
+    EXPECT_EQ(log.find("Unknown Action ID"), std::string::npos);
 
     const std::size_t deploys = log.find("The player's army deploys");
     const std::size_t box = log.find("The player selects ");
