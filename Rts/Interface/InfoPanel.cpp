@@ -617,8 +617,14 @@ void CRTSInfoPanel::RenderUnitDetails(const T_PanelUnit& u) {
     const std::uint32_t colours[5] = {0xFF32B446u, 0xFFB4B4B4u, 0xFF3246B4u, 0xFFC8AA32u, 0xFF9632B4u};
     float y = (lh - 0.04f) * 0.5f + 0.15f;
     for (int i = 0; i < 5; ++i, y += lh) DrawBar(lw, y, 0.13f, 0.04f, values[i], colours[i]);
-    for (auto& text : m_texts)
-        if (text) m_canvas->Draw(*text);
+    // The texts were laid out while the frame's own surface was set: their pixels are measured
+    // again on the target.
+    for (auto& text : m_texts) {
+        if (!text) continue;
+        text->SetSize(text->GetFractionWidth(), text->GetFractionHeight(), SPRITE2D_SIZE_AS_GIVEN);
+        text->SetPosition(text->GetX(), text->GetY());
+        m_canvas->Draw(*text);
+    }
 }
 
 void CRTSInfoPanel::Render() {

@@ -462,6 +462,168 @@ end
 function RTSRetreatTask:IsCompleted() return true end
 function RTSRetreatTask:Evaluate() end
 
+-- ---- Aircraft
+
+-- The army's free aircraft of one type fly a sortie together: they take off from the army's point
+-- off the map, fighters sweep over the enemy's strongest group (over the army's own units while
+-- enemy aircraft are in the air, to meet them), bombers bomb it, the reconnaissance aircraft flies
+-- over it and the transport drops its paratroopers short of it. Bombers and the transport turn for
+-- home by themselves after their run; fighters and the reconnaissance aircraft are called home
+-- after a while over the point. The sortie is over once every aircraft of it is back off the map
+-- (or lost); the next one of the type waits until an aircraft is refuelled.
+
+RTSAI.FIGHTER = 27
+RTSAI.BOMBER_TACTICAL = 28
+RTSAI.BOMBER_LEVEL = 29
+RTSAI.RECONNAISSANCE_AIRCRAFT = 30
+RTSAI.AIR_TRANSPORT = 31
+RTSAI.AIR_TYPES = { 27, 28, 29, 30, 31 }
+-- Plan checks (one every UPDATE_PLANS_INTERVAL) fighters and the reconnaissance aircraft stay in
+-- the air before they are called home, and a sortie lasts at most.
+RTSAI.AIR_PATROL_CHECKS = 30
+RTSAI.AIR_SORTIE_CHECKS = 150
+-- The share of the way from the army's home to the enemy group where paratroopers jump.
+RTSAI.DROP_SHARE = 0.6
+
+-- What each sortie remembers, by its task instance.
+RTSAI.sorties = {}
+
+local function AirStats()
+	local s = ArmyStats()
+	s.airGoals = s.airGoals or 0
+	s.sorties = s.sorties or 0
+	s.aircraftSent = s.aircraftSent or 0
+	s.sortiesOver = s.sortiesOver or 0
+	s.calledHome = s.calledHome or 0
+	return s
+end
+
+RTSAirMotivation = {}
+
+function RTSAirMotivation:Update()
+	if army == nil then return end
+	local s = AirStats()
+	s.motivations = s.motivations + 1
+	if RTSAI.home[army:GetId()] == nil then RTSAI.home[army:GetId()] = ArmyCentre() end
+	if EnemyTarget(RTSAI.home[army:GetId()]) == nil then return end
+	for _, t in ipairs(RTSAI.AIR_TYPES) do
+		if army:HaveAvailableAirUnits(t) then
+			if NewGoal("RTSAirSortieGoal", { NumericalParameter("AirType", t) }) then s.airGoals = s.airGoals + 1 end
+		end
+	end
+end
+
+RTSAirSortieGoal = {}
+
+function RTSAirSortieGoal:CalculateState()
+	state.airType = AirType and AirType:GetValue() or nil
+end
+
+function RTSAirSortieGoal:Expand()
+	if state.airType == nil then return false end
+	return NewTask("RTSAirSortieTask", instance, { NumericalParameter("AirType", state.airType) }) ~= nil
+end
+
+function RTSAirSortieGoal:HasToReplan() return false end
+function RTSAirSortieGoal:Evaluate() end
+
+-- The order of a sortie of the type against the enemy group at the target, nil for none.
+local function SortieOrder(t, home, target)
+	local o
+	if t == RTSAI.FIGHTER then
+		o = Order(Order.ATTACK_POS)
+		local over = target
+		if home ~= nil and RTSWorldState:GetEnemyAirUnitsPotentialInMap(army) > 0 then over = home end
+		o.pos3D = Copy(over)
+	elseif t == RTSAI.BOMBER_TACTICAL or t == RTSAI.BOMBER_LEVEL then
+		o = Order(Order.ATTACK_POS)
+		o.pos3D = Copy(target)
+	elseif t == RTSAI.RECONNAISSANCE_AIRCRAFT then
+		o = Order(Order.GOTO_POS)
+		o.pos3D = Copy(target)
+	elseif t == RTSAI.AIR_TRANSPORT then
+		if home == nil then return nil end
+		o = Order(Order.ATTACK_POS)
+		local k = RTSAI.DROP_SHARE
+		o.pos3D = Vector3(home.x + (target.x - home.x) * k, 0, home.z + (target.z - home.z) * k)
+	else
+		return nil
+	end
+	o.number = NO_ORIENTATION
+	return o
+end
+
+-- The aircraft of the sortie, the lost ones left out.
+local function SortieAircraft(sortie)
+	local list = {}
+	for _, a in ipairs(sortie.aircraft) do
+		if not a:IsDestroyed() then list[#list + 1] = a end
+	end
+	return list
+end
+
+RTSAirSortieTask = {}
+
+function RTSAirSortieTask:Execute()
+	if army == nil or AirType == nil then return end
+	local t = AirType:GetValue()
+	local home = RTSAI.home[army:GetId()]
+	local target = EnemyTarget(home)
+	if target == nil then return end
+	local order = SortieOrder(t, home, target)
+	if order == nil then return end
+	local resources = RTSWorldState:GetFreeUnitAIResources(RTS_AIR_UNIT_AI_RESOURCE)
+	local held = RTSUnitGroupParameter("SortieUnits", RTSUnitGroup(-1, army))
+	local aircraft = {}
+	for i = 1, #resources do
+		local r = resources[i]
+		local u = r:GetResourceData()
+		if u ~= nil and not u:IsDestroyed() and u:GetUnitType() == t and not u:IsBusy() then
+			held:AddUnit(u, r)
+			aircraft[#aircraft + 1] = u
+		end
+	end
+	local taken = #aircraft
+	-- The task holds its aircraft until the sortie is over.
+	instance:AdoptOutputParameter(held)
+	if taken == 0 then return end
+	held:GetPointer():SendOrderToUnits(order)
+	RTSAI.sorties[Key(instance:GetId())] = { type = t, aircraft = aircraft, checks = 0, flown = {}, home = false }
+	local s = AirStats()
+	s.sorties = s.sorties + 1
+	s.aircraftSent = s.aircraftSent + taken
+end
+
+function RTSAirSortieTask:IsCompleted()
+	local key = Key(instance:GetId())
+	local sortie = RTSAI.sorties[key]
+	if sortie == nil then return true end
+	sortie.checks = sortie.checks + 1
+	local aircraft = SortieAircraft(sortie)
+	local away = 0
+	for _, a in ipairs(aircraft) do
+		if a:IsInMap() then sortie.flown[a:GetId()] = true end
+		if a:IsInMap() or not sortie.flown[a:GetId()] then away = away + 1 end
+	end
+	local t = sortie.type
+	if not sortie.home and sortie.checks >= RTSAI.AIR_PATROL_CHECKS and
+		(t == RTSAI.FIGHTER or t == RTSAI.RECONNAISSANCE_AIRCRAFT) then
+		sortie.home = true
+		for _, a in ipairs(aircraft) do
+			if a:IsInMap() then
+				a:Land()
+				AirStats().calledHome = AirStats().calledHome + 1
+			end
+		end
+	end
+	if away > 0 and sortie.checks < RTSAI.AIR_SORTIE_CHECKS then return false end
+	RTSAI.sorties[key] = nil
+	AirStats().sortiesOver = AirStats().sortiesOver + 1
+	return true
+end
+
+function RTSAirSortieTask:Evaluate() end
+
 -- ---- Generals
 
 -- A computer's general takes command of the free soldiers of his army nearest him and leads them

@@ -97,7 +97,7 @@ TEST_F(HighLevelPlannerTest, TheShippedLibrariesHaveEveryScriptMethodThePlannerC
     const struct {
         const char* file;
         std::size_t motivations, goals, tasks;
-    } libraries[] = {{"RTSHighLevelAIModel.xml", 2, 4, 6}, {"RTSGeneralsHighLevelAIModel.xml", 1, 2, 2}};
+    } libraries[] = {{"RTSHighLevelAIModel.xml", 3, 5, 7}, {"RTSGeneralsHighLevelAIModel.xml", 1, 2, 2}};
     for (const auto& library : libraries) {
         Write(std::string("Tables/AI/") + library.file, ReadSource(std::string("data/Tables/AI/") + library.file));
         CRTSHighLevelPlanner planner;

@@ -80,6 +80,30 @@ public:
     C_RTSBaseUnit* ResolveUnit(int) override { return nullptr; }
 };
 
+// A selection of units of the given models; each name is the text of its model.
+class ListedPanelBattle : public IRTSInfoPanelSource {
+public:
+    std::vector<int> models;
+    int firstId = 0;  // a new selection, which the panel draws afresh, starts at another id
+    std::string name = "FFFF";
+    void GetSelection(std::vector<T_PanelUnit>& out) override {
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            T_PanelUnit u;
+            u.id = firstId + static_cast<int>(i);
+            u.model = models[i];
+            u.life = 100.0f;
+            out.push_back(u);
+        }
+    }
+    bool GetRoster(std::vector<T_PanelUnit>&) override { return false; }
+    int GetPlayerNation() override { return 0; }
+    std::uint32_t GetBattleTime() override { return 100000; }
+    bool IsModelInBattle(int model) override { return model == 5 || model == 6; }
+    const char* GetText(int) override { return name.c_str(); }
+    void NarrowSelection(const std::vector<int>&) override {}
+    C_RTSBaseUnit* ResolveUnit(int) override { return nullptr; }
+};
+
 class ScreenInterfacePixelTest : public pixeltest::ProgramPixelTest {
 protected:
     ScreenInterfacePixelTest() {
@@ -255,6 +279,55 @@ TEST_F(ScreenInterfacePixelTest, TheSelectedUnitsPicturesFillTheInfoPanelsCells)
     EXPECT_EQ(at(0.5f, 0.3f), 0u);
     EXPECT_EQ(at(0.9f, 0.3f), 0u);
     EXPECT_EQ(at(0.1f, 0.8f), 0u);
+}
+
+// A single unit's page in the target: its name reads the right way round in the middle of the top
+// edge (an F has its bar at the top and its stem on the left), and its life ends at a third of the
+// width. The texts are laid out before the target is set: they are measured on the target, not on
+// the larger screen, which would push them to the right and cut them off.
+TEST_F(ScreenInterfacePixelTest, TheInfoPanelsNameAndFiguresStandInTheTargetTheRightWayRound) {
+    if (!Open(true, kPixW, kPixH)) GTEST_SKIP() << "no OpenGL device here";
+    Install();
+    m_screen = std::make_unique<CRTSScreenInterface>();
+    ListedPanelBattle battle;
+    battle.models = {6};
+    battle.name = "F";
+    m_screen->GetInfoPanel().SetServices(&battle, &VideoPanelCanvas());
+    ASSERT_TRUE(m_screen->Init(kPixModel, kPixCollision, kPixActivation)) << m_log.Text();
+    Draw(false);
+    const TRefPtr<CTexture>& target = m_screen->GetInfoPanel().GetTarget();
+    ASSERT_NE(target, nullptr);
+    constexpr int w = 512, h = 256;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(w * h));
+    ASSERT_TRUE(target->ReadPixels(0, texels.data(), w, h));
+    auto channel = [&](int x, int y, int shift) { return int((texels[std::size_t(y) * w + std::size_t(x)] >> shift) & 0xFF); };
+    // The name is white; the figures are grey (0xB4).
+    auto white = [&](int x, int y) { return channel(x, y, 16) > 200 && channel(x, y, 8) > 200 && channel(x, y, 0) > 200; };
+    auto grey = [&](int x, int y) {
+        const int r = channel(x, y, 16);
+        return r > 120 && r <= 200 && std::abs(r - channel(x, y, 8)) < 8 && std::abs(r - channel(x, y, 0)) < 8;
+    };
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h / 4; ++y)
+        for (int x = 0; x < w; ++x)
+            if (white(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ASSERT_GT(x1 - x0, 4) << "no name at the top";
+    ASSERT_GT(y1 - y0, 8);
+    EXPECT_LT(x1, w - 4) << "the name ends inside the target";
+    EXPECT_NEAR(0.5f * float(x0 + x1), 0.5f * w, 0.05f * w) << "the name stands in the middle";
+    auto row = [&](int y) { int n = 0; for (int x = x0; x <= x1; ++x) n += white(x, y); return n; };
+    auto column = [&](int x) { int n = 0; for (int y = y0; y <= y1; ++y) n += white(x, y); return n; };
+    // The bar's row is lit across the box, the foot's only at the stem; the stem's column is lit
+    // from top to bottom, the right edge's only at the bar.
+    EXPECT_GT(row(y0), row(y1)) << "the F's bar is at the top";
+    EXPECT_GT(column(x0), column(x1)) << "the F's stem is on the left";
+    // The life ("100%") is right-aligned on a third of the width, below the name.
+    int lifeRight = -1;
+    for (int y = y1 + 1; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            if (grey(x, y)) lifeRight = std::max(lifeRight, x);
+    ASSERT_GT(lifeRight, 0) << "no figures";
+    EXPECT_NEAR(float(lifeRight), 0.33f * w, 0.04f * w);
 }
 
 // The info panel's screen is normal-mapped: the HUD pass's lit material samples its normal map

@@ -8,10 +8,13 @@
 // The log's lines tell each step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "GameRunSupport.h"
+#include "Platform/Image/ImageFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -41,6 +44,37 @@ int NumberAfter(const std::string& log, const std::string& text) {
     return value;
 }
 
+// The info panel's centre screen in a screenshot the game saved: its green life-bar pixels in the
+// upper and in the lower half of the cells' rows (two rows of cells fill the screen).
+struct T_PanelBars {
+    bool read = false;
+    std::size_t upper = 0, lower = 0;
+};
+
+T_PanelBars PanelBars(const char* name) {
+    T_PanelBars bars;
+    const std::string bytes = testsupport::ReadFile(name);
+    Platform::ImageData image;
+    if (bytes.empty() || Platform::DecodeImageFromMemory(bytes.data(), bytes.size(), image) != Platform::ImageResult::Ok ||
+        image.levels.empty())
+        return bars;
+    bars.read = true;
+    const int w = int(image.width), h = int(image.height);
+    const std::vector<std::uint8_t>& bgra = image.levels[0].bytes;
+    // The screen's inside, as the HUD's model places it.
+    const int x0 = int(0.38f * w), x1 = int(0.63f * w), y0 = int(0.772f * h), y1 = int(0.94f * h);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            if (i + 2 >= bgra.size()) continue;
+            const int b = bgra[i], g = bgra[i + 1], r = bgra[i + 2];
+            if (g <= 80 || g <= r + 50 || g <= b + 40) continue;
+            const float f = float(y - y0) / float(y1 - y0);
+            (std::fmod(f, 0.5f) >= 0.25f ? bars.lower : bars.upper) += 1;
+        }
+    return bars;
+}
+
 // The whole log line that holds the position.
 std::string LineAt(const std::string& log, std::size_t at) {
     const std::size_t start = log.rfind('\n', at);
@@ -66,6 +100,7 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
                            "move 0.98 0.7\n"
                            "release 0.98 0.7\n"
                            "wait log \"with a box\"\n"
+                           "after 1500 shot\n"
                            // The centre wheel folds its panel away, lets it rest, unfolds it.
                            "repeat\n"
                            "after 400 click 0.343 0.919\n"
@@ -121,6 +156,14 @@ TEST(BattleInputRunTest, TheDeploymentIsPlayedWithTheMouseTheBattleStartsFromIts
     const int code = RunGame("stderr.txt");
     const std::string log = testsupport::ReadFile("AppLog.txt");
     ASSERT_EQ(code, 0) << BattleInputLogTail(log);
+    // Every order the shipped table lists has its order object.
+    EXPECT_EQ(log.find("Unknown Action ID"), std::string::npos);
+    // The info panel's screen shows its target the right way up: each cell's picture above its
+    // life bar.
+    const T_PanelBars bars = PanelBars("zrhab_screenshot_shot000.bmp");
+    ASSERT_TRUE(bars.read) << "no screenshot";
+    EXPECT_GT(bars.lower, 200u);
+    EXPECT_EQ(bars.upper, 0u);
 
     const std::size_t deploys = log.find("The player's army deploys");
     const std::size_t box = log.find("The player selects ");

@@ -300,6 +300,7 @@ bool CombinedBattle::Start() {
     options.tallies = m_options.tallies;
     options.gameSpeed = m_options.gameSpeed;
     options.workDir = m_options.workDir;
+    options.installServices = m_options.installServices;
     options.handOver = [this] { return WriteHandOver(); };
     options.keepOutOfTestOrders = [this](const C_RTSBaseUnit& unit) {
         // Soldiers with orders of their own, and paratroopers until they stand on the ground.

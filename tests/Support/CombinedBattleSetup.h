@@ -109,6 +109,9 @@ struct Options {
     // Called once the battle has loaded, after the host's weather message and before the fly-in's
     // first frame. Empty: nothing.
     std::function<void()> afterLoad;
+    // The services a run adds that the program installs at its start (the planners' script
+    // classes, say), before the script engine starts. Empty: nothing.
+    std::function<void()> installServices;
 };
 
 // What each kind did so far.

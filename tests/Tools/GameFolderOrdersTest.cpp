@@ -1,5 +1,5 @@
-// The battle orders' data in the game folder the build made: the order table with its 43 entries
-// and readable keys, every order button in its three looks in both interface folders, and the
+// The battle orders' data in the game folder the build made: the order table with an entry for
+// each of the 41 orders that have an order object, with readable keys, every order button in its three looks in both interface folders, and the
 // voices the orders answer with.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,10 @@ TEST(GameFolderOrders, TableNamesEachOrderOnceWithReadableKeys) {
             EXPECT_TRUE(std::regex_match(k[1].str(), named)) << k[1];
         }
     }
-    EXPECT_EQ(entries, 43);
+    // Take cover and cover area have a name but no order object: an entry would only be logged.
+    EXPECT_EQ(entries, 41);
+    EXPECT_EQ(ids.count("RTSI_ACTION_TAKE_COVER"), 0u);
+    EXPECT_EQ(ids.count("RTSI_ACTION_COVER_AREA"), 0u);
     EXPECT_NE(table.find("<GeneralProperties variableActionsStartPos=\"10\""), std::string::npos);
 }
 
