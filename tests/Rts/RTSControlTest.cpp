@@ -188,13 +188,30 @@ TEST_F(RTSControlViewTest, TheStartTransitionTakesTheDisplayFromTheWhiteFlashBac
     EXPECT_EQ(std::memcmp(&after, &dimmed, sizeof after), 0);
 }
 
-TEST_F(RTSControlViewTest, AStallMovesTheTransitionByATenthOfASecondAtMostAndANewBattleStartsItAgain) {
+TEST_F(RTSControlViewTest, TheStartTransitionRunsOnTheClockAtAnyFrameRate) {
+    // Three seconds at 50, 4, 2 and 1 frames a second.
+    for (DWORD ms : {20u, 250u, 500u, 1000u}) {
+        SCOPED_TRACE(ms);
+        C_RTSControl control;
+        NewBattle(control);
+        for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, ms);
+        int frames = 0;
+        while (control.IsViewTransitionRunning() && frames < 1000) {
+            Frame(control, ms);
+            ++frames;
+        }
+        EXPECT_EQ(frames, static_cast<int>(3000 / ms));
+        control.Release();
+    }
+}
+
+TEST_F(RTSControlViewTest, AStallMovesTheTransitionByASecondAtMostAndANewBattleStartsItAgain) {
     C_RTSControl control;
     NewBattle(control);
     for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
     const float before = control.GetTransitionProgress();
-    Frame(control, 2000);
-    EXPECT_NEAR(control.GetTransitionProgress() - before, 0.1f / 3.0f, 1e-5f);
+    Frame(control, 5000);
+    EXPECT_NEAR(control.GetTransitionProgress() - before, 1.0f / 3.0f, 1e-5f);
     // Leaving the battle ends the transition; the next battle runs it from its own fifth frame.
     control.Release();
     EXPECT_FALSE(control.IsViewTransitionRunning());
