@@ -112,7 +112,7 @@ TEST_F(RTSControlTest, APhaseAdvanceMovesLoadingToTheFlyInAndTheFlyInToPlay) {
     SetTimeContext(TIME_CONTEXT_MENUS);
 }
 
-// The battle entry fades to the white ramp 2; the start transition must bring the display back
+// The fly-in starts from the white ramp 2; the start transition must bring the display back
 // to the normal ramp 0, or the window shows nothing but white while the back buffer is fine.
 DWORD g_clock = 0;
 DWORD Clock() { return g_clock; }
@@ -127,7 +127,7 @@ protected:
         InitGameTimer();
         UpdateGameTimer();
         normal = video->GetOutputGammaRamp();
-        video->SetGammaRamp(0, 2, 1.0f);  // the entry's flash, as the fade leaves it
+        video->SetGammaRamp(0, 2, 1.0f);  // a white ramp up before the fly-in: left alone until it starts
     }
     void TearDown() override {
         Platform::SetTimeSourceForTesting(nullptr);
