@@ -265,7 +265,15 @@ bool C_Mapa::LoadMap() {
     if (info.waterHeight < 0)
         ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::LoadMap", "%s%s sin WATER_HEIGHT: agua a 0", MapFolder(map).c_str(),
                kMapInfoFile);
-    m_field->SetWaterHeight(static_cast<float>(info.waterHeight < 0 ? 0 : info.waterHeight % 256));
+    const float waterHeight = static_cast<float>(info.waterHeight < 0 ? 0 : info.waterHeight % 256);
+    m_field->SetWaterHeight(waterHeight);
+    // Water no sample lies below is never seen: without its effect the scene runs no water passes.
+    const float lowest = heights.empty() ? 0.0f : *std::min_element(heights.begin(), heights.end());
+    if (m_field->GetWaterMode() != -1 && lowest >= waterHeight) {
+        m_field->DestroyWater();
+        ZR_LOG(LOG_LEVEL_NORMAL, "C_Mapa::LoadMap", "%s: el terreno no baja del agua (%g >= %g): sin agua",
+               MapFolder(map).c_str(), static_cast<double>(lowest), static_cast<double>(waterHeight));
+    }
     // One cell per height-map quad: x follows the rows, z the samples of a row.
     const float xz = m_field->GetXZScale() > 0.0f ? m_field->GetXZScale() : kXZScale;
     const int sizeZ = static_cast<int>(static_cast<float>(m_field->GetRowLength() - 1) * xz);

@@ -17,6 +17,8 @@ namespace {
 constexpr int kPhaseAdvanceAction = 95;
 // Float sums of small steps land a hair short of 1; a transition that close has ended.
 constexpr float kTransitionEndSlack = 1e-5f;
+// The longest frame a view transition follows, in seconds.
+constexpr float kTransitionStepCap = 1.0f;
 
 void SetGamma(int from, int to, float factor) {
     if (C_Video* video = C_Video::PeekInstance()) video->SetGammaRamp(from, to, factor);
@@ -133,7 +135,9 @@ void C_RTSControl::PauseDetection() {
 void C_RTSControl::TransitionStep() {
     if (m_transitionProgress >= 1.0f) return;
     IRTSControlServices& services = Services();
-    const float step = std::min(static_cast<float>(GetFrameDelta()) * 0.001f, 0.1f);
+    // Real time, so a fade lasts as long at 1 frame a second as at 60; only a longer stall is cut
+    // short, and then to one second, not to a tenth (which tied the fade to the frame count).
+    const float step = std::min(static_cast<float>(GetFrameDelta()) * 0.001f, kTransitionStepCap);
     if (m_transitionProgress == 0.0f) {
         if (m_viewState != 3) {
             services.SetNoiseVideo(false);

@@ -134,9 +134,30 @@ LowFragMemManager* LowFragMemManager::GetInstancePtr()
 
 bool LowFragMemManager::Init()
 {
-    // The backing allocator needs no set-up; the flag only records that the heaps are in use.
-    if (!m_ready.load(std::memory_order_relaxed)) m_ready.store(true, std::memory_order_relaxed);
+    if (!m_ready.load(std::memory_order_relaxed)) {
+        KeepFreedPages();
+        m_ready.store(true, std::memory_order_relaxed);
+    }
     return true;
+}
+
+void LowFragMemManager::KeepFreedPages()
+{
+#if ZRHAB_USE_MIMALLOC
+    // A frame frees what the next one allocates again: pages handed back to the system in between
+    // come back as page faults under the draw calls. Compact() still returns them between modes.
+    // An allocator option set in the environment wins.
+    if (!std::getenv("MIMALLOC_ALLOW_DECOMMIT")) mi_option_set(mi_option_allow_decommit, 0);
+#endif
+}
+
+bool LowFragMemManager::KeepsFreedPages()
+{
+#if ZRHAB_USE_MIMALLOC
+    return mi_option_get(mi_option_allow_decommit) == 0;
+#else
+    return false;
+#endif
 }
 
 inline void LowFragMemManager::Count(int heap, std::int64_t blocks, std::int64_t bytes)

@@ -49,6 +49,10 @@ public:
 
     // Makes the heaps ready; cheap once they are. Always true.
     bool Init();
+    // Keeps the pages freed blocks leave for the next allocations instead of returning them to
+    // the system at once (the first Init does it); KeepsFreedPages tells whether that holds.
+    static void KeepFreedPages();
+    static bool KeepsFreedPages();
 
     // A block of at least size bytes, 16-byte aligned, or null. With largeFlag the block comes from
     // the large-block heap, unrounded.

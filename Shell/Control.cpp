@@ -660,6 +660,7 @@ void C_Control::Reset() {
         // Started straight in the battle: the battle loads here; without its map it stays empty.
         if (config->VISOR != 0 || !LoadFoughtBattle()) C_RTSControl::GetInstancePtr()->Init();
         CGameCamera::GetInstancePtr()->Prepare();
-        FadeGamma02();
+        // The loading screen stays up until the first battle frame, which the fly-in starts from the
+        // white ramp: fading to white here left the window white while the first frames were drawn.
     }
 }

@@ -381,7 +381,8 @@ void C_Control::StartBattle() {
     ReleaseLoading();
 
     MessageBufferCleaner();
-    FadeGamma02();
+    // The loading screen stays up until the first battle frame, which the fly-in starts from the
+    // white ramp: fading to white here left the window white while the first frames were drawn.
     PlayBattleMusic(m_battleTheatre);
     ShowMouseCursor(true);
 }

@@ -58,6 +58,12 @@ int CSpeedTreeCullEngine::Release() {
     m_bufferIter = m_bufferMap.end();
     m_staging.clear();
     m_staging.shrink_to_fit();
+    delete m_merged;
+    m_merged = nullptr;
+    m_mergedCount = 0;
+    m_mergedStale = true;
+    m_mergeStaging.clear();
+    m_mergeStaging.shrink_to_fit();
     m_largestCell = 0;
     m_iterModel = -1;
     m_iterCell = m_iterInstance = 0;
@@ -352,6 +358,7 @@ void CSpeedTreeCullEngine::Cull() {
         }
     }
     m_bufferIter = m_bufferMap.end();
+    m_mergedStale = true;
 }
 
 void CSpeedTreeCullEngine::FillBillboards(SCell& cell, bool onlyDrawn) {
@@ -400,6 +407,40 @@ void CSpeedTreeCullEngine::FillBillboards(SCell& cell, bool onlyDrawn) {
 void CSpeedTreeCullEngine::RefillNearBillboards() {
     for (SCell* cell : m_visible)
         if (cell->nearFlag && !cell->instances.empty()) FillBillboards(*cell, false);
+    m_mergedStale = true;
+}
+
+CIdvInterleavedBuffer* CSpeedTreeCullEngine::GetMergedBillboards(int& count) {
+    count = 0;
+    if (m_bufferMap.empty()) return nullptr;
+    if (!m_merged) m_merged = MakeBillboardBuffer();
+    if (m_mergedStale) {
+        m_mergedStale = false;
+        const std::size_t stride = static_cast<std::size_t>(m_merged->GetStride()) / sizeof(float);
+        constexpr std::size_t kHalf = kBillboardVerticesPerInstance / 2;
+        std::size_t total = 0;
+        for (const auto& entry : m_bufferMap)
+            if (entry.first->GetVertexCount() >= entry.second->billboardCount * kBillboardVerticesPerInstance)
+                total += static_cast<std::size_t>(std::max(entry.second->billboardCount, 0));
+        m_mergeStaging.resize(total * kBillboardVerticesPerInstance * stride);
+        float* vertical = m_mergeStaging.data();
+        float* horizontal = vertical + total * kHalf * stride;
+        for (const auto& entry : m_bufferMap) {
+            const std::size_t n = static_cast<std::size_t>(std::max(entry.second->billboardCount, 0));
+            if (n == 0 || entry.first->GetVertexCount() < static_cast<int>(n * kBillboardVerticesPerInstance)) continue;
+            const std::vector<float> cell = entry.first->Interleave();
+            const std::size_t half = n * kHalf * stride;
+            std::copy(cell.begin(), cell.begin() + static_cast<std::ptrdiff_t>(half), vertical);
+            std::copy(cell.begin() + static_cast<std::ptrdiff_t>(half), cell.begin() + static_cast<std::ptrdiff_t>(2 * half),
+                      horizontal);
+            vertical += half;
+            horizontal += half;
+        }
+        m_merged->SetVertices(m_mergeStaging.data(), static_cast<int>(total * kBillboardVerticesPerInstance));
+        m_mergedCount = static_cast<int>(total);
+    }
+    count = m_mergedCount;
+    return m_merged;
 }
 
 CIdvInterleavedBuffer* CSpeedTreeCullEngine::NextRenderBuffer() {

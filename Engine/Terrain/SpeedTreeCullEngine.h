@@ -63,6 +63,10 @@ public:
     // vertical then 6 n horizontal vertices). Null at the end.
     CIdvInterleavedBuffer* GetFirstBillboardBuffer(int& count);
     CIdvInterleavedBuffer* GetNextBillboardBuffer(int& count);
+    // The billboards of every mapped buffer in one buffer, so a pass draws them at once: first the
+    // vertical ones of each buffer in the buffers' order, then the horizontal ones in the same
+    // order; count is the number of billboards. Null when no buffer is mapped.
+    CIdvInterleavedBuffer* GetMergedBillboards(int& count);
     // Every near visible cell's buffer refilled with all its instances at full fade.
     void RefillNearBillboards();
     // A buffer from the free list, or a new one.
@@ -134,4 +138,9 @@ private:
     int m_largestCell = 0;
     std::vector<float> m_staging;
     std::vector<const CTreeInstance*> m_chosen;
+    // Built on first use after each cull.
+    CIdvInterleavedBuffer* m_merged = nullptr;
+    int m_mergedCount = 0;
+    bool m_mergedStale = true;
+    std::vector<float> m_mergeStaging;
 };

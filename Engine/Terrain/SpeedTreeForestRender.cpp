@@ -468,22 +468,19 @@ void CSpeedTreeForest::SetupBillboardCamera(int pass) {
 
 void CSpeedTreeForest::RenderBillboards(int pass) {
     int count = 0;
-    CIdvInterleavedBuffer* buffer = m_cull.GetFirstBillboardBuffer(count);
+    CIdvInterleavedBuffer* buffer = m_cull.GetMergedBillboards(count);
     if (!buffer) return;
     IDirect3DDevice9* device = SpeedTreeGetDevice();
     SetupBillboardCamera(pass);
     const int slot = Slot(kBillboards1 + pass);
     if (!BeginTechnique(slot)) return;
     SetAlphaRef(84.0f);
-    bool bound = false;
-    for (; buffer; buffer = m_cull.GetNextBillboardBuffer(count)) {
-        if (count <= 0) continue;
-        if (!BindBuffer(device, *buffer, false)) continue;
-        bound = true;
+    // Every visible cell's billboards in one draw.
+    if (count > 0 && BindBuffer(device, *buffer, false)) {
         m_effect->CommitChanges();
         device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(2 * count));
+        device->SetStreamSource(0, nullptr, 0, 0);
     }
-    if (bound) device->SetStreamSource(0, nullptr, 0, 0);
     EndTechnique(slot);
 }
 
@@ -491,7 +488,7 @@ void CSpeedTreeForest::RenderHorzBillboards() {
     const float fade = CSpeedTreeRT::GetHorzBillboardFadeValue();
     if (fade < 0.01f) return;
     int count = 0;
-    CIdvInterleavedBuffer* buffer = m_cull.GetFirstBillboardBuffer(count);
+    CIdvInterleavedBuffer* buffer = m_cull.GetMergedBillboards(count);
     if (!buffer) return;
     IDirect3DDevice9* device = SpeedTreeGetDevice();
     const int slot = Slot(kHorzBillboards);
@@ -499,14 +496,11 @@ void CSpeedTreeForest::RenderHorzBillboards() {
     SetAlphaRef(84.0f);
     m_params->billboardFadeValue.Set4f(1.0f - fade, m_horzBillboardValues[0], m_horzBillboardValues[1],
                                        m_horzBillboardValues[2]);
-    bool bound = false;
-    for (; buffer; buffer = m_cull.GetNextBillboardBuffer(count)) {
-        if (count <= 0) continue;
-        if (!BindBuffer(device, *buffer, false)) continue;
-        bound = true;
+    // The horizontal halves follow all the vertical ones.
+    if (count > 0 && BindBuffer(device, *buffer, false)) {
         m_effect->CommitChanges();
         device->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(6 * count), static_cast<UINT>(2 * count));
+        device->SetStreamSource(0, nullptr, 0, 0);
     }
-    if (bound) device->SetStreamSource(0, nullptr, 0, 0);
     EndTechnique(slot);
 }

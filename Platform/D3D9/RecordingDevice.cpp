@@ -63,6 +63,30 @@ void Device::Log(std::string name, std::string args)
         calls_.push_back({std::move(name), std::move(args)});
 }
 
+void Device::LogFloats(const char* name, std::string head, const float* values, std::size_t count,
+                       std::string tail)
+{
+    if (!logging_)
+        return;
+    calls_.push_back({name, {}});
+    pending_.push_back({calls_.size() - 1, std::move(head), pendingValues_.size(), count, std::move(tail),
+                        values == nullptr});
+    if (values)
+        pendingValues_.insert(pendingValues_.end(), values, values + count);
+}
+
+void Device::FormatPending() const
+{
+    for (PendingFloats& p : pending_) {
+        std::string& args = calls_[p.call].args;
+        args = std::move(p.head);
+        args += p.null ? "null" : Floats(pendingValues_.data() + p.first, p.count);
+        args += p.tail;
+    }
+    pending_.clear();
+    pendingValues_.clear();
+}
+
 std::string Device::Id(const IUnknown* object) const
 {
     if (!object)
@@ -105,6 +129,7 @@ bool Device::ChargeVideoMemory(Object* object, std::size_t bytes)
 
 std::vector<std::string> Device::CallLines() const
 {
+    FormatPending();
     std::vector<std::string> lines;
     for (const RecordedCall& c : calls_)
         lines.push_back(c.Text());
@@ -113,6 +138,7 @@ std::vector<std::string> Device::CallLines() const
 
 std::vector<std::string> Device::CallLines(std::string_view name) const
 {
+    FormatPending();
     std::vector<std::string> lines;
     for (const RecordedCall& c : calls_)
         if (c.name == name)

@@ -350,6 +350,10 @@ public:
     void Register(Object* object);
     void Unregister(Object* object);
     void Log(std::string name, std::string args);
+    // Logs "head[v0,v1,...]tail" but keeps the values raw until the log is read: formatting
+    // every constant upload as text would cost more than the drawing it records.
+    void LogFloats(const char* name, std::string head, const float* values, std::size_t count,
+                   std::string tail = {});
     std::string Id(const IUnknown* object) const;
     bool TakeFailure(std::string_view method, HRESULT* hr);
     bool ChargeVideoMemory(Object* object, std::size_t bytes);
@@ -454,11 +458,20 @@ public:
     HRESULT PresentGammaChange() override;
 
     // RecordingDevice
-    const std::vector<RecordedCall>& Calls() const override { return calls_; }
+    const std::vector<RecordedCall>& Calls() const override
+    {
+        FormatPending();
+        return calls_;
+    }
     std::vector<std::string> CallLines() const override;
     std::vector<std::string> CallLines(std::string_view name) const override;
     std::size_t CountCalls(std::string_view name) const override;
-    void ClearCalls() override { calls_.clear(); }
+    void ClearCalls() override
+    {
+        calls_.clear();
+        pending_.clear();
+        pendingValues_.clear();
+    }
     void SetLogging(bool on) override { logging_ = on; }
     void LoseDevice(int lostPolls) override;
     void AllowReset() override;
@@ -518,8 +531,21 @@ private:
     std::size_t videoMemory_;
     std::size_t videoUsed_ = 0;
 
+    // A logged call whose float arguments are not text yet.
+    struct PendingFloats {
+        std::size_t call;
+        std::string head;
+        std::size_t first;  // into pendingValues_
+        std::size_t count;
+        std::string tail;
+        bool null;
+    };
+    void FormatPending() const;
+
     std::set<Object*> objects_;
-    std::vector<RecordedCall> calls_;
+    mutable std::vector<RecordedCall> calls_;
+    mutable std::vector<PendingFloats> pending_;
+    mutable std::vector<float> pendingValues_;
     bool logging_ = true;
     std::vector<std::pair<std::string, HRESULT>> failures_;
 

@@ -129,7 +129,7 @@ HRESULT GetConstants(const std::array<std::array<float, 4>, 256>& bank, UINT sta
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count)
 {
-    Log("SetVertexShaderConstantF", Num(start) + "," + Floats(data, std::size_t(count) * 4) + "," + Num(count));
+    LogFloats("SetVertexShaderConstantF", Num(start) + ",", data, std::size_t(count) * 4, "," + Num(count));
     REC_FAIL("SetVertexShaderConstantF");
     return SetConstants(state_.vertexConstants, recording_ ? &recording_->vertexConstants : nullptr, start, data,
                         count);
@@ -143,7 +143,7 @@ HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count)
 
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count)
 {
-    Log("SetPixelShaderConstantF", Num(start) + "," + Floats(data, std::size_t(count) * 4) + "," + Num(count));
+    LogFloats("SetPixelShaderConstantF", Num(start) + ",", data, std::size_t(count) * 4, "," + Num(count));
     REC_FAIL("SetPixelShaderConstantF");
     return SetConstants(state_.pixelConstants, recording_ ? &recording_->pixelConstants : nullptr, start, data, count);
 }

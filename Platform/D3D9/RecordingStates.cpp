@@ -399,7 +399,7 @@ HRESULT Device::EndStateBlock(IDirect3DStateBlock9** block)
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DMATRIX* matrix)
 {
-    Log("SetTransform", Num(which) + "," + (matrix ? Floats(&matrix->m[0][0], 16) : "null"));
+    LogFloats("SetTransform", Num(which) + ",", matrix ? &matrix->m[0][0] : nullptr, 16);
     REC_FAIL("SetTransform");
     if (!matrix || which > 511)
         return D3DERR_INVALIDCALL;

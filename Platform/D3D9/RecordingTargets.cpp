@@ -117,7 +117,7 @@ HRESULT Device::GetScissorRect(RECT* rect)
 
 HRESULT Device::SetClipPlane(DWORD index, const float* plane)
 {
-    Log("SetClipPlane", Num(index) + "," + Floats(plane, 4));
+    LogFloats("SetClipPlane", Num(index) + ",", plane, 4);
     REC_FAIL("SetClipPlane");
     if (!plane || index >= state_.clipPlanes.size() || index >= caps_.MaxUserClipPlanes)
         return D3DERR_INVALIDCALL;

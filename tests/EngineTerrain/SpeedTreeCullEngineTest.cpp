@@ -305,6 +305,54 @@ TEST(SpeedTreeCullEngineTest, BillboardBuffersHoldTwelveSixtyByteVerticesPerTree
     EXPECT_EQ(Listed(engine, 1).size(), 0u);
 }
 
+// One buffer holds the billboards of every visible cell, so each billboard pass is one draw: the
+// vertical halves of the cells in the buffers' order, then the horizontal halves in that order,
+// the same vertices the cells' own buffers hold; it follows every cull and refill.
+TEST(SpeedTreeCullEngineTest, TheMergedBillboardsAreTheCellBuffersHalvesInOrder) {
+    Forest f = RandomForest(7, 400, 600.0f);
+    CSpeedTreeCullEngine engine;
+    ASSERT_TRUE(f.Init(engine));
+    int count = 0;
+    EXPECT_EQ(engine.GetMergedBillboards(count), nullptr) << "nothing culled yet";
+    EXPECT_EQ(count, 0);
+    engine.SetLodDistances(60, 200);
+    const struct {
+        CTreeVector eye, target;
+        bool refill;
+    } views[] = {{{300, 30, -50}, {300, 0, 600}, false},
+                 {{300, 30, 300}, {600, 0, 600}, false},
+                 {{300, 30, 300}, {600, 0, 600}, true},
+                 {{-50, 30, -50}, {600, 0, 600}, false}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(testing::Message() << v.eye.x << "," << v.eye.z << (v.refill ? " refilled" : ""));
+        Look(engine, v.eye, v.target);
+        engine.Cull();
+        if (v.refill) engine.RefillNearBillboards();
+        std::vector<float> vertical, horizontal;
+        int total = 0, buffers = 0;
+        for (CIdvInterleavedBuffer* b = engine.GetFirstBillboardBuffer(count); b; b = engine.GetNextBillboardBuffer(count)) {
+            const std::vector<float> cell = b->Interleave();
+            const std::size_t half = std::size_t(count) * 6 * 15;
+            ASSERT_GE(cell.size(), 2 * half);
+            vertical.insert(vertical.end(), cell.begin(), cell.begin() + std::ptrdiff_t(half));
+            horizontal.insert(horizontal.end(), cell.begin() + std::ptrdiff_t(half), cell.begin() + std::ptrdiff_t(2 * half));
+            total += count;
+            ++buffers;
+        }
+        ASSERT_GT(buffers, 1) << "the view must show several cells";
+        CIdvInterleavedBuffer* merged = engine.GetMergedBillboards(count);
+        ASSERT_NE(merged, nullptr);
+        EXPECT_EQ(count, total);
+        EXPECT_EQ(merged->GetStride(), 60);
+        EXPECT_EQ(merged->GetVertexCount(), 12 * total);
+        std::vector<float> expected = vertical;
+        expected.insert(expected.end(), horizontal.begin(), horizontal.end());
+        EXPECT_EQ(merged->Interleave(), expected);
+    }
+    engine.Release();
+    EXPECT_EQ(engine.GetMergedBillboards(count), nullptr);
+}
+
 TEST(SpeedTreeCullEngineTest, BuffersAreRecycledAndAFarCellTurningNearIsRefilled) {
     Forest f;
     const float box[6] = {-1, 0, -1, 1, 6, 1};

@@ -78,6 +78,39 @@ TEST_F(RecordingTest, ArgumentsOfMatricesRectsAndConstantsAreSpelledOut)
     EXPECT_EQ(rec->CallLines(), expected);
 }
 
+// The float arguments are kept as numbers until the log is read: what is read is the values of
+// the call, not of the caller's array afterwards, in call order with the calls read before.
+TEST_F(RecordingTest, FloatArgumentsReadAsTheyWereWhenLogged)
+{
+    float c[4] = {1.5f, -2, 0.1f, 1e-7f};
+    device->SetPixelShaderConstantF(31, c, 1);
+    c[0] = 99.0f;
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    ASSERT_EQ(rec->Calls().size(), 2u);
+    EXPECT_EQ(rec->Calls()[0].args, "31,[1.5,-2,0.1,1e-07],1");
+    device->SetVertexShaderConstantF(0, c, 1);
+    device->SetClipPlane(0, c);
+    device->SetTransform(D3DTS_VIEW, nullptr);
+    c[1] = 7.0f;
+    const std::vector<std::string> expected = {
+        "SetPixelShaderConstantF(31,[1.5,-2,0.1,1e-07],1)",
+        "SetRenderState(7,1)",
+        "SetVertexShaderConstantF(0,[99,-2,0.1,1e-07],1)",
+        "SetClipPlane(0,[99,-2,0.1,1e-07])",
+        "SetTransform(2,null)",
+    };
+    EXPECT_EQ(rec->CallLines(), expected);
+    EXPECT_EQ(rec->CallLines("SetClipPlane"), std::vector<std::string>{"SetClipPlane(0,[99,-2,0.1,1e-07])"});
+    // Cleared with the rest of the log; nothing is kept while logging is off.
+    device->SetVertexShaderConstantF(1, c, 1);
+    rec->ClearCalls();
+    rec->SetLogging(false);
+    device->SetVertexShaderConstantF(2, c, 1);
+    rec->SetLogging(true);
+    device->SetVertexShaderConstantF(3, c, 1);
+    EXPECT_EQ(rec->CallLines(), std::vector<std::string>{"SetVertexShaderConstantF(3,[99,7,0.1,1e-07],1)"});
+}
+
 TEST_F(RecordingTest, FailNextAnswersTheInjectedResultOnce)
 {
     rec->FailNext("SetViewport", D3DERR_INVALIDCALL);

@@ -264,6 +264,41 @@ TEST_F(MapaLoadTest, ALooseMapFolderLoadsIntoTheFieldWithItsWaterAndEnvironment)
     EXPECT_EQ(map->GetCell(96, 64), nullptr);
 }
 
+// Water that no sample lies below is never seen: the map drops the water effect, so the scene
+// runs no water passes; a map with ground below its water keeps it.
+TEST_F(MapaLoadTest, ADryMapHasNoWaterEffect) {
+    const struct {
+        std::uint16_t sample;  // every sample of the map
+        int water;
+        bool wet;
+    } cases[] = {
+        {0, 0, false},     // ground and water at 0: nothing under water
+        {500, 9, false},   // ground at 10, water at 9
+        {500, 10, false},  // the water only touches the ground
+        {500, 11, true},
+        {0, 14, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sample " << c.sample << ", water " << c.water);
+        std::string bytes;
+        for (int i = 0; i < 513 * 513; ++i) {
+            bytes.push_back(static_cast<char>(c.sample & 0xFF));
+            bytes.push_back(static_cast<char>(c.sample >> 8));
+        }
+        WriteLoose(58, "Map.fld", MapInfoText(513, 513, c.water));
+        WriteLoose(58, "Heightmap.raw", bytes);
+        map->SetMapNumber(58);
+        ASSERT_TRUE(map->LoadMap()) << LogText();
+        EXPECT_EQ(map->GetField()->GetWaterMode(), c.wet ? 0 : -1);
+        EXPECT_EQ(map->GetField()->GetWater() != nullptr, c.wet);
+        // The level stays what the map says: cells, camera and rays still read it.
+        EXPECT_FLOAT_EQ(map->GetField()->GetWaterLevel(), float(c.water));
+        map->Release();
+        map->SetField(nullptr);
+    }
+    EXPECT_NE(LogText().find("el terreno no baja del agua (10 >= 10): sin agua"), std::string::npos) << LogText();
+}
+
 TEST_F(MapaLoadTest, TheMapPackIsReadFirstAndAGivenFieldIsUsed) {
     WriteDat("map_203.dat", {{"RTS\\MAPS\\MAP_203\\MAP.FLD", MapInfoText(300, 200, 3)},
                              {"RTS\\MAPS\\MAP_203\\HEIGHTMAP.RAW", HeightmapBytes(300, 200)}});

@@ -429,18 +429,22 @@ TEST_F(RTSControlBattleTest, TwentyMillisecondFramesTake150PerPhaseTransitionAnd
     EXPECT_EQ(FramesToSettle(20), 50);
 }
 
-TEST_F(RTSControlBattleTest, AStallMovesATransitionByATenthOfASecondAtMost) {
+// A transition follows the real clock at a few frames a second; only a stall beyond a second
+// is cut short, to a second.
+TEST_F(RTSControlBattleTest, AStallMovesATransitionByASecondAtMost) {
     SetTimeContext(TIME_CONTEXT_LOADING);
     control.RequestPhaseAdvance();
     Frame(20);
     const float before = control.GetTransitionProgress();
-    Frame(2000);
-    EXPECT_NEAR(control.GetTransitionProgress() - before, 0.1f / 3.0f, 1e-5f);
+    Frame(5000);
+    EXPECT_NEAR(control.GetTransitionProgress() - before, 1.0f / 3.0f, 1e-5f);
     control.Init();
     SetTimeContext(TIME_CONTEXT_BATTLE);
     control.OpenPauseBox();
-    Frame(2000);
-    EXPECT_NEAR(control.GetTransitionProgress(), 0.1f, 1e-5f);
+    Frame(400);
+    EXPECT_NEAR(control.GetTransitionProgress(), 0.4f, 1e-5f);
+    Frame(5000);
+    EXPECT_FLOAT_EQ(control.GetTransitionProgress(), 1.0f);
 }
 
 TEST_F(RTSControlBattleTest, EscapeTwiceClosesTheBoxBeforeItShowsAndGivesTheSpeedBack) {

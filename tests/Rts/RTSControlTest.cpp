@@ -112,7 +112,7 @@ TEST_F(RTSControlTest, APhaseAdvanceMovesLoadingToTheFlyInAndTheFlyInToPlay) {
     SetTimeContext(TIME_CONTEXT_MENUS);
 }
 
-// The battle entry fades to the white ramp 2; the start transition must bring the display back
+// The fly-in starts from the white ramp 2; the start transition must bring the display back
 // to the normal ramp 0, or the window shows nothing but white while the back buffer is fine.
 DWORD g_clock = 0;
 DWORD Clock() { return g_clock; }
@@ -127,7 +127,7 @@ protected:
         InitGameTimer();
         UpdateGameTimer();
         normal = video->GetOutputGammaRamp();
-        video->SetGammaRamp(0, 2, 1.0f);  // the entry's flash, as the fade leaves it
+        video->SetGammaRamp(0, 2, 1.0f);  // a white ramp up before the fly-in: left alone until it starts
     }
     void TearDown() override {
         Platform::SetTimeSourceForTesting(nullptr);
@@ -188,13 +188,30 @@ TEST_F(RTSControlViewTest, TheStartTransitionTakesTheDisplayFromTheWhiteFlashBac
     EXPECT_EQ(std::memcmp(&after, &dimmed, sizeof after), 0);
 }
 
-TEST_F(RTSControlViewTest, AStallMovesTheTransitionByATenthOfASecondAtMostAndANewBattleStartsItAgain) {
+TEST_F(RTSControlViewTest, TheStartTransitionRunsOnTheClockAtAnyFrameRate) {
+    // Three seconds at 50, 4, 2 and 1 frames a second.
+    for (DWORD ms : {20u, 250u, 500u, 1000u}) {
+        SCOPED_TRACE(ms);
+        C_RTSControl control;
+        NewBattle(control);
+        for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, ms);
+        int frames = 0;
+        while (control.IsViewTransitionRunning() && frames < 1000) {
+            Frame(control, ms);
+            ++frames;
+        }
+        EXPECT_EQ(frames, static_cast<int>(3000 / ms));
+        control.Release();
+    }
+}
+
+TEST_F(RTSControlViewTest, AStallMovesTheTransitionByASecondAtMostAndANewBattleStartsItAgain) {
     C_RTSControl control;
     NewBattle(control);
     for (int frame = 0; frame < C_RTSControl::kStartTransitionFrame; ++frame) Frame(control, 20);
     const float before = control.GetTransitionProgress();
-    Frame(control, 2000);
-    EXPECT_NEAR(control.GetTransitionProgress() - before, 0.1f / 3.0f, 1e-5f);
+    Frame(control, 5000);
+    EXPECT_NEAR(control.GetTransitionProgress() - before, 1.0f / 3.0f, 1e-5f);
     // Leaving the battle ends the transition; the next battle runs it from its own fifth frame.
     control.Release();
     EXPECT_FALSE(control.IsViewTransitionRunning());

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <random>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -416,3 +420,53 @@ TEST(MemManagerTest, BlockFreedOnAnotherThread)
 }
 
 }  // namespace
+
+namespace {
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// One frame's worth of blocks: allocated, written, freed; the page faults it took.
+long FaultsOfOneRound(std::size_t blocks, std::size_t size)
+{
+    const long before = MinorFaults();
+    std::vector<char*> held;
+    held.reserve(blocks);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        char* block = new char[size];
+        std::memset(block, int(i), size);
+        held.push_back(block);
+    }
+    for (char* block : held) delete[] block;
+    return MinorFaults() - before;
+}
+
+}  // namespace
+
+// What a frame frees stays with the process for the next frame: the second and later rounds of
+// the same allocations take (almost) no page faults, where handing the pages back to the system
+// made every round fault on every page again.
+TEST(MemManagerTest, FreedPagesStayForTheNextRound)
+{
+#if ZRHAB_USE_MIMALLOC
+    if (std::getenv("MIMALLOC_ALLOW_DECOMMIT")) GTEST_SKIP() << "the environment sets the allocator's option";
+    LowFragMemManager::GetInstancePtr();
+    EXPECT_TRUE(LowFragMemManager::KeepsFreedPages());
+    constexpr std::size_t kBlocks = 2048, kSize = 16 * 1024;  // 32 MB: 8,192 pages
+    FaultsOfOneRound(kBlocks, kSize);
+    long later = 0;
+    for (int round = 0; round < 4; ++round) {
+        // A frame's length between the rounds: the allocator returns pages it has held unused
+        // for longer than its delay (tens of milliseconds) unless told to keep them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        later += FaultsOfOneRound(kBlocks, kSize);
+    }
+    EXPECT_LT(later, long(kBlocks * kSize / 4096) / 10) << "page faults in four later rounds";
+#else
+    GTEST_SKIP() << "built with the system allocator";
+#endif
+}

@@ -143,6 +143,39 @@ TEST_P(WindowCaptureRunTest, TheWindowShowsWhatTheDeviceDrew) {
     }
 }
 
+// From the end of a battle's load to its first presented frame the window keeps the loading
+// screen: the white ramp of the start fade comes with the first battle frame, not before it
+// (the first frames take seconds each on a software renderer).
+TEST(WindowCaptureLoadingRunTest, TheLoadingScreenStaysUpUntilTheFirstBattleFrame) {
+    const std::string server = FindOnPath("Xvfb");
+    if (server.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+    ASSERT_FALSE(FindOnPath("xwd").empty()) << "xwd (x11-apps) is missing; scripts/install-deps.sh installs it";
+    testsupport::ScopedTempDir dir;
+    CopyGameFolder();
+    testsupport::WriteFile("ZRHab - config.ini",
+                           ConfigWith({{"EXECUTION_TIME", "400000"}, {"INTERFACE_MODE", "1"}, {"ID_MAPA", "1"}}));
+    for (const char* intro : {"Videos/IntroPLK.bik", "Videos/IntroQUILLON.bik", "Videos/Trailer.bik"})
+        std::filesystem::remove(intro);
+    xserver::Xvfb x(server);
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    int code = 0;
+    {
+        xserver::ScopedEnv display("DISPLAY", x.Display());
+        code = RunScripted({"loadingwindow", "quit"}, {}, "x11");
+    }
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    ASSERT_EQ(code, 0) << log;
+    ASSERT_NE(log.find("ScriptedPlayer : loading window captured"), std::string::npos) << log;
+    xserver::Picture window;
+    std::string error;
+    ASSERT_TRUE(xserver::ReadXwd(testsupport::ReadFile("loading000.xwd"), window, &error)) << error;
+    ASSERT_FALSE(window.rgb.empty());
+    const std::size_t white = std::size_t(std::count(window.rgb.begin(), window.rgb.end(), 0xFFFFFFu));
+    EXPECT_LT(white, window.rgb.size() / 10) << "the window is white";
+    // The loading picture and its bar, not an empty frame.
+    EXPECT_GT(Colours(window), 16u);
+}
+
 // The menus, a battle started from them with B (an empty one, a map that is not shipped: its text
 // on a black screen) and the menus again after it; a battle on a map with models (interface mode
 // 1); the campaign's globe (interface mode 0); the unit viewer.

@@ -181,6 +181,25 @@ bool CaptureWindow() {
     return false;
 }
 
+// What the window shows while the battle's first frames are drawn but not yet presented: the X
+// server's picture only, the back buffer holding an unpresented frame.
+bool CaptureLoadingWindow() {
+    static int captures = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "loading%03d.xwd", captures++);
+    std::vector<std::string> args = {"xwd", "-silent", "-name", kMainWindowTitle, "-out", name};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xwd", nullptr, nullptr, argv.data(), environ) != 0) return false;
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    }
+    return false;
+}
+
 // One line: instances, wanted and low-passed wind strength, and the registers of the effect's
 // wind matrices as last uploaded.
 void LogTrees() {
@@ -549,6 +568,21 @@ void OnTick() {
         NextStep();
     } else if (step.rfind("frames:", 0) == 0) {
         if (g_ticksInStep >= std::atoi(step.c_str() + 7)) NextStep();
+    } else if (step == "loadingwindow") {
+        // The battle's first frame of the loading context, before any battle frame is shown.
+        if (CGameStateManager::GetInstancePtr()->GetCurrentState() != CGameStateGameRTS::GetInstancePtr() ||
+            C_Control::GetInstancePtr()->GetMode() != APP_MODE_BATTLE)
+            return;
+        if (GetTimeContext() != TIME_CONTEXT_LOADING || C_RTSControl::GetInstancePtr()->IsPhaseAdvanceRequested()) {
+            Finish("the battle's first frames went by before the capture");
+            return;
+        }
+        if (!CaptureLoadingWindow()) {
+            Finish("window capture failed");
+            return;
+        }
+        ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "loading window captured");
+        NextStep();
     } else if (step == "still") {
         if (ViewSettled()) {
             ZR_LOG(LOG_LEVEL_NORMAL, "ScriptedPlayer", "view settled");
