@@ -114,6 +114,9 @@ struct NetPacket {
     // none (events about a system that has no connection, client-side packets).
     std::uint16_t playerIndex = 0xFFFF;
     std::vector<unsigned char> data;
+    // Raised by the layer itself (an event above), not received from the remote system: a remote
+    // message that starts with an event's id is never one.
+    bool layerEvent = false;
 
     std::uint32_t Length() const { return static_cast<std::uint32_t>(data.size()); }
     std::uint32_t BitLength() const { return Length() * 8u; }

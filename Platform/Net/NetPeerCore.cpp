@@ -48,6 +48,7 @@ std::unique_ptr<NetPacket> EventPacket(std::uint8_t id, const NetAddress& from, 
     packet->sender = from;
     packet->playerIndex = index;
     packet->data.push_back(id);
+    packet->layerEvent = true;
     return packet;
 }
 

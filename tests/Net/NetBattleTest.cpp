@@ -173,13 +173,13 @@ TEST_F(NetBattle, HostileOrdersAreDroppedWithALineAndNeverRelayed) {
     badKind.SetTargetPresent(true);
     badKind.targetKind = 5, badKind.targetId = 0;
     const struct { int unit; TNetOrder order; const char* line; } cases[] = {
-        {2, MakeOrder(1), ": ID_UNIT_ORDER  UnitId:2 of nation 0 dropped: not the sender's\n"},
-        {20, MakeOrder(1), ": ID_UNIT_ORDER dropped: unit 20 out of range\n"},
-        {-1, MakeOrder(1), ": ID_UNIT_ORDER dropped: unit -1 out of range\n"},
-        {12, MakeOrder(36), ": ID_UNIT_ORDER dropped: order type 36 out of range\n"},
-        {12, badTarget, ": ID_UNIT_ORDER dropped: target 20 of kind 0 type 0 out of range\n"},
-        {12, badBuilding, ": ID_UNIT_ORDER dropped: target 2 of kind 1 type 0 out of range\n"},
-        {12, badKind, ": ID_UNIT_ORDER dropped: target 0 of kind 5 type 0 out of range\n"},
+        {2, MakeOrder(1), ": ID_UNIT_ORDER  UnitId:2 of nation 0 refused: not the sender's\n"},
+        {20, MakeOrder(1), ": ID_UNIT_ORDER refused: unit 20 out of range\n"},
+        {-1, MakeOrder(1), ": ID_UNIT_ORDER refused: unit -1 out of range\n"},
+        {12, MakeOrder(36), ": ID_UNIT_ORDER refused: order type 36 out of range\n"},
+        {12, badTarget, ": ID_UNIT_ORDER refused: target 20 of kind 0 type 0 out of range\n"},
+        {12, badBuilding, ": ID_UNIT_ORDER refused: target 2 of kind 1 type 0 out of range\n"},
+        {12, badKind, ": ID_UNIT_ORDER refused: target 0 of kind 5 type 0 out of range\n"},
     };
     for (const auto& c : cases) {
         lines.clear();
