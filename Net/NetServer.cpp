@@ -40,7 +40,12 @@ CNetServer::CNetServer(PeerFactory makePeer)
     m_dispatcher.SetHandler(ID_DISCONNECTION_NOTIFICATION, [this](const NetPacket& p) {
         HandleLeft(p, "CNetServer : ID_DISCONNECTION_NOTIFICATION\n");
     });
-    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket& p) { HandleLeft(p, "CNetServer : ID_QUIT\n"); });
+    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket& p) {
+        HandleLeft(p, "CNetServer : ID_QUIT\n");
+        // A player who said he quits is gone: his connection closes, so he cannot act on as a
+        // ghost of his seat.
+        if (m_peer && SenderEntry(p) > 0) m_peer->CloseConnection(p.sender);
+    });
     m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket& p) {
         NetRoleLog(std::string("CNetServer :") + ": ID_CONNECTION_LOST\n");
         HandleLeft(p, nullptr);

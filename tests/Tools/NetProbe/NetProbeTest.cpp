@@ -167,6 +167,22 @@ TEST_F(NetProbe, EveryHostilePacketGetsItsLineAndTheHostPlaysOn) {
     EXPECT_EQ(Entry(1).state, CS_LOADED);
 }
 
+// A joiner that says it quits is gone: the host closes its connection, so what it sends after
+// reaches nobody.
+TEST_F(NetProbe, AJoinerThatQuitsCannotActOnAsAGhost) {
+    Host(3);
+    JoinGood();
+    std::ostringstream out;
+    auto peer = NetPeerFactory::CreateClient();
+    netprobe::ProbeOptions options = Options("4B\n58 02\n");
+    EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Frame(); }), netprobe::kProbeDropped) << out.str();
+    EXPECT_EQ(Entry(2).state, CS_LEFT);
+    EXPECT_EQ(Count("CNetServer : ID_QUIT"), 1u);
+    EXPECT_EQ(Count("ID_CLIENT_NATION_CHANGE"), 0u) << AllLines();
+    EXPECT_NE(Entry(2).nation, 2);
+    ASSERT_TRUE(good->Peer()->IsConnected());
+}
+
 // A flood of one-byte state reports, each changing the probe's entry: the host's client table
 // goes out a few times a second, not once a report, and still follows every change.
 TEST_F(NetProbe, StateReportsDoNotMultiplyTheClientTable) {
