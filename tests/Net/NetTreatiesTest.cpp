@@ -323,7 +323,9 @@ TEST_F(NetTreaties, EachDecisionReachesWhoItShould) {
         EXPECT_EQ(hostCampaign.calls, c.host);
         EXPECT_EQ(aCampaign.calls, c.a);
         EXPECT_EQ(bCampaign.calls, c.b);
-        if (c.refusedLine) EXPECT_EQ(With(c.refusedLine).size(), 1u);
+        if (c.refusedLine) {
+            EXPECT_EQ(With(c.refusedLine).size(), 1u);
+        }
         // Whatever the answer, the proposal is settled: no second answer is carried out.
         server->PendingTreaties().clear();
     }
