@@ -300,18 +300,18 @@ void C_Mapa::ReleaseSetupFormations() {
 
 float C_Mapa::SetupLineDistance(float enemyDistance) { return std::max(50.0f, enemyDistance * 0.5f - 150.0f); }
 
-bool C_Mapa::IsInSetupArea(const std::vector<T_BattleSide>& sides, int army, float x, float z) const {
+bool C_Mapa::IsInSetupArea(const std::vector<T_BattleSide>& sides, int army, float x, float z, float slack) const {
     vector2<float> p{};
     std::vector<T_SetupLine> lines;
-    if (!std::isfinite(x) || !std::isfinite(z) || !SetupLines(sides, army, false, p, lines)) return false;
-    const float border = static_cast<float>(m_borderWidth);
-    if (x < border || z < border || x > static_cast<float>(m_sizeX) - border || z > static_cast<float>(m_sizeZ) - border)
-        return false;
+    if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(slack) || !SetupLines(sides, army, false, p, lines)) return false;
     // The area is made of whole cells judged by their centres: a point of a cell the line cuts
     // may lie up to a half diagonal beyond it.
-    constexpr float kCellSlack = 0.75f;
+    const float margin = std::max(slack, kSetupCellSlack);
+    const float border = static_cast<float>(m_borderWidth) - margin;
+    if (x < border || z < border || x > static_cast<float>(m_sizeX) - border || z > static_cast<float>(m_sizeZ) - border)
+        return false;
     for (const T_SetupLine& l : lines)
-        if (l.n.x * x + l.n.y * z - l.c > kCellSlack) return false;
+        if (l.n.x * x + l.n.y * z - l.c > margin) return false;
     return true;
 }
 

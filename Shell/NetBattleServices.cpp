@@ -81,7 +81,11 @@ public:
     }
     bool IsOnMap(float x, float z) const override { return Manager() && C_Mapa::GetInstancePtr()->IsInsideMap(x, z); }
     bool IsInDeploymentArea(int nation, float x, float z) const override {
-        return Manager() && C_Mapa::GetInstancePtr()->IsInSetupArea(C_RTSControl::GetInstancePtr()->GetSides(), nation, x, z);
+        // A formation placed by its centre puts its slots round it: a unit's own point may lie
+        // up to a formation's half width beyond the line the centre was placed inside.
+        constexpr float kFormationSlack = 40.0f;
+        return Manager() &&
+               C_Mapa::GetInstancePtr()->IsInSetupArea(C_RTSControl::GetInstancePtr()->GetSides(), nation, x, z, kFormationSlack);
     }
     void SetOrder(int id, const TNetOrder& order) override {
         if (C_RTSBaseUnit* unit = Unit(id)) unit->SetOrder(NetOrderToAI(order));

@@ -92,6 +92,11 @@ TEST_F(StartPositionsTest, AnyArmysAreaIsAskedPointByPoint) {
         {2, std::numeric_limits<float>::quiet_NaN(), 300, false}, {5, std::numeric_limits<float>::infinity(), 300, false},
     };
     for (const auto& c : cases) EXPECT_EQ(map.IsInSetupArea(sides, c.army, c.x, c.z), c.inside) << c.army << " " << c.x << " " << c.z;
+    // With a slack the lines and the border move out by it.
+    EXPECT_TRUE(map.IsInSetupArea(sides, 2, 589, 300, 40.0f));
+    EXPECT_FALSE(map.IsInSetupArea(sides, 2, 591, 300, 40.0f));
+    EXPECT_TRUE(map.IsInSetupArea(sides, 2, 111, 300, 40.0f));
+    EXPECT_FALSE(map.IsInSetupArea(sides, 2, 109, 300, 40.0f));
     EXPECT_EQ(CountBlocked(), 0);
 }
 
