@@ -16,6 +16,8 @@ class CSerializer;
 struct TNetOrder {
     static constexpr std::size_t kBytes = 40;
     static constexpr float kNoNumber = -2147483648.0f;
+    // Each coordinate of an order that names no position.
+    static constexpr float kNoPositionValue = -1.0f;
     enum : std::int32_t { GOTO_POS = 1, CAMOUFLAGE = 6, WAIT_FOR_EVENT = 32, GOTO_FORMATION_POS = 34, TELEPORT = 35 };
     enum : std::int32_t { TARGET_UNIT = 0, TARGET_SCENARIO = 1, TARGET_MINE = 2 };
 
@@ -89,6 +91,9 @@ public:
     virtual bool IsTerrainUnit(int /*unitId*/) const { return false; }
     // Whether an order's target reference names an object of this battle.
     virtual bool HasTarget(int /*kind*/, int /*scenarioType*/, int /*id*/) const { return false; }
+    // Whether (x, z) lies on the battle's map; and in the deployment area of a nation's army.
+    virtual bool IsOnMap(float /*x*/, float /*z*/) const { return false; }
+    virtual bool IsInDeploymentArea(int /*nation*/, float /*x*/, float /*z*/) const { return false; }
     // The unit's network-aware order entry (the server's apply and relay).
     virtual void SetOrder(int /*unitId*/, const TNetOrder& /*order*/) {}
     // A relayed order, applied without any network step.

@@ -1,6 +1,8 @@
 #include "Net/NetBattleOrders.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "Net/NetMessages.h"
 #include "Net/NetStartup.h"
@@ -13,6 +15,13 @@ namespace {
 bool KnownTargetKind(int kind) { return kind >= TNetOrder::TARGET_UNIT && kind <= TNetOrder::TARGET_MINE; }
 
 std::string Bytes(const NetPacket& packet) { return std::to_string(packet.Length()); }
+
+std::string PositionText(const TNetOrder& order) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%g, %g, %g", static_cast<double>(order.X()), static_cast<double>(order.Y()),
+                  static_cast<double>(order.Z()));
+    return text;
+}
 
 void LogEntries(const std::vector<TNetStoredOrder>& list) {
     for (const TNetStoredOrder& entry : list)
@@ -55,6 +64,10 @@ std::string NetCheckUnitOrder(const INetBattle& battle, int unitId, const TNetOr
         (!KnownTargetKind(order.targetKind) || !battle.HasTarget(order.targetKind, order.scenarioType, order.targetId)))
         return "target " + std::to_string(order.targetId) + " of kind " + std::to_string(order.targetKind) + " type " +
                std::to_string(order.scenarioType) + " out of range";
+    const float x = order.X(), y = order.Y(), z = order.Z();
+    const bool noPosition = x == TNetOrder::kNoPositionValue && y == TNetOrder::kNoPositionValue && z == TNetOrder::kNoPositionValue;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || (!noPosition && !battle.IsOnMap(x, z)))
+        return "position (" + PositionText(order) + ") off the map";
     return {};
 }
 
@@ -86,13 +99,21 @@ void CNetBattleOrders::HandleServerOrder(const NetPacket& packet, int senderNati
     }
     INetBattle& battle = Battle();
     if (const std::string wrong = NetCheckUnitOrder(battle, unitId, order); !wrong.empty()) {
-        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER dropped: " + wrong + "\n");
+        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER refused: " + wrong + "\n");
         return;
     }
     const int nation = battle.GetUnitNation(unitId);
     if (senderNation < 0 || nation != senderNation) {
         NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER  UnitId:" + std::to_string(unitId) + " of nation " +
-                   std::to_string(nation) + " dropped: not the sender's\n");
+                   std::to_string(nation) + " refused: not the sender's\n");
+        return;
+    }
+    // A teleport is how a player places his units before the battle, inside his own area.
+    if (order.Type() == TNetOrder::TELEPORT &&
+        (!battle.IsPositioning() || !battle.IsInDeploymentArea(senderNation, order.X(), order.Z()))) {
+        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER refused: teleport of unit " + std::to_string(unitId) + " to (" +
+                   PositionText(order) + ") " + (battle.IsPositioning() ? "outside the sender's deployment area" : "after the deployment") +
+                   "\n");
         return;
     }
     if (battle.IsPositioning())

@@ -10,6 +10,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/PathManager.h"
 #include "Manager/Tables/TechnologyTable.h"
 #include "Net/NetControl.h"
 #include "Net/NetServer.h"
@@ -95,6 +96,12 @@ TNetCommandValue L(const std::vector<int>& list) { return TNetCommandValue{0, 0.
 
 // --- the handlers
 
+std::string RouteText(const std::vector<std::int32_t>& route) {
+    std::string text;
+    for (std::int32_t step : route) text += "." + std::to_string(step);
+    return text;
+}
+
 class CCommandHandling {
 public:
     CCommandHandling(const NetPacket& packet, const TNetCommandOrigin& origin,
@@ -120,6 +127,10 @@ private:
     // A message no instance may apply: logged, never relayed.
     bool Drop(const std::string& reason) const {
         NetRoleLog(Prefix() + "dropped: " + reason);
+        return false;
+    }
+    bool Refuse(const std::string& reason) const {
+        NetRoleLog(Prefix() + "refused: " + reason);
         return false;
     }
     bool Missing(const char* label, int id) const { return Fail(label, id, " No ha encontrado el army."); }
@@ -248,12 +259,6 @@ bool CCommandHandling::Run() {
     }
 }
 
-std::string RouteText(const MANArmyPath& route) {
-    std::string text;
-    for (std::int32_t step : route) text += "." + std::to_string(step);
-    return text;
-}
-
 bool CCommandHandling::MoveArmy() {
     bool handled = false;
     const int territId = Int(1);
@@ -263,6 +268,15 @@ bool CCommandHandling::MoveArmy() {
     if (!Territory(territId)) return Drop("territory " + std::to_string(territId) + " out of range");
     for (std::int32_t step : received)
         if (!Territory(step)) return Drop("route step " + std::to_string(step) + " out of range");
+    // The sender's route is the one every instance ends with: the host walks it step by step by
+    // the army's own rules (each a neighbour of the one before, one the army may pass, within its
+    // range) before any instance takes it.
+    if (m_origin.server && !received.empty() &&
+        !AI::MANPathManager::GetInstancePtr()->IsRouteAllowed(army->GetTerritId(), territId, army->GetNation(),
+                                                             AI::MANPathManager::FlagsOfArmy(*army), army->GetMovesPerTurn(),
+                                                             received))
+        return Refuse("army " + std::to_string(army->GetIdArmy()) + " cannot take the route" + RouteText(received) +
+                      " from territory " + std::to_string(army->GetTerritId()) + " to " + std::to_string(territId));
     const MANArmyPath* route = received.empty() ? nullptr : &received;
     bool moved = army->MoveArmy(territId, route);
     if (!moved) moved = army->MoveArmy(territId, route);

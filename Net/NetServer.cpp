@@ -40,7 +40,12 @@ CNetServer::CNetServer(PeerFactory makePeer)
     m_dispatcher.SetHandler(ID_DISCONNECTION_NOTIFICATION, [this](const NetPacket& p) {
         HandleLeft(p, "CNetServer : ID_DISCONNECTION_NOTIFICATION\n");
     });
-    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket& p) { HandleLeft(p, "CNetServer : ID_QUIT\n"); });
+    m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket& p) {
+        HandleLeft(p, "CNetServer : ID_QUIT\n");
+        // A player who said he quits is gone: his connection closes, so he cannot act on as a
+        // ghost of his seat.
+        if (m_peer && SenderEntry(p) > 0) m_peer->CloseConnection(p.sender);
+    });
     m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket& p) {
         NetRoleLog(std::string("CNetServer :") + ": ID_CONNECTION_LOST\n");
         HandleLeft(p, nullptr);
@@ -102,6 +107,7 @@ bool CNetServer::Init(int kind) {
     m_battleSetup = nullptr;
     m_battleUnits.clear();
     m_battleOrders.Clear();
+    m_pendingTreaties.clear();
     NetPreparePeer(*m_peer, m_staticData.data(), m_staticData.size());
     return CNetNode::Init(kind);
 }
@@ -136,6 +142,8 @@ bool CNetServer::Start(int players, RTSInfoToLoadManager::T_BattleInfo_Type* set
                                 static_cast<std::uint16_t>(port));
     std::string line = "CNetServer::Start( " + std::to_string(players) + " ) :";
     if (started) {
+        m_lastTableSent.clear();
+        m_tablePending = false;
         m_clients.Reset();
         m_clients.count = n;
         const NetAddress own = m_peer->GetLocalAddress();
@@ -162,10 +170,25 @@ void CNetServer::Update() {
 void CNetServer::Control() {
     StepStartUp();
     if (!m_peer) return;
-    m_dispatcher.Pump([this] { return m_peer->Receive(); }, m_gameKind, [this] {
+    // A client's own message never stands for one of the layer's events (a phantom seat, a player
+    // marked gone): those ids are refused before any handler sees them.
+    auto receive = [this]() -> std::unique_ptr<NetPacket> {
+        for (;;) {
+            std::unique_ptr<NetPacket> packet = m_peer->Receive();
+            if (!packet || packet->layerEvent) return packet;
+            const std::uint8_t id = NetPacketId(*packet);
+            const std::uint8_t first = packet->data.empty() ? kNoPacketId : packet->data[0];
+            if (id >= kFirstProtocolId && (first >= kFirstProtocolId || first == ID_TIMESTAMP)) return packet;
+            const std::string_view name = NetMessageName(id);
+            LogRefused(*packet, name.empty() ? "identifier " + std::to_string(id) : std::string(name),
+                       "a library identifier in a client's message");
+        }
+    };
+    m_dispatcher.Pump(receive, m_gameKind, [this] {
         const int own = GetOwnIndex();
         return own >= 0 && m_clients.clients[static_cast<std::size_t>(own)].state == TI_PLAYING;
     });
+    if (m_tablePending && Now() - m_lastTableTime >= kClientsManagerIntervalMs) SendClientsManager();
     NetFlushPeerLog();
 }
 
@@ -261,7 +284,23 @@ bool CNetServer::SendToEntry(int entry, const BitStream& stream) {
 void CNetServer::SendClientsManager() {
     BitStream stream = NetMessageBegin(ID_CLIENTS_MANAGER);
     NetWriteClientTable(stream, m_clients);
-    SendToPeers(stream);
+    m_tablePending = false;
+    // The clients hold the table already when nothing in it changed.
+    const std::vector<std::uint8_t> bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    if (bytes == m_lastTableSent) return;
+    if (SendToPeers(stream)) {
+        m_lastTableSent = bytes;
+        m_lastTableTime = Now();
+    }
+}
+
+void CNetServer::ScheduleClientsManager() {
+    // A client's report changes the table at most a few times a second on the wire, however
+    // fast the reports come.
+    if (Now() - m_lastTableTime >= kClientsManagerIntervalMs)
+        SendClientsManager();
+    else
+        m_tablePending = true;
 }
 
 void CNetServer::SendLoadMap() {
@@ -508,8 +547,12 @@ void CNetServer::HandleLeft(const NetPacket& packet, const char* trace) {
 
 void CNetServer::HandleEntryState(const NetPacket& packet, int state, const char* what) {
     m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, state);
-    SendClientsManager();
+    ScheduleClientsManager();
     NetRoleLog("CNetServer :" + SenderName(packet) + what);
+}
+
+void CNetServer::LogRefused(const NetPacket& packet, const std::string& message, const std::string& why) {
+    NetRoleLog("CNetServer :" + SenderName(packet) + ": " + message + " refused: " + why + " (" + packet.sender.ToString() + ")\n");
 }
 
 void CNetServer::LogCutShort(const NetPacket& packet, const char* message) {
@@ -521,8 +564,9 @@ void CNetServer::HandleRequestPause(const NetPacket& packet) {
     bool pause = false;
     in.ReadBool(pause);
     if (in.ReadFailed()) return LogCutShort(packet, "ID_REQUEST_PAUSE");
-    RequestPause(pause);
-    NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_REQUEST_PAUSE " + (pause ? "1" : "0") + "\n");
+    // The players pause and resume a battle by the polls every node counts; a joiner alone
+    // stopping the game for everyone is what those polls are there to prevent.
+    LogRefused(packet, "ID_REQUEST_PAUSE", std::string("a pause of ") + (pause ? "1" : "0") + " asked outside a poll");
 }
 
 void CNetServer::HandleNationChange(const NetPacket& packet) {
@@ -540,7 +584,7 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
         return;
     }
     m_clients.SetNationByAddress(packet.sender.host, packet.sender.port, nation);
-    SendClientsManager();
+    ScheduleClientsManager();
     NetRoleLog(std::string("CNetServer :") + ": ID_CLIENT_NATION_CHANGE " + " New Nation:" + std::to_string(nation) + "\n");
 }
 
@@ -554,7 +598,7 @@ void CNetServer::HandleNewClientState(const NetPacket& packet) {
         return;
     }
     m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, state);
-    SendClientsManager();
+    ScheduleClientsManager();
     NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_MAN_NEW_CLIENT_STATE\n");
 }
 

@@ -15,6 +15,7 @@
 #include "Net/NetControl.h"
 #include "Net/NetMessages.h"
 #include "Net/NetStartup.h"
+#include "Net/NetTreaties.h"
 
 class CNetServer : public INetRoleNode {
 public:
@@ -55,7 +56,12 @@ public:
     // each player's battle draw its own); the seed sent.
     std::uint32_t SendBattleSeed();
 
+    // The client table to every client when it changed since it last went; at once.
     void SendClientsManager();
+    // The same for a change a client's message made: at most every kClientsManagerIntervalMs,
+    // a later change waiting for the next receive step.
+    void ScheduleClientsManager();
+    static constexpr std::uint32_t kClientsManagerIntervalMs = 200;
     void SendLoadMap();
     bool AllBattleInfosReceived() const;
     bool AllUnitsReceived() const { return AllBattleInfosReceived(); }
@@ -80,6 +86,8 @@ public:
     const NetDispatcher& Dispatcher() const { return m_dispatcher; }
     // The battle's orders kept during deployment and the state the clients are kept in step with.
     CNetBattleOrders& BattleOrders() { return m_battleOrders; }
+    // The proposals forwarded to a player and not yet answered or closed, by (petitioner, demanded).
+    std::map<std::pair<int, int>, TNetTreatyNegotiation>& PendingTreaties() { return m_pendingTreaties; }
     CNetBattleServerSync& BattleSync() { return m_battleSync; }
     void SetBattle(INetBattle* battle) { m_battleOrders.SetBattle(battle), m_battleSync.SetBattle(battle); }
 
@@ -100,6 +108,8 @@ private:
     void HandleEntryState(const NetPacket& packet, int state, const char* what);
     // The line for a message whose fields end before its layout does; nothing of it applies.
     void LogCutShort(const NetPacket& packet, const char* message);
+    // The line of a message the sender may not send: its name, the sender's name and address, why.
+    void LogRefused(const NetPacket& packet, const std::string& message, const std::string& why);
     void HandleRequestPause(const NetPacket& packet);
     void HandleNationChange(const NetPacket& packet);
     void HandleNewClientState(const NetPacket& packet);
@@ -126,4 +136,8 @@ private:
     std::set<int> m_staticDataSeen;
     CNetBattleOrders m_battleOrders;
     CNetBattleServerSync m_battleSync;
+    std::map<std::pair<int, int>, TNetTreatyNegotiation> m_pendingTreaties;
+    std::vector<std::uint8_t> m_lastTableSent;
+    std::uint32_t m_lastTableTime = 0;
+    bool m_tablePending = false;
 };

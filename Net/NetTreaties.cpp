@@ -263,6 +263,30 @@ bool NetServerTreatyNegotiation(CNetServer& server, const NetPacket& packet, int
         NetRoleLog(prefix + ": ID_MAN_TREATY_NEGOTIATION dropped: " + reason);
         return false;
     }
+    // An answer carries the proposal's clauses from the answering side: it gives what it was
+    // asked for. Only an answer to the proposal still open for it, clause for clause, is carried
+    // out, and a party the campaign AI plays must consent to it.
+    if (m.decisionType == kNetTreatyAccepted) {
+        auto& pending = server.PendingTreaties();
+        const auto open = pending.find({m.demanded, m.petitioner});
+        std::string why;
+        if (open == pending.end())
+            why = "no proposal of nation " + std::to_string(m.demanded) + " to nation " + std::to_string(m.petitioner) + " is open";
+        else if (open->second.firstItems != m.secondItems || open->second.secondItems != m.firstItems)
+            why = "the clauses differ from those nation " + std::to_string(m.demanded) + " proposed";
+        else if (!server.IsNationPlayed(m.demanded) && !campaign.EvaluateTreaty(m))
+            why = "nation " + std::to_string(m.demanded) + " does not consent";
+        if (!why.empty()) {
+            NetRoleLog(prefix + ": ID_MAN_TREATY_NEGOTIATION refused: an acceptance of nation " + std::to_string(m.petitioner) + ": " + why);
+            return false;
+        }
+        pending.erase(open);
+    } else if (m.decisionType == kNetTreatyRejected) {
+        server.PendingTreaties().erase({m.demanded, m.petitioner});
+    } else if (m.decisionType == kNetTreatyClosed) {
+        server.PendingTreaties().erase({m.petitioner, m.demanded});
+        server.PendingTreaties().erase({m.demanded, m.petitioner});
+    }
     CRouting route(server, m);
     const bool late = IsLate(server);
     switch (m.decisionType) {
@@ -281,6 +305,7 @@ bool NetServerTreatyNegotiation(CNetServer& server, const NetPacket& packet, int
                 route.SetState(m.petitioner, CS_NEGOTIATING);
                 route.SetState(m.demanded, CS_NEGOTIATING);
                 server.SendClientsManager();
+                server.PendingTreaties()[{m.petitioner, m.demanded}] = m;
                 if (route.IsHost(m.demanded)) campaign.ReceiveProposal(m);
                 else route.SendToNation(m.demanded, Unchanged(packet));
             } else {
@@ -364,6 +389,7 @@ bool NetOwnTreatyNegotiation(CNetServer& server, const TNetTreatyNegotiation& m,
                 route.SetState(m.petitioner, CS_NEGOTIATING);
                 route.SetState(m.demanded, CS_NEGOTIATING);
                 server.SendClientsManager();
+                server.PendingTreaties()[{m.petitioner, m.demanded}] = m;
                 route.SendToNation(m.demanded, built);
             } else {
                 campaign.CloseCampaignWindows(false);
@@ -379,9 +405,17 @@ bool NetOwnTreatyNegotiation(CNetServer& server, const TNetTreatyNegotiation& m,
             campaign.ShowAnswer(m, true, false);
         }
         break;
-    case kNetTreatyAccepted: server.SendToPeers(built); break;
-    case kNetTreatyRejected: route.SendToNation(m.demanded, built); break;
+    case kNetTreatyAccepted:
+        server.PendingTreaties().erase({m.demanded, m.petitioner});
+        server.SendToPeers(built);
+        break;
+    case kNetTreatyRejected:
+        server.PendingTreaties().erase({m.demanded, m.petitioner});
+        route.SendToNation(m.demanded, built);
+        break;
     case kNetTreatyClosed: {
+        server.PendingTreaties().erase({m.petitioner, m.demanded});
+        server.PendingTreaties().erase({m.demanded, m.petitioner});
         const bool petitionerLocal = campaign.IsLocal(m.petitioner);
         const int counterpart = petitionerLocal ? m.demanded : m.petitioner;
         const int local = petitionerLocal ? m.petitioner : m.demanded;

@@ -378,6 +378,12 @@ public:
     // army has no record or there is no grid.
     bool BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerArmy);
     const std::vector<vector2<float>>& GetSetupOutline() const { return m_setupOutline; }
+    // Whether (x, z) lies in the deployment area the army would get from these sides: inside the
+    // border and on its side of every dividing line, or at most slack beyond them (a cell's half
+    // diagonal at least). False for an army without a record.
+    static constexpr float kSetupCellSlack = 0.75f;
+    bool IsInSetupArea(const std::vector<T_BattleSide>& sides, int army, float x, float z,
+                       float slack = kSetupCellSlack) const;
 
     // The timing line of a load step: label, the milliseconds since start, to the debug trace and
     // the log; the largest block the heap can give to the debugger output.

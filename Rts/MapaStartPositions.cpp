@@ -43,6 +43,29 @@ struct T_SetupLine {
 
 constexpr float kOnLine = 1e-3f;
 
+// The dividing lines of an army's deployment area, one towards each enemy start, and the army's
+// own start; false when the army has no record.
+bool SetupLines(const std::vector<T_BattleSide>& sides, int army, bool log, vector2<float>& p, std::vector<T_SetupLine>& lines) {
+    const auto player = std::find_if(sides.begin(), sides.end(), [&](const T_BattleSide& s) { return s.army == army; });
+    if (player == sides.end()) return false;
+    p = vector2<float>{player->position.x, player->position.z};
+    for (const T_BattleSide& s : sides) {
+        const bool enemy = s.army == -1 ? player->side != 0 : s.side != player->side;
+        if (!enemy) continue;
+        const vector2<float> e{s.position.x, s.position.z};
+        const float d = (e - p).Length();
+        // An enemy on the player's own start gives no direction to draw a line in.
+        if (!(d > 0.0f)) {
+            if (log) ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::BuildSetupArea", "El ejercito %d empieza en el mismo punto", s.army);
+            continue;
+        }
+        const vector2<float> u = (e - p) * (1.0f / d);
+        const vector2<float> m = p + u * C_Mapa::SetupLineDistance(d);
+        lines.push_back({u, u.x * m.x + u.y * m.y});
+    }
+    return true;
+}
+
 }  // namespace
 
 vector3<float> C_Mapa::GetMapCentre() const {
@@ -277,27 +300,25 @@ void C_Mapa::ReleaseSetupFormations() {
 
 float C_Mapa::SetupLineDistance(float enemyDistance) { return std::max(50.0f, enemyDistance * 0.5f - 150.0f); }
 
-bool C_Mapa::BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerArmy) {
-    const auto player =
-        std::find_if(sides.begin(), sides.end(), [&](const T_BattleSide& s) { return s.army == playerArmy; });
-    if (player == sides.end() || m_cells.empty()) return false;
-    const vector2<float> p{player->position.x, player->position.z};
-
+bool C_Mapa::IsInSetupArea(const std::vector<T_BattleSide>& sides, int army, float x, float z, float slack) const {
+    vector2<float> p{};
     std::vector<T_SetupLine> lines;
-    for (const T_BattleSide& s : sides) {
-        const bool enemy = s.army == -1 ? player->side != 0 : s.side != player->side;
-        if (!enemy) continue;
-        const vector2<float> e{s.position.x, s.position.z};
-        const float d = (e - p).Length();
-        // An enemy on the player's own start gives no direction to draw a line in.
-        if (!(d > 0.0f)) {
-            ZR_LOG(LOG_LEVEL_WARNING, "C_Mapa::BuildSetupArea", "El ejercito %d empieza en el mismo punto", s.army);
-            continue;
-        }
-        const vector2<float> u = (e - p) * (1.0f / d);
-        const vector2<float> m = p + u * SetupLineDistance(d);
-        lines.push_back({u, u.x * m.x + u.y * m.y});
-    }
+    if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(slack) || !SetupLines(sides, army, false, p, lines)) return false;
+    // The area is made of whole cells judged by their centres: a point of a cell the line cuts
+    // may lie up to a half diagonal beyond it.
+    const float margin = std::max(slack, kSetupCellSlack);
+    const float border = static_cast<float>(m_borderWidth) - margin;
+    if (x < border || z < border || x > static_cast<float>(m_sizeX) - border || z > static_cast<float>(m_sizeZ) - border)
+        return false;
+    for (const T_SetupLine& l : lines)
+        if (l.n.x * x + l.n.y * z - l.c > margin) return false;
+    return true;
+}
+
+bool C_Mapa::BuildSetupArea(const std::vector<T_BattleSide>& sides, int playerArmy) {
+    vector2<float> p{};
+    std::vector<T_SetupLine> lines;
+    if (m_cells.empty() || !SetupLines(sides, playerArmy, true, p, lines)) return false;
     const std::size_t dividers = lines.size();
 
     SaveBlockedCells();

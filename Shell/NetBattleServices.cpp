@@ -14,6 +14,7 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/Building.h"
 #include "Rts/BuildingNetwork.h"
+#include "Rts/Mapa.h"
 #include "Rts/Mines.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSControl.h"
@@ -77,6 +78,14 @@ public:
     bool IsTerrainUnit(int id) const override { return RTSCasts::GetTerrainUnit(Unit(id)) != nullptr; }
     bool HasTarget(int kind, int type, int id) const override {
         return Manager() && Manager()->FindObject(kind, type, id) != nullptr;
+    }
+    bool IsOnMap(float x, float z) const override { return Manager() && C_Mapa::GetInstancePtr()->IsInsideMap(x, z); }
+    bool IsInDeploymentArea(int nation, float x, float z) const override {
+        // A formation placed by its centre puts its slots round it: a unit's own point may lie
+        // up to a formation's half width beyond the line the centre was placed inside.
+        constexpr float kFormationSlack = 40.0f;
+        return Manager() &&
+               C_Mapa::GetInstancePtr()->IsInSetupArea(C_RTSControl::GetInstancePtr()->GetSides(), nation, x, z, kFormationSlack);
     }
     void SetOrder(int id, const TNetOrder& order) override {
         if (C_RTSBaseUnit* unit = Unit(id)) unit->SetOrder(NetOrderToAI(order));

@@ -15,8 +15,12 @@
 //           false, and no 20 follows), 20 when the server closed the connection, 21 when it timed
 //           out, 28 when the server's static data arrived (right before 16), 27 for each answer to
 //           PingForServers.
-//   server: 18 for a new connection, 28 when that client's static data arrived, 20 when a client
-//           closed its connection, 21 when one timed out.
+//   server: 18 for a new connection and right after it 28, both once that client's static data
+//           arrived (a connection admits its client then, or refuses it as full), 20 when a client
+//           closed its connection, 21 when one timed out. A connection that has not sent its static
+//           data holds no slot, raises no event and is closed after 3 s; one address holds at
+//           most 4 such connections (and as many ENet handshakes) at once, so a flood of them
+//           does not keep a player out.
 // The layer's own traffic (static data, the client's address, pings) travels on channel 1,
 // discovery in datagrams of its own and refusals as the reason of a close; Receive hands out only
 // the events above for it, and game messages use channel 0 only. Every datagram carries a checksum; a corrupt one
@@ -114,6 +118,9 @@ struct NetPacket {
     // none (events about a system that has no connection, client-side packets).
     std::uint16_t playerIndex = 0xFFFF;
     std::vector<unsigned char> data;
+    // Raised by the layer itself (an event above), not received from the remote system: a remote
+    // message that starts with an event's id is never one.
+    bool layerEvent = false;
 
     std::uint32_t Length() const { return static_cast<std::uint32_t>(data.size()); }
     std::uint32_t BitLength() const { return Length() * 8u; }

@@ -48,6 +48,7 @@ std::unique_ptr<NetPacket> EventPacket(std::uint8_t id, const NetAddress& from, 
     packet->sender = from;
     packet->playerIndex = index;
     packet->data.push_back(id);
+    packet->layerEvent = true;
     return packet;
 }
 
@@ -356,8 +357,9 @@ public:
                 return false;
             }
             m_c.MakeTransportLocked();
-            // Room beyond the allowed ones, so a further client can be told why it is refused.
-            if (!m_c.transport->Open(port, static_cast<std::uint16_t>(allowedConnections + 4))) {
+            // Room beyond the allowed ones, so a further client can be told why it is refused and
+            // connections still saying who they are do not keep a player out.
+            if (!m_c.transport->Open(port, static_cast<std::uint16_t>(allowedConnections + 12))) {
                 NetPeerLog::Write("NetPeer: the server cannot listen on port " + std::to_string(port));
                 m_c.transport.reset();
                 return false;
@@ -475,9 +477,18 @@ private:
     struct Client {
         NetAddress address;
         std::uint16_t index = 0xFFFF;
+        // Admitted once its static data arrived; until then it holds no slot and raises no event.
         bool admitted = false;
+        std::uint32_t since = 0;
         std::optional<std::vector<unsigned char>> staticData;
+        // Game messages that overtook the static data on the other channel, handed on at admission.
+        std::vector<std::vector<unsigned char>> early;
     };
+    // Connections not yet admitted: how long one may wait, how many one address may hold, and
+    // how many game messages one may send before its static data.
+    static constexpr std::uint32_t kPendingTimeoutMs = 3000;
+    static constexpr std::size_t kMaxPendingPerAddress = 4;
+    static constexpr std::size_t kMaxEarlyMessages = 32;
 
     // Closes the client's link after what is queued for it; the client learns the reason.
     void CloseClient(const NetAddress& address, std::uint8_t reason) {
@@ -515,8 +526,64 @@ private:
     }
 
     void OnTickLocked() override {
-        for (auto& [link, client] : m_clients)
-            if (client.admitted) m_c.PingTickLocked(link);
+        const std::uint32_t now = m_c.NowLocked();
+        for (auto it = m_clients.begin(); it != m_clients.end();) {
+            Client& client = it->second;
+            if (client.admitted) {
+                m_c.PingTickLocked(it->first);
+                ++it;
+                continue;
+            }
+            // A connection that never says who it is gives its place up soon.
+            if (now - client.since < kPendingTimeoutMs) {
+                ++it;
+                continue;
+            }
+            NetPeerLog::Write("NetPeer: the connection from " + client.address.ToString() + " sent no static data in " +
+                              std::to_string(kPendingTimeoutMs) + " ms: closed");
+            m_c.DropHeldLocked(it->first);
+            m_c.transport->CloseLink(it->first, 0);
+            m_c.pings.erase(it->first);
+            it = m_clients.erase(it);
+        }
+    }
+
+    std::size_t PendingFromLocked(std::uint32_t host) const {
+        return static_cast<std::size_t>(std::count_if(m_clients.begin(), m_clients.end(), [host](const auto& entry) {
+            return !entry.second.admitted && entry.second.address.host == host;
+        }));
+    }
+
+    // The client said who it is: it takes a slot now (18, then 28), or is told the game is full.
+    void AdmitLocked(std::uint32_t link, Client& client, std::vector<unsigned char> staticData) {
+        if (AdmittedLocked() >= m_allowed) {
+            m_c.DropHeldLocked(link);
+            m_c.transport->CloseLink(link, static_cast<std::uint8_t>(NetRefusal::Full));
+            m_c.pings.erase(link);
+            m_clients.erase(link);
+            return;
+        }
+        client.index = FreeIndexLocked();
+        client.admitted = true;
+        client.staticData.emplace(std::move(staticData));
+        std::vector<unsigned char> welcome{kLayerWelcome};
+        PutU32(welcome, client.address.host);
+        welcome.push_back(static_cast<unsigned char>(client.address.port));
+        welcome.push_back(static_cast<unsigned char>(client.address.port >> 8));
+        m_c.SendLayerLocked(link, true, std::move(welcome));
+        std::vector<unsigned char> own{kLayerStatic};
+        own.insert(own.end(), m_c.ownStatic.begin(), m_c.ownStatic.end());
+        m_c.SendLayerLocked(link, true, std::move(own));
+        m_c.inbox.push_back(EventPacket(NetPeerId::kNewIncomingConnection, client.address, client.index));
+        m_c.inbox.push_back(EventPacket(NetPeerId::kReceivedStaticData, client.address, client.index));
+        for (std::vector<unsigned char>& data : client.early) {
+            auto packet = std::make_unique<NetPacket>();
+            packet->sender = client.address;
+            packet->playerIndex = client.index;
+            packet->data = std::move(data);
+            m_c.inbox.push_back(std::move(packet));
+        }
+        client.early.clear();
     }
 
     void OnEventLocked(TransportEvent& event) override {
@@ -525,22 +592,20 @@ private:
         case Kind::Connected: {
             Client client;
             client.address = event.address;
+            client.since = m_c.NowLocked();
             if (AdmittedLocked() >= m_allowed) {
                 m_c.transport->CloseLink(event.link, static_cast<std::uint8_t>(NetRefusal::Full));
                 return;
             }
-            client.index = FreeIndexLocked();
-            client.admitted = true;
+            if (PendingFromLocked(event.address.host) >= kMaxPendingPerAddress) {
+                NetPeerLog::Write("NetPeer: the connection from " + event.address.ToString() + " refused: " +
+                                  std::to_string(kMaxPendingPerAddress) + " connections from " + event.address.HostText() +
+                                  " are still to say who they are");
+                m_c.transport->CloseLink(event.link, 0);
+                return;
+            }
+            // The client hears the server only once admitted: a refusal stays its first word.
             m_clients[event.link] = client;
-            m_c.inbox.push_back(EventPacket(NetPeerId::kNewIncomingConnection, client.address, client.index));
-            std::vector<unsigned char> welcome{kLayerWelcome};
-            PutU32(welcome, event.address.host);
-            welcome.push_back(static_cast<unsigned char>(event.address.port));
-            welcome.push_back(static_cast<unsigned char>(event.address.port >> 8));
-            m_c.SendLayerLocked(event.link, true, std::move(welcome));
-            std::vector<unsigned char> own{kLayerStatic};
-            own.insert(own.end(), m_c.ownStatic.begin(), m_c.ownStatic.end());
-            m_c.SendLayerLocked(event.link, true, std::move(own));
             return;
         }
         case Kind::Closed:
@@ -548,7 +613,7 @@ private:
             auto it = m_clients.find(event.link);
             if (it == m_clients.end()) return;
             const std::uint8_t id = event.kind == Kind::Closed ? NetPeerId::kDisconnectionNotification : NetPeerId::kConnectionLost;
-            m_c.inbox.push_back(EventPacket(id, it->second.address, it->second.index));
+            if (it->second.admitted) m_c.inbox.push_back(EventPacket(id, it->second.address, it->second.index));
             m_c.DropHeldLocked(event.link);
             m_c.pings.erase(event.link);
             m_clients.erase(it);
@@ -566,9 +631,12 @@ private:
                         NetPeerLog::Write("NetPeer: a second static data from " + it->second.address.ToString() + " dropped");
                         return;
                     }
-                    it->second.staticData.emplace(event.data.begin() + 1, event.data.end());
-                    m_c.inbox.push_back(EventPacket(NetPeerId::kReceivedStaticData, it->second.address, it->second.index));
+                    AdmitLocked(event.link, it->second, std::vector<unsigned char>(event.data.begin() + 1, event.data.end()));
                 }
+                return;
+            }
+            if (!it->second.admitted) {
+                if (it->second.early.size() < kMaxEarlyMessages) it->second.early.push_back(std::move(event.data));
                 return;
             }
             auto packet = std::make_unique<NetPacket>();

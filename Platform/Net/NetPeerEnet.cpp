@@ -113,6 +113,7 @@ public:
                 Translate(raw);
             }
             t_servicing = outer;
+            PruneHandshakes();
         }
         if (m_pending.empty()) return false;
         event = std::move(m_pending.front());
@@ -152,6 +153,7 @@ public:
         m_host = nullptr;
         m_links.clear();
         m_pending.clear();
+        m_handshakes.clear();
     }
 
 private:
@@ -161,6 +163,30 @@ private:
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(link));
         enet_peer_timeout(peer, 0, m_timeout, m_timeout);
         return link;
+    }
+
+    // Incoming connections still in the handshake hold one of the host's peers each: a sender
+    // that never completes them could keep every peer busy for ENet's own half-minute timeout.
+    // They are given kHandshakeMs, and one address no more than kMaxHandshakesPerAddress at once.
+    void PruneHandshakes() {
+        const std::uint32_t now = Now();
+        std::map<enet_uint32, std::size_t> perHost;
+        for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+            ENetPeer* peer = &m_host->peers[i];
+            const bool handshake = peer->data == nullptr && (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                                                             peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED);
+            if (!handshake) {
+                m_handshakes.erase(peer);
+                continue;
+            }
+            auto seen = m_handshakes.find(peer);
+            if (seen == m_handshakes.end() || seen->second.connectId != peer->connectID)
+                seen = m_handshakes.insert_or_assign(peer, Handshake{peer->connectID, now}).first;
+            if (now - seen->second.since >= kHandshakeMs || ++perHost[peer->address.host] > kMaxHandshakesPerAddress) {
+                m_handshakes.erase(seen);
+                enet_peer_reset(peer);
+            }
+        }
     }
 
     static std::uint32_t LinkOf(const ENetPeer* peer) {
@@ -222,6 +248,13 @@ private:
     std::uint32_t m_timeout = 5000;
     std::map<std::uint32_t, ENetPeer*> m_links;
     std::deque<TransportEvent> m_pending;
+    struct Handshake {
+        enet_uint32 connectId = 0;
+        std::uint32_t since = 0;
+    };
+    static constexpr std::uint32_t kHandshakeMs = 3000;
+    static constexpr std::size_t kMaxHandshakesPerAddress = 4;
+    std::map<const ENetPeer*, Handshake> m_handshakes;
 };
 
 }  // namespace

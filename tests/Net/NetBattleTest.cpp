@@ -3,6 +3,8 @@
 // battle events, and the hostile messages each drops.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <memory>
 
@@ -173,13 +175,13 @@ TEST_F(NetBattle, HostileOrdersAreDroppedWithALineAndNeverRelayed) {
     badKind.SetTargetPresent(true);
     badKind.targetKind = 5, badKind.targetId = 0;
     const struct { int unit; TNetOrder order; const char* line; } cases[] = {
-        {2, MakeOrder(1), ": ID_UNIT_ORDER  UnitId:2 of nation 0 dropped: not the sender's\n"},
-        {20, MakeOrder(1), ": ID_UNIT_ORDER dropped: unit 20 out of range\n"},
-        {-1, MakeOrder(1), ": ID_UNIT_ORDER dropped: unit -1 out of range\n"},
-        {12, MakeOrder(36), ": ID_UNIT_ORDER dropped: order type 36 out of range\n"},
-        {12, badTarget, ": ID_UNIT_ORDER dropped: target 20 of kind 0 type 0 out of range\n"},
-        {12, badBuilding, ": ID_UNIT_ORDER dropped: target 2 of kind 1 type 0 out of range\n"},
-        {12, badKind, ": ID_UNIT_ORDER dropped: target 0 of kind 5 type 0 out of range\n"},
+        {2, MakeOrder(1), ": ID_UNIT_ORDER  UnitId:2 of nation 0 refused: not the sender's\n"},
+        {20, MakeOrder(1), ": ID_UNIT_ORDER refused: unit 20 out of range\n"},
+        {-1, MakeOrder(1), ": ID_UNIT_ORDER refused: unit -1 out of range\n"},
+        {12, MakeOrder(36), ": ID_UNIT_ORDER refused: order type 36 out of range\n"},
+        {12, badTarget, ": ID_UNIT_ORDER refused: target 20 of kind 0 type 0 out of range\n"},
+        {12, badBuilding, ": ID_UNIT_ORDER refused: target 2 of kind 1 type 0 out of range\n"},
+        {12, badKind, ": ID_UNIT_ORDER refused: target 0 of kind 5 type 0 out of range\n"},
     };
     for (const auto& c : cases) {
         lines.clear();
@@ -197,6 +199,49 @@ TEST_F(NetBattle, HostileOrdersAreDroppedWithALineAndNeverRelayed) {
     EXPECT_TRUE(Applied(0).empty());
     EXPECT_TRUE(Applied(1).empty());
     EXPECT_TRUE(Applied(2).empty());
+}
+
+// A teleport places a unit during the deployment inside its player's area (nation 1: z < 50 on
+// the test map); any order's position is a number on the map, or the no-position mark.
+TEST_F(NetBattle, TeleportsOnlyPlaceUnitsInTheDeploymentAndEveryPositionIsOnTheMap) {
+    const float huge = -3e38f, nan = std::numeric_limits<float>::quiet_NaN();
+    auto at = [](std::int32_t type, float x, float y, float z) {
+        TNetOrder order = MakeOrder(type);
+        order.SetPosition(x, y, z);
+        return order;
+    };
+    const struct { bool positioning; TNetOrder order; const char* line; } cases[] = {
+        {true, at(TNetOrder::TELEPORT, 10.0f, 0.0f, 20.0f), nullptr},
+        {true, at(TNetOrder::TELEPORT, -1.0f, -1.0f, -1.0f), "refused: teleport of unit 12 to (-1, -1, -1) outside the sender's deployment area"},
+        {true, at(TNetOrder::TELEPORT, 10.0f, 0.0f, 80.0f), "refused: teleport of unit 12 to (10, 0, 80) outside the sender's deployment area"},
+        {false, at(TNetOrder::TELEPORT, 10.0f, 0.0f, 20.0f), "refused: teleport of unit 12 to (10, 0, 20) after the deployment"},
+        {false, at(TNetOrder::TELEPORT, huge, 0.0f, huge), "refused: position (-3e+38, 0, -3e+38) off the map"},
+        {false, at(TNetOrder::GOTO_POS, 150.0f, 0.0f, 20.0f), "refused: position (150, 0, 20) off the map"},
+        {false, at(TNetOrder::GOTO_POS, nan, 0.0f, 20.0f), "refused: position (nan, 0, 20) off the map"},
+        {false, at(TNetOrder::GOTO_POS, 10.0f, std::numeric_limits<float>::infinity(), 20.0f), "refused: position (10, inf, 20) off the map"},
+        {false, at(TNetOrder::GOTO_POS, -1.0f, -1.0f, -1.0f), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "accepted");
+        lines.clear();
+        battles[0].applied.clear();
+        battles[2].applied.clear();
+        server->BattleOrders().Clear();
+        battles[0].positioning = c.positioning;
+        Client(1).SendToPeers(OrderMessage(12, c.order));
+        Run(20);
+        const bool taken = !Applied(0).empty() || !server->BattleOrders().GetStoredOrders().empty();
+        if (!c.line) {
+            EXPECT_TRUE(taken);
+            continue;
+        }
+        const std::string line = std::string(": ID_UNIT_ORDER ") + c.line + "\n";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind("CNetServer :", 0) == 0 && l.find(line) != std::string::npos;
+        })) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(taken);
+        EXPECT_TRUE(Applied(2).empty()) << "never relayed";
+    }
 }
 
 TEST_F(NetBattle, DeploymentOrdersAreStoredThenReplayedToEveryoneAtTheStart) {

@@ -55,6 +55,11 @@ struct FakeBattle : INetBattle {
         if (kind == TNetOrder::TARGET_SCENARIO) return type == 0 && id >= 0 && id < 2;
         return id >= 0 && id < GetMineCount();
     }
+    // A map of 100 by 100; nation 1 deploys where z < 50, nation 0 beyond.
+    bool IsOnMap(float x, float z) const override { return x >= 0.0f && z >= 0.0f && x < 100.0f && z < 100.0f; }
+    bool IsInDeploymentArea(int nation, float x, float z) const override {
+        return IsOnMap(x, z) && (nation == 1 ? z < 50.0f : z >= 50.0f);
+    }
     static std::string Describe(const TNetOrder& o) {
         std::string text = std::to_string(o.Type()) + " delay " + std::to_string(o.MaxDelay()) + " from " +
                            std::to_string(o.FromPlayer());

@@ -333,6 +333,31 @@ TEST_F(NetCampaignHandling, AMoveThatFailsOnceCountsAsDoneAndEndsWithTheReceived
     }
 }
 
+// The host walks a joiner's route before any instance takes it: each step a neighbour of the one
+// before, ending at the destination, passable for the army (land 1-2-3).
+TEST_F(NetCampaignHandling, ARouteTheArmyCannotTakeIsRefusedMovesNothingAndIsNotRelayed) {
+    const struct { int target; MANArmyPath route; } cases[] = {
+        {3, {3}},        // 3 is no neighbour of 1
+        {3, {2, 4, 3}},  // 4 is no neighbour of 2
+        {2, {2, 3}},     // the route ends past the destination
+    };
+    for (const auto& c : cases) {
+        auto army = Scripted(0, c.route);
+        lines.clear();
+        EXPECT_FALSE(Handle(Cmd(ID_MAN_MOVE_ARMY, {army->GetIdArmy(), c.target}, c.route)));
+        EXPECT_EQ(army->moves, 0) << lines.back();
+        EXPECT_TRUE(relayed.empty());
+        std::string steps;
+        for (int step : c.route) steps += "." + std::to_string(step);
+        EXPECT_EQ(lines.back(), "CNetServer :P1: ID_MAN_MOVE_ARMY refused: army " + std::to_string(army->GetIdArmy()) +
+                                    " cannot take the route" + steps + " from territory 1 to " + std::to_string(c.target));
+    }
+    // A client takes the host's relayed route as it stands.
+    auto army = Scripted(0, {3});
+    EXPECT_TRUE(Handle(Cmd(ID_MAN_MOVE_ARMY, {army->GetIdArmy(), 3}, {3}), false));
+    EXPECT_EQ(army->moves, 1);
+}
+
 TEST_F(NetCampaignHandling, TheServerAppliesAndRelaysTheUnchangedPacketAClientOnlyApplies) {
     const TNetCampaignCommand taxes = WithFloat(Cmd(ID_MAN_UPDATE_TERRITORY_TAXES, {2}), 1, 0.25f);
     EXPECT_TRUE(Handle(taxes));
@@ -538,6 +563,16 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
     ASSERT_EQ(other->GetIdArmy(), 250);
     ASSERT_EQ(other->GetTerritId(), 4);
     SetNetNodeHooks(&hooks);
+    // The treaties' campaign knows the three nations and records what it is asked to carry out.
+    struct Treaties : INetTreatyCampaign {
+        int executed = 0;
+        bool HasFaction(int nation) const override { return nation >= 0 && nation <= 2; }
+        void ExecuteTreaty(const TNetTreatyNegotiation&, bool) override { ++executed; }
+    } treaties;
+    SetNetTreatyCampaign(&treaties);
+    struct Restore {
+        ~Restore() { SetNetTreatyCampaign(nullptr); }
+    } restore;
     hooks.localNation = 0;
     server = std::make_unique<CNetServer>([this] { return net.CreateServer(); });
     ASSERT_TRUE(server->Init(CNetNode::kGameCampaign));
@@ -552,7 +587,7 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
     std::string error;
     const std::string packets = testsupport::ReadFile(std::string(ZRHAB_SOURCE_DIR) + "/tools/NetProbe/hostile-campaign-packets.txt");
     ASSERT_TRUE(netprobe::ParsePacketText(packets, options.packets, error)) << error;
-    ASSERT_EQ(options.packets.size(), 12u);
+    ASSERT_EQ(options.packets.size(), 14u);
     std::ostringstream out;
     std::unique_ptr<NetClientPeer> peer = net.CreateClient();
     EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Run(1); }), netprobe::kProbeDone) << out.str();
@@ -568,7 +603,9 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
                              "ID_MAN_SET_RESEARCH_LEVEL_RATE dropped: faction 47 out of range",
                              "ID_MAN_UPDATE_TERRITORY_TAXES dropped: territory 8 is not of nation 1",
                              "ID_MAN_INSERT_IN_CONSTRUCTION_LIST dropped: element 5000 out of range",
-                             "ID_MAN_REPAIR_UNIT dropped: read past the end"})
+                             "ID_MAN_REPAIR_UNIT dropped: read past the end",
+                             "ID_MAN_MOVE_ARMY refused: army 250 cannot take the route.7 from territory 4 to 7",
+                             "ID_MAN_TREATY_NEGOTIATION refused: an acceptance of nation 1: no proposal of nation 2 to nation 1 is open"})
         EXPECT_EQ(Count(std::string("CNetServer :netprobe: ") + line), 1) << line << "\n" << out.str();
     // The other joiner heard only the command the sender may give.
     EXPECT_EQ(Count("CNetClient :: ID_MAN_"), 1);
@@ -580,6 +617,8 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
     EXPECT_EQ(other->GetTerritId(), 4);
     EXPECT_EQ(main->GetNumUnits(), 3);
     EXPECT_EQ(other->GetNumUnits(), 1);
+    EXPECT_EQ(treaties.executed, 0) << "territory 8 stays nation 2's";
+    EXPECT_EQ(T(8)->GetOwner(), 2);
 }
 
 }  // namespace

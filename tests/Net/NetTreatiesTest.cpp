@@ -278,11 +278,18 @@ TEST_F(NetTreaties, EachDecisionReachesWhoItShould) {
         bool fromB;
         bool aiAccepts;
         std::vector<std::string> host, a, b;
+        // A's proposal to B that the message answers, sent first.
+        bool answersProposal = false;
+        const char* refusedLine = nullptr;
     };
+    // A asks B for 50 credits; B's answer gives them, its lists the proposal's the other way round.
+    const TNetTreatyNegotiation asked = Proposal(kA, kB, {}, {Item(0, -1, 50.0f)});
     TNetTreatyNegotiation answer = Proposal(kB, kA, {Item(0, -1, 50.0f)});
     answer.decisionType = kNetTreatyAccepted;
     TNetTreatyNegotiation refusal = answer;
     refusal.decisionType = kNetTreatyRejected;
+    TNetTreatyNegotiation more = answer;
+    more.secondItems = {Item(11, 4, -1.0f, -1.0f)};
     const Case cases[] = {
         {"a war declaration executes everywhere without routing", Proposal(kA, kB, {Item(7)}), false, false,
          {"execute 0 2>5 restore"}, {"execute 1 2>5 restore"}, {"execute 1 2>5 restore"}},
@@ -294,19 +301,33 @@ TEST_F(NetTreaties, EachDecisionReachesWhoItShould) {
          {"receive 0 2>5"}},
         {"a proposal to the host stays on the host", Proposal(kA, kHost, {Item(0, -1, 1.0f)}), false, false, {"receive 0 2>0"},
          {}, {}},
-        {"an acceptance is relayed to all but its sender", answer, true, false, {"execute 1 5>2 restore"}, {"accepted 1 5>2"}, {}},
-        {"a refusal goes to the proposer", refusal, true, false, {}, {"rejected 2 5>2"}, {}},
+        {"an acceptance is relayed to all but its sender", answer, true, false, {"execute 1 5>2 restore"}, {"accepted 1 5>2"}, {}, true},
+        {"a refusal goes to the proposer", refusal, true, false, {}, {"rejected 2 5>2"}, {}, true},
+        {"an acceptance nobody asked for is carried out nowhere", answer, true, false, {}, {}, {}, false,
+         "ID_MAN_TREATY_NEGOTIATION refused: an acceptance of nation 5: no proposal of nation 2 to nation 5 is open"},
+        {"an acceptance with clauses of its own is carried out nowhere", more, true, false, {}, {}, {}, true,
+         "ID_MAN_TREATY_NEGOTIATION refused: an acceptance of nation 5: the clauses differ from those nation 2 proposed"},
     };
     StartCampaign();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Playing();
+        if (c.answersProposal) {
+            SendFromA(asked);
+            ASSERT_EQ(bCampaign.calls, std::vector<std::string>{"receive 0 2>5"});
+            Playing();
+        }
         hostCampaign.aiAccepts = c.aiAccepts;
         clients[c.fromB ? 1 : 0]->SendToPeers(NetWriteTreatyNegotiation(c.message));
         Run(20);
         EXPECT_EQ(hostCampaign.calls, c.host);
         EXPECT_EQ(aCampaign.calls, c.a);
         EXPECT_EQ(bCampaign.calls, c.b);
+        if (c.refusedLine) {
+            EXPECT_EQ(With(c.refusedLine).size(), 1u);
+        }
+        // Whatever the answer, the proposal is settled: no second answer is carried out.
+        server->PendingTreaties().clear();
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -428,6 +429,40 @@ TEST(NetPeerMemory, AClientConnectsAgainAfterLeaving) {
     rig.Run(20);
     EXPECT_TRUE(client.IsConnected());
     EXPECT_EQ(rig.server->GetConnectionCount(), 1);
+}
+
+// Connections that never say who they are (their client is never serviced, so it never sends its
+// static data) hold no slot and raise no event; one address holds four of them at most, and each
+// is closed after three seconds, after which a player of that address gets in.
+TEST(NetPeerMemory, HalfOpenConnectionsAreCappedPerAddressAndExpire) {
+    std::vector<std::string> lines;
+    NetPeerLog::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+    auto count = [&lines](const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    MemoryRig rig(1);
+    std::vector<std::unique_ptr<NetClientPeer>> silent;
+    for (int i = 0; i < 6; ++i) {
+        silent.push_back(rig.net.CreateClient());
+        ASSERT_TRUE(silent.back()->Connect("127.0.0.1", rig.port, 0, 0));
+        rig.Run(2);
+    }
+    EXPECT_TRUE(rig.atServer.empty()) << "no event for a connection that has not said who it is";
+    EXPECT_EQ(rig.server->GetConnectionCount(), 0);
+    EXPECT_EQ(count("connections from 127.0.0.1 are still to say who they are"), 2);
+
+    // The address is at its cap: a player of the same address waits for the silent ones to go.
+    NetClientPeer& early = rig.AddClient("early");
+    rig.Run(20);
+    EXPECT_FALSE(early.IsConnected());
+    rig.Run(3000);
+    EXPECT_EQ(count("sent no static data in 3000 ms: closed"), 4);
+    NetClientPeer& player = rig.AddClient("player");
+    rig.Run(20);
+    EXPECT_TRUE(player.IsConnected());
+    EXPECT_EQ(MemoryRig::Ids(rig.atServer), (std::vector<int>{18, 28}));
+    EXPECT_EQ(rig.server->GetConnectionCount(), 1);
+    NetPeerLog::SetSink(nullptr);
 }
 
 }  // namespace netpeer_memory_test

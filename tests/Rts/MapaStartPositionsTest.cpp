@@ -1,6 +1,7 @@
 // Where the armies start and the deployment area of the player's army.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,24 @@ TEST_F(StartPositionsTest, AnEnemyAThousandAwayPutsTheLineAtThreeHundredFifty) {
     EXPECT_EQ(CountBlocked(), 1);
     EXPECT_TRUE(map.GetCell(10, 10)->IsBlocked());
     EXPECT_TRUE(map.GetSetupOutline().empty());
+}
+
+// The host asks for any army's area, its own or a joiner's, without blocking a cell: inside the
+// border and on the army's side of each dividing line (a cell's slack beyond it).
+TEST_F(StartPositionsTest, AnyArmysAreaIsAskedPointByPoint) {
+    const std::vector<T_BattleSide> sides = {Side(2, 0, 200, 300), Side(5, 1, 1200, 300)};
+    const struct { int army; float x, z; bool inside; } cases[] = {
+        {2, 200, 300, true},   {2, 550.5f, 300, true}, {2, 552, 300, false}, {2, 149, 300, false}, {2, 300, 460, false},
+        {5, 1200, 300, true},  {5, 849.5f, 300, true}, {5, 848, 300, false}, {5, 1251, 300, false}, {7, 200, 300, false},
+        {2, std::numeric_limits<float>::quiet_NaN(), 300, false}, {5, std::numeric_limits<float>::infinity(), 300, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(map.IsInSetupArea(sides, c.army, c.x, c.z), c.inside) << c.army << " " << c.x << " " << c.z;
+    // With a slack the lines and the border move out by it.
+    EXPECT_TRUE(map.IsInSetupArea(sides, 2, 589, 300, 40.0f));
+    EXPECT_FALSE(map.IsInSetupArea(sides, 2, 591, 300, 40.0f));
+    EXPECT_TRUE(map.IsInSetupArea(sides, 2, 111, 300, 40.0f));
+    EXPECT_FALSE(map.IsInSetupArea(sides, 2, 109, 300, 40.0f));
+    EXPECT_EQ(CountBlocked(), 0);
 }
 
 TEST_F(StartPositionsTest, AnEnemyThreeHundredAwayPutsTheLineAtTheMinimum) {

@@ -206,6 +206,12 @@ TEST(NetGameRunTest, AHostTakesHostilePacketsWithALineEachAndPlaysOn) {
                              "CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused",
                              "CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:-2 refused",
                              "CNetServer :netprobe: ID_REQUEST_PAUSE cut short, dropped",
+                             "CNetServer :netprobe: ID_REQUEST_PAUSE refused: a pause of 1 asked outside a poll (127.0.0.1:",
+                             // The layer's own events forged: no phantom seat, the probe not marked gone.
+                             "CNetServer :netprobe: ID_NEW_INCOMING_CONNECTION refused: a library identifier in a client's message",
+                             "CNetServer :netprobe: ID_DISCONNECTION_NOTIFICATION refused: a library identifier in a client's message",
+                             "CNetServer :netprobe: ID_CONNECTION_LOST refused: a library identifier in a client's message",
+                             "CNetServer :netprobe: ID_RECEIVED_STATIC_DATA refused: a library identifier in a client's message",
                              "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, dropped",
                              "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE 6 refused",
                              "CNetServer::Control() -> netprobe: identificador no valido. Data = \\xFEhostile\n",

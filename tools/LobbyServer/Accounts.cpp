@@ -1,8 +1,12 @@
 #include "tools/LobbyServer/Accounts.h"
 
 #include <crypt.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/random.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -105,22 +109,40 @@ bool CAccounts::Load(const std::string& path, std::string* error) {
 bool CAccounts::Save(std::string* error) const {
     if (m_path.empty()) return true;
     const std::string temp = m_path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << "# lobby accounts: profile, nick, e-mail, password hash (tab-separated)\n";
-        for (const SAccount& a : m_accounts) out << a.profile << '\t' << a.nick << '\t' << a.email << '\t' << a.hash << '\n';
-        out.flush();
-        if (!out) {
-            if (error) *error = "cannot write " + temp;
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        if (error) *error = "cannot rename " + temp;
+    auto fail = [&](const std::string& what, int fd) {
+        if (error) *error = what + " " + temp + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         std::remove(temp.c_str());
         return false;
+    };
+    std::ostringstream text;
+    text << "# lobby accounts: profile, nick, e-mail, password hash (tab-separated)\n";
+    for (const SAccount& a : m_accounts) text << a.profile << '\t' << a.nick << '\t' << a.email << '\t' << a.hash << '\n';
+    const std::string bytes = text.str();
+    // The hashes are for the server's eyes only, and the new file must be on the disk before it
+    // replaces the old one: a crash leaves one or the other, never half of one.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot write", -1);
+    if (::fchmod(fd, 0600) != 0) return fail("cannot restrict", fd);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail("cannot write", fd);
+        done += static_cast<std::size_t>(n);
     }
+    if (::fsync(fd) != 0) return fail("cannot flush", fd);
+    if (::close(fd) != 0) return fail("cannot write", -1);
+    if (std::rename(temp.c_str(), m_path.c_str()) != 0) return fail("cannot rename", -1);
+    // The rename itself is kept only once the folder holding both names is flushed.
+    const std::size_t slash = m_path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0) {
+        if (error) *error = "cannot flush the folder " + folder + ": " + std::strerror(errno);
+        if (dir >= 0) ::close(dir);
+        return false;
+    }
+    ::close(dir);
     return true;
 }
 

@@ -102,6 +102,23 @@ TEST(LobbyServer, AccountsFileKeepsHashesOnlyAndReloads) {
     EXPECT_EQ(text.find("very-secret-pw"), std::string::npos);
     EXPECT_NE(text.find("$y$"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("accounts.txt.tmp"));
+    // Only the server's own user reads the hashes, whatever the umask or the file it replaces.
+    const auto mode = [](const char* path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode("accounts.txt"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        std::filesystem::permissions("accounts.txt", std::filesystem::perms::all);
+        lobby::CAccounts more(1);
+        ASSERT_TRUE(more.Load("accounts.txt", nullptr));
+        ASSERT_EQ(more.NewUser("bob", "bob@example.org", "another-secret", nullptr), 0);
+        EXPECT_EQ(mode("accounts.txt"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        // A file that cannot be written says so and keeps nothing of the new account.
+        lobby::CAccounts nowhere(1);
+        ASSERT_TRUE(nowhere.Load("no-such-folder/accounts.txt", nullptr));
+        EXPECT_NE(nowhere.NewUser("carol", "carol@example.org", "third-secret", nullptr), 0);
+        EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+    }
     lobby::CAccounts again(1);
     ASSERT_TRUE(again.Load("accounts.txt", nullptr));
     std::uint32_t profile = 0;

@@ -110,7 +110,7 @@ TEST_F(NetProbe, EveryHostilePacketGetsItsLineAndTheHostPlaysOn) {
     Host(3);
     JoinGood();
     netprobe::ProbeOptions options = Options(testsupport::ReadFile(HostilePackets()));
-    ASSERT_EQ(options.packets.size(), 14u);
+    ASSERT_EQ(options.packets.size(), 20u);
     std::ostringstream out;
     auto peer = NetPeerFactory::CreateClient();
     EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Frame(); }), netprobe::kProbeDone) << out.str();
@@ -120,6 +120,11 @@ TEST_F(NetProbe, EveryHostilePacketGetsItsLineAndTheHostPlaysOn) {
         {"CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused", 1},
         {"CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:-2 refused", 1},
         {"CNetServer :netprobe: ID_REQUEST_PAUSE cut short, dropped", 1},
+        {"CNetServer :netprobe: ID_REQUEST_PAUSE refused: a pause of 1 asked outside a poll (127.0.0.1:", 1},
+        {"CNetServer :netprobe: ID_NEW_INCOMING_CONNECTION refused: a library identifier in a client's message (127.0.0.1:", 2},
+        {"CNetServer :netprobe: ID_DISCONNECTION_NOTIFICATION refused: a library identifier in a client's message", 1},
+        {"CNetServer :netprobe: ID_CONNECTION_LOST refused: a library identifier in a client's message", 1},
+        {"CNetServer :netprobe: ID_RECEIVED_STATIC_DATA refused: a library identifier in a client's message", 1},
         {"CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, dropped", 1},
         {"CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE 6 refused", 1},
         {"CNetServer::Control() -> netprobe: identificador no valido. Data = \\xFEhostile\n", 1},
@@ -132,7 +137,10 @@ TEST_F(NetProbe, EveryHostilePacketGetsItsLineAndTheHostPlaysOn) {
     };
     for (const auto& e : expected) EXPECT_EQ(Count(e.line), e.times) << e.line << "\nThe host's log:\n" << AllLines();
 
-    // Nothing the probe sent changed what it may not change.
+    // Nothing the probe sent changed what it may not change: no phantom seat, the probe still
+    // connected, the game not paused.
+    EXPECT_EQ(server->Clients().GetNumPlayers(), 3);
+    EXPECT_EQ(Entry(2).state, CS_CONNECTED);
     EXPECT_STREQ(Entry(2).name, "netprobe");
     EXPECT_EQ(Entry(2).nation, -1);
     EXPECT_EQ(Entry(1).nation, 1);
@@ -157,6 +165,52 @@ TEST_F(NetProbe, EveryHostilePacketGetsItsLineAndTheHostPlaysOn) {
     good->SetMapLoaded();
     ASSERT_TRUE(PumpUntil([this] { return good->Clients().count == 3 && good->Clients().clients[1].state == CS_LOADED; }));
     EXPECT_EQ(Entry(1).state, CS_LOADED);
+}
+
+// A joiner that says it quits is gone: the host closes its connection, so what it sends after
+// reaches nobody.
+TEST_F(NetProbe, AJoinerThatQuitsCannotActOnAsAGhost) {
+    Host(3);
+    JoinGood();
+    std::ostringstream out;
+    auto peer = NetPeerFactory::CreateClient();
+    netprobe::ProbeOptions options = Options("4B\n58 02\n");
+    EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Frame(); }), netprobe::kProbeDropped) << out.str();
+    EXPECT_EQ(Entry(2).state, CS_LEFT);
+    EXPECT_EQ(Count("CNetServer : ID_QUIT"), 1u);
+    EXPECT_EQ(Count("ID_CLIENT_NATION_CHANGE"), 0u) << AllLines();
+    EXPECT_NE(Entry(2).nation, 2);
+    ASSERT_TRUE(good->Peer()->IsConnected());
+}
+
+// A flood of one-byte state reports, each changing the probe's entry: the host's client table
+// goes out a few times a second, not once a report, and still follows every change.
+TEST_F(NetProbe, StateReportsDoNotMultiplyTheClientTable) {
+    Host(3);
+    JoinGood();
+    std::string reports;
+    for (int i = 0; i < 100; ++i) reports += i % 2 == 0 ? "40\n" : "41\n";
+    netprobe::ProbeOptions options = Options(reports);
+    options.answerWaitMs = 2;
+    std::ostringstream out;
+    auto peer = NetPeerFactory::CreateClient();
+    const auto tablesAtGood = [this] {
+        return static_cast<std::size_t>(good->Peer()->GetStatistics().messagesReceived);
+    };
+    const std::size_t before = tablesAtGood();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Frame(); }), netprobe::kProbeDone) << out.str();
+    // The bound follows the time the reports took: one table per interval, and the pings'.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t allowed = static_cast<std::size_t>(took) / CNetServer::kClientsManagerIntervalMs + 4;
+    // The table still follows every change: the probe's leaving reaches the other player.
+    ASSERT_TRUE(PumpUntil([this] { return Entry(2).state == CS_LEFT && good->Clients().clients[2].state == CS_LEFT; }));
+    const std::string said = out.str();
+    std::size_t tables = 0;
+    for (std::size_t at = said.find("< 74 "); at != std::string::npos; at = said.find("< 74 ", at + 1)) ++tables;
+    EXPECT_GE(tables, 1u) << said;
+    EXPECT_LE(tables, allowed) << "100 reports in " << took << " ms\n" << said;
+    EXPECT_LE(tablesAtGood() - before, allowed + 2) << "what every other player gets";
 }
 
 // The host's peer admits the probe into the slot of a player who left, but the table has no entry
