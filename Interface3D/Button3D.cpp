@@ -97,7 +97,10 @@ const T_BBox8& BasicButton3D::GetBoundingBox() {
 
 bool BasicButton3D::HitTest(const T_Ray& ray) {
     if (!m_acceptsMouse) return false;
-    const bool hit = m_part && m_part->IntersectRay(ray, 99999.0f, nullptr, nullptr, nullptr, 0);
+    // A frame's button part is a plain mesh with nothing to intersect below it: its world box,
+    // the button's square, is what the pointer is over.
+    const bool hit = m_part && (m_part->IntersectRay(ray, 99999.0f, nullptr, nullptr, nullptr, 0) ||
+                                RayBoxIntersection(GetBoundingBox(), ray));
     if (hit) {
         if (!m_selected) {
             m_selected = true;

@@ -1,10 +1,14 @@
 #include "Interface3D/PulsableIcon.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Comun/Geometry.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Interface3D/Line.h"
+#include "Interface3D/Text3D.h"
 #include "Interface3D/UICamera.h"
 #include "Interface3D/UIObjectManager.h"
 #include "Interface3D/WindowTextures.h"
@@ -14,6 +18,9 @@ namespace uInterface {
 namespace {
 
 constexpr float kResizeStep = 0.05f;
+// Past the caption's last letter, in world units; and the corner a quad's text starts from.
+constexpr float kCaptionMargin = 0.2f;
+constexpr int kTopLeftCorner = 2;
 
 // The pictures shown in place of missing files, by look.
 constexpr const char* kFallbacks[4] = {"Work In Progress.dds", "Work In Progress_b.dds", "Work In Progress_c.dds",
@@ -113,6 +120,43 @@ void PulsableIcon::Update() {
         m_hoverShown = 0;
     }
     FaceCamera();
+    ReachUnderCaption();
+}
+
+void PulsableIcon::SetCaptionName(const std::string& name) {
+    if (m_captionName.empty()) m_ownWidth = m_scaleX;
+    m_captionName = name;
+    if (name.empty()) SetQuadScale(m_scaleY, m_ownWidth);
+}
+
+void PulsableIcon::ReachUnderCaption() {
+    if (m_captionName.empty() || !m_parent || !m_quad) return;
+    auto* caption = dynamic_cast<Text3D*>(m_parent->FindComponent(m_captionName.c_str()));
+    C_Camera* camera = CurrentCamera();
+    if (!caption || !camera) return;
+    // In the pixels the caption is drawn in: from the icon's left edge to the words' end.
+    int leftX = 0, leftY = 0, endX = 0, endY = 0;
+    const vector3<float> left = m_bounds.corner[kTopLeftCorner];
+    WorldToPixels(*camera, left, &leftX, &leftY);
+    WorldToPixels(*camera, caption->GetBoundingBox().corner[kTopLeftCorner], &endX, &endY);
+    const int words = caption->GetTextPixelWidth();
+    if (caption->GetJustification() == TEXT_JUSTIFY_CENTRE)
+        endX += words / 2;
+    else if (caption->GetJustification() != TEXT_JUSTIFY_RIGHT)
+        endX += words;
+    // Back to world units on the icon's plane, through the pick rays of two pixels a row apart.
+    constexpr int kProbe = 100;
+    T_Ray a, b;
+    camera->GetPickRay(&a, leftX, leftY);
+    camera->GetPickRay(&b, leftX + kProbe, leftY);
+    const vector3<float>& n = camera->GetDirection();
+    const plane3<float> plane{n.x, n.y, n.z, -Dot(n, left)};
+    vector3<float> pa, pb;
+    if (!IntersectRayPlane(a, plane, &pa) || !IntersectRayPlane(b, plane, &pb)) return;
+    const float perPixel = Distance(pa, pb) / static_cast<float>(kProbe);
+    const float width = std::max(m_ownWidth, static_cast<float>(endX - leftX) * perPixel + kCaptionMargin);
+    if (!(width < 1e4f)) return;
+    if (std::fabs(width - m_scaleX) > 1e-3f) SetQuadScale(m_scaleY, width);
 }
 
 void PulsableIcon::FaceCamera() {

@@ -67,6 +67,9 @@ public:
     virtual const std::string& GetTextureBase() const { return m_base; }
 
     // ---- Plain operations
+    // The text of the parent's of that name is the icon's caption: each update the icon reaches
+    // under the caption's drawn words, so a click on them is a click on the icon. Empty: none.
+    void SetCaptionName(const std::string& name);
     bool IsHeld() const { return m_pressed; }
     bool IsLatched() const { return m_latched; }
     // The texture of a look and the one drawn now (tests, tools).
@@ -80,6 +83,7 @@ protected:
     // The frame's placement: the 3D position, the quad there facing the camera, the plane.
     void FaceCamera();
     void SetBase(const char* base);
+    void ReachUnderCaption();
 
     std::string m_hoverName;
     std::string m_pressedName;
@@ -95,6 +99,8 @@ protected:
     bool m_focusable = false;
     std::unique_ptr<CDynamicObject> m_quad;
     std::string m_base;
+    std::string m_captionName;
+    float m_ownWidth = 0.0f;  // the width before it reached under its caption
 };
 
 // Two states: each press switches it on or off.

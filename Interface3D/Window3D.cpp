@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "Comun/Geometry.h"
 #include "Comun/Texto.h"
@@ -35,16 +36,8 @@ constexpr float kStepDepth = 27.0f;
 constexpr float kHiddenDepth = 101.0f;
 constexpr float kFastRate = 10.03f;
 constexpr float kSlowRate = 10.005f;
-constexpr float kCloseButtonOffset = 0.014139827f;  // of the viewport width
+constexpr float kFrameFovFactor = 0.975f;  // the frame's camera against the current one
 constexpr std::int32_t kRenderTargetFormat = 21;    // A8R8G8B8
-
-int ViewportWidth() {
-    C_Video* video = C_Video::PeekInstance();
-    if (video && video->GetViewportWidth() > 0) return video->GetViewportWidth();
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    return w;
-}
 
 // The smallest power of two not below the size, at least 2.
 int RenderTargetSide(int pixels) {
@@ -65,6 +58,35 @@ C_Camera* CopyCamera(const C_Camera& camera, float fovFactor) {
     copy->SetFovX(camera.GetFovX() * fovFactor);
     copy->Update();
     return copy;
+}
+
+// The world point under a pixel of the camera, on the plane through `on` facing the camera.
+bool PointUnderPixel(const C_Camera& camera, int px, int py, const vector3<float>& on, vector3<float>* point) {
+    T_Ray ray;
+    camera.GetPickRay(&ray, px, py);
+    const vector3<float>& n = camera.GetDirection();
+    return IntersectRayPlane(ray, plane3<float>{n.x, n.y, n.z, -Dot(n, on)}, point);
+}
+
+// A flat camera that maps the world into the viewport rectangle exactly as the current camera
+// maps it into the same pixels of the whole screen: what is drawn through it lies where the
+// current camera's pick ray finds it.
+std::unique_ptr<CFlatCamera> ViewportCamera(const C_Camera& camera, const vector3<float>& on, int left, int top, int right,
+                                            int bottom) {
+    vector3<float> a, b;
+    if (!PointUnderPixel(camera, left, top, on, &a) || !PointUnderPixel(camera, right, bottom, on, &b)) return nullptr;
+    const vector3<float> target = (a + b) * 0.5f;
+    const float width = std::fabs(Dot(b - a, CameraRight(camera)));
+    const float height = std::fabs(Dot(b - a, CameraDown(camera)));
+    if (!(width > 0.0f) || !(height > 0.0f)) return nullptr;
+    const vector3<float> eye = target - camera.GetForward() * Distance(camera.GetPosition(), target);
+    const vector3<float> up{0.0f, 1.0f, 0.0f};
+    auto flat = std::make_unique<CFlatCamera>(&eye, &target, &up, 1.5707964f, camera.GetNearPlane(), 10000.0f);
+    // The flat camera keeps its vertical extent in the horizontal field and the reverse.
+    flat->SetFovXOnly(height);
+    flat->SetFovYOnly(width);
+    flat->Update();
+    return flat;
 }
 
 }  // namespace
@@ -779,10 +801,14 @@ Component* Window3D::GetComponentAt(const InterfaceInputEvent& event) {
     m_lastRay = ray;
     Component* answer = nullptr;
     if (m_closeButton) {
-        // The close button is tried a little left of and below the pointer.
-        const int k = static_cast<int>(static_cast<float>(ViewportWidth()) * kCloseButtonOffset);
-        T_Ray shifted;
-        if (PickRay(event.mouseX - k, event.mouseY + k, &shifted) && m_closeButton->HitTest(shifted)) answer = m_closeButton.get();
+        // The close button is drawn with the frame's camera: it is tried with that camera's ray
+        // through the pointer, so a click lands on it where it shows.
+        if (C_Camera* current = CurrentCamera()) {
+            std::unique_ptr<C_Camera> frame(CopyCamera(*current, kFrameFovFactor));
+            T_Ray frameRay;
+            frame->GetPickRay(&frameRay, event.mouseX, event.mouseY);
+            if (m_closeButton->HitTest(frameRay)) answer = m_closeButton.get();
+        }
     }
     if (!answer) answer = Pick(ray, [&event](Composed& c) { return c.GetComponentAt(event); });
     m_lastPicked = answer;
@@ -955,7 +981,7 @@ void Window3D::RenderWindow() {
     tint[3] = 1.0f;
     video->SetZEnable(true);
 
-    C_Camera* frameCamera = CopyCamera(*current, 0.975f);
+    C_Camera* frameCamera = CopyCamera(*current, kFrameFovFactor);
     scene->PushCamera(frameCamera);
     RenderCorners(true);
     for (auto* list : {&m_top, &m_bottom, &m_left, &m_right})
@@ -983,14 +1009,26 @@ void Window3D::RenderWindow() {
         video->SetViewportRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                                static_cast<int>(bottom - top));
         UpdateRenderCamera();
-        if (m_renderCamera) scene->PushCamera(new CFlatCamera(*m_renderCamera));
+        // The content is drawn through a camera fitted to the widened viewport, not one that
+        // stretches the background over it: the widgets then show where they are picked.
+        std::unique_ptr<CFlatCamera> content;
+        if (m_background)
+            content = ViewportCamera(*current, m_background->GetCentre3D(), static_cast<int>(left), static_cast<int>(top),
+                                     static_cast<int>(right), static_cast<int>(bottom));
+        bool pushed = true;
+        if (content)
+            scene->PushCamera(content.release());
+        else if (m_renderCamera)
+            scene->PushCamera(new CFlatCamera(*m_renderCamera));
+        else
+            pushed = false;
         for (Component* child : m_children) {
             if (child->GetType() == UI_TYPE_BUTTON3D || child == m_background || child == m_content || child == m_title)
                 continue;
             child->RenderAsChild();
         }
         video->SetViewportRect(saved.x, saved.y, saved.width, saved.height);
-        if (m_renderCamera) scene->PopAndDeleteCamera();
+        if (pushed) scene->PopAndDeleteCamera();
     }
     video->SetZEnable(true);
 

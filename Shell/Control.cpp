@@ -306,6 +306,8 @@ void C_Control::KeyboardStep() {
             OpenChat(1);
     }
 
+    // Taken while the chat types too: its letters must not come back as presses afterwards.
+    TakeKeyTaps();
     if (!m_chatInputActive) {
         const int count = static_cast<int>(m_actionStates.size());
         for (int action = 0; action < count; ++action) {
@@ -400,13 +402,22 @@ void C_Control::PauseStep() {
     }
 }
 
+void C_Control::TakeKeyTaps() {
+    m_taps.fill(false);
+    for (const std::int32_t key : m_defaultKeys)
+        if (key > 0 && key < 256 && !m_taps[static_cast<std::size_t>(key)]) m_taps[static_cast<std::size_t>(key)] = Platform::TakeKeyTap(key);
+}
+
 void C_Control::PollAction(int action) {
     const int context = GetTimeContext();
     if (context == TIME_CONTEXT_LOADING || context == TIME_CONTEXT_PRESENTATION) return;
     T_ActionState* state = GetActionState(action);
     if (!state) return;
     const std::int32_t key = m_defaultKeys[static_cast<std::size_t>(action)];
-    const bool keyDown = key >= 0 && (GetAsyncKeyState(key) & 0x8000) != 0;
+    bool keyDown = key >= 0 && (GetAsyncKeyState(key) & 0x8000) != 0;
+    // A press let go before this poll (both within one frame) is held for this frame, so it is
+    // pressed now and released at the next poll, as a slower one would be.
+    if (!keyDown && !state->down && KeyTapped(key)) keyDown = true;
     if (!keyDown) {
         if (state->down) state->released = true;
         state->down = false;

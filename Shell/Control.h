@@ -3,6 +3,7 @@
 // drives the running mode's neighbours: the battle or campaign control, the camera, the scene and the effects.
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <cstdint>
 #include <deque>
@@ -99,6 +100,9 @@ public:
 
     // Keyboard: one action's per-frame state from its key; an action added at run time.
     void PollAction(int action);
+    // The taps of the bound keys since the previous step, taken once a step for every action.
+    void TakeKeyTaps();
+    bool KeyTapped(std::int32_t key) const { return key > 0 && key < 256 && m_taps[static_cast<std::size_t>(key)]; }
     int AddAction(std::int32_t virtualKey);
     // A key the battle orders listen to: the entry past the bindings that already polls this
     // key, or a new one. Reused by code, so each battle load finds the same entries.
@@ -249,6 +253,7 @@ private:
     float m_highestRate = -FLT_MAX;
     bool m_campaignRunning = false;
     std::vector<std::int32_t> m_defaultKeys;
+    std::array<bool, 256> m_taps{};
     std::vector<std::int32_t> m_registeredKeys;
     std::vector<T_ActionState> m_actionStates;
     std::int32_t m_playerArmy = 0;

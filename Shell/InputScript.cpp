@@ -223,14 +223,16 @@ bool ParseLine(std::string_view line, T_ScriptCommand& command, std::string& why
     if (EqualsUpper(word, "KEY")) {
         std::string_view name = NextWord(line, at);
         command.op = E_ScriptOp::Key;
-        if (EqualsUpper(name, "DOWN") || EqualsUpper(name, "UP")) {
+        if (EqualsUpper(name, "DOWN") || EqualsUpper(name, "UP") || EqualsUpper(name, "TAP")) {
             const std::size_t save = at;
             const std::string_view next = NextWord(line, at);
-            if (next.empty()) {
+            if (next.empty() && !EqualsUpper(name, "TAP")) {
                 // "key down" alone names the Down arrow.
                 at = save;
             } else {
-                command.op = EqualsUpper(name, "DOWN") ? E_ScriptOp::KeyDown : E_ScriptOp::KeyUp;
+                command.op = EqualsUpper(name, "DOWN") ? E_ScriptOp::KeyDown
+                             : EqualsUpper(name, "UP") ? E_ScriptOp::KeyUp
+                                                       : E_ScriptOp::KeyTap;
                 name = next;
             }
         }
@@ -250,12 +252,13 @@ bool ParseLine(std::string_view line, T_ScriptCommand& command, std::string& why
         exact = false;
     } else if (EqualsUpper(word, "MOVE") || EqualsUpper(word, "PRESS") || EqualsUpper(word, "RELEASE") ||
                EqualsUpper(word, "CLICK") || EqualsUpper(word, "RPRESS") || EqualsUpper(word, "RRELEASE") ||
-               EqualsUpper(word, "RCLICK") || EqualsUpper(word, "DCLICK")) {
+               EqualsUpper(word, "RCLICK") || EqualsUpper(word, "DCLICK") || EqualsUpper(word, "TAP")) {
         const std::pair<const char*, E_ScriptOp> ops[] = {
             {"MOVE", E_ScriptOp::Move},           {"PRESS", E_ScriptOp::Press},
             {"RELEASE", E_ScriptOp::Release},     {"CLICK", E_ScriptOp::Click},
             {"RPRESS", E_ScriptOp::RightPress},   {"RRELEASE", E_ScriptOp::RightRelease},
             {"RCLICK", E_ScriptOp::RightClick},   {"DCLICK", E_ScriptOp::DoubleClick},
+            {"TAP", E_ScriptOp::Tap},
         };
         for (const auto& [name, op] : ops)
             if (EqualsUpper(word, name)) command.op = op;
@@ -737,6 +740,14 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
             m_host->HoldKey(command.key, false);
             m_host->Post(WM_KEYUP, MessageKey(command.key), kKeyUpBits);
             return true;
+        case E_ScriptOp::KeyTap:
+            // Released before the game's next look at the keys: what a quick finger does at a
+            // low frame rate.
+            m_host->HoldKey(command.key, true);
+            m_host->Post(WM_KEYDOWN, MessageKey(command.key), 1);
+            m_host->HoldKey(command.key, false);
+            m_host->Post(WM_KEYUP, MessageKey(command.key), kKeyUpBits);
+            return true;
         case E_ScriptOp::Type:
             for (const char c : Platform::Utf8ToWindows1252(command.text))
                 m_host->Post(WM_CHAR, static_cast<BYTE>(c), 1);
@@ -782,6 +793,18 @@ bool CInputScript::Run(const T_ScriptCommand& command) {
                 PostButton(WM_LBUTTONDOWN, m_pointer);
             }
             if (m_heldTurns++ < kHoldTurns + 1) return false;
+            PostButton(WM_LBUTTONUP, m_pointer);
+            return true;
+        case E_ScriptOp::Tap:
+            // The pointer a turn ahead, then the press and its release in one turn.
+            if (m_heldTurns == 0) {
+                POINT pixels{};
+                if (!PointToPixels(command, pixels)) return false;
+                PostMove(pixels);
+                ++m_heldTurns;
+                return false;
+            }
+            PostButton(WM_LBUTTONDOWN, m_pointer);
             PostButton(WM_LBUTTONUP, m_pointer);
             return true;
         case E_ScriptOp::Wheel: {

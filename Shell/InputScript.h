@@ -17,12 +17,14 @@ enum class E_ScriptOp : std::uint8_t {
     KeyDown,
     KeyUp,
     Key,  // down, held a few frame turns, up
+    KeyTap,  // down and up in one frame turn
     Type,
     Move,
     Press,
     Release,
     Click,
     DoubleClick,  // the pointer first, then two left presses in one frame turn, the second held
+    Tap,  // the pointer first, then a left press and its release in one frame turn
     RightPress,
     RightRelease,
     RightClick,

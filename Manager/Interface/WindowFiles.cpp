@@ -11,6 +11,7 @@
 #include "Engine/Scene/SceneManager.h"
 #include "Interface3D/EditBox3D.h"
 #include "Interface3D/Imagen3D.h"
+#include "Interface3D/PulsableIcon.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/Interface/CampaignListWidgets.h"
 #include "Manager/Interface/InterfaceManager.h"
@@ -62,6 +63,20 @@ private:
     bool m_texturePack = false;
     bool m_modelPack = false;
 };
+
+// A window file's button is an icon with its caption written to its right ("<name>Caption"): the
+// player reads the caption as the button, so the icon reaches under it (Update measures it once
+// the window stands on the screen).
+constexpr const char* kCaptionSuffix = "Caption";
+
+void SpanCaption(uInterface::Composed* parent, uInterface::Component* widget) {
+    if (!parent || !widget) return;
+    const std::string name = widget->GetName();
+    const std::size_t suffix = std::strlen(kCaptionSuffix);
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kCaptionSuffix) != 0) return;
+    if (auto* icon = dynamic_cast<uInterface::PulsableIcon*>(parent->FindComponent(name.substr(0, name.size() - suffix).c_str())))
+        icon->SetCaptionName(name);
+}
 
 }  // namespace windowfiles
 
@@ -214,6 +229,7 @@ void MANInterfaceManager::OnStartElement(const char* element, const CXMLAttribut
     } else {
         if (type == uInterface::UI_TYPE_TITLE3D) return;
         widget = CreateComponentElement(type, attributes, parent);
+        if (widget && type == uInterface::UI_TYPE_TEXT3D) windowfiles::SpanCaption(parent, widget);
         keepsToolTip = widget && (type == uInterface::UI_TYPE_BUTTON3D || type == uInterface::UI_TYPE_CHECKBOX3D ||
                                   type == uInterface::UI_TYPE_IMAGEN3D || type == uInterface::UI_TYPE_VIDEOITEM);
     }

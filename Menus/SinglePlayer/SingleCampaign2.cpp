@@ -289,7 +289,8 @@ void CMenuSingleCampaign2::DescribeRigor(int rigor) {
             break;
         }
         case 1:
-            text = Joined(11517) + Joined(11515) + MenuText(13500) + m_variant.rigourBreak + Joined(11516);
+            // The nation chosen, as the first rigour says it.
+            text = Joined(11517) + Joined(11515) + MenuText(13500 + 2 * nation) + m_variant.rigourBreak + Joined(11516);
             break;
         case 2:
             text = Joined(11518);

@@ -41,6 +41,7 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     if (up || key.repeat) lParam |= 1u << 30;
     if (up) lParam |= 1u << 31;
     const UINT msg = up ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    if (!up && !key.repeat) Platform::detail::NoteKeyTap(code.vk);
     PostMessageA(KeyboardTarget(key.windowID), msg, static_cast<WPARAM>(vk), static_cast<LPARAM>(lParam));
 }
 
@@ -55,10 +56,11 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
         Uint8 sdl;
         WPARAM flag;
         UINT down;
+        int vk;
     } kButtons[] = {
-        {SDL_BUTTON_LEFT, MK_LBUTTON, WM_LBUTTONDOWN},
-        {SDL_BUTTON_RIGHT, MK_RBUTTON, WM_RBUTTONDOWN},
-        {SDL_BUTTON_MIDDLE, MK_MBUTTON, WM_MBUTTONDOWN},
+        {SDL_BUTTON_LEFT, MK_LBUTTON, WM_LBUTTONDOWN, VK_LBUTTON},
+        {SDL_BUTTON_RIGHT, MK_RBUTTON, WM_RBUTTONDOWN, VK_RBUTTON},
+        {SDL_BUTTON_MIDDLE, MK_MBUTTON, WM_MBUTTONDOWN, VK_MBUTTON},
     };
     for (const auto& b : kButtons) {
         if (b.sdl != button.button) continue;
@@ -67,6 +69,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
         UINT msg = b.down + 1;  // WM_xBUTTONUP
         if (button.state == SDL_PRESSED) {
             g_buttons |= b.flag;
+            Platform::detail::NoteKeyTap(b.vk);
             // Every second click of a run is a double click, where the class asks for them.
             const bool dbl = button.clicks >= 2 && button.clicks % 2 == 0 && hwnd && (hwnd->classStyle & CS_DBLCLKS);
             msg = dbl ? b.down + 2 : b.down;

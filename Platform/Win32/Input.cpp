@@ -10,6 +10,7 @@
 namespace {
 
 std::array<std::atomic<bool>, 256> g_injected{};
+std::array<std::atomic<bool>, 256> g_tapped{};
 std::atomic<POINT> g_cursor{POINT{0, 0}};
 int g_cursorCount = 0;
 std::atomic<int> g_mouseSpeed{10};
@@ -63,7 +64,22 @@ POINT Platform::detail::LastCursor() { return g_cursor.load(); }
 void Platform::detail::SetLastCursor(POINT screen) { g_cursor.store(screen); }
 
 void Platform::SetSyntheticKeyState(int vk, bool down) {
-    if (vk > 0 && vk < 256) g_injected[static_cast<std::size_t>(vk)] = down;
+    if (vk <= 0 || vk >= 256) return;
+    if (down && !g_injected[static_cast<std::size_t>(vk)]) Platform::detail::NoteKeyTap(vk);
+    g_injected[static_cast<std::size_t>(vk)] = down;
+}
+
+void Platform::detail::NoteKeyTap(int vk) {
+    if (vk <= 0 || vk >= 256) return;
+    g_tapped[static_cast<std::size_t>(vk)] = true;
+    // The generic code of a sided key (Shift, Control, Alt) is tapped with it.
+    const int generic = Platform::GenericVirtualKey(vk);
+    if (generic > 0 && generic < 256) g_tapped[static_cast<std::size_t>(generic)] = true;
+}
+
+bool Platform::TakeKeyTap(int vk) {
+    if (vk <= 0 || vk >= 256) return false;
+    return g_tapped[static_cast<std::size_t>(vk)].exchange(false);
 }
 
 void Platform::SetKeyStateForTesting(int vk, bool down) { SetSyntheticKeyState(vk, down); }

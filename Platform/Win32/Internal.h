@@ -39,6 +39,9 @@ void DeliverCloseSignal();
 void TranslateSdlEvent(const SDL_Event& event);
 void DropMessagesFor(HWND hwnd);
 
+// A key or mouse button went down: TakeKeyTap answers it once.
+void NoteKeyTap(int vk);
+
 // The last known cursor position in screen pixels, kept for headless runs and MSG::pt.
 POINT LastCursor();
 void SetLastCursor(POINT screen);

@@ -282,6 +282,9 @@ bool IsHeadless();
 // A key held by input that comes from no keyboard (a scripted run): GetAsyncKeyState answers
 // "down" for vk, and for its generic code, until it is released here.
 void SetSyntheticKeyState(int vk, bool down);
+// Whether the key (or, for a generic code, either side of it) went down since the previous call
+// for that key: a press released before the key state was next looked at still counts once.
+bool TakeKeyTap(int vk);
 
 // Why the last LoadCursorFromFileA returned null: Missing (the file cannot be opened) or Refused
 // (it is not a well-formed animated cursor; reason says why).

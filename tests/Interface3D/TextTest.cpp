@@ -14,6 +14,7 @@
 #include "Engine/Scene/DynamicObject.h"
 #include "Interface3D/ImageWithNumb.h"
 #include "Interface3D/InterfaceTestSupport.h"
+#include "Interface3D/PulsableIcon.h"
 #include "Interface3D/Text3D.h"
 #include "Interface3D/TextMeasure.h"
 #include "Interface3D/Variable.h"
@@ -216,6 +217,39 @@ TEST_F(TextTest, ATextIsNeverPickedABoxIs) {
         const T_BBox8& b = t->GetBoundingBox();
         PixelOf((b.corner[2] + b.corner[4]) * 0.5f, &px, &py);  // the quad's centre
         EXPECT_EQ(t->HitTest(RayAt(px, py)), t == &box) << t->GetName();
+    }
+}
+
+TEST_F(TextTest, AnIconReachesUnderItsCaptionsWordsAndNoFurther) {
+    // A window file's button: a small icon and its caption written to its right.
+    struct Case {
+        const char* words;
+        std::int32_t justification;
+    };
+    for (const Case& c : {Case{"Save game", uInterface::TEXT_JUSTIFY_LEFT}, Case{"Leave the campaign", 7}}) {
+        SCOPED_TRACE(c.words);
+        uInterface::Composed window(nullptr);
+        auto* icon = new uInterface::PulsableIcon(&window, "Save", "none", 0.8f, 0.8f);
+        auto* caption = new Text3D(&window, "SaveCaption", c.words, 1, 0, c.justification, false);
+        icon->SetPosition2D(-4.0f, 1.0f);
+        caption->SetPosition2D(-2.95f, 0.85f);
+        icon->Update();
+        caption->Update();
+        float x = 0.0f, y = 0.0f;
+        CornerPixel(*caption, &x, &y);
+        const int words = caption->GetTextPixelWidth();
+        ASSERT_GT(words, 40);
+        const int row = static_cast<int>(y) + 4;
+        const int middle = static_cast<int>(x) + words / 2, last = static_cast<int>(x) + words - 2;
+        EXPECT_FALSE(icon->HitTest(RayAt(middle, row)));  // not yet its caption
+        icon->SetCaptionName("SaveCaption");
+        icon->Update();
+        for (int px : {middle, last}) EXPECT_TRUE(icon->HitTest(RayAt(px, row))) << px;
+        // A margin past the last letter, then the wood again.
+        EXPECT_FALSE(icon->HitTest(RayAt(last + 40, row)));
+        // Without its caption it is its own size again.
+        icon->SetCaptionName("");
+        EXPECT_FLOAT_EQ(icon->GetWidth(), 0.8f);
     }
 }
 

@@ -318,14 +318,19 @@ TEST_F(Window3DTest, TheCloseButtonIsPickedFirstAndHidesTheWindowOnRelease) {
     const T_BBox8& box = part->GetWorldBBox();
     vector3<float> centre{0.0f, 0.0f, 0.0f};
     for (const auto& c : box.corner) centre += c * 0.125f;
+    // The frame and its button are drawn with the current camera's view narrowed to 0.975: the
+    // pointer on the button where that camera shows it picks it.
+    C_Camera* current = uInterface::CurrentCamera();
+    ASSERT_NE(current, nullptr);
+    C_Camera frame(*current);
+    frame.SetFovX(current->GetFovX() * 0.975f);
+    frame.Update();
     int px = 0, py = 0;
-    PixelOf(centre, &px, &py);
-    const int k = static_cast<int>(1024 * 0.014139827f);
-    // The button is tried k pixels left of and below the pointer.
-    uInterface::Component* picked = window->GetComponentAt(EventAt(px + k, py - k));
+    frame.ProjectToPixels(&centre, &px, &py);
+    uInterface::Component* picked = window->GetComponentAt(EventAt(px, py));
     EXPECT_EQ(picked, window->GetCloseButton());
     EXPECT_TRUE(window->GetCloseButton()->IsSelected());
-    picked->OnMouseUp(EventAt(px + k, py - k, UI_EVENT_LEFT_UP));
+    picked->OnMouseUp(EventAt(px, py, UI_EVENT_LEFT_UP));
     EXPECT_FALSE(window->IsVisible());
 }
 

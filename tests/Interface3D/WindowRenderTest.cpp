@@ -164,6 +164,61 @@ TEST_F(WindowRenderTest, TheWindowDrawsFrameButtonsContentLinesCornersAndTheDrag
     EXPECT_FALSE(video->IsZEnabled());
 }
 
+// A widget that notes the screen pixel its drawing camera and viewport put its position on.
+class WindowRenderTestProbe : public uitest::QuadComponent {
+public:
+    WindowRenderTestProbe(uInterface::Composed* parent, const char* name)
+        : QuadComponent(parent, name, 0.5f, 0.5f, uInterface::UI_TYPE_GENERIC) {}
+    void RenderAsChild() override {
+        C_Camera* camera = uInterface::CurrentCamera();
+        C_Video* video = C_Video::PeekInstance();
+        if (!camera || !video) return;
+        int w = 0, h = 0, px = 0, py = 0;
+        uInterface::ScreenSize(w, h);
+        uInterface::WorldToPixels(*camera, GetPosition3D(), &px, &py);
+        const VideoRect& v = video->GetViewport();
+        drawnX = static_cast<float>(v.x) + static_cast<float>(v.width) * static_cast<float>(px) / static_cast<float>(w);
+        drawnY = static_cast<float>(v.y) + static_cast<float>(v.height) * static_cast<float>(py) / static_cast<float>(h);
+    }
+    float drawnX = -1.0f, drawnY = -1.0f;
+};
+
+TEST_F(WindowRenderTest, AWidgetIsDrawnOnThePixelsWherePickingFindsIt) {
+    // Widgets near the corners and the centre of a wide and a tall window: the content's widened
+    // viewport must not stretch them away from where the current camera's ray meets them.
+    struct Case {
+        int tilesX, tilesY;
+        float x, y;
+    };
+    for (const Case& c : {Case{10, 4, -3.0f, 2.0f}, Case{24, 18, -6.0f, 4.5f}, Case{6, 12, 1.0f, 3.0f}}) {
+        auto window = MakeWindow(c.tilesX, c.tilesY, c.x, c.y);
+        window->SetDepth(25.0f);
+        std::vector<WindowRenderTestProbe*> probes;
+        const vector2<float> at = window->GetPosition2D();
+        const float spanX = window->GetBackgroundQuad()->GetWidth(), spanY = window->GetBackgroundQuad()->GetHeight();
+        for (float fx : {0.1f, 0.5f, 0.9f})
+            for (float fy : {0.1f, 0.5f, 0.9f}) {
+                auto* probe = new WindowRenderTestProbe(window.get(), "probe");
+                probe->SetDepth(window->GetDepth());
+                probe->SetPosition2D(at.x + fx * spanX, at.y - fy * spanY);
+                probes.push_back(probe);
+            }
+        window->SetVisible(true);
+        window->Update();
+        window->RenderWindow();
+        // The content is seen straight on along z; the bench's camera sees in perspective, so the
+        // pointer's pixel is taken on the background's plane.
+        const float plane = window->GetBackgroundQuad()->GetCentre3D().z;
+        for (WindowRenderTestProbe* probe : probes) {
+            int px = 0, py = 0;
+            const vector3<float> p = probe->GetPosition3D();
+            PixelOf({p.x, p.y, plane}, &px, &py);
+            EXPECT_NEAR(probe->drawnX, static_cast<float>(px), 1.5f) << c.tilesX << "x" << c.tilesY;
+            EXPECT_NEAR(probe->drawnY, static_cast<float>(py), 1.5f) << c.tilesX << "x" << c.tilesY;
+        }
+    }
+}
+
 TEST_F(WindowRenderTest, TheRenderCameraLooksAtTheBackgroundCentre) {
     auto window = MakeWindow(10, 4, -3.0f, 2.0f);
     window->Update();

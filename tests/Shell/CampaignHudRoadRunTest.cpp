@@ -109,10 +109,11 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
     }
 }
 
-// The campaign menu's buttons and the saved-game windows' ones on the 1024 x 768 headless screen.
-constexpr const char* kMenuLoad = "click 0.337 0.413\n";
-constexpr const char* kMenuSave = "click 0.337 0.488\n";
-constexpr const char* kWindowButton = "click 0.235 0.70\n";  // "Save" or "Load", where each window has it
+// The campaign menu's buttons and the saved-game windows' ones on the 1024 x 768 headless screen,
+// at the centres of their drawn captions.
+constexpr const char* kMenuLoad = "click 0.4189 0.4180\n";
+constexpr const char* kMenuSave = "click 0.4194 0.4941\n";
+constexpr const char* kWindowButton = "click 0.2896 0.6901\n";  // "Save" or "Load", where each window has it
 
 // The answer "resolve automatically" in the attack window, where its button lies.
 constexpr const char* kResolveAutomatically = "click 0.372 0.667\n";

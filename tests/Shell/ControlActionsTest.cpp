@@ -57,6 +57,30 @@ TEST_F(ControlActionsTest, PressHoldReleaseAndDoublePressAcrossFrames) {
     }
 }
 
+TEST_F(ControlActionsTest, APressReleasedWithinOneFrameIsPressedOnceThenReleased) {
+    // Action 30 (P) tapped between two polls; then held and let go over frames, which must not
+    // bring back the earlier tap as a second press.
+    Frame(control, 10);
+    Key(kVkP, true);
+    Key(kVkP, false);
+    Frame(control, 10);
+    EXPECT_TRUE(State(30).pressed);
+    EXPECT_TRUE(State(30).down);
+    Frame(control, 10);
+    EXPECT_FALSE(State(30).pressed);
+    EXPECT_TRUE(State(30).released);
+    EXPECT_FALSE(State(30).down);
+    Key(kVkP, true);
+    Frame(control, 10);
+    EXPECT_TRUE(State(30).pressed);
+    Key(kVkP, false);
+    Frame(control, 10);
+    EXPECT_TRUE(State(30).released);
+    Frame(control, 10);
+    EXPECT_FALSE(State(30).pressed);
+    EXPECT_FALSE(State(30).down);
+}
+
 TEST_F(ControlActionsTest, LosingTheFocusClearsHeldKeysWithoutAReleaseAndCentresTheMouse) {
     Key(kVkW, true);
     Frame(control, 10);

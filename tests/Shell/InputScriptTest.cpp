@@ -350,6 +350,25 @@ TEST_F(InputScriptTest, ADoubleClickPressesTwiceInOneTurnAndReleasesAfterTheHold
     EXPECT_FALSE(host.held[VK_LBUTTON]);
 }
 
+TEST_F(InputScriptTest, ATapPressesAndReleasesInOneTurn) {
+    // A click a turn after the pointer came, and a key, each let go in the turn it went down.
+    ASSERT_TRUE(script.LoadText("tap 0.5 0.25\nkey tap ESCAPE\n", "tap.txt"));
+    script.Start(0);
+    Run(0, 100, 20);
+    ASSERT_TRUE(script.IsDone());
+    std::vector<UINT> messages;
+    for (const T_Posted& p : host.posted) messages.push_back(p.msg);
+    const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYUP};
+    ASSERT_EQ(messages, expected);
+    EXPECT_EQ(host.posted[1].at - host.posted[0].at, 100);
+    EXPECT_EQ(host.posted[2].at, host.posted[1].at);
+    EXPECT_EQ(host.posted[4].at, host.posted[3].at);
+    EXPECT_EQ(host.posted[1].lParam, MAKELPARAM(512, 192));
+    EXPECT_EQ(host.posted[3].wParam, WPARAM{VK_ESCAPE});
+    EXPECT_FALSE(host.held[VK_ESCAPE]);
+    EXPECT_FALSE(host.held[VK_LBUTTON]);
+}
+
 // "close windows" presses Escape once per open window, a press at a time with the screen asked
 // again in between, and none when nothing is open (there it would open the campaign menu); windows
 // that will not close fail the run after the time-out.

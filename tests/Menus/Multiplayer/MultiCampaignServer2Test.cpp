@@ -173,7 +173,7 @@ protected:
         const std::string name = GameMenu::MenuText(13500 + 2 * nation);
         switch (rigor) {
             case 0: return name + ": " + Joined(11514) + Joined(11515) + name + "\n" + Joined(11516);
-            case 1: return Joined(11517) + Joined(11515) + GameMenu::MenuText(13500) + "\n" + Joined(11516);
+            case 1: return Joined(11517) + Joined(11515) + name + "\n" + Joined(11516);
             default: return Joined(11518);
         }
     }

@@ -107,10 +107,10 @@ TEST(WindowGenTool, AWindowWithoutAnElementTheGameLooksUpFailsTheCheck) {
         if (entry.path().filename() != "Messages.txt")
             fs::copy_file(entry.path(), fs::path("recipes") / entry.path().filename());
     std::string messages = testsupport::ReadFile(kWindowRecipes / "Messages.txt");
-    const std::string box = "window Warning size=20,12\n  image textbox ";
+    const std::string box = "window Warning size=20,12 title=14183\n  image textbox ";
     const auto at = messages.find(box);
     ASSERT_NE(at, std::string::npos);
-    messages.replace(at, box.size(), "window Warning size=20,12\n  image picture ");
+    messages.replace(at, box.size(), "window Warning size=20,12 title=14183\n  image picture ");
     WindowGenWrite("recipes/Messages.txt", messages);
 
     const auto checked = WindowGenTool({"--check", "out", "recipes"});
