@@ -108,8 +108,7 @@ void CMANFactionTaskModel::Update(int turn) {
 
 float CMANFactionTaskModel::AutomaticTaxRate(const C_MANTerritory& territory) {
     // At the threshold the tax neither raises nor lowers the affinity; below it every point buys loyalty.
-    float threshold = MANConst::TAXES_FOR_AFFINITY;
-    if (territory.GetOwner() == territory.GetOriginalNation()) threshold += 0.05f;
+    const float threshold = territory.GetSteadyTaxRate();
     const std::int32_t affinity = territory.GetOwnerAffinity();
     float rate = threshold;
     if (territory.IsInsurrection() || affinity < 0) rate = threshold - 0.1f;

@@ -165,6 +165,11 @@ public:
     void UpdateTaxIncome();
     // Clamps to 0..1, recomputes the income and the percent.
     void SetTaxRate(float rate);
+    // The rate at which the turn's tax rule neither raises nor lowers the owner's affinity.
+    float GetSteadyTaxRate() const;
+    // A new campaign's land starts taxed at its steady rate while the affinity rule is on: at the
+    // table's 60 % every territory would rise in revolt after the first turn and pay nothing.
+    void SetStartTaxRate();
     void SetResearchRate(float rate);
     // Loses (fraction + 1 %) of a positive population, truncated; never below 0.
     void ShrinkPopulation(float fraction);

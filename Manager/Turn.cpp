@@ -531,7 +531,7 @@ void CMANTurn::InitNewCampaign() {
 
     ForEachFaction([](int, CMANFaction& faction) { faction.CountRawMaterials(); });
     ForEachTerritory([](C_MANTerritory& territory) {
-        territory.UpdateTaxIncome();
+        territory.SetStartTaxRate();
         territory.UpdateBuildableUnits();
         territory.UpdateBuildableBuildings();
     });
