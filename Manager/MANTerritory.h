@@ -26,6 +26,8 @@ class C_MANTerritory : public CSerializable<C_MANTerritory> {
 public:
     static constexpr int kNationCount = 47;        // nations 0..46
     static constexpr std::int32_t kNoOwner = 46;   // nobody
+    // The owner changes (conquests, revolts, treaties) since the count was last taken.
+    static int TakeOwnerChangeCount();
     static constexpr int kBuildingKinds = 30;      // 0..22 buildings, 23..29 capital monuments
     static constexpr int kStartBuildingKinds = 23; // kinds a data record may start with
     static constexpr std::int32_t kBuildingObjectBase = 250;  // building manager id = 250 + kind
