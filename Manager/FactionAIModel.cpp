@@ -24,6 +24,9 @@ constexpr int kWar = 3;
 constexpr int kResearchCentre = 15;
 // The share of the taxes the upkeep of units may take; the rest pays buildings, research and reserves.
 constexpr float kUpkeepShareOfIncome = 0.6f;
+// Below it the computer taxes its land a twentieth under the steady rate: a new campaign starts
+// its people at 50, and a border war soon takes that much from them.
+constexpr std::int32_t kLoyalAffinity = 100;
 
 // The groups the faction builds from, taken in turn so that no one kind fills every queue.
 constexpr int kBuildGroups[] = {UNIT_GROUP_INFANTRY, UNIT_GROUP_ARMOUR, UNIT_GROUP_ARTILLERY, UNIT_GROUP_ANTITANK,
@@ -108,12 +111,11 @@ void CMANFactionTaskModel::Update(int turn) {
 
 float CMANFactionTaskModel::AutomaticTaxRate(const C_MANTerritory& territory) {
     // At the threshold the tax neither raises nor lowers the affinity; below it every point buys loyalty.
-    float threshold = MANConst::TAXES_FOR_AFFINITY;
-    if (territory.GetOwner() == territory.GetOriginalNation()) threshold += 0.05f;
+    const float threshold = territory.GetSteadyTaxRate();
     const std::int32_t affinity = territory.GetOwnerAffinity();
     float rate = threshold;
     if (territory.IsInsurrection() || affinity < 0) rate = threshold - 0.1f;
-    else if (affinity < 50) rate = threshold - 0.05f;
+    else if (affinity < kLoyalAffinity) rate = threshold - 0.05f;
     return std::clamp(rate, 0.0f, 1.0f);
 }
 

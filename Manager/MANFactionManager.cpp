@@ -464,7 +464,9 @@ bool CMANFactionManager::CheckVictory(bool& won) {
     won = false;
     const CMANFaction* player = GetPlayerFaction();
     if (!player) {
-        ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::CheckVictory", "No hay faccion del jugador");
+        // Nobody plays a campaign of computer nations only: that is no fault.
+        if (C_Config::GetInstancePtr()->BANDO >= 0)
+            ZR_LOG(LOG_LEVEL_ERROR, "CMANFactionManager::CheckVictory", "No hay faccion del jugador");
         return false;
     }
     if (player->IsDefeated()) return true;

@@ -88,6 +88,16 @@ void C_MANTerritory::InitFromData() {
     m_affinityDropped = false;
 }
 
+namespace {
+int g_ownerChanges = 0;
+}  // namespace
+
+int C_MANTerritory::TakeOwnerChangeCount() {
+    const int count = g_ownerChanges;
+    g_ownerChanges = 0;
+    return count;
+}
+
 void C_MANTerritory::SetOwner(std::int32_t nation, bool force) {
     if (force) {
         m_owner = nation;
@@ -98,6 +108,7 @@ void C_MANTerritory::SetOwner(std::int32_t nation, bool force) {
     CMANFactionManager* factions = Factions();
     factions->RemoveTerritoryFromOwner(this);
     m_owner = nation;
+    ++g_ownerChanges;
     factions->AddTerritoryToOwner(this);
     EmptyQueuesOnOwnerChange();
 }

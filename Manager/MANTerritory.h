@@ -26,6 +26,8 @@ class C_MANTerritory : public CSerializable<C_MANTerritory> {
 public:
     static constexpr int kNationCount = 47;        // nations 0..46
     static constexpr std::int32_t kNoOwner = 46;   // nobody
+    // The owner changes (conquests, revolts, treaties) since the count was last taken.
+    static int TakeOwnerChangeCount();
     static constexpr int kBuildingKinds = 30;      // 0..22 buildings, 23..29 capital monuments
     static constexpr int kStartBuildingKinds = 23; // kinds a data record may start with
     static constexpr std::int32_t kBuildingObjectBase = 250;  // building manager id = 250 + kind
@@ -165,6 +167,11 @@ public:
     void UpdateTaxIncome();
     // Clamps to 0..1, recomputes the income and the percent.
     void SetTaxRate(float rate);
+    // The rate at which the turn's tax rule neither raises nor lowers the owner's affinity.
+    float GetSteadyTaxRate() const;
+    // A new campaign's land starts taxed at its steady rate while the affinity rule is on: at the
+    // table's 60 % every territory would rise in revolt after the first turn and pay nothing.
+    void SetStartTaxRate();
     void SetResearchRate(float rate);
     // Loses (fraction + 1 %) of a positive population, truncated; never below 0.
     void ShrinkPopulation(float fraction);

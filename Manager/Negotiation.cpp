@@ -513,11 +513,25 @@ bool CMANTreatyNegotiation::Propose(CMANFaction* proposer, CMANFaction* receiver
         ZR_LOG(LOG_LEVEL_NORMAL, source, "The player proposes a treaty to faction %d (gives %zu, asks %zu clauses)",
                receiver->GetNation(), proposerGives.size(), receiverGives.size());
     const float credits = proposer->GetCredits();
-    const bool accepted = AnswerProposal(ToAIClauses(receiverGives), ToAIClauses(proposerGives), false, false);
-    ZR_LOG(LOG_LEVEL_NORMAL, source, "Faction %d %s the treaty of faction %d (phrase %d, its credits %.0f -> %.0f, status %d)",
-           receiver->GetNation(), accepted ? "accepts" : "rejects", proposer->GetNation(), m_answerPhrase,
-           static_cast<double>(credits), static_cast<double>(proposer->GetCredits()),
-           proposer->GetFactionStatus(receiver->GetNation()));
+    const std::vector<AI::TreatyClause> demands = ToAIClauses(receiverGives);
+    const std::vector<AI::TreatyClause> offers = ToAIClauses(proposerGives);
+    const bool accepted = AnswerProposal(demands, offers, false, false);
+    if (TreatyExecution::IsUnilateralProposal(demands) || TreatyExecution::IsUnilateralProposal(offers)) {
+        // A declaration is nobody's to accept: the line says what the proposer did.
+        const auto declaresWar = [](const std::vector<AI::TreatyClause>& clauses) {
+            return std::any_of(clauses.begin(), clauses.end(),
+                               [](const AI::TreatyClause& c) { return c.kind == TreatyKind::kWarDeclaration; });
+        };
+        ZR_LOG(LOG_LEVEL_NORMAL, source, "Faction %d %s faction %d (status %d)", proposer->GetNation(),
+               declaresWar(demands) || declaresWar(offers) ? "declares war on" : "ends its treaty with",
+               receiver->GetNation(), proposer->GetFactionStatus(receiver->GetNation()));
+    } else {
+        ZR_LOG(LOG_LEVEL_NORMAL, source,
+               "Faction %d %s the treaty of faction %d (phrase %d, its credits %.0f -> %.0f, status %d)",
+               receiver->GetNation(), accepted ? "accepts" : "rejects", proposer->GetNation(), m_answerPhrase,
+               static_cast<double>(credits), static_cast<double>(proposer->GetCredits()),
+               proposer->GetFactionStatus(receiver->GetNation()));
+    }
     m_side0 = savedSide0;
     m_side1 = savedSide1;
     m_playerIsSide0 = savedPlayerIsSide0;

@@ -272,14 +272,16 @@ bool MANPathManager::CalculatePath(int start, int goal, int nation, bool bomber,
 }
 
 void MANPathManager::CollectRouteBack(int node, int range, std::vector<std::int32_t>& out) const {
-    // From the territory being left back towards the start, nearest first; the start itself is
-    // not part of it.
+    // From the territory being left back to the start, nearest first, the start included: an air
+    // army setting out from a landing place counts its range from there, and a crossing from land
+    // has that land behind it. Empty while the start itself is left.
     out.clear();
     const auto& nodes = m_search.nodes;
+    if (nodes[static_cast<std::size_t>(node)].parent == node) return;
     while (static_cast<int>(out.size()) < range) {
         const SearchNode& at = nodes[static_cast<std::size_t>(node)];
-        if (at.parent == node) break;
         out.push_back(at.territId);
+        if (at.parent == node) break;
         node = at.parent;
     }
 }

@@ -39,6 +39,8 @@
 
 namespace {
 
+constexpr float kStartOwnerAffinity = 50.0f;
+
 ICampaignSession g_nullSession;
 ICampaignSession* g_session = &g_nullSession;
 
@@ -212,6 +214,8 @@ void CMANSessionControl::LoadCampaign() {
     LogLoadStep("Tiempo total del InitializeInitialArmies: ");
     // 19
     CMANTurn::GetInstance()->InitNewCampaign();
+    // The people start well disposed towards their owners; a saved game read below brings its own.
+    CMANGlobeTerritories::GetInstancePtr()->SetOwnersAffinity(kStartOwnerAffinity);
     Bar(0.8f);
     session.MessageBufferCleaner();
     // 22

@@ -79,6 +79,19 @@ void C_MANTerritory::SetTaxRate(float rate) {
     m_taxPercent = m_taxRate * 100.0f;
 }
 
+float C_MANTerritory::GetSteadyTaxRate() const {
+    float rate = MANConst::TAXES_FOR_AFFINITY;
+    if (m_owner == GetOriginalNation()) rate += 0.05f;
+    return std::clamp(rate, 0.0f, 1.0f);
+}
+
+void C_MANTerritory::SetStartTaxRate() {
+    if (C_Config::GetInstancePtr()->USE_OF_AFFINITY && m_data != nullptr && !IsSeaTerritory() && m_owner != kNoOwner)
+        SetTaxRate(GetSteadyTaxRate());
+    else
+        UpdateTaxIncome();
+}
+
 void C_MANTerritory::SetResearchRate(float rate) {
     m_researchRate = rate;
     if (m_researchRate < 0.0f) m_researchRate = 0.0f;

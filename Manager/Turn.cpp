@@ -437,6 +437,8 @@ void CMANTurn::CheckEndOfGame() {
         }
         m_playerTurn = true;
     }
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurn::CheckEndOfGame", "Territories that changed owner on the way to turn %d: %d",
+           m_turnNumber, C_MANTerritory::TakeOwnerChangeCount());
     ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurn::CheckEndOfGame", "The player's turn %d begins (%s)", m_turnNumber,
            GetDateText());
     RestoreCameraView();
@@ -499,6 +501,7 @@ void CMANTurn::OnLeaveAfterGameOver(const char* window) {
 void CMANTurn::InitNewCampaign() {
     ICampaignTurnServices& services = Services();
     CMANFactionManager* factions = Factions();
+    C_MANTerritory::TakeOwnerChangeCount();  // the start owners are no change
     m_networkResultShown = false;
     m_continuedAfterTimeLimit = false;
     m_hold = false;
@@ -531,7 +534,7 @@ void CMANTurn::InitNewCampaign() {
 
     ForEachFaction([](int, CMANFaction& faction) { faction.CountRawMaterials(); });
     ForEachTerritory([](C_MANTerritory& territory) {
-        territory.UpdateTaxIncome();
+        territory.SetStartTaxRate();
         territory.UpdateBuildableUnits();
         territory.UpdateBuildableBuildings();
     });
@@ -554,6 +557,7 @@ void CMANTurn::GrantStartTechnologies() {
 }
 
 void CMANTurn::InitAfterLoad() {
+    C_MANTerritory::TakeOwnerChangeCount();  // the saved owners are no change
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     // The rank refresh below chooses each army's leader again, which turns it to the leader's rest
     // heading; the headings were saved and stand.

@@ -126,10 +126,10 @@ TEST_F(FactionAIModelTest, AutomaticTaxesHoldTheRateWhereTheAffinityStaysAndLowe
     const float threshold = MANConst::TAXES_FOR_AFFINITY;
     MANConst::TAXES_FOR_AFFINITY = 0.5f;
     const Case cases[] = {
-        {3, 50.0f, 0.55f},   // its own nation: 0.5 + 0.05
+        {3, 100.0f, 0.55f},  // its own nation: 0.5 + 0.05
         {3, 200.0f, 0.55f},
-        {4, 50.0f, 0.5f},    // a conquered territory
-        {3, 49.0f, 0.5f},    // low: a twentieth lower
+        {4, 100.0f, 0.5f},   // a conquered territory
+        {3, 99.0f, 0.5f},    // low: a twentieth lower, as at a new campaign's 50
         {4, 0.0f, 0.45f},
         {3, -1.0f, 0.45f},   // negative: a tenth lower
         {4, -150.0f, 0.4f},

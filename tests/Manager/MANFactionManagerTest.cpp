@@ -13,6 +13,7 @@
 #include "Serialization/Serialization.h"
 #include "Config/Config.h"
 #include "TerritoryQueriesSupport.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -265,6 +266,26 @@ TEST_F(MANFactionManagerTest, VictoryByEnemiesAndDefeatOfThePlayer) {
     EXPECT_TRUE(factions->CheckVictory(won));
     EXPECT_FALSE(won);
     EXPECT_TRUE(player->IsDefeated());
+}
+
+// A campaign nobody plays goes on without an error line; a player's nation without its faction
+// is a fault and says so.
+TEST_F(MANFactionManagerTest, VictoryWithoutAPlayerFaction) {
+    struct Case {
+        int bando;
+        std::size_t lines;
+    } const cases[] = {{-1, 0u}, {2, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bando);
+        testsupport::LogCapture log;
+        C_Config::GetInstancePtr()->BANDO = c.bando;
+        factions->Clear();
+        factions->CreateFaction(3);
+        bool won = true;
+        EXPECT_FALSE(factions->CheckVictory(won));
+        EXPECT_FALSE(won);
+        EXPECT_EQ(log.Count("No hay faccion del jugador"), c.lines);
+    }
 }
 
 TEST_F(MANFactionManagerTest, LosingTheHeroDefeatsAndLaterTestsStripSpiesAndShips) {

@@ -153,8 +153,11 @@ TEST_F(TerritoryTest, SetOwnerCases) {
         TerritoryTestAccess::BuildingQueue(t).push_back(element);
         TerritoryTestAccess::SetSaved(t);  // insurrection, paid kinds
         const bool wasListed = Faction(3) && Faction(3)->HasTerritory(&t);
+        C_MANTerritory::TakeOwnerChangeCount();
         t.SetOwner(c.nation, c.force);
         EXPECT_EQ(t.GetOwner(), c.owner);
+        // Only a change of hands counts towards the turn's owner changes; a forced set is the load's.
+        EXPECT_EQ(C_MANTerritory::TakeOwnerChangeCount(), c.queuesEmptied ? 1 : 0);
         EXPECT_EQ(t.GetUnitQueue().empty(), c.queuesEmptied);
         EXPECT_EQ(t.GetBuildingQueue().empty(), c.queuesEmptied);
         EXPECT_EQ(t.GetPaidBuildingKind(), c.queuesEmptied ? -1 : 5);

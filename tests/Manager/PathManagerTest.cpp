@@ -128,7 +128,10 @@ TEST_F(PathSearchTest, SearchesPerArmyKind) {
         {"air may end over enemy land", Air, 2, 20, 23, true, {21, 22, 23}},
         {"air may not end in its own land without an airfield", Air, 2, 20, 22, false, {}},
         {"air must land when the range runs out", Air, 2, 20, 28, false, {}},
-        {"bombs cross no open sea", Bomber, 4, 30, 33, false, {}},
+        {"air setting out from an airfield counts its range from there", Air, 2, 21, 28, false, {}},
+        {"air setting out from an airfield may go as far as its range", Air, 3, 21, 28, true, {22, 26, 28}},
+        {"bombs cross open sea with the land behind them in range", Bomber, 4, 30, 33, true, {31, 32, 33}},
+        {"bombs cross no open sea once the land is out of range", Bomber, 2, 30, 33, false, {}},
         {"bombs cross sea with a troopship", Bomber, 4, 30, 38, true, {36, 37, 38}},
         {"bombs reach own land from the start", Bomber, 4, 30, 34, true, {34}},
         {"bombs do not end in own land further away", Bomber, 4, 30, 35, false, {}},
@@ -177,7 +180,8 @@ TEST_F(PathSearchTest, RoutesAreJudgedByTheSearchRules) {
         {"an id outside the world", land, 1, 1, 3, {4, 99, 3}, false},
         {"air ending on an airfield", air, 2, 20, 27, {21, 27}, true},
         {"air ending in own land without an airfield", air, 2, 20, 22, {21, 22}, false},
-        {"bombs over open sea", bomber, 4, 30, 33, {31, 32, 33}, false},
+        {"bombs over open sea with the land in range", bomber, 4, 30, 33, {31, 32, 33}, true},
+        {"bombs over open sea past their range", bomber, 2, 30, 33, {31, 32, 33}, false},
         {"bombs over a troopship", bomber, 4, 30, 38, {36, 37, 38}, true},
     };
     for (const Case& c : cases) {

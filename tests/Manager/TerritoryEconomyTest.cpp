@@ -261,3 +261,47 @@ TEST_F(TerritoryEconomyTest, EffectiveIncomeIsZeroInRevoltOrIsolated) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new campaign's land starts at the rate its tax rule holds steady: the original nation's at
+// TAXES_FOR_AFFINITY + 0.05, a conquest's at TAXES_FOR_AFFINITY; the turn's tax rule then leaves
+// the affinity alone. With the affinity rule off the table's rate stays.
+TEST_F(TerritoryEconomyTest, ANewCampaignTaxesAtTheSteadyRate) {
+    C_Config* config = C_Config::GetInstancePtr();
+    const bool savedRule = config->USE_OF_AFFINITY;
+    const float savedThreshold = MANConst::TAXES_FOR_AFFINITY;
+    const float savedMultiplier = MANConst::MULTIPLIFIER_FOR_TAXES;
+    MANConst::TAXES_FOR_AFFINITY = 0.5f;
+    MANConst::MULTIPLIFIER_FOR_TAXES = 10.0f;
+    struct Case {
+        const char* name;
+        bool rule;
+        bool conquered;
+        float rate;
+    } const cases[] = {
+        {"original land", true, false, 0.55f},
+        {"conquered land", true, true, 0.5f},
+        {"rule off", false, false, 0.6f},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        config->USE_OF_AFFINITY = c.rule;
+        C_MANTerritory& t = world.Territory(id, 2);
+        if (c.conquered) t.SetOwner(3, true);
+        Access::Set(t, 100000, 1.0f, 0.6f);
+        t.SetAffinity(t.GetOwner(), 50);
+        t.SetStartTaxRate();
+        EXPECT_FLOAT_EQ(t.GetTaxRate(), c.rate) << c.name;
+        EXPECT_FLOAT_EQ(t.GetIncome(), c.rate * 833.3333f) << c.name;
+        t.ApplyTaxAffinity();
+        EXPECT_EQ(t.GetOwnerAffinity(), 50) << c.name;
+        EXPECT_FALSE(t.HasAffinityDropped()) << c.name;
+        ++id;
+    }
+    config->USE_OF_AFFINITY = savedRule;
+    MANConst::TAXES_FOR_AFFINITY = savedThreshold;
+    MANConst::MULTIPLIFIER_FOR_TAXES = savedMultiplier;
+}
+
+}  // namespace

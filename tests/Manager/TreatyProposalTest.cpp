@@ -3,6 +3,8 @@
 // or from a peer, is valued by the treaty AI of the faction the computer plays.
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -144,6 +146,33 @@ TEST_F(TreatyProposalTest, AComputerProposalWaitsInTheWindowForThePlayersAnswer)
         EXPECT_FLOAT_EQ(proposer->GetCredits(), c.proposerCredits);
         EXPECT_FLOAT_EQ(player->GetCredits(), c.playerCredits);
         EXPECT_EQ(proposer->HasTechnology(TreatyProposalRules::kTechnology), c.proposerHasTechnology);
+    }
+}
+
+// A declaration of war needs nobody's answer: its line names the declaring faction, never an
+// acceptance; a treaty that is answered still says whether it was accepted.
+TEST_F(TreatyProposalTest, AWarDeclarationIsLoggedAsTheProposersAct) {
+    const TreatyClause war{TreatyKind::kWarDeclaration, -1, 0.0f};
+    const TreatyClause money60{TreatyKind::kMoney, -1, 60.0f};
+    struct Case {
+        const char* name;
+        std::vector<TreatyClause> gives, takes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"war asked", {}, {war}, "Faction 4 declares war on faction 5"},
+        {"war given", {war}, {}, "Faction 4 declares war on faction 5"},
+        {"a gift", {money60}, {}, "Faction 5 accepts the treaty of faction 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        CMANFaction* proposer = Faction(4, 100.0f);
+        CMANFaction* receiver = Faction(5, 100.0f);
+        proposer->SetLocalPlayer(true);
+        CMANTreatyNegotiation::GetInstance().Propose(proposer, receiver, c.gives, c.takes);
+        EXPECT_EQ(log.Count(c.line), 1u) << log.Text();
+        EXPECT_EQ(log.Count("accepts") + log.Count("rejects"), std::string(c.line).find("accepts") != std::string::npos ? 1u : 0u);
     }
 }
 

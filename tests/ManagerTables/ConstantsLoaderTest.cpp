@@ -134,6 +134,20 @@ TEST_F(ConstantsLoaderTest, ShippedTableParsesAndNamesEveryKey) {
     for (const T_MANConstantInfo& info : MANConstantsLoader::GetConstantList()) {
         EXPECT_TRUE(MANConstantsLoader::HasConstant(info.name)) << info.name;
     }
+    // Every score item and battle event weighs something, so the statistics chart more than zeros;
+    // the two gains feed on their own last value and stay bounded only with a weight below 1.
+    for (float weight : {MANConst::RECORD_VALUE_POTENTIAL, MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_TERRAIN,
+                         MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_AIR, MANConst::RECORD_VALUE_SPECIFIC_POTENTIAL_NAVAL,
+                         MANConst::RECORD_VALUE_TOTAL_TERRITORIES, MANConst::RECORD_VALUE_TOTAL_TECHNOLOGIES,
+                         MANConst::RECORD_VALUE_MONEY, MANConst::RECORD_VALUE_BUILDINGS, MANConst::RECORD_VALUE_DISTRUST,
+                         MANConst::RECORD_VALUE_PETROLEUM, MANConst::BATTLE_EVENT_VALUE_HEROIC_VICTORY,
+                         MANConst::BATTLE_EVENT_VALUE_MAJOR_VICTORY, MANConst::BATTLE_EVENT_VALUE_MINOR_VICTORY,
+                         MANConst::BATTLE_EVENT_VALUE_MINOR_DEFEAT, MANConst::BATTLE_EVENT_VALUE_MAJOR_DEFEAT})
+        EXPECT_NE(weight, 0.0f);
+    for (float gain : {MANConst::RECORD_VALUE_TERRITORIES_GAINED, MANConst::RECORD_VALUE_TECHNOLOGIES_GAINED}) {
+        EXPECT_GT(gain, 0.0f);
+        EXPECT_LT(gain, 1.0f);
+    }
 }
 
 TEST_F(ConstantsLoaderTest, MissingFileChangesNothing) {

@@ -58,7 +58,7 @@ TEST(CampaignDiplomacyRunTest, MoneyForPeaceIsProposedToFranceAndAnswered) {
                                "wait log diplomacia 10000\n"
                                "after 2000 " + at("click", kWarNode) +
                                "after 300 " + at("click", kFirstPropose) +
-                               "wait log \"the treaty of faction 0\" 10000\n"
+                               "wait log \"Faction 0 declares war on faction 6\" 10000\n"
                                "after 1500 " + at("click", kNewProposal) +
                                "after 1500 " + at("click", kMoneyNode) +
                                "wait log money_dialog 5000\n"
@@ -93,10 +93,12 @@ TEST(CampaignDiplomacyRunTest, MoneyForPeaceIsProposedToFranceAndAnswered) {
     ASSERT_NE(negotiation, std::string::npos) << Tail(log);
     // The leader's clip plays in the window's video element.
     EXPECT_NE(log.find("Creating video", negotiation), std::string::npos) << Tail(log);
-    // The war needs no answer: status 3 without a credit moving.
-    const std::string war = LineWith(log, "the treaty of faction 0", negotiation);
-    ASSERT_NE(war.find("credits 5000 -> 5000, status 3"), std::string::npos) << war;
+    // The war needs no answer: it is logged as the player's declaration, status 3.
+    const std::string war = LineWith(log, "Faction 0 declares war on faction 6", negotiation);
+    ASSERT_NE(war.find("(status 3)"), std::string::npos) << Tail(log);
     const std::size_t dialog = log.find("window \"money_dialog\" shown", negotiation);
+    // Nobody answered it: the first answer after the war is the one to the money.
+    EXPECT_EQ(log.find("the treaty of faction 0", negotiation), log.find("the treaty of faction 0", dialog)) << Tail(log);
     ASSERT_NE(dialog, std::string::npos) << Tail(log);
     // The player gives the money and both give the peace.
     const std::string proposal = LineWith(log, "The player proposes a treaty to faction 6", dialog);

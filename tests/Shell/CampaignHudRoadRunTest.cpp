@@ -62,9 +62,8 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
                                "wait log \"The player ends turn 0\" 20000\n"
                                "after 1000 " + kTurnPass + "after 700 " + kTurnPass +
                                "wait log \"The player's turn 1 begins\" 300000\n"
-                               // The war's news of the turn: its window closes with the key.
-                               "wait log \"News of kind\" 20000\n"
-                               "after 1500 key ESCAPE\n"
+                               // Whatever news the turn brings closes (a solvent nation may have none).
+                               "after 1500 close windows\n"
                                "after 2500 " + kEndTurn +
                                "wait log \"The player ends turn 1\" 20000\n"
                                "wait log \"The player's turn 2 begins\" 300000\n"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <map>
+#include <vector>
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Randomizer.h"
@@ -83,14 +84,23 @@ TEST_F(WorldGenEconomy, ComputerNationsStaySolventLoyalAndBuildSeveralGroups) {
     for (int nation = 0; nation < kPlayable; ++nation)
         if (const CMANFaction* f = factions->GetFaction(nation)) startGroups[nation] = GroupsHeld(*f);
 
+    std::vector<int> owners, previous;
+    CheckTurn(0, TurnChecks{}, &previous);
+    int changes = 0;
     for (int turn = 1; turn <= kTurns; ++turn) {
         SCOPED_TRACE(turn);
         factions->GoToNextTurn();
         RunToPlayerTurn();
         ASSERT_EQ(CMANTurn::GetInstance()->GetTurnNumber(), turn);
-        CheckTurn(turn, TurnChecks{});
+        CheckTurn(turn, TurnChecks{}, &owners);
         if (HasFailure()) return;
+        int changed = 0;
+        for (std::size_t id = 1; id < owners.size(); ++id) changed += owners[id] != previous[id];
+        std::printf("turn %d: %d territories changed owner\n", turn, changed);
+        changes += changed;
+        previous = owners;
     }
+    std::printf("owner changes: %d in %d turns\n", changes, kTurns);
 
     int solvent = 0, loyal = 0, builtGroups = 0, armour = 0, allRevolts = 0, allLand = 0;
     for (int nation = 0; nation < kPlayable; ++nation) {
