@@ -70,7 +70,8 @@ T_ClientInfo T_ClientInfo::Read(const std::uint8_t* in) {
 
 void T_ClientInfo::SetName(const char* text) {
     std::memset(name, 0, kNameBytes);
-    if (text) std::strncpy(name, text, kNameBytes - 1);
+    // The last byte stays the terminator.
+    if (text) std::memcpy(name, text, strnlen(text, kNameBytes - 1));
 }
 
 int T_ClientsInfo_Type::GetNumPlayers() const {

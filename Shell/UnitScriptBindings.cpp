@@ -194,16 +194,16 @@ void RegisterUnitScriptBindings(lua_State* state) {
     // The common group binds the point as the class Vector3; without it (the battle group alone)
     // a record and a maker function of the same name stand in.
     if (!IsScriptClassBound(state, typeid(vector3<float>))) {
-        luabind::module(state)[
+        luabind::module(state)[(
             class_<vector3<float>>("Vector3Record")
                 .def(luabind::constructor<>())
                 .def_readwrite("x", &vector3<float>::x)
                 .def_readwrite("y", &vector3<float>::y)
                 .def_readwrite("z", &vector3<float>::z),
             def("Vector3", &MakeScriptVector3)
-        ];
+        )];
     }
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<CRTSBaseObject>("RTSBaseObject")
             .def("GetId", &CRTSBaseObject::GetId)
             .def("GetPos", &ObjectScriptPos)
@@ -211,14 +211,14 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("IsSameObject", &CRTSBaseObject::IsSameObject)
             .def("GetObjectKind", &CRTSBaseObject::GetObjectKind),
         class_<C_RTSBaseUnit, CRTSBaseObject>("RTSBaseUnit")
-            .enum_("constants")[
+            .enum_("constants")[(
                 luabind::value("UNIT_MAIN_WEAPON", C_RTSBaseUnit::UNIT_MAIN_WEAPON),
                 luabind::value("UNIT_INFANTRY_GRENADE_WEAPON", C_RTSBaseUnit::UNIT_INFANTRY_GRENADE_WEAPON),
                 luabind::value("CLASS_INFANTRY", UNIT_CLASS_INFANTRY),
                 luabind::value("CLASS_VEHICLE", UNIT_CLASS_VEHICLE),
                 luabind::value("CLASS_AIR", UNIT_CLASS_AIR),
                 luabind::value("CLASS_NAVY", UNIT_CLASS_NAVAL)
-            ]
+            )]
             .def("IsInfantryUnit", &C_RTSBaseUnit::IsInfantryUnit)
             .def("IsVehicleUnit", &C_RTSBaseUnit::IsVehicleUnit)
             .def("IsTerrainUnit", &C_RTSBaseUnit::IsTerrainUnit)
@@ -257,7 +257,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
             .def("GetAIModel", &UnitScriptGetAIModel)
             .def("IsOnMap", &C_RTSBaseUnit::IsOnMap),
         class_<TF_RTSUnit>("TF_RTSUnit")
-            .enum_("constants")[
+            .enum_("constants")[(
                 luabind::value("TYPE_INFANTRY_REGULAR", 0),
                 luabind::value("TYPE_INFANTRY_ELITE", 1),
                 luabind::value("CLASS_INFANTRY", UNIT_CLASS_INFANTRY),
@@ -296,13 +296,13 @@ void RegisterUnitScriptBindings(lua_State* state) {
                 luabind::value("TYPE_TRANSPORT_SHIP", 37),
                 luabind::value("CLASS_AIR", UNIT_CLASS_AIR),
                 luabind::value("CLASS_NAVY", UNIT_CLASS_NAVAL)
-            ]
-    ];
+            )]
+)    ];
     lua_pushnumber(state, C_RTSBaseUnit::UNIT_MAIN_WEAPON);
     lua_setfield(state, LUA_GLOBALSINDEX, "UNIT_MAIN_WEAPON");
     lua_pushnumber(state, C_RTSBaseUnit::UNIT_INFANTRY_GRENADE_WEAPON);
     lua_setfield(state, LUA_GLOBALSINDEX, "UNIT_INFANTRY_GRENADE_WEAPON");
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<C_RTSTerrainUnit, C_RTSBaseUnit>("RTSTerrainUnit")
             .def("GetFormationLevel", &TerrainScriptGetFormationLevel)
             .def("GetValidDest", &TerrainScriptGetValidDest)
@@ -327,11 +327,11 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSBuilding, C_RTSBaseScenarioObject>("RTSBuilding")
             .def("GetFreeSlots", &C_RTSBuilding::GetFreeSlots),
         class_<C_RTSInfantryUnit, C_RTSTerrainUnit>("RTSInfantryUnit")
-            .enum_("constants")[
+            .enum_("constants")[(
                 luabind::value("INFANTRY_PS_STANDING", INFANTRY_PS_STANDING),
                 luabind::value("INFANTRY_PS_KNEE_ON_GROUND", INFANTRY_PS_KNEE_ON_GROUND),
                 luabind::value("INFANTRY_PS_BODY_ON_GROUND", INFANTRY_PS_BODY_ON_GROUND)
-            ]
+            )]
             .def("GetPosStatus", &C_RTSInfantryUnit::GetPosStatus)
             .def("ExistsCoverPoint", &InfantryScriptExistsCoverPoint)
             .def("ApproachInteraction", &InfantryScriptApproachInteraction)
@@ -416,7 +416,7 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSSupplyVehicleUnit, C_RTSCarrierVehicleUnit>("RTSSupplyVehicleUnit")
             .def("SupplyUnit", &ScriptAction<C_RTSSupplyVehicleUnit, &C_RTSSupplyVehicleUnit::SupplyUnit>)
             .def("GetUnitForInteraction", &SupplyScriptUnitForInteraction),
-        luabind::namespace_("RTSCasts")[
+        luabind::namespace_("RTSCasts")[(
             def("GetBaseUnit", &RTSCasts::GetBaseUnit),
             def("GetInfantryUnit", &RTSCasts::GetInfantryUnit),
             def("GetVehicleUnit", &RTSCasts::GetVehicleUnit),
@@ -427,8 +427,8 @@ void RegisterUnitScriptBindings(lua_State* state) {
             def("GetStaticVehicleUnit", &RTSCasts::GetStaticVehicleUnit),
             def("GetTransportVehicleUnit", &RTSCasts::GetTransportVehicleUnit),
             def("GetBuilding", &RTSCasts::GetBuilding)
-        ]
-    ];
+        )]
+)    ];
     Script::SetScriptMethod(state, typeid(CRTSBaseObject), "GetPos", &LuaObjectGetPos);
     // The records, the models and the unit kinds' models the behaviour tables work with; the
     // formation bindings may have bound the records and the model base already.

@@ -49,6 +49,7 @@ function(zr_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ZR_WARNINGS})
     target_link_libraries(${name} PUBLIC ${deps})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_unity_sources ${name} ${ZRHAB_LIBRARY_UNITY_BATCH})")
   else()
     # A layer whose code has not landed yet still gives its include path and dependencies.
     add_library(${name} INTERFACE)
@@ -91,18 +92,25 @@ function(zr_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${ZR_DISCOVERY_TIMEOUT}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ZRHAB_NO_MESSAGEBOX=1;ZRHAB_NO_VIRTUAL_RETRACE=1" TIMEOUT ${timeout})
   zr_paths_source(${name})
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_unity_sources ${name})")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_unity_sources ${name} ${ZRHAB_TEST_UNITY_BATCH})")
 endfunction()
 
-# A test source spends most of its compile parsing the standard library and GoogleTest, so a test
-# program compiles its folder's sources a few at a time, each group as one unit. The generated
-# unit names its sources relative to the checkout, so a fresh clone still hits the compiler cache
-# (CMake's own UNITY_BUILD writes absolute paths). A source with options or definitions of its own
-# compiles alone. ZRHAB_TEST_UNITY_BATCH=1 compiles every source alone.
+# A source spends most of its compile parsing the headers (the standard library, the game's own
+# and, in a test, GoogleTest), so a library or a test program compiles its folder's sources a few
+# at a time, each group as one unit. The generated unit names its sources relative to the
+# checkout, so a fresh clone still hits the compiler cache (CMake's own UNITY_BUILD writes absolute
+# paths). A source with options or definitions of its own compiles alone, and so does one marked
+# SKIP_UNITY_BUILD_INCLUSION. A batch of 1 compiles every source alone.
 set(ZRHAB_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together as one unit")
-function(zr_unity_sources name)
-  if(ZRHAB_TEST_UNITY_BATCH LESS 2)
+set(ZRHAB_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources compiled together as one unit")
+# Only the sources of the folder itself are grouped, or of the folders named after the batch.
+function(zr_unity_sources name batch)
+  if(batch LESS 2)
     return()
+  endif()
+  set(folders ${ARGN})
+  if(NOT folders)
+    set(folders ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   get_target_property(all ${name} SOURCES)
   set(grouped "")
@@ -111,7 +119,7 @@ function(zr_unity_sources name)
       set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
     endif()
     get_filename_component(folder ${src} DIRECTORY)
-    if(NOT src MATCHES "\\.cpp$" OR NOT folder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    if(NOT src MATCHES "\\.cpp$" OR NOT folder IN_LIST folders)
       continue()
     endif()
     list(APPEND grouped ${src})
@@ -132,11 +140,11 @@ function(zr_unity_sources name)
       string(APPEND content "#include \"${rel}\"\n")
       set_source_files_properties(${src} PROPERTIES HEADER_FILE_ONLY ON)
     endif()
-    if(n EQUAL ZRHAB_TEST_UNITY_BATCH AND content)
+    if(n EQUAL batch AND content)
       zr_unity_write(${name} ${dir}/unity_${index}.cpp "${content}")
       math(EXPR index "${index} + 1")
     endif()
-    if(n EQUAL ZRHAB_TEST_UNITY_BATCH)
+    if(n EQUAL batch)
       set(content "")
       set(n 0)
     endif()
@@ -145,8 +153,13 @@ function(zr_unity_sources name)
     zr_unity_write(${name} ${dir}/unity_${index}.cpp "${content}")
   endif()
 endfunction()
-# GCC warns of a test fixture in an anonymous namespace only outside the main file, as a
-# test source in a unit is.
+# A tool or a library outside the layers compiles its sources a few at a time too: those of the
+# folders named (its own folder when none is).
+function(zr_unity name)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zr_unity_sources ${name} ${ZRHAB_LIBRARY_UNITY_BATCH} ${ARGN})")
+endfunction()
+# GCC warns of a member of a type from an anonymous namespace (a test fixture's, a helper's) only
+# outside the main file, as a source in a unit is.
 function(zr_unity_write name file content)
   file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
   set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)

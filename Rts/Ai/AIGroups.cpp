@@ -205,7 +205,7 @@ void RegisterAIGroupsScriptBindings(lua_State* state) {
     using luabind::def;
     // The planner's resource classes first: the unit's resource builds on them.
     RegisterAIResourceScriptBindings(state);
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<RTSAIGroup>("RTSAIGroup")
             .def(luabind::constructor<>())
             .def("GetNumUnitsOfType", &RTSAIGroup::GetNumUnitsOfType)
@@ -225,7 +225,7 @@ void RegisterAIGroupsScriptBindings(lua_State* state) {
             .def("HasPendingRequests", &ScriptHasPending)
             .def("GetRequestResult", &ScriptRequestResult)
             .scope[def("GetInstance", &ScriptDistributor)]
-    ];
+    )];
     // Under the class's name scripts reach the one manager (made here when absent).
     luabind::globals(state)["RTSAIGroupsManager"] = CRTSAIGroupsManager::GetInstancePtr();
 }

@@ -50,7 +50,7 @@ void RegisterAIRecordScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
     using luabind::def;
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<Order>("Order")
             .def(luabind::constructor<>())
             .def(luabind::constructor<std::int32_t>())
@@ -81,11 +81,11 @@ void RegisterAIRecordScriptBindings(lua_State* state) {
             .def(luabind::constructor<>())
             .def(luabind::constructor<std::int32_t>())
             .enum_("constants")[Constants<Goal::GOAL_TYPE_COUNT>(GoalTypeToText)]
-            .scope[
+            .scope[(
                 def("IsAttackGoal", &TypeIsAttackGoal),
                 def("IsMovementGoal", &TypeIsMovementGoal),
                 def("GoalTypeToText", &GoalTypeToText)
-            ]
+            )]
             .def_readwrite("type", &Goal::type)
             .def_readwrite("pos3D", &Goal::pos3D)
             .property("object", &GoalObject, &SetGoalObject)
@@ -101,7 +101,7 @@ void RegisterAIRecordScriptBindings(lua_State* state) {
         def("GoalTypeToText", &GoalTypeToText),
         def("IsMovementGoal", &TypeIsMovementGoal),
         def("IsAttackGoal", &TypeIsAttackGoal)
-    ];
+  )  ];
     luabind::globals(state)["NO_ORIENTATION"] = static_cast<double>(kNoNumber);
 }
 
@@ -110,14 +110,14 @@ void RegisterAIModelScriptBindings(lua_State* state) {
     using luabind::class_;
     luabind::module(state)[
         class_<AIModel>("AIModel")
-            .enum_("constants")[
+            .enum_("constants")[(
                 luabind::value("ORDER_HANDLER_OK", AIModel::ORDER_HANDLER_OK),
                 luabind::value("ORDER_HANDLER_ERROR", AIModel::ORDER_HANDLER_ERROR),
                 luabind::value("ORDER_HANDLER_IGNORE", AIModel::ORDER_HANDLER_IGNORE),
                 luabind::value("STANCE_NEUTRAL", AIModel::STANCE_NEUTRAL),
                 luabind::value("STANCE_OFFENSIVE", AIModel::STANCE_OFFENSIVE),
                 luabind::value("STANCE_DEFENSIVE", AIModel::STANCE_DEFENSIVE)
-            ]
+            )]
             .def("RemoveOrder", &AIModel::RemoveOrder)
             .def("PushGoal", &ModelPushGoal)
             .def("PopGoal", &AIModel::PopGoal)

@@ -376,7 +376,7 @@ void RegisterFormationScriptBindings(lua_State* state) {
     if (!IsBoundClass(state, typeid(Order))) RegisterAIRecordScriptBindings(state);
     if (!IsBoundClass(state, typeid(AIModel))) RegisterAIModelScriptBindings(state);
     if (!IsBoundClass(state, typeid(ScriptedUnitGroupAIModel))) RegisterGroupAIModelScriptBindings(state);
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<Formation>("Formation")
             .def("GetId", &Formation::GetId)
             .def("GetUnitCount", &FormationUnitCount)
@@ -406,21 +406,21 @@ void RegisterFormationScriptBindings(lua_State* state) {
             .def("SetTacticalID", &Formation::SetTacticalID)
             .def("IsPC", &FormationIsPC),
         class_<FormationLevel>("FormationLevel")
-            .enum_("constants")[
+            .enum_("constants")[(
                 luabind::value("BROKEN", FormationLevel::BROKEN),
                 luabind::value("FORMING", FormationLevel::FORMING),
                 luabind::value("ASSAULT", FormationLevel::ASSAULT),
                 luabind::value("FORMED", FormationLevel::FORMED)
-            ]
+            )]
             .def("GetState", &FormationLevel::GetState)
             .def("SetState", &FormationLevel::SetState),
         class_<FormationInfo>("FormationInfo")
-            .enum_("constants")[
+            .enum_("constants")[(
                 luabind::value("OFFENSIVE", FormationInfo::OFFENSIVE),
                 luabind::value("DEFENSIVE", FormationInfo::DEFENSIVE),
                 luabind::value("NEUTRAL", FormationInfo::NEUTRAL)
-            ]
-    ];
+            )]
+)    ];
 }
 
 }  // namespace AI

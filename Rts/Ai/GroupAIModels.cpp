@@ -442,7 +442,7 @@ int FormationOrderCount(const FormationAIModel& m) { return static_cast<int>(m.G
 void RegisterGroupAIModelScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<ScriptedUnitGroupAIModel, AIModel>("UnitGroupAIModel")
             .def("SendOrderToUnits", &ScriptedUnitGroupAIModel::SendHeadOrderToUnits)
             .def("SendOrderToUnits", &GroupSendOrder)
@@ -464,13 +464,13 @@ void RegisterGroupAIModelScriptBindings(lua_State* state) {
             .def("GetOrderCount", &FormationOrderCount)
             .def("AcceptEvent", &FormationModelAccept)
             .def("DenyEvent", &FormationModelDeny)
-            .scope[
+            .scope[(
                 luabind::def("AcceptEvent", &FormationAccept),
                 luabind::def("DenyEvent", &FormationDeny)
-            ],
+            )],
         // No members of its own: scripts see an army's model as what it is.
         class_<ArmyAIModel, AIModel>("ArmyAIModel")
-    ];
+  )  ];
 }
 
 }  // namespace AI

@@ -11,7 +11,7 @@ namespace AI {
 void RegisterInfantryKindAIModelScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<CommandoUnitAIModel, InfantryUnitAIModel>("CommandoUnitAIModel"),
         class_<EliteUnitAIModel, InfantryUnitAIModel>("EliteUnitAIModel"),
         class_<EngineerUnitAIModel, InfantryUnitAIModel>("EngineerUnitAIModel"),
@@ -27,13 +27,13 @@ void RegisterInfantryKindAIModelScriptBindings(lua_State* state) {
         class_<SpecialUnitAIModel, InfantryUnitAIModel>("SpecialUnitAIModel"),
         class_<MortarUnitAIModel, InfantryUnitAIModel>("MortarUnitAIModel"),
         class_<MachinegunnerUnitAIModel, InfantryUnitAIModel>("MachinegunnerUnitAIModel")
-    ];
+    )];
 }
 
 void RegisterVehicleKindAIModelScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<ReconVehicleAIModel, VehicleUnitAIModel>("ReconVehicleAIModel")
             .def("RandomIntervalElapsed", &ReconVehicleAIModel::RandomIntervalElapsed),
         class_<TransportVehicleAIModel, VehicleUnitAIModel>("TransportVehicleAIModel")
@@ -42,7 +42,7 @@ void RegisterVehicleKindAIModelScriptBindings(lua_State* state) {
             .def("DecWaitingForInfantries", &TransportVehicleAIModel::DecWaitingForInfantries),
         class_<SupplyVehicleAIModel, VehicleUnitAIModel>("SupplyVehicleAIModel"),
         class_<StaticVehicleAIModel, VehicleUnitAIModel>("StaticVehicleAIModel")
-    ];
+    )];
 }
 
 void RegisterKindAIModelScriptBindings(lua_State* state) {

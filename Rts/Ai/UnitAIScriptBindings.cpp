@@ -176,7 +176,7 @@ int UnitGetWeaponIndexForEnemy(const Model& model, const CRTSBaseObject* enemy, 
 void RegisterUnitAIModelScriptBindings(lua_State* state) {
     if (state == nullptr) return;
     using luabind::class_;
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<Model::EnemyData>("EnemyData")
             .def(luabind::constructor<>())
             .def_readwrite("priority", &Model::EnemyData::priority)
@@ -205,7 +205,7 @@ void RegisterUnitAIModelScriptBindings(lua_State* state) {
         class_<VehicleUnitAIModel, Model>("VehicleUnitAIModel"),
         class_<AirUnitAIModel, Model>("AirUnitAIModel"),
         class_<NavalUnitAIModel, Model>("NavalUnitAIModel")
-    ];
+    )];
     Script::SetScriptMethod(state, typeid(Model), "GetEnemyData", &LuaUnitGetEnemyData);
 }
 

@@ -153,7 +153,7 @@ void RegisterWorldStateScriptBindings(lua_State* state) {
     using luabind::class_;
     // The resource classes come with the AI groups' bindings; one registration a state.
     if (!IsBound(state, typeid(RTSAIGroup))) RegisterAIGroupsScriptBindings(state);
-    luabind::module(state)[
+    luabind::module(state)[(
         class_<BuildingData>("RTSBuildingData")
             .property("m_object", &BuildingOf)
             .property("m_distance", &BuildingDistance),
@@ -211,7 +211,7 @@ void RegisterWorldStateScriptBindings(lua_State* state) {
             .property("m_value", &CellValue),
         class_<CRTSArmyAnalyzer>("RTSArmyAnalyzer")
             .def("GetArmyGroups", &ArmyGroups)
-    ];
+    )];
     RegisterZoneScriptBindings(state);
     luabind::globals(state)["RTSArmyAnalyzer"] = CRTSArmyAnalyzer::GetInstancePtr();
     luabind::globals(state)["RTS_TERRAIN_UNIT_AI_RESOURCE"] = static_cast<int>(RTS_TERRAIN_UNIT_AI_RESOURCE);

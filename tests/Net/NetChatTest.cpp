@@ -167,7 +167,7 @@ TEST_F(NetChatTest, PollsPassFailAndIgnoreASecondVote) {
         for (const auto& [voter, yes] : c.votes) node.OnPollVote(voter, yes);
         node.PollStep();
         EXPECT_EQ(node.HasOpenPoll(), c.result == 0);
-        if (c.result) EXPECT_EQ(node.Lines().back(), Text(20771) + Text(c.result));
+        if (c.result) { EXPECT_EQ(node.Lines().back(), Text(20771) + Text(c.result)); }
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(NetChatTest, TheServerCallsOffAPollStillOpenAfterThirtySeconds) {
         node.PollStep();
         EXPECT_EQ(node.HasOpenPoll(), !server);
         EXPECT_EQ(node.sent, server ? std::vector<std::string>{"all: Propose 0 0"} : std::vector<std::string>{});
-        if (server) EXPECT_EQ(node.Lines().back(), Text(20756));
+        if (server) { EXPECT_EQ(node.Lines().back(), Text(20756)); }
         // A client hears of the reset from the server.
         node.OnPollProposal(0, 0);
         EXPECT_FALSE(node.HasOpenPoll());

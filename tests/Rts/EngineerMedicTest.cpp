@@ -106,7 +106,7 @@ TEST_F(EngineerMedicTest, AnEngineerLaysAt099AndReportsAt1) {
         EXPECT_EQ(engineer->GetActionState(), c.lays ? C_RTSEngineerUnit::EAS_LAY_KNEEL : 0) << c.distance;
         EXPECT_EQ(engineer->GetState(), c.lays ? C_RTSEngineerUnit::kStateMineAction : state);
         EXPECT_EQ(EngMedHas(ai, AI::Event::MINE_LAID), !c.lays);
-        if (c.lays) EXPECT_EQ(engineer->GetCurrentAnimation(), 27);
+        if (c.lays) { EXPECT_EQ(engineer->GetCurrentAnimation(), 27); }
         engineer->SetFigure(nullptr);
         engineer->DropModel();
     }

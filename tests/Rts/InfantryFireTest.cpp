@@ -297,7 +297,7 @@ TEST_F(InfantryFireTest, ARowWithoutAHeightFiresFromAMansChest) {
     // A wall knee-high five metres on is fired over; one chest-high is not.
     firetest::FireTestWall wall(15, 10);
     C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(15, 10, &wall);
-    for (const auto [top, clear] : {std::pair{0.5f, true}, std::pair{1.5f, false}}) {
+    for (const auto& [top, clear] : {std::pair{0.5f, true}, std::pair{1.5f, false}}) {
         wall.hi[1] = top;
         EXPECT_EQ(shooter->HasLineOfFire(shooter, aim, target, nullptr), clear) << top;
     }

@@ -214,10 +214,10 @@ TEST_F(InfantryPostureTest, TransitionsFollowTheTable) {
     for (const auto& c : cases) {
         C_RTSInfantryUnit* unit = Soldier(UNIT_TYPE_INFANTRY_REGULAR);
         unit->SetPosture(c.posture);
-        if (c.from != 0) ASSERT_TRUE(unit->ChangeAnimation(c.from, 0)) << c.from;
+        if (c.from != 0) { ASSERT_TRUE(unit->ChangeAnimation(c.from, 0)) << c.from; }
         std::int32_t blend = -1;
         EXPECT_EQ(unit->ChooseTransition(c.request, &blend), c.expected) << c.from << " -> " << c.request;
-        if (c.expected >= 0) EXPECT_EQ(blend, c.blend) << c.from << " -> " << c.request;
+        if (c.expected >= 0) { EXPECT_EQ(blend, c.blend) << c.from << " -> " << c.request; }
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(InfantryPostureTest, ADeadSoldierFallsTheWayTheShotCameAndByHisPosture) {
         C_RTSInfantryUnit* unit = Soldier(UNIT_TYPE_INFANTRY_REGULAR);
         unit->RequestPosture(c.posture, 0);
         unit->SetPosture(c.posture);
-        if (c.posture != INFANTRY_PS_STANDING) ASSERT_TRUE(unit->ChangeAnimation(c.posture, 0));
+        if (c.posture != INFANTRY_PS_STANDING) { ASSERT_TRUE(unit->ChangeAnimation(c.posture, 0)); }
         unit->GetTimeStamps().RecordHit(0, nullptr, c.from);
         unit->SetDead(true);
         unit->SelectAnimation();

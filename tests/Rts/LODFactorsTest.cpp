@@ -80,7 +80,7 @@ TEST_F(LODFactorsTest, TheShippedTableNamesEveryFactor) {
     ASSERT_TRUE(Load());
     for (int i = 0; i < CRTSLODFactorsLoader::kFactors; ++i) {
         EXPECT_GT(manager->GetLODDistance(i), 0.0f) << i;
-        if (i % 3) EXPECT_GT(manager->GetLODDistance(i), manager->GetLODDistance(i - 1)) << "levels grow " << i;
+        if (i % 3) { EXPECT_GT(manager->GetLODDistance(i), manager->GetLODDistance(i - 1)) << "levels grow " << i; }
     }
     // The object manager reads it with the battle's tables.
     C_Config::GetInstancePtr()->LEVEL_OF_DETAIL = 50;

@@ -96,7 +96,7 @@ TEST_F(ParatrooperTest, JumpsOpensDescendsAtTenAndLandsOnItsCell) {
         EXPECT_GE(speed, 0.5f);
         EXPECT_LE(speed, lastSpeed);
         if (speed < lastSpeed) {
-            if (!braked) EXPECT_NEAR(lastSpeed - speed, 0.8f, 1e-4f);
+            if (!braked) { EXPECT_NEAR(lastSpeed - speed, 0.8f, 1e-4f); }
             braked = true;
         }
         lastSpeed = speed;

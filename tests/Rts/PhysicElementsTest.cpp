@@ -290,7 +290,7 @@ TEST_F(PhysicElementsTest, AGroupThrowsEachOfItsPiecesOnceWithTrailsUnlessAskedN
     debris->CreateGroupElements(40, {20, 5, 20}, {0, 1, 0}, 8.0f, 1.5f, false, true);
     EXPECT_EQ(Active().size(), 6u);
     for (const CRTSPhysicElement* e : Active())
-        if (e->GetSlot() >= 3) EXPECT_EQ(e->GetEffect(), -1);
+        if (e->GetSlot() >= 3) { EXPECT_EQ(e->GetEffect(), -1); }
 }
 
 // ---- Flight

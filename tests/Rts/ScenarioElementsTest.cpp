@@ -112,8 +112,9 @@ TEST_F(ScenarioElementsTest, AThinFenceTakesAStripAtLeastThreeQuartersOfACellAcr
     }
     for (int x = 25; x < 36; ++x)
         for (int z = 25; z < 36; ++z)
-            if (distance(static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f) < 0.3f)
+            if (distance(static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f) < 0.3f) {
                 EXPECT_TRUE(ElemHasCell(cells, x, z)) << x << "," << z;
+            }
     EXPECT_TRUE(C_Mapa::GetInstancePtr()->GetCell(30, 30)->Has(mapcell::kScenario));
 }
 
@@ -224,7 +225,7 @@ TEST_F(ScenarioElementsTest, AWallPushedOverLiesOnTheGroundOnTheFarSide) {
     EXPECT_NEAR(top[0], 0.0f, 0.05f) << "the lowest top corner rests on the ground";
     EXPECT_NEAR(top[1], 0.0f, 0.05f) << "and the second lowest with it";
     for (int i = 0; i < 4; ++i)
-        if (c[i].y < 0.5f) EXPECT_GT(c[i].z, 31.5f) << "fallen away from the push";
+        if (c[i].y < 0.5f) { EXPECT_GT(c[i].z, 31.5f) << "fallen away from the push"; }
     // Lying, it covers the ground it fell on.
     EXPECT_TRUE(wall->HasLyingFootprint());
     EXPECT_TRUE(ElemHasCell(wall->GetCells(), 30, 31));

@@ -43,8 +43,9 @@ TEST(SingledOutIdsTest, TheTableListsEachIdOnceAndTheRulesAgree) {
     EXPECT_EQ(weapons, (std::set<int>{15, 37, 39, 41}));
     for (int jeep : {68, 167, 267, 368, 468, 567, 667}) EXPECT_TRUE(units.count(jeep)) << jeep;
     for (int model = 0; model < 1000; ++model) {
-        if (unit_ids::IsJeepModel(model) || unit_ids::IsAmphibiousModel(model) || unit_ids::IsCrewedGunModel(model))
+        if (unit_ids::IsJeepModel(model) || unit_ids::IsAmphibiousModel(model) || unit_ids::IsCrewedGunModel(model)) {
             EXPECT_TRUE(units.count(model)) << model;
+        }
         EXPECT_EQ(battle_objects::IsGunWithCrew(model), unit_ids::IsCrewedGunModel(model));
         EXPECT_EQ(battle_objects::IsShipModel(model), model >= 800 && model <= 805);
     }

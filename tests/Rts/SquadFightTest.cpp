@@ -56,7 +56,7 @@ protected:
         rifle->minalcancedisparo = 1.0f;
         rifle->aperturadisparo = 0.3f;
         rifle->timerecarga = 1000;
-        for (const auto [model, nation] : {std::pair{kSquadModelWest, 0}, std::pair{kSquadModelEast, 3}}) {
+        for (const auto& [model, nation] : {std::pair{kSquadModelWest, 0}, std::pair{kSquadModelEast, 3}}) {
             TF_RTSUnit* record = AddUnit(model, nation, UNIT_CLASS_INFANTRY, UNIT_TYPE_INFANTRY_REGULAR);
             record->narmas = 1;
             record->idarma = {kSquadRifle};
@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(ListPack(pack.c_str(), nullptr, nullptr, &entries, &error)) << error;
         std::vector<std::uint8_t> bytes;
         for (const T_PackEntry& entry : entries)
-            if (entry.name == "TABLES\\ANIMATIONSDATA.XML") ASSERT_TRUE(ReadPackEntry(pack.c_str(), nullptr, entry, &bytes, &error));
+            if (entry.name == "TABLES\\ANIMATIONSDATA.XML") { ASSERT_TRUE(ReadPackEntry(pack.c_str(), nullptr, entry, &bytes, &error)); }
         ASSERT_FALSE(bytes.empty());
         ASSERT_TRUE(CZRInfantry::GetInstancePtr()->LoadFromBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
                                                                   "tables.dat"));

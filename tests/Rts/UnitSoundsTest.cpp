@@ -134,7 +134,7 @@ TEST_F(UnitSoundsTest, ADeadSoldierCriesOutOnceAtHisPositionEvenWhenHisDeathClip
             EXPECT_EQ(p.at.z, where.z);
         }
         if (first.empty()) first = cries;
-        else if (!refusing) EXPECT_EQ(cries, first) << "the same battle cries the same cry";
+        else if (!refusing) { EXPECT_EQ(cries, first) << "the same battle cries the same cry"; }
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(VehicleDrivingTest, SteeringStaysWithin45Degrees) {
         float expected = -turn;
         while (expected > 3.14159265f) expected -= 6.2831853f;
         while (expected < -3.14159265f) expected += 6.2831853f;
-        if (std::fabs(expected) < 0.78f) EXPECT_NEAR(probe->GetSignedSteering(), expected, 1e-4f) << turn;
+        if (std::fabs(expected) < 0.78f) { EXPECT_NEAR(probe->GetSignedSteering(), expected, 1e-4f) << turn; }
     }
     probe->Release();
 }
@@ -425,7 +425,7 @@ TEST_F(VehicleDrivingTest, AVehicleOrderedAcrossOpenGroundDrivesAtItsTableSpeed)
         EXPECT_LT(std::hypot(p.x - c.toX, p.z - c.toZ), 1.0f) << c.model << " to " << c.toX << "," << c.toZ;
         EXPECT_GE(top, 0.95f * tableSpeed) << c.model << " to " << c.toX << "," << c.toZ;
         // Straight: the way at table speed, plus speeding up and braking.
-        if (c.straight) EXPECT_LT(seconds, distance / tableSpeed * 1.35f + 3.0f) << c.model << " to " << c.toX << "," << c.toZ;
+        if (c.straight) { EXPECT_LT(seconds, distance / tableSpeed * 1.35f + 3.0f) << c.model << " to " << c.toX << "," << c.toZ; }
         vehicle->Release();
     }
 }

@@ -205,7 +205,7 @@ TEST_F(VehicleFiguresTest, GunnersSitOnTheirSeatsTheDriverAtTheWheelAndTheComman
         EXPECT_EQ(vehicle->GetCommanderState(), 0);
         // The figures are the vehicle's, not the battle's.
         for (C_RTSBaseUnit* unit : manager->GetUnits())
-            if (unit) EXPECT_EQ(unit->GetUnitClass(), UNIT_CLASS_VEHICLE);
+            if (unit) { EXPECT_EQ(unit->GetUnitClass(), UNIT_CLASS_VEHICLE); }
 
         // Every clip ends at once.
         figuredoubles::ToldFigure figure;

@@ -23,7 +23,7 @@ struct FakeUnit {
     vector3<float> offset{};
     // How far its weapons reach (0: unarmed) and how far the nearest enemy it sees stands (-1: none).
     float reach = 0.0f, enemyAt = -1.0f;
-    std::vector<AI::Order> orders;
+    std::vector<AI::Order> orders{};
 };
 
 class FakeUnits : public AI::IFormationUnits {
@@ -101,7 +101,7 @@ public:
     void PostEvent(const AI::Event& event) override { events.push_back(event); }
     void Update() override { ++updates; }
     const AI::Goal* GetTopGoal() const override { return hasGoal ? &goal : nullptr; }
-    std::vector<AI::Order> orders;
+    std::vector<AI::Order> orders{};
     std::vector<AI::Event> events;
     int inits = 0, updates = 0;
     bool hasGoal = false;

@@ -90,14 +90,14 @@ protected:
         ASSERT_NE(L, nullptr);
         // The unit classes as far as the general's scripts need them here.
         using luabind::class_;
-        luabind::module(L)[
+        luabind::module(L)[(
             class_<vector3<float>>("Vector3").def_readwrite("x", &vector3<float>::x),
             class_<CRTSBaseObject>("RTSBaseObject").def("GetId", &CRTSBaseObject::GetId),
             class_<C_RTSBaseUnit, CRTSBaseObject>("RTSBaseUnit"),
             class_<C_RTSTerrainUnit, C_RTSBaseUnit>("RTSTerrainUnit"),
             class_<C_RTSInfantryUnit, C_RTSTerrainUnit>("RTSInfantryUnit"),
             class_<C_RTSGeneralUnit, C_RTSInfantryUnit>("RTSGeneralUnit")
-        ];
+        )];
         luatest::OpenUnitEvents();
         AI::ResetRTSAIConstants();
         manager->SetBattleTime(1000);

@@ -77,7 +77,7 @@ TEST_F(GridPathFinderTest, LengthsMatchAnIndependentSearchOnRandomGridsAndLeaveN
         for (std::size_t i = 1; i < path.cells.size(); ++i) {
             EXPECT_LE(std::abs(path.cells[i].x - path.cells[i - 1].x), 1);
             EXPECT_LE(std::abs(path.cells[i].z - path.cells[i - 1].z), 1);
-            if (i + 1 < path.cells.size()) EXPECT_FALSE(map->GetCell(path.cells[i].x, path.cells[i].z)->IsBlocked());
+            if (i + 1 < path.cells.size()) { EXPECT_FALSE(map->GetCell(path.cells[i].x, path.cells[i].z)->IsBlocked()); }
         }
     }
     EXPECT_GT(found, 20);

@@ -375,12 +375,12 @@ TEST_F(WorldStateQueriesTest, BuildingsAndUnitsTakeZeroAsAPositionResourcesDoNot
 TEST_F(WorldStateQueriesTest, ScriptsGetCopiesNotTheStatesBuffers) {
     lua_State* L = luatest::StartAIScripts(false);
     ASSERT_NE(L, nullptr);
-    luabind::module(L)[luabind::class_<vector3<float>>("TestVector3")
+    luabind::module(L)[(luabind::class_<vector3<float>>("TestVector3")
                            .def(luabind::constructor<>())
                            .def_readwrite("x", &vector3<float>::x)
                            .def_readwrite("y", &vector3<float>::y)
                            .def_readwrite("z", &vector3<float>::z),
-                       luabind::class_<RTSArmy>("RTSArmy")];
+                       luabind::class_<RTSArmy>("RTSArmy"))];
     AI::RegisterWorldStateScriptBindings(L);
     Add(UNIT_CLASS_INFANTRY, 1, 2.0f, {100, 0, 100}, true);
     Add(UNIT_CLASS_INFANTRY, 1, 9.0f, {600, 0, 600}, true);

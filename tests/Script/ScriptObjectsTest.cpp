@@ -48,7 +48,7 @@ protected:
         EngineFixture::SetUp();
         Engine()->Init(false);
         RegisterCommonScriptBindings(L());
-        luabind::module(L())[
+        luabind::module(L())[(
             luabind::class_<ObjectsTestBase>("ObjectsTestBase")
                 .enum_("constants")[luabind::value("ANSWER", 42)]
                 .scope[luabind::def("Twice", +[](int n) { return 2 * n; })]
@@ -56,7 +56,7 @@ protected:
             luabind::class_<ObjectsTestDerived, ObjectsTestBase>("ObjectsTestDerived"),
             luabind::class_<ObjectsTestOther>("ObjectsTestOther")
                 .def("Where", &OtherName)
-        ];
+        )];
         luabind::globals(L())["base"] = &m_base;
         luabind::globals(L())["derived"] = &m_derived;
         luabind::globals(L())["other"] = &m_other;

@@ -36,7 +36,7 @@ TEST(ObjectIndexTest, AgreesWithAStandardMapThroughInsertsErasesAndClears) {
         const std::uint32_t* found = index.Find(key);
         const auto expected = reference.find(key);
         ASSERT_EQ(found != nullptr, expected != reference.end()) << "step " << step;
-        if (found) ASSERT_EQ(*found, expected->second);
+        if (found) { ASSERT_EQ(*found, expected->second); }
         ASSERT_EQ(index.Size(), reference.size());
     }
     for (const auto& [key, value] : reference) {

@@ -104,7 +104,7 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
     for (std::size_t k = 0; k < rolls.size(); ++k) {
         const std::string date = rolls[k].substr(rolls[k].find("roll to ") + 8);
         EXPECT_EQ(rests[k].substr(rests[k].find("rest on ") + 8), DrumText(date)) << rolls[k];
-        if (k > 0) EXPECT_NE(date, rolls[k - 1].substr(rolls[k - 1].find("roll to ") + 8));
+        if (k > 0) { EXPECT_NE(date, rolls[k - 1].substr(rolls[k - 1].find("roll to ") + 8)); }
     }
 }
 

@@ -393,9 +393,9 @@ TEST(GameFolderUnits, TheShippedTablesAreWholeAndPlausible) {
         for (std::int32_t weapon : u->idarma) EXPECT_NE(table.GetWeaponData(weapon), nullptr);
         classes.insert(u->valueClass);
         // Soldiers walk, tanks drive, aircraft fly: the speeds a player knows.
-        if (u->idclase == 0) EXPECT_LE(u->velmax, 10.0f);
-        if (u->idtipo == 23) EXPECT_LE(u->velmax, 60.0f);
-        if (u->idclase == 2) EXPECT_GE(u->velmax, 200.0f);
+        if (u->idclase == 0) { EXPECT_LE(u->velmax, 10.0f); }
+        if (u->idtipo == 23) { EXPECT_LE(u->velmax, 60.0f); }
+        if (u->idclase == 2) { EXPECT_GE(u->velmax, 200.0f); }
     }
     EXPECT_GT(rows, 700);
     EXPECT_EQ(classes, (std::set<int>{1, 2, 3, 4}));

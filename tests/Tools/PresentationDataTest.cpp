@@ -132,12 +132,13 @@ TEST(PresentationData, EveryAircraftAndShipModelCarriesThePartsThePresentationLo
                 }
                 for (const auto& [start, end] : kind.dummies) EXPECT_TRUE(PresentationDummy(*model, start, end)) << start;
                 EXPECT_GE(PresentationCount(*model, "DspCanon"), kind.cannonAtLeast);
-                if (kind.cannonAtLeast > 0) EXPECT_NE(model->FindChild("DspCanon00"), nullptr);
+                if (kind.cannonAtLeast > 0) { EXPECT_NE(model->FindChild("DspCanon00"), nullptr); }
             }
         }
         // Each playable nation fields every kind but the shared big ships.
-        if (kind.type != 32 && kind.type != 34)
+        if (kind.type != 32 && kind.type != 34) {
             for (int n = 0; n < kPresentationPlayable; ++n) EXPECT_TRUE(nations.count(n)) << kind.what << " of nation " << n;
+        }
     }
     // The V-1, the V-2 and the atomic bomb the level bombers drop.
     for (int id : {850, 851, 852})
@@ -190,7 +191,7 @@ TEST(PresentationData, EveryNationHasItsFlatFlag) {
         std::memcpy(&width, bytes.data() + 16, 4);
         EXPECT_GT(width, height) << path;
         EXPECT_EQ(bytes.size(), 128u + 4u * width * height) << path;
-        if (n < kPresentationPlayable) EXPECT_TRUE(playable.insert(bytes).second) << path;
+        if (n < kPresentationPlayable) { EXPECT_TRUE(playable.insert(bytes).second) << path; }
     }
 }
 

@@ -205,7 +205,9 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     // The flak can bring every fighter down before it meets an enemy aircraft.
     const int fighters = k.unitsAtStart[0][cb::KIND_FIGHTER] + k.unitsAtStart[1][cb::KIND_FIGHTER];
     const bool fightersShotDown = k.deaths[cb::KIND_FIGHTER] == fighters && shots(cb::KIND_FIGHTER) == 0;
-    if (!fightersShotDown) EXPECT_GT(k.aircraftLifeLostToFighters, 0.0f) << "the fighters' guns hurt the enemy's aircraft";
+    if (!fightersShotDown) {
+        EXPECT_GT(k.aircraftLifeLostToFighters, 0.0f) << "the fighters' guns hurt the enemy's aircraft";
+    }
     EXPECT_GT(shots(cb::KIND_TANK), 0);
     EXPECT_GT(k.shipShots, 0) << "the ships fired at the shore";
     // A rider can still stay walking against the vehicles parked beside his truck (the soldiers' way
@@ -218,7 +220,9 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_GT(trace.tallies.shots, 0);
     EXPECT_GT(trace.tallies.deaths, 0);
     if (!kCombinedRunWhole) return;
-    if (!fightersShotDown) EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
+    if (!fightersShotDown) {
+        EXPECT_GT(shots(cb::KIND_FIGHTER), 0) << "the fighters fired at the enemy's aircraft";
+    }
     // The flak can bring the fighters down before they meet the bombers.
     EXPECT_TRUE(shots(cb::KIND_BOMBER) > 0 || k.deaths[cb::KIND_FIGHTER] >= 2) << "the bombers' gunners fired at the fighters";
     EXPECT_EQ(k.gunsUnlimbered + k.gunsLostInTow, 2) << "and unlimbered it forward, unless the fire killed the gun or its truck on the way";
@@ -227,9 +231,10 @@ TEST(CombinedBattleRunTest, EveryKindDoesItsPartInTheFight) {
     EXPECT_EQ(k.unitsGotOff, 2);
     // A battle won before the trucks are forward leaves their squads aboard; a squad may die with
     // its truck.
-    if (!trace.ended)
+    if (!trace.ended) {
         EXPECT_EQ(k.soldiersOffTrucks + k.soldiersLostAboard, k.soldiersAboardTrucks)
             << "and got off forward, unless they died with their truck";
+    }
     // The result goes back to the campaign: one line a handed-over unit, none for the crews,
     // figures and paratroopers the battle made (the transport loads its own stick).
     EXPECT_TRUE(trace.backInCampaign);

@@ -81,8 +81,8 @@ TEST(MapGenTactical, TheDefaultMapsZonesMeetOnlyThroughTheirChokePoints) {
                 if (b < 2 || b == a) continue;
                 ++meetings;
                 ASSERT_FALSE(IsGame(a) && IsGame(b)) << "zones " << a << " and " << b << " meet at " << x << "," << z;
-                if (IsGame(a) && b >= 60) ASSERT_TRUE(connects(b, a)) << b << " does not lead to " << a;
-                if (IsGame(b) && a >= 60) ASSERT_TRUE(connects(a, b)) << a << " does not lead to " << b;
+                if (IsGame(a) && b >= 60) { ASSERT_TRUE(connects(b, a)) << b << " does not lead to " << a; }
+                if (IsGame(b) && a >= 60) { ASSERT_TRUE(connects(a, b)) << a << " does not lead to " << b; }
             }
         }
     EXPECT_GT(meetings, 0);

@@ -73,7 +73,7 @@ TEST(ScreenInterfazModel, HoldsEveryPieceAndItsHitMapsMatchThem) {
             if (id == 255) continue;
             seen.insert(id);
             ASSERT_TRUE(panelOf.count(id)) << "stray id " << id;
-            if (panelOf[id] >= 0) ASSERT_EQ(panel, panelOf[id]) << "id " << id << " at " << i;
+            if (panelOf[id] >= 0) { ASSERT_EQ(panel, panelOf[id]) << "id " << id << " at " << i; }
         }
         for (const auto& [id, panel] : panelOf) EXPECT_TRUE(seen.count(id)) << "id " << id << " not painted";
         // Everything lies in the bottom strip, and each panel reaches the bottom edge.
