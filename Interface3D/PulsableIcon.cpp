@@ -20,7 +20,7 @@ namespace {
 constexpr float kResizeStep = 0.05f;
 // Past the caption's last letter, in world units; and the corner a quad's text starts from.
 constexpr float kCaptionMargin = 0.2f;
-constexpr int kTopLeftCorner = 2;
+constexpr int kBoxTopLeftCorner = 2;
 
 // The pictures shown in place of missing files, by look.
 constexpr const char* kFallbacks[4] = {"Work In Progress.dds", "Work In Progress_b.dds", "Work In Progress_c.dds",
@@ -136,9 +136,9 @@ void PulsableIcon::ReachUnderCaption() {
     if (!caption || !camera) return;
     // In the pixels the caption is drawn in: from the icon's left edge to the words' end.
     int leftX = 0, leftY = 0, endX = 0, endY = 0;
-    const vector3<float> left = m_bounds.corner[kTopLeftCorner];
+    const vector3<float> left = m_bounds.corner[kBoxTopLeftCorner];
     WorldToPixels(*camera, left, &leftX, &leftY);
-    WorldToPixels(*camera, caption->GetBoundingBox().corner[kTopLeftCorner], &endX, &endY);
+    WorldToPixels(*camera, caption->GetBoundingBox().corner[kBoxTopLeftCorner], &endX, &endY);
     const int words = caption->GetTextPixelWidth();
     if (caption->GetJustification() == TEXT_JUSTIFY_CENTRE)
         endX += words / 2;

@@ -301,9 +301,15 @@ void ScoRunSetOffMinefield(InfantryBattle& battle, int army, T_ScoRunResult* r) 
     }
     for (int t = 0; t < 40 && ScoRunMinesLeft() > 0; ++t) battle.Tick();
     r->minesLeft = ScoRunMinesLeft();
-    // The test's blasts and the mines' own explosions each reach the units' blast step once.
-    r->mineExplosions = static_cast<int>(C_RTSControl::GetInstancePtr()->GetExplosions().size() - explosionsBefore) -
-                        r->fieldBlasts;
+    // The test's blasts and the mines' own explosions each reach the units' blast step once; the
+    // battle's own shells elsewhere (mortars, guns) are not the field's.
+    const std::vector<T_ExplosionRecord>& explosions = C_RTSControl::GetInstancePtr()->GetExplosions();
+    int atTheField = 0;
+    for (std::size_t i = explosionsBefore; i < explosions.size(); ++i) {
+        const float dx = explosions[i].position.x - (cx + 0.5f), dz = explosions[i].position.z - (cz + 0.5f);
+        if (dx * dx + dz * dz <= 6.0f * 6.0f) ++atTheField;
+    }
+    r->mineExplosions = atTheField - r->fieldBlasts;
 }
 
 // A soldier of side 1 put down beside the supply point held by side 0 farthest from side 0's
