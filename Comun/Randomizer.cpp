@@ -102,6 +102,26 @@ CRandomizer& GetGlobalRandomizer() {
 }
 
 namespace {
+// Three words from a seed (a 32-bit finaliser per word), none of them zero.
+CRandomizer WeatherGeneratorFor(std::uint32_t seed) {
+    std::uint32_t words[3];
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        std::uint32_t z = seed + 0x9E3779B9u * (i + 1);
+        z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+        z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+        z ^= z >> 16;
+        words[i] = z != 0 ? z : 0x6A09E667u;
+    }
+    return CRandomizer(words[0], words[1], words[2]);
+}
+}  // namespace
+
+CRandomizer& GetWeatherRandomizer() {
+    static CRandomizer generator = WeatherGeneratorFor(0);
+    return generator;
+}
+
+namespace {
 // Both global generators are built during static initialisation, the game one first, so the
 // first of them seeds the runtime generator before anything else draws from it.
 [[maybe_unused]] const bool g_globalsBuilt = (GetGameRandomizer(), GetGlobalRandomizer(), true);
@@ -112,6 +132,7 @@ void SeedRandomGenerators(std::uint32_t seed) {
     ResetPerlinFirstUse();
     GetGameRandomizer() = CRandomizer();
     GetGlobalRandomizer() = CRandomizer();
+    GetWeatherRandomizer() = WeatherGeneratorFor(seed);
 }
 
 std::uint32_t GetRandom(std::uint32_t min, std::uint32_t max) { return GetGameRandomizer().GetRandomInt(min, max); }

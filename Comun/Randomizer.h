@@ -61,12 +61,17 @@ ZR_DECLARE_CLASS_DESCRIPTION(CRandomizer);
 CRandomizer& GetGameRandomizer();
 // The generator behind GetRandomInt and GetRandomFloatGlobal.
 CRandomizer& GetGlobalRandomizer();
+// The generator of the weather's particles (rain, snow, droplets). How many they draw follows the
+// camera, which differs between the peers of a network battle, so they never draw from the game
+// randomizer the battle's logic shares. Seeded by SeedRandomGenerators without touching the
+// runtime generator.
+CRandomizer& GetWeatherRandomizer();
 
 // Seeds the runtime generator and rebuilds both global generators from it, in the order the
 // process start builds them: afterwards every generator stands as in a fresh process whose
 // runtime generator got this seed; the noise tables are built again on their next use, as a fresh
 // process builds them. A campaign start and a battle load call it, so no draw of an earlier
-// campaign or battle reaches the next.
+// campaign or battle reaches the next. The weather's generator starts from words made of the seed.
 void SeedRandomGenerators(std::uint32_t seed);
 
 std::uint32_t GetRandom(std::uint32_t min, std::uint32_t max);

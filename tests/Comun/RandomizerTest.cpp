@@ -284,4 +284,24 @@ TEST(RandomizerTest, SeedingRebuildsTheNoiseTablesOnTheirNextUse) {
     EXPECT_EQ(CrtRand(), next);
 }
 
+// The weather's draws follow the camera: they come from the seed alone and leave the generators
+// the battle's logic shares untouched, and they stand the same after a reseed.
+TEST(RandomizerTest, TheWeathersGeneratorFollowsTheSeedAndLeavesTheGamesAlone) {
+    SeedRandomGenerators(41);
+    const Words game{GetGameRandomizer().GetA(), GetGameRandomizer().GetB(), GetGameRandomizer().GetC()};
+    const int next = CrtRand();
+    std::vector<std::uint32_t> first;
+    for (int i = 0; i < 200; ++i) first.push_back(GetWeatherRandomizer().Mix());
+    EXPECT_EQ((Words{GetGameRandomizer().GetA(), GetGameRandomizer().GetB(), GetGameRandomizer().GetC()}), game);
+
+    SeedRandomGenerators(41);
+    EXPECT_EQ(CrtRand(), next) << "seeding the weather's generator draws nothing from the runtime generator";
+    std::vector<std::uint32_t> again;
+    for (int i = 0; i < 200; ++i) again.push_back(GetWeatherRandomizer().Mix());
+    EXPECT_EQ(again, first);
+
+    SeedRandomGenerators(42);
+    EXPECT_NE(GetWeatherRandomizer().Mix(), first[0]);
+}
+
 }  // namespace

@@ -133,7 +133,7 @@ TEST(AtmosphericDroplets, TenPerSecondAtSixtyFramesIsExactlyTen) {
     SetDroplets(m, 10, 4.0f);
     RecordingWorld world;
     world.ground = 2.0f;
-    GetGameRandomizer().SetState(1, 2, 3);
+    GetWeatherRandomizer().SetState(1, 2, 3);
     // Frames of 16 and 17 ms: 60 frames make 1,000 ms.
     std::uint32_t now = 0;
     m.UpdateDroplets(now, &world);

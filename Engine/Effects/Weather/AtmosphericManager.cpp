@@ -215,7 +215,7 @@ void CAtmosphericManager::UpdateDroplets(std::uint32_t now, IAtmosphereWorld* wo
     if (n <= 0.0f || !world->GetCamera(camera, dir)) return;
     if (!world->IntersectDown(camera, kDropletRayLength, hit) || camera.y - hit.y > kDropletRayLength) return;
     const vector3<float> side{-dir.z, 0.0f, dir.x};
-    CRandomizer& random = GetGameRandomizer();
+    CRandomizer& random = GetWeatherRandomizer();
     const int count = static_cast<int>(n);
     for (int i = 0; i < count; ++i) {
         const float u = random.GetRandomFloat(-m_dropletRadius * 0.5f, m_dropletRadius * 0.5f);

@@ -12,8 +12,8 @@ namespace lwParticle {
 
 namespace {
 
-float RandomFloat(float min, float max) { return GetGameRandomizer().GetRandomFloat(min, max); }
-std::uint32_t RandomRaw() { return GetGameRandomizer().Mix(); }
+float RandomFloat(float min, float max) { return GetWeatherRandomizer().GetRandomFloat(min, max); }
+std::uint32_t RandomRaw() { return GetWeatherRandomizer().Mix(); }
 
 }  // namespace
 
