@@ -238,14 +238,18 @@ void C_Log::PrintStatistics() {
     block += std::to_string(m_normalCount);
     block += "\n==============\n";
     OutputDebugStringA(block.c_str());
-    if (!m_errorTexts.empty()) {
-        OutputDebugStringA("Errors are listed below: \n");
-        for (const T_ErrorText& error : m_errorTexts) {
-            std::string line = error.text;
-            if (error.count > 1) line += " (" + std::to_string(error.count) + " times)";
+    // Each text once, with its count when it came more than once.
+    const auto listTexts = [](const char* heading, const std::vector<T_ErrorText>& texts) {
+        OutputDebugStringA(heading);
+        for (const T_ErrorText& text : texts) {
+            std::string line = text.text;
+            if (text.count > 1) line += " (" + std::to_string(text.count) + " times)";
             line += '\n';
             OutputDebugStringA(line.c_str());
         }
+    };
+    if (!m_errorTexts.empty()) {
+        listTexts("Errors are listed below: \n", m_errorTexts);
         if (m_unkeptErrors > 0) {
             const std::string line = "... and " + std::to_string(m_unkeptErrors) + " more errors with " +
                                      "texts beyond the first " + std::to_string(kMaxErrorTexts) + "\n";
@@ -254,13 +258,7 @@ void C_Log::PrintStatistics() {
     }
     const std::vector<T_ErrorText> warnings = GetLogWarningKinds(*this);
     if (!warnings.empty()) {
-        OutputDebugStringA("Warnings are listed below, each kind once: \n");
-        for (const T_ErrorText& warning : warnings) {
-            std::string line = warning.text;
-            if (warning.count > 1) line += " (" + std::to_string(warning.count) + " times)";
-            line += '\n';
-            OutputDebugStringA(line.c_str());
-        }
+        listTexts("Warnings are listed below, each kind once: \n", warnings);
         if (const int unkept = GetUnkeptLogWarningCount(*this); unkept > 0) {
             const std::string line = "... and " + std::to_string(unkept) + " more warnings of kinds beyond the first " +
                                      std::to_string(kMaxLogWarningKinds) + "\n";
