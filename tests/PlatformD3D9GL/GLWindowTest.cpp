@@ -1,20 +1,24 @@
-// The OpenGL device on a real window (runs only with a display, e.g. under xvfb-run).
+// The OpenGL device on a real window: on the display the tests run under, or without one on an
+// X server of the test's own.
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/GL/GLContext.h"
 #include "Platform/D3D9/GL/OpenGL.h"
 #include "GLTestSupport.h"
+#include "TestSupport.h"
+#include "XServerSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-TEST(GLWindowTest, DeviceOnAWindowDrawsAndPresents)
+void DrawAndPresentOnAWindow()
 {
-    if (Platform::IsHeadless()) GTEST_SKIP() << "no display";
     HWND window = gltest::QuietWindow("GLWindowTest", 96, 48);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);  // a hidden window has no front buffer to read
@@ -70,6 +74,28 @@ TEST(GLWindowTest, DeviceOnAWindowDrawsAndPresents)
     EXPECT_EQ(device->Release(), 0u);
     d3d->Release();
     DestroyWindow(window);
+}
+
+TEST(GLWindowTest, DeviceOnAWindowDrawsAndPresents)
+{
+    if (!Platform::IsHeadless()) {
+        DrawAndPresentOnAWindow();
+        return;
+    }
+    const std::string server = testsupport::FindOnPath("Xvfb");
+    if (server.empty()) GTEST_SKIP() << "no display, and Xvfb is not installed to give one";
+    // A process of its own: SDL's video already runs headless in this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [&server] {
+        xserver::Xvfb x(server, "640x480x24");
+        if (!x.Running()) return 2;
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        DrawAndPresentOnAWindow();
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    };
+    EXPECT_EXIT(std::_Exit(run()),
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
