@@ -22,8 +22,10 @@ void SetTextureLevelDrop(int level) { g_textureLevelDrop = level; }
 int GetTextureLevelDrop() { return g_textureLevelDrop; }
 
 CTexture::Registry& CTexture::TheRegistry() {
-    static Registry registry;
-    return registry;
+    // Never destroyed: a texture held by another static (the grass state's) is released at exit,
+    // possibly after a static registry would already be gone.
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 void CTexture::SetDevice(IDirect3DDevice9* device) { g_device = device; }

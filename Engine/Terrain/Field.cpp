@@ -37,8 +37,10 @@ IField::WaterFactory& WaterFactoryRef() {
 
 // The fields alive, so that the environment hook only follows a scene's map field that is one.
 std::set<const IField*>& LiveFields() {
-    static std::set<const IField*> fields;
-    return fields;
+    // Never destroyed: a field owned by another static (the battle map) goes at exit, possibly
+    // after a static set would already be gone.
+    static auto* fields = new std::set<const IField*>;
+    return *fields;
 }
 
 // An environment set activated while a battle field is the scene's map field: its terrain takes

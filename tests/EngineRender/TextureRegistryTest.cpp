@@ -5,6 +5,10 @@
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "Comun/DataFileTestSupport.h"
+#include "Services/MemManager.h"
+
+#include <cstdlib>
+#include <system_error>
 
 using texturetest::TextureTest;
 
@@ -616,4 +620,39 @@ TEST_F(TextureTest, AMissingTextureIsLookedForAgainWhenThePacksChange) {
     CDataFileManager::GetInstancePtr()->SetEntries(15, {packed, specular});
     EXPECT_TRUE(CTexture::FileExists("Tex\\packed_s.tga"));
     data.Close();
+}
+
+namespace {
+
+// A texture holder made before the registry's first use, as the grass state is: at exit it is
+// destroyed after the registry would be. The check runs after the holder is gone.
+TRefPtr<CTexture>& ExitHolder() {
+    static TRefPtr<CTexture> held;
+    return held;
+}
+bool g_checkAtExit = false;  // only in the test's own child process
+const bool g_exitHolderMade = [] {
+    std::atexit([] {
+        if (g_checkAtExit && LowFragMemManager::GetInstancePtr()->GetRejectedReleaseCount() != 0) std::_Exit(4);
+    });
+    ExitHolder();
+    return true;
+}();
+
+}  // namespace
+
+TEST_F(TextureTest, ATextureHeldByAStaticIsReleasedCleanlyAtExit) {
+    ASSERT_TRUE(g_exitHolderMade);
+    const std::string path = Put("exit.tga", texturetest::MakeTga(4, 4, 32));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_checkAtExit = true;
+            ExitHolder() = CTexture::GetTexture(path.c_str(), 0);
+            if (!ExitHolder()) std::_Exit(3);
+            std::error_code ec;
+            std::filesystem::remove_all(m_log.Dir(), ec);  // the fixture's tear-down does not run
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
