@@ -159,8 +159,6 @@ private:
     int m_level = kBothLevels;
     int m_outputMode = OUTPUT_NONE;
     Writer m_writer = nullptr;
-    float m_textHeight = kTextHeight;
-    std::uint32_t m_textColour = kTextColour;
     char m_buffer[kFormatBufferSize] = {};
     Writer m_writers[5] = {};
     std::unique_ptr<RemoteDebug::CRemoteDebugClient> m_client;

@@ -162,7 +162,9 @@ endfunction()
 # outside the main file, as a source in a unit is.
 function(zr_unity_write name file content)
   file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
-  set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")  # clang has no such warning, and warns of the option
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
   target_sources(${name} PRIVATE ${file})
 endfunction()
 

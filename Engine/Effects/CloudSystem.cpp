@@ -192,8 +192,8 @@ void Cloud::Move(const vector3<float>& v) {
 
 void Cloud::DrawPuffs() {
     if (distance > CloudSystem::kPuffDistance) return;
-    const vector3<float>& eye = CloudSystem::s_sortReference;
-    std::stable_sort(puffs.begin(), puffs.end(), [&eye](const CloudPuff* a, const CloudPuff* b) {
+    std::stable_sort(puffs.begin(), puffs.end(), [](const CloudPuff* a, const CloudPuff* b) {
+        const vector3<float>& eye = CloudSystem::s_sortReference;
         return Distance2(eye, a->position) > Distance2(eye, b->position);
     });
     for (CloudPuff* p : puffs) p->Draw();

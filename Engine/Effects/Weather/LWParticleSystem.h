@@ -14,7 +14,7 @@
 
 class CRandomizer;
 class C_Camera;
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 
 namespace lwParticle {
 
