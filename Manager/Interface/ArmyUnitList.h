@@ -61,6 +61,7 @@ public:
     // Every icon deleted, the selection emptied, one icon per unit of the army, laid out.
     virtual void SetArmy(std::shared_ptr<CMANArmy> army);
     virtual bool IsSelected(const CDraggableItem* item) const;
+    using Component::IsSelected;  // the list's own selection state stays reachable
     // Each selected icon released and unlit; the selection emptied.
     virtual void ClearSelection();
     // The icons go back into their places here; false.

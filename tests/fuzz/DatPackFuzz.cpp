@@ -20,6 +20,7 @@
 #include "Comun/LoosePath.h"
 #include "Comun/PackReader.h"
 #include "FuzzSupport.h"
+#include "tools/PackTool/DatWriter.h"
 #include "Config/Config.h"
 
 namespace {
@@ -174,11 +175,34 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& files)
     return archive;
 }
 
-// The game folder's small Dat packs (written by zrhab-pack) and zip archives of the shipped
-// tables and scripts.
+// A Dat pack of the smallest shipped tables, written by the pack tool's own writer: every shipped
+// pack is larger than an input may be.
+void AddSmallDatPack(fuzzsupport::SeedWriter& seeds) {
+    std::vector<packtool::T_SourceFile> files;
+    std::error_code ec;
+    for (const auto& path : seeds.Files(seeds.Data(), "Tables", {".xml"})) {
+        const std::uint64_t size = std::filesystem::file_size(path, ec);
+        if (ec || size > 3000) continue;
+        files.push_back({std::filesystem::relative(path, seeds.Data()).generic_string(), path, size});
+        if (files.size() == 6) break;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "zrhab-seed-dat-XXXXXX").string();
+    if (files.empty() || !mkdtemp(pattern.data())) return;
+    const std::filesystem::path pack = std::filesystem::path(pattern) / "small.dat";
+    std::string error;
+    if (packtool::WriteDatPack(pack, files, &error))
+        seeds.Add("small-tables.dat", fuzzsupport::SeedWriter::Read(pack));
+    else
+        std::fprintf(stderr, "seeds: small Dat pack: %s\n", error.c_str());
+    std::filesystem::remove_all(pattern, ec);
+}
+
+// The game folder's small Dat packs (written by zrhab-pack), a Dat pack of a few tables and zip
+// archives of the shipped tables and scripts.
 void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     for (const auto& path : seeds.Files(seeds.Game(), "data_files", {".dat"}))
         seeds.Add(path.filename().string(), fuzzsupport::SeedWriter::Read(path));
+    AddSmallDatPack(seeds);
     for (const char* folder : {"Tables", "Scripts"}) {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& path : seeds.Files(seeds.Data(), folder, {""}))

@@ -78,11 +78,8 @@ void ReadInLooseFolder(const char* name, const char* subfolder, Read read) {
     std::error_code ec;
     std::filesystem::current_path(folders->work, ec);
     if (ec) std::abort();
-    static const bool looseOnly = [] {
-        CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
-        return true;
-    }();
-    (void)looseOnly;
+    // Every input: a configuration input may have turned the switch off through the settings listener.
+    CDataFileManager::GetInstancePtr()->SetLooseFilesOnly(true);
     ClearLoosePathCache();
     read(folders->work);
     std::filesystem::current_path(folders->start, ec);
