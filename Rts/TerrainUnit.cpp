@@ -6,6 +6,9 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Config/Config.h"
+#include "Rts/BattleUnits.h"
+#include "Rts/Building.h"
+#include "Rts/InfantryUnit.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/TerrainWorld.h"
@@ -526,8 +529,13 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CR
         if (aimPoint) *aimPoint = point;
         return true;
     }
+    // A soldier at a window is fired at through his own building's walls.
+    const CRTSBaseObject* shelter = nullptr;
     if (const C_RTSBaseUnit* unit = target->AsBaseUnit()) {
         point.y += 0.9f * (unit->GetRecord() ? unit->GetRecord()->dimy : 1.8f);
+        if (const C_RTSInfantryUnit* soldier = RTSCasts::GetInfantryUnit(const_cast<CRTSBaseObject*>(target));
+            soldier && soldier->IsInBuilding())
+            shelter = soldier->GetAssignedBuilding();
     } else {
         float hi[3], lo[3];
         if (target->GetWorldBounds(hi, lo)) {
@@ -536,7 +544,7 @@ bool C_RTSTerrainUnit::HasLineOfFireToTarget(const C_RTSBaseUnit* from, const CR
         }
     }
     if (aimPoint) *aimPoint = point;
-    return HasLineOfFire(from, point, target, nullptr);
+    return HasLineOfFire(from, point, target, shelter);
 }
 
 // ---- Selection ring and destination sign: the numbers animate; drawing is the interface's

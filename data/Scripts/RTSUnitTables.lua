@@ -64,6 +64,12 @@ function R.Build()
 	local COVER_HOLD_DISTANCE = 4.0
 	-- Metres beyond its weapon's least range a unit backs off to from an enemy too near to fight.
 	local BACK_OFF_MARGIN = 8.0
+	-- The state of a formation level whose rows have broken up.
+	local LEVEL_BROKEN = 0
+	if FormationLevel ~= nil then
+		local ok, v = pcall(function() return FormationLevel.BROKEN end)
+		if ok and v ~= nil then LEVEL_BROKEN = v end
+	end
 
 	-- What each unit remembers between steps, by unit id: the walk already made for a goal, the rest
 	-- of a mine field, the tries to reach a partner, whether it sought cover since its last order,
@@ -169,6 +175,13 @@ function R.Build()
 	-- near; nil when none.
 	function R.EnemyToFireAt(w) return R.BestEnemy(w, true) end
 
+	-- A formation's rows stand until it breaks up to fight; then its men fight on their own, also
+	-- on the march the formation's last order gave them.
+	local function KeepsRows()
+		local level = unit:GetFormationLevel()
+		return level ~= nil and level:GetState() ~= LEVEL_BROKEN
+	end
+
 	-- A soldier can fire only standing, so on a march the computer ordered he halts to fight an
 	-- enemy he can fire at; the march takes up again when the fight is over. The player's orders
 	-- are carried out as given, and a formation keeps its rows until it breaks up to fight. True
@@ -176,7 +189,7 @@ function R.Build()
 	function R.HaltToFight(self)
 		if goal == nil or not goal.fromOrder or goal.type ~= Goal.GOTO_POS then return false end
 		if not unit:IsInfantryUnit() or aiModel:IsOrderFromPlayer() or not unit:IsAttackActivated() or
-			not unit:IsOnMap() or unit:IsInBuilding() or unit:GetFormationLevel() ~= nil then
+			not unit:IsOnMap() or unit:IsInBuilding() or KeepsRows() then
 			return false
 		end
 		local enemy = R.EnemyToFireAt(0)

@@ -12,6 +12,8 @@
 #include "MapaTestObjects.h"
 #include "ObjectManagerTestSupport.h"
 #include "Rts/AnimationNames.h"
+#include "Rts/Building.h"
+#include "Engine/Scene/DynamicObject.h"
 #include "Rts/InfantryFire.h"
 #include "Rts/InfantryUnit.h"
 
@@ -302,6 +304,52 @@ TEST_F(InfantryFireTest, ARowWithoutAHeightFiresFromAMansChest) {
         EXPECT_EQ(shooter->HasLineOfFire(shooter, aim, target, nullptr), clear) << top;
     }
     C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(15, 10, &wall);
+}
+
+// A house for the line of fire: a tall fire-blocking box with a model over three cells by three,
+// and a window a soldier can take.
+struct FireTestHouse : C_RTSBuilding {
+    FireTestHouse() : model(std::make_unique<CDynamicObject>()) {}
+    CDynamicObject* GetModel() const override { return model.get(); }
+    bool IsVisible() const override { return true; }
+    bool GetWorldBounds(float boxMax[3], float boxMin[3]) const override {
+        const float hi[3] = {22.0f, 12.0f, 12.0f}, lo[3] = {19.0f, 0.0f, 9.0f};
+        std::copy(hi, hi + 3, boxMax);
+        std::copy(lo, lo + 3, boxMin);
+        return true;
+    }
+    std::unique_ptr<CDynamicObject> model;
+};
+
+// A soldier at a window is fired at through his own house's walls; one standing behind the house
+// is not.
+TEST_F(InfantryFireTest, ASoldierInAHouseIsFiredAtThroughItsWallsAndNotThroughAnother) {
+    FireTestHouse house;
+    T_ScenarioInitValues values;
+    values.position = {20.5f, 0.0f, 10.5f};
+    ASSERT_TRUE(house.Init(900, 0, values, nullptr));
+    house.AddDoor({18.8f, 0.0f, 10.5f}, {-1.0f, 0.0f, 0.0f});
+    house.AddWindow({20.5f, 2.0f, 10.5f}, {-1.0f, 0.0f, 0.0f}, 2.0f);
+    for (int x = 19; x < 22; ++x)
+        for (int z = 9; z < 12; ++z) C_Mapa::GetInstancePtr()->AddScenarioObjectToCell(x, z, &house);
+    C_RTSInfantryUnit* shooter = Soldier(kFireRifleman, 0, 10.5f, 10.5f);
+    C_RTSInfantryUnit* inside = Soldier(kFireFriend, 1, 20.5f, 12.5f);
+    C_RTSInfantryUnit* behind = Soldier(kFireFriend, 1, 24.5f, 10.5f);
+    ASSERT_TRUE(shooter && inside && behind);
+    ASSERT_TRUE(inside->EnterBuildingDirect(&house));
+    ASSERT_TRUE(inside->IsInBuilding());
+    const struct {
+        const char* what;
+        C_RTSInfantryUnit* target;
+        bool clear;
+    } cases[] = {{"at his own house's window", inside, true}, {"behind the house", behind, false}};
+    for (const auto& c : cases) {
+        vector3<float> aim{};
+        EXPECT_EQ(shooter->HasLineOfFireToTarget(shooter, c.target, &aim), c.clear) << c.what;
+    }
+    for (int x = 19; x < 22; ++x)
+        for (int z = 9; z < 12; ++z) C_Mapa::GetInstancePtr()->RemoveScenarioObjectFromCell(x, z, &house);
+    house.ReleaseFromWorld();
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "../Rts/UnitOrdersTestSupport.h"
+#include "../RtsAi/FormationTestSupport.h"
 #include "BattleScriptTestSupport.h"
 #include "Comun/FixedDataManager.h"
 #include "Rts/Ai/EventFilters.h"
+#include "Rts/Ai/Formation.h"
+#include "Rts/Ai/FormationInfoManager.h"
 #include "Rts/AirUnit.h"
 #include "Rts/Ai/UnitKindAIModels.h"
 #include "Rts/BattleUnits.h"
@@ -19,6 +22,7 @@
 #include "Rts/VehicleKinds.h"
 #include "Rts/UnitAIModel.h"
 #include "Shell/BattleUnitAIModels.h"
+#include "Shell/FormationScriptBindings.h"
 #include "TestSupport.h"
 
 namespace {
@@ -463,25 +467,55 @@ TEST_F(UnitBehaviourTablesFightTest, AMortarTeamFiresAtAnEnemyItsMortarReaches) 
 
 // A soldier fires only standing: on a march the computer ordered he halts to fight an enemy his
 // rifle reaches and marches on once that enemy is dead; on the player's march, or with the enemy
-// out of reach, he walks on.
+// out of reach, he walks on. In a formation he keeps his row while its rows stand; once it has
+// broken up to fight he fights on his own, on the formation's march too.
 TEST_F(UnitBehaviourTablesFightTest, OnTheComputersMarchASoldierHaltsToFightAnEnemyInReach) {
     RifleAndGrenade weapons;
+    formationtest::RecordingModels formationModels;
+    // A description of its own, after the game's in name order should a test before have read
+    // them; the manager goes again when this test made it.
+    struct Descriptions {
+        bool made = !AI::FormationInfoManager::IsCreated();
+        ~Descriptions() {
+            if (made) AI::FormationInfoManager::ReleaseInstance();
+        }
+    } descriptionsMade;
+    AI::FormationInfoManager* descriptions = AI::FormationInfoManager::GetInstance();
+    descriptions->FillNameTables();
+    ASSERT_TRUE(descriptions->ParseText(R"(<Formations><Formation Name="zz halt test" Type="NEUTRAL" InRowDistanceFactor="2"
+        BetweenRowsDistanceFactor="1" UnitsPerRowRatio="2"><FormationLevel>
+        <AllowedType Type="TYPE_INFANTRY_REGULAR"/></FormationLevel></Formation></Formations>)", "t"));
+    constexpr int kNoFormation = -1;
     struct Case {
         const char* name;
         float enemyAt;  // m ahead
         bool player;
+        int rows;       // the state of his formation's level, or none
         bool halts;
     };
-    for (const Case& c : {Case{"the computer's march, enemy in reach", 30.0f, false, true},
-                          Case{"the player's march", 30.0f, true, false},
-                          Case{"the enemy beyond the rifle", 70.0f, false, false}}) {
+    for (const Case& c : {Case{"the computer's march, enemy in reach", 30.0f, false, kNoFormation, true},
+                          Case{"the player's march", 30.0f, true, kNoFormation, false},
+                          Case{"the enemy beyond the rifle", 70.0f, false, kNoFormation, false},
+                          Case{"a formation's march, its rows standing", 30.0f, false, AI::FormationLevel::FORMED, false},
+                          Case{"a formation's march, broken up to fight", 30.0f, false, AI::FormationLevel::BROKEN, true}}) {
         SCOPED_TRACE(c.name);
         C_RTSInfantryUnit* soldier = AddSoldier(0, 10.5f, 10.5f, {RifleAndGrenade::kRifle});
         C_RTSInfantryUnit* enemy = AddSoldier(1, 10.5f + c.enemyAt, 10.5f, {RifleAndGrenade::kRifle});
         battlescripttest::BattleScriptState script(true);
+        // The game's formation classes, whose levels the tables read.
+        RegisterFormationScriptBindings(script.Lua());
         ASSERT_TRUE(battlescripttest::LoadGameUnitTables(script));
         auto* model = dynamic_cast<AI::ScriptedUnitAIModel*>(soldier->GetAIModel());
         ASSERT_NE(model, nullptr);
+        std::unique_ptr<AI::Formation> formation;
+        if (c.rows != kNoFormation) {
+            C_RTSInfantryUnit* comrade = AddSoldier(0, 8.5f, 10.5f, {RifleAndGrenade::kRifle});
+            const std::vector<C_RTSTerrainUnit*> group{soldier, comrade};
+            formation = std::make_unique<AI::Formation>(1, nullptr, AI::FormationInfo::NEUTRAL, vector3<float>{9.5f, 0.0f, 10.5f},
+                                                        vector3<float>{1.0f, 0.0f, 0.0f}, group);
+            ASSERT_EQ(soldier->GetFormation(), formation.get());
+            formation->SetState(static_cast<AI::FormationLevel::State>(c.rows));
+        }
         AI::Order march(AI::Order::GOTO_POS);
         march.pos3D = {90.5f, 0.0f, 30.5f};
         march.fromPlayer = c.player;
