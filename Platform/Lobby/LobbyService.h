@@ -234,6 +234,12 @@ struct SEndpoint {
     // before they fail; the clock that measures it (the monotonic clock when empty).
     int answerTimeoutMs = 10000;
     std::function<std::uint64_t()> clockMs;
+    // The connection is TLS. The server's certificate is trusted when its chain verifies against
+    // the system's store for `host`, else when its SHA-256 is certSha256 (any case, ':' allowed);
+    // with certSha256 empty the first certificate seen for host:port is remembered in
+    // knownCertsFile (in the backend's memory when that is empty) and a different one refused.
+    std::string certSha256;
+    std::string knownCertsFile;
 };
 
 std::unique_ptr<ILobbyBackend> CreateTcpBackend(SEndpoint endpoint);
