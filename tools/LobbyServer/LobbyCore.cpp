@@ -26,6 +26,20 @@ constexpr std::uint8_t kJoinGone = 6;
 // Connect failure reasons.
 constexpr std::uint8_t kConnectLoginFailed = 2;
 
+// The most credits a player may hold before the host gave him any.
+constexpr long long kMostCredits = 15000;
+
+// Credits as the game writes them: decimal digits only, at most nine.
+bool ParseCredits(const std::string& text, long long& value) {
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        value = value * 10 + (ch - '0');
+    }
+    return true;
+}
+
 bool IsReportedKey(int id) { return id == 3 || id == 5 || id == 6 || id == 8 || id == 10 || id == 24; }
 
 // Printable text without control bytes: room names, key names.
@@ -659,6 +673,17 @@ void CLobbyCore::OnSetRoomKeys(SConn& c, CFrameReader& r) {
     if (!IsHost(c))
         for (const auto& [k, v] : keys)
             if (IsHostKey(k)) return Fail(c, kErrNotHost, "only the host sets the rules (" + k + ")");
+    // A member's credits are what the host gave him with the credits command, or less.
+    if (!IsHost(c))
+        for (const auto& [k, v] : keys) {
+            if (k != "b_credits") continue;
+            const long long granted = MemberOf(*room, c.id)->grantedCredits;
+            const long long allowed = granted >= 0 ? granted : kMostCredits;
+            long long asked = -1;
+            if (!ParseCredits(v, asked) || asked > allowed)
+                return Fail(c, kErrBadValue, "b_credits " + v.substr(0, 16) + " refused: over the " + std::to_string(allowed) +
+                                                 (granted >= 0 ? " credits the host gave" : " credits a player may have"));
+        }
     std::vector<std::pair<std::string, std::string>>* store = nullptr;
     if (nick.empty()) {
         if (!IsHost(c)) return Fail(c, kErrNotHost, "only the host sets room keys");
@@ -733,6 +758,9 @@ void CLobbyCore::OnUtm(SConn& c, CFrameReader& r) {
     auto target = m_nicks.find(LowerAscii(nick));
     if (target == m_nicks.end() || !MemberOf(*room, target->second)) return;  // gone already
     const std::uint8_t flags = MemberOf(*room, c.id)->flags;
+    long long credits = -1;
+    if (command == "NFO" && (flags & kFlagHost) && ParseCredits(parameters, credits))
+        MemberOf(*room, target->second)->grantedCredits = credits;
     auto to = m_conns.find(target->second);
     if (to != m_conns.end())
         Send(*to->second, CFrameWriter(kUtmIn).Str(c.nick).U8(flags).Str(command).Str(parameters).Bytes());

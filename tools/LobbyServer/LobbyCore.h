@@ -90,6 +90,7 @@ private:
         int conn = -1;
         std::uint8_t flags = 0;
         std::vector<std::pair<std::string, std::string>> keys;  // in the order first set
+        long long grantedCredits = -1;  // the host's last credits command to this member (-1: none)
     };
     struct SRoom {
         std::uint32_t id = 0;

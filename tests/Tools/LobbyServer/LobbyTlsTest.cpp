@@ -264,6 +264,53 @@ TEST(LobbyLimits, HashesOnTheirOwnThreadsAnswerEveryAccountOperation) {
     EXPECT_EQ(again.presence->GetLastErrorCode(), lobby::kNewUserNickInUse);
 }
 
+TEST(LobbyCredits, AMemberKeepsAtMostTheCreditsTheHostGaveHim) {
+    CLobbyHarness h;
+    ASSERT_TRUE(h.listening);
+    std::vector<std::string> lines;
+    h.server.SetLog([&](const std::string& line) { lines.push_back(line); });
+    SPlayer& alice = h.AddPlayer("alice");
+    ASSERT_TRUE(h.Connect(alice));
+    ASSERT_TRUE(h.Host(alice, 8));
+    struct Case {
+        const char* nick;
+        std::string granted;  // the host's credits command first, when not empty
+        std::string value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"bob", "", "1000", true},        {"carl", "", "99999999", false},     {"dana", "5000", "5000", true},
+        {"erik", "5000", "4000", true},   {"fred", "5000", "5001", false},     {"gina", "", "-5", false},
+        {"hank", "7000", "15000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nick);
+        SPlayer& p = h.AddPlayer(c.nick);
+        ASSERT_TRUE(h.Connect(p));
+        ASSERT_TRUE(h.Join(p, alice));
+        if (!c.granted.empty()) {
+            alice.peer->UTMPlayer(c.nick, "NFO", c.granted);
+            ASSERT_TRUE(h.PumpUntil([&] { return p.Has("utm alice NFO " + c.granted + " 16"); }));
+        }
+        p.peer->SetRoomKeys(LobbyService::kStagingRoom, c.nick, {"b_credits"}, {c.value});
+        const std::string seen = "key " + std::string(c.nick) + " b_credits=" + c.value;
+        if (c.kept) {
+            EXPECT_TRUE(h.PumpUntil([&] { return alice.Has(seen); }));
+        } else {
+            ASSERT_TRUE(h.PumpUntil([&] { return alice.Has("left 2 " + std::string(c.nick)); }));
+            EXPECT_FALSE(alice.Has(seen));
+            bool refused = false;
+            for (const std::string& line : lines)
+                refused = refused || (line.find("(" + std::string(c.nick) + ") closed: b_credits") != std::string::npos &&
+                                      line.find("refused") != std::string::npos);
+            EXPECT_TRUE(refused);
+        }
+    }
+    // The host sets his own as he likes.
+    alice.peer->SetRoomKeys(LobbyService::kStagingRoom, "alice", {"b_credits"}, {"15000"});
+    EXPECT_TRUE(h.PumpUntil([&] { return alice.Has("key alice b_credits=15000"); }));
+}
+
 TEST(LobbyDaemonTls, MakesItsPairOnceBesideTheAccountsAndPrintsItsFingerprint) {
     testsupport::ScopedTempDir dir;
     std::filesystem::create_directory("state");
