@@ -283,6 +283,7 @@ void CMenuLogin::OnNewUserResult(bool success, int code) {
     m_wait->ResetState();
     int textId = 20105;
     if (success) {
+        // The message says these were filled in, so the password is not typed a second time.
         m_nick->SetText(m_newNick->GetText());
         m_password->SetText(m_newPassword->GetText());
         m_email->SetText(m_newEmail->GetText());

@@ -94,6 +94,9 @@ ContextPtr MakeServerContext(const std::string& certPem, const std::string& keyP
     ContextPtr ctx = Wrap(SSL_CTX_new(TLS_server_method()));
     if (!ctx) return Say(error, LastError("no TLS context")), nullptr;
     CommonOptions(ctx.get());
+    // No session resumption: the tickets would only cost a write after every handshake.
+    SSL_CTX_set_num_tickets(ctx.get(), 0);
+    SSL_CTX_set_session_cache_mode(ctx.get(), SSL_SESS_CACHE_OFF);
     std::unique_ptr<BIO, decltype(&BIO_free)> certs(BIO_new_mem_buf(certPem.data(), static_cast<int>(certPem.size())), BIO_free);
     X509* leaf = certs ? PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr) : nullptr;
     if (!leaf) return Say(error, LastError("no certificate in the certificate file")), nullptr;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -185,6 +186,8 @@ void CLobbyServer::Expire() {
         m_core->OnClosed(conn);
         CloseNow(conn);
     }
+    // Many closed at once (a flood that timed out): their buffers go back to the system.
+    if (late.size() >= 64) malloc_trim(0);
 }
 
 void CLobbyServer::DropDead() {
