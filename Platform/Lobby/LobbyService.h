@@ -220,6 +220,9 @@ public:
     // Availability of the service for a game: 1 available, 2 unavailable, 3 temporarily
     // unavailable, 0 no answer within timeoutMs. Blocks the caller for at most that long.
     virtual int CheckAvailable(const std::string& game, int timeoutMs) = 0;
+    // Why the last availability check got no answer, as the player reads it (a refused
+    // certificate, a failed connection); empty when it got one.
+    virtual std::string LastFailure() const { return {}; }
     // Null when no peer can be made.
     virtual std::unique_ptr<ILobbyPeer> CreatePeer(SPeerCallbacks callbacks) = 0;
     virtual std::unique_ptr<ILobbyPresence> CreatePresence() = 0;

@@ -125,6 +125,7 @@ public:
         m_decoder = CFrameDecoder();
         m_tlsShared = tls;
         m_trusted = false;
+        m_refusedTls = false;
         m_server = endpoint.host + ":" + std::to_string(endpoint.port);
         if (!tls || !tls->context) {
             m_error = "No TLS for the lobby connection" + (tls ? ": " + tls->error : std::string());
@@ -172,6 +173,8 @@ public:
 
     bool IsOpen() const { return m_fd >= 0; }
     bool IsConnected() const { return m_connected; }
+    // The last close was the TLS handshake failing or the certificate refused.
+    bool RefusedTls() const { return m_refusedTls; }
     const std::string& Error() const { return m_error; }
 
     void Queue(const std::string& frame) {
@@ -230,11 +233,13 @@ private:
         const LobbyTls::CTlsStream::EIo r = m_tls.Handshake();
         if (r == LobbyTls::CTlsStream::EIo::kWant) return false;
         if (r != LobbyTls::CTlsStream::EIo::kOk) {
+            m_refusedTls = true;
             Fail("The TLS handshake with the lobby server failed" + (m_tls.Error().empty() ? std::string() : " (" + m_tls.Error() + ")"));
             return false;
         }
         const std::string refused = m_tlsShared->trust.Check(m_server, m_tls.PeerFingerprint(), m_tls.PeerVerified());
         if (!refused.empty()) {
+            m_refusedTls = true;
             Fail(refused);
             return false;
         }
@@ -279,6 +284,7 @@ private:
     int m_fd = -1;
     bool m_connected = false;
     bool m_trusted = false;
+    bool m_refusedTls = false;
     std::string m_server;
     std::string m_out;
     std::string m_error;
@@ -911,7 +917,10 @@ public:
         m_tickets->tls = std::make_shared<STls>(m_endpoint);
     }
 
+    std::string LastFailure() const override { return m_lastFailure; }
+
     int CheckAvailable(const std::string& game, int timeoutMs) override {
+        m_lastFailure.clear();
         CLink link;
         if (!link.Open(m_endpoint, m_tickets->tls)) return 0;
         link.Queue(CFrameWriter(kAvailable).Str(game.substr(0, 64)).Bytes());
@@ -926,7 +935,10 @@ public:
                 }
             }
             const std::uint64_t now = NowMs();
-            if (now >= end || !link.IsOpen()) return 0;
+            if (now >= end || !link.IsOpen()) {
+                if (link.RefusedTls()) m_lastFailure = link.Error();
+                return 0;
+            }
             link.Pump(static_cast<int>(std::min<std::uint64_t>(end - now, 50)));
         }
     }
@@ -941,6 +953,7 @@ public:
 private:
     SEndpoint m_endpoint;
     std::shared_ptr<STickets> m_tickets = std::make_shared<STickets>();
+    std::string m_lastFailure;
 };
 
 }  // namespace

@@ -337,6 +337,20 @@ TEST(LobbyDaemonTls, MakesItsPairOnceBesideTheAccountsAndPrintsItsFingerprint) {
         }
         EXPECT_FALSE(raw.Frame(kAvailableResult).empty());
         EXPECT_EQ(raw.Fingerprint(), fingerprint);
+        // The game's availability check: the pinned certificate answers, a changed one is refused
+        // with the reason the log-in screen shows.
+        SEndpoint e;
+        e.port = static_cast<std::uint16_t>(port);
+        e.certSha256 = fingerprint;
+        EXPECT_EQ(CreateTcpBackend(e)->CheckAvailable(kGameName, 5000), 1);
+        const std::string other = MakePair().fingerprint;
+        testsupport::WriteFile("known.txt", "127.0.0.1:" + std::to_string(port) + " " + other + "\n");
+        e.certSha256.clear();
+        e.knownCertsFile = "known.txt";
+        std::unique_ptr<ILobbyBackend> changed = CreateTcpBackend(e);
+        EXPECT_EQ(changed->CheckAvailable(kGameName, 5000), 0);
+        EXPECT_NE(changed->LastFailure().find("shows a different certificate (SHA-256 " + fingerprint + ")"), std::string::npos)
+            << changed->LastFailure();
         EXPECT_EQ(daemon.Stop(), 0);
     }
 }
