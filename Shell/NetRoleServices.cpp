@@ -68,7 +68,8 @@ public:
                                  std::string* why) const override {
         long long price = 0;
         for (const TNetUnitInfo& unit : units)
-            if (!IsCompanionModel(unit.model)) price += PaidFor(UnitCost(unit.model), unit.unitRange);
+            if (!GameMenu::unitcategories::IsCompanionModel(unit.model))
+                price += GameMenu::unitcategories::PaidFor(GameMenu::unitcategories::UnitCost(unit.model), unit.unitRange);
         const auto [first, last] = record.GetPlayers();
         for (auto it = first; it != last; ++it) {
             if (it->faction != nation) continue;
