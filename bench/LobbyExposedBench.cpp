@@ -4,8 +4,8 @@
 // account with a wrong password, wait for the answer and connect again, without pause; meanwhile
 // a player from another address logs in to his own account. An iteration is one such log-in,
 // timed from the frame sent to its answer (the TLS handshake before it apart). Counters: median
-// and worst in ms, the median of 20 log-ins before the guessers start (the hash alone), and the
-// guesses the server answered a second.
+// and worst in ms; the same of 20 log-ins before the guessers start (the hash alone); the guesses
+// the server answered a second.
 // Idle connections: 1,000 connections from 40 addresses finish their handshake and send nothing;
 // the server's resident memory before, with them open, and once its time-out has closed them.
 #include <benchmark/benchmark.h>
@@ -246,6 +246,7 @@ void LogInWhileEightGuess(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["worst_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
     state.counters["alone_median_ms"] = Percentile(alone, 0.5);
+    state.counters["alone_worst_ms"] = *std::max_element(alone.begin(), alone.end());
     state.counters["guesses_per_s"] = seconds > 0 ? static_cast<double>(answered) / seconds : 0;
 }
 
