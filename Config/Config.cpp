@@ -659,6 +659,7 @@ void C_Config::IniGeneral(const char* text, size_t size) {
     r.T("LOBBY_HOST", LOBBY_HOST, sizeof LOBBY_HOST);
     if (const int32_t port = r.I("LOBBY_PORT"); port != -1) LOBBY_PORT = port;
     if (const int32_t port = r.I("LOBBY_HTTP_PORT"); port != -1) LOBBY_HTTP_PORT = port;
+    r.T("LOBBY_CERT_SHA256", LOBBY_CERT_SHA256, sizeof LOBBY_CERT_SHA256);
     URG_ENABLE = r.E("URG_ENABLE");
     URG_NUM_USA_AIR_UNITS = r.I("URG_NUM_USA_AIR_UNITS");
     URG_NUM_USA_VEHICLE_UNITS = r.I("URG_NUM_USA_VEHICLE_UNITS");

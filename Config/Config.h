@@ -309,6 +309,8 @@ public:
     char LOBBY_HOST[64] = "127.0.0.1";
     int32_t LOBBY_PORT = 28900;
     int32_t LOBBY_HTTP_PORT = 28980;
+    // The lobby server certificate's SHA-256 the game trusts; empty: the first one seen is remembered.
+    char LOBBY_CERT_SHA256[100] = "";
     int32_t ACTIVE_AI = 1;
     bool URG_ENABLE = false;
     int32_t URG_NUM_USA_AIR_UNITS = 0;

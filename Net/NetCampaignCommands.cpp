@@ -124,9 +124,9 @@ private:
         NetRoleLog(Prefix() + label + std::to_string(id) + reason);
         return false;
     }
-    // A message no instance may apply: logged, never relayed.
+    // A message no instance may apply: logged, never relayed. The host refuses it to its sender.
     bool Drop(const std::string& reason) const {
-        NetRoleLog(Prefix() + "dropped: " + reason);
+        NetRoleLog(Prefix() + (m_origin.server ? "refused: " : "dropped: ") + reason);
         return false;
     }
     bool Refuse(const std::string& reason) const {
@@ -399,7 +399,7 @@ bool CCommandHandling::SpyOrder() {
     if (!spy) return handled;
     // The campaign's own handler checks the kind and keeps the targets of every kind.
     if (!CMANArmyManager::GetInstancePtr()->OnNetSpyOrder(PeerOf(spy->GetNation()), Int(0), Int(1), Int(2), Int(3), Int(4)))
-        return Drop("spy order refused");
+        return Drop("a spy order the army cannot carry out");
     Relay();
     return Success();
 }
@@ -413,7 +413,7 @@ bool CCommandHandling::UnloadArmy() {
     if (armyId != -1 && !ActingArmy(armyId, " Army: ", handled)) return handled;
     if (territId != -1 && !Territory(territId)) return Drop("territory " + std::to_string(territId) + " out of range");
     if (!CMANArmyManager::GetInstancePtr()->OnNetUnloadArmy(PeerOf(transport->GetNation()), Int(0), territId, armyId))
-        return Drop("unloading refused");
+        return Drop("an unloading the fleet cannot carry out");
     Relay();
     return Success();
 }
@@ -425,10 +425,10 @@ bool CCommandHandling::FactionCommand() {
     CMANFactionManager* factions = CMANFactionManager::GetInstancePtr();
     switch (m_command.id) {
         case ID_MAN_SET_RESEARCH_LEVEL_RATE:
-            if (!factions->OnNetSetResearchLevelRate(PeerOf(nation), nation, Float(1))) return Drop("research rate refused");
+            if (!factions->OnNetSetResearchLevelRate(PeerOf(nation), nation, Float(1))) return Drop("a research rate the faction cannot take");
             break;
         case ID_MAN_RESEARCH_TECH:
-            if (!factions->OnNetResearchTech(PeerOf(nation), nation, Int(1), Bit(2))) return Drop("technology refused");
+            if (!factions->OnNetResearchTech(PeerOf(nation), nation, Int(1), Bit(2))) return Drop("a technology the faction cannot research");
             break;
         case ID_MAN_AUTOMATIC_TASK: {
             const bool on = Bit(2);
@@ -602,7 +602,7 @@ bool NetHandleCampaignCommand(const NetPacket& packet, const TNetCommandOrigin& 
     if (!NetDecodeCampaignCommand(packet, command, reason)) {
         const std::string name(NetMessageName(NetPacketId(packet)));
         NetRoleLog((origin.server ? "CNetServer :" + origin.name : std::string("CNetClient :")) + ": " + name +
-                   " dropped: " + reason);
+                   (origin.server ? " refused: " : " dropped: ") + reason);
         return false;
     }
     return CCommandHandling(packet, origin, relay, command).Run();

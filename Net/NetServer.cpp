@@ -623,6 +623,9 @@ void CNetServer::HandleBattleInfo(const NetPacket& packet) {
             return;
         }
     }
+    // The credits the host set for that player bound what he may bring.
+    std::string why;
+    if (!setup.IsPurchaseWithinCredits(*m_battleSetup, nation, units, &why)) return LogRefused(packet, "ID_BATTLE_INFO", why);
     const bool first = m_battleUnits.find(entry) == m_battleUnits.end();
     m_battleUnits[entry] = std::move(units);
     if (first) ++m_battleInfosReceived;

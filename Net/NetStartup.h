@@ -62,6 +62,13 @@ public:
     }
     // Whether the model is one the nation may buy (its own units or its hero).
     virtual bool IsModelOfNation(int nation, int model) const = 0;
+    // The host: whether the nation's units cost no more than the credits the set-up record gives
+    // it; when not, why (their price and its credits). The default knows no prices.
+    virtual bool IsPurchaseWithinCredits(const RTSInfoToLoadManager::T_BattleInfo_Type& record, int nation,
+                                         const std::vector<TNetUnitInfo>& units, std::string* why) const {
+        (void)record, (void)nation, (void)units, (void)why;
+        return true;
+    }
     // A joiner: whether the bytes the host sent are a battle info file.
     virtual bool IsBattleInfoFile(const std::vector<std::uint8_t>& bytes) const = 0;
 };

@@ -260,7 +260,7 @@ bool NetServerTreatyNegotiation(CNetServer& server, const NetPacket& packet, int
         !(m.decisionType == kNetTreatyClosed && senderNation == m.demanded))
         reason = "petitioner " + std::to_string(m.petitioner) + " is not the sender's nation " + std::to_string(senderNation);
     if (!reason.empty()) {
-        NetRoleLog(prefix + ": ID_MAN_TREATY_NEGOTIATION dropped: " + reason);
+        NetRoleLog(prefix + ": ID_MAN_TREATY_NEGOTIATION refused: " + reason);
         return false;
     }
     // An answer carries the proposal's clauses from the answering side: it gives what it was

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Comun/LoosePath.h"
+#include "Menus/SinglePlayer/UnitCategories.h"
 #include "Net/NetClient.h"
 #include "Net/NetControl.h"
 #include "Net/NetServer.h"
@@ -61,6 +62,26 @@ public:
     }
     // The battle's plan skips a model without a unit-table record; here only the range is known.
     bool IsModelOfNation(int, int model) const override { return model >= 0 && model < CUnitModelLookup::kModels; }
+    // Priced as the purchase screen prices them: each unit with its ranks; the units that come
+    // with a hero are not sold.
+    bool IsPurchaseWithinCredits(const T_BattleInfo_Type& record, int nation, const std::vector<TNetUnitInfo>& units,
+                                 std::string* why) const override {
+        long long price = 0;
+        for (const TNetUnitInfo& unit : units)
+            if (!GameMenu::unitcategories::IsCompanionModel(unit.model))
+                price += GameMenu::unitcategories::PaidFor(GameMenu::unitcategories::UnitCost(unit.model), unit.unitRange);
+        const auto [first, last] = record.GetPlayers();
+        for (auto it = first; it != last; ++it) {
+            if (it->faction != nation) continue;
+            if (price <= it->credits) return true;
+            if (why)
+                *why = "units costing " + std::to_string(price) + " over the " + std::to_string(it->credits) +
+                       " credits of nation " + std::to_string(nation);
+            return false;
+        }
+        if (why) *why = "nation " + std::to_string(nation) + " has no credits in the battle's set-up";
+        return false;
+    }
     bool IsBattleInfoFile(const std::vector<std::uint8_t>& bytes) const override {
         std::istringstream in(std::string(bytes.begin(), bytes.end()), std::ios::binary);
         T_BattleInfo_Type record;

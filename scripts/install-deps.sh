@@ -15,6 +15,7 @@ PACKAGES=(
   libstb-dev libsquish-dev
   libopenal-dev  # the sound layer; tests mix through its loopback device
   libenet-dev  # the network peers
+  libssl-dev  # the lobby connection's TLS
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   liblua5.1-0-dev libboost-dev dpkg-dev
   libmeshoptimizer-dev  # triangle strips

@@ -86,8 +86,11 @@ int CGameSpyPresence::Init(ILobbyPresenceReceiver* login) {
     // Bounded: a service that never answers must not hold the menus for ever.
     const int available = backend->CheckAvailable(LobbyService::kGameName, kPresenceAvailabilityWaitMs);
     if (available != 1) {
+        const std::string why = backend->LastFailure();
         ZR_LOG(LOG_LEVEL_NORMAL, "GameMenu::CGameSpyPresence::Init",
-               "The lobby service is not available (answer %d)", available);
+               "The lobby service is not available (answer %d)%s%s", available, why.empty() ? "" : ": ", why.c_str());
+        // A refused certificate is the player's to read, not a plain "connection failed".
+        if (!why.empty()) LobbyErrorText() = why;
         return kPresenceUnavailable;
     }
     std::unique_ptr<LobbyService::ILobbyPresence> connection = backend->CreatePresence();

@@ -24,6 +24,8 @@ LobbyService::SEndpoint LobbyEndpointFromConfig() {
     endpoint.host.assign(config->LOBBY_HOST, strnlen(config->LOBBY_HOST, sizeof config->LOBBY_HOST));
     if (endpoint.host.empty()) endpoint.host = "127.0.0.1";
     endpoint.port = static_cast<std::uint16_t>(config->LOBBY_PORT);
+    endpoint.certSha256.assign(config->LOBBY_CERT_SHA256, strnlen(config->LOBBY_CERT_SHA256, sizeof config->LOBBY_CERT_SHA256));
+    endpoint.knownCertsFile = kLobbyKnownCertsFile;
     return endpoint;
 }
 

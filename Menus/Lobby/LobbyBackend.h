@@ -1,5 +1,5 @@
 // The lobby service the wrappers talk to, and the lobby texts the lobby screens share.
-// The service is the TCP client of our lobby server at LOBBY_HOST:LOBBY_PORT, made on first use;
+// The service is the TLS client of our lobby server at LOBBY_HOST:LOBBY_PORT, made on first use;
 // the password reminder's pages are at LOBBY_HOST:LOBBY_HTTP_PORT.
 #pragma once
 
@@ -16,6 +16,8 @@ LobbyService::ILobbyBackend* GetLobbyBackend();
 // hold no peer or presence connection of the old one.
 void SetLobbyBackend(std::unique_ptr<LobbyService::ILobbyBackend> backend);
 void ReleaseLobbyBackend();
+// Where the game folder remembers the lobby servers' certificates it first saw.
+inline constexpr const char* kLobbyKnownCertsFile = "ZRHab - lobby certificates.txt";
 // The endpoint GetLobbyBackend connects to, from the configuration.
 LobbyService::SEndpoint LobbyEndpointFromConfig();
 // "http://host:port" of the reminder pages, from the configuration.

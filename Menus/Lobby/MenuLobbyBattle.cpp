@@ -722,7 +722,17 @@ void CMenuLobbyBattle::OnSideKeyReceived(const std::string& nick, const std::str
 void CMenuLobbyBattle::OnCreditsReceived(const std::string& nick, const std::string& value) {
     const int row = RowOfNick(nick);
     if (value.empty() || row >= m_playerCount) return;
-    m_rows[std::size_t(row)].SetCredits(std::atoi(value.c_str()));
+    // Only the host hands out credits: a member's own key never goes past what the host set
+    // (the host's row for him), nor past the most a row holds.
+    const long long asked = std::atoll(value.c_str());
+    const bool hosting = m_localRow == 0;
+    if (row != 0 && (asked < 0 || asked > kMaxCredits || (hosting && asked > m_rows[std::size_t(row)].Credits()))) {
+        ZR_LOG(LOG_LEVEL_WARNING, "GameMenu::CMenuLobbyBattle::OnCreditsReceived",
+               "GameSpy: b_credits %s of %s refused: over the %d credits the host set", value.c_str(), nick.c_str(),
+               hosting ? m_rows[std::size_t(row)].Credits() : kMaxCredits);
+        return;
+    }
+    m_rows[std::size_t(row)].SetCredits(static_cast<int>(asked));
     if (PurchaseDone() && row == m_localRow) VoidPurchase(kCreditsVoidText);
 }
 

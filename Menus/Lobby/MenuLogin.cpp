@@ -236,8 +236,16 @@ void CMenuLogin::OnLoginFunctor() {
     const std::string nick = m_nick->GetText(), email = m_email->GetText(), password = m_password->GetText();
     if (nick.empty() || email.empty() || password.empty()) return ShowMessage(20124);
     if (const int rejected = CheckNick(nick)) return ShowMessage(rejected);
-    if (CGameSpyPresence::GetInstance()->Login(nick, email, password, this) != 0) return ShowMessage(20040);
+    if (CGameSpyPresence::GetInstance()->Login(nick, email, password, this) != 0) return ShowConnectFailure();
     m_wait->Open("", -1);
+}
+
+void CMenuLogin::ShowConnectFailure() {
+    std::string& why = LobbyErrorText();
+    if (why.empty()) return ShowMessage(20040);
+    const std::string text = why;
+    why.clear();
+    ShowMessage(text);
 }
 
 void CMenuLogin::OnNewUserFunctor() {
@@ -245,7 +253,7 @@ void CMenuLogin::OnNewUserFunctor() {
     const std::string nick = m_newNick->GetText(), email = m_newEmail->GetText(), password = m_newPassword->GetText();
     if (nick.empty() || email.empty() || password.empty()) return ShowMessage(20124);
     if (const int rejected = CheckNick(nick)) return ShowMessage(rejected);
-    if (CGameSpyPresence::GetInstance()->NewUser(nick, email, password, this) != 0) return ShowMessage(20040);
+    if (CGameSpyPresence::GetInstance()->NewUser(nick, email, password, this) != 0) return ShowConnectFailure();
     m_wait->Open("", -1);
 }
 
@@ -283,6 +291,7 @@ void CMenuLogin::OnNewUserResult(bool success, int code) {
     m_wait->ResetState();
     int textId = 20105;
     if (success) {
+        // The message says these were filled in, so the password is not typed a second time.
         m_nick->SetText(m_newNick->GetText());
         m_password->SetText(m_newPassword->GetText());
         m_email->SetText(m_newEmail->GetText());

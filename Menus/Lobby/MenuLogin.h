@@ -73,6 +73,8 @@ public:
 private:
     void SaveLoginConfig();
     void ShowMessage(const std::string& text);
+    // The service could not be reached: why, when its certificate was refused, else the usual text.
+    void ShowConnectFailure();
     void ShowMessage(int textId);
     void ConnectToPeer(std::uint32_t profile);
 

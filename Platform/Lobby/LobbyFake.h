@@ -28,11 +28,13 @@ public:
 
     // ILobbyBackend.
     int CheckAvailable(const std::string& game, int timeoutMs) override;
+    std::string LastFailure() const override { return availability == 1 ? std::string() : failure; }
     std::unique_ptr<ILobbyPeer> CreatePeer(SPeerCallbacks callbacks) override;
     std::unique_ptr<ILobbyPresence> CreatePresence() override;
 
     // Script: the service.
     int availability = 1;          // what CheckAvailable answers
+    std::string failure;           // why, when it answers other than 1
     bool refusePeer = false;       // CreatePeer gives null
     std::map<std::string, SAccount> accounts;  // by nick
     int newUserError = 0;          // non-zero: the next new user fails with this error code

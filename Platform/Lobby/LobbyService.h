@@ -220,6 +220,9 @@ public:
     // Availability of the service for a game: 1 available, 2 unavailable, 3 temporarily
     // unavailable, 0 no answer within timeoutMs. Blocks the caller for at most that long.
     virtual int CheckAvailable(const std::string& game, int timeoutMs) = 0;
+    // Why the last availability check got no answer, as the player reads it (a refused
+    // certificate, a failed connection); empty when it got one.
+    virtual std::string LastFailure() const { return {}; }
     // Null when no peer can be made.
     virtual std::unique_ptr<ILobbyPeer> CreatePeer(SPeerCallbacks callbacks) = 0;
     virtual std::unique_ptr<ILobbyPresence> CreatePresence() = 0;
@@ -234,6 +237,12 @@ struct SEndpoint {
     // before they fail; the clock that measures it (the monotonic clock when empty).
     int answerTimeoutMs = 10000;
     std::function<std::uint64_t()> clockMs;
+    // The connection is TLS. The server's certificate is trusted when its chain verifies against
+    // the system's store for `host`, else when its SHA-256 is certSha256 (any case, ':' allowed);
+    // with certSha256 empty the first certificate seen for host:port is remembered in
+    // knownCertsFile (in the backend's memory when that is empty) and a different one refused.
+    std::string certSha256;
+    std::string knownCertsFile;
 };
 
 std::unique_ptr<ILobbyBackend> CreateTcpBackend(SEndpoint endpoint);

@@ -14,10 +14,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <cstdio>
 #include <deque>
 
 #include "Platform/Lobby/LobbyMirror.h"
 #include "Platform/Lobby/LobbyService.h"
+#include "Platform/Lobby/LobbyTls.h"
 #include "Platform/Lobby/LobbyWire.h"
 
 namespace LobbyService {
@@ -32,15 +34,103 @@ std::uint64_t NowMs() {
     return std::uint64_t(t.tv_sec) * 1000u + std::uint64_t(t.tv_nsec) / 1000000u;
 }
 
-// One non-blocking TCP connection carrying frames.
+// The certificates the backend trusts by fingerprint: the setting's, or the first one seen for
+// each server, remembered in a file (or only in memory).
+class CTrust {
+public:
+    explicit CTrust(const SEndpoint& e) : m_pinText(e.certSha256), m_file(e.knownCertsFile) {
+        m_pin = LobbyTls::NormalizeFingerprint(m_pinText);
+        Load();
+    }
+
+    // Empty when the certificate may be used, else why not, as the player reads it.
+    std::string Check(const std::string& server, const std::string& fingerprint, bool verified) {
+        if (fingerprint.empty()) return "The lobby server sent no certificate";
+        if (verified) return {};
+        if (!m_pinText.empty()) {
+            if (m_pin.empty()) return "LOBBY_CERT_SHA256 is not a SHA-256 fingerprint (64 hex digits)";
+            if (fingerprint == m_pin) return {};
+            return "The lobby server's certificate (SHA-256 " + fingerprint + ") is not the one LOBBY_CERT_SHA256 names: refused";
+        }
+        auto it = m_known.find(server);
+        if (it == m_known.end()) {
+            m_known[server] = fingerprint;  // first seen: trusted from now on
+            Save();
+            return {};
+        }
+        if (it->second == fingerprint) return {};
+        return "The lobby server " + server + " shows a different certificate (SHA-256 " + fingerprint +
+               ") from the one remembered (" + it->second + "): refused. If its operator made a new one, remove its line from \"" +
+               (m_file.empty() ? std::string("the remembered certificates") : m_file) + "\" or set LOBBY_CERT_SHA256";
+    }
+
+private:
+    void Load() {
+        if (m_file.empty()) return;
+        std::FILE* f = std::fopen(m_file.c_str(), "r");
+        if (!f) return;
+        char line[512];
+        while (std::fgets(line, sizeof line, f)) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            const std::size_t space = text.find(' ');
+            if (space == std::string::npos) continue;
+            const std::string fp = LobbyTls::NormalizeFingerprint(text.substr(space + 1));
+            if (!fp.empty()) m_known[text.substr(0, space)] = fp;
+        }
+        std::fclose(f);
+    }
+    // Temporary name, synced, renamed: a crash never leaves half a file.
+    void Save() const {
+        if (m_file.empty()) return;
+        std::string text;
+        for (const auto& [server, fp] : m_known) text += server + " " + fp + "\n";
+        const std::string temp = m_file + ".tmp";
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        bool ok = true;
+        for (std::size_t off = 0; ok && off < text.size();) {
+            const ssize_t n = write(fd, text.data() + off, text.size() - off);
+            ok = n > 0;
+            if (ok) off += static_cast<std::size_t>(n);
+        }
+        ok = ok && fsync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        if (!ok || std::rename(temp.c_str(), m_file.c_str()) != 0) std::remove(temp.c_str());
+    }
+
+    std::string m_pinText;
+    std::string m_pin;
+    std::string m_file;
+    std::map<std::string, std::string> m_known;  // "host:port" -> fingerprint
+};
+
+// What the connections of one backend share: the TLS context and the trusted certificates.
+struct STls {
+    explicit STls(const SEndpoint& e) : trust(e) { context = LobbyTls::MakeClientContext(&error); }
+    LobbyTls::ContextPtr context;
+    std::string error;
+    CTrust trust;
+};
+
+// One non-blocking TLS connection carrying frames. Nothing is written inside the stream before
+// the server's certificate is trusted.
 class CLink {
 public:
     ~CLink() { Close(); }
 
-    bool Open(const SEndpoint& endpoint) {
+    bool Open(const SEndpoint& endpoint, const std::shared_ptr<STls>& tls) {
         Close();
         m_error.clear();
         m_decoder = CFrameDecoder();
+        m_tlsShared = tls;
+        m_trusted = false;
+        m_refusedTls = false;
+        m_server = endpoint.host + ":" + std::to_string(endpoint.port);
+        if (!tls || !tls->context) {
+            m_error = "No TLS for the lobby connection" + (tls ? ": " + tls->error : std::string());
+            return false;
+        }
         addrinfo hints{};
         hints.ai_family = AF_INET;
         hints.ai_socktype = SOCK_STREAM;
@@ -60,31 +150,45 @@ public:
         }
         const int one = 1;
         setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::string why;
+        if (!m_tls.Start(tls->context, m_fd, false, endpoint.host, &why)) {
+            m_error = "No TLS for the lobby connection: " + why;
+            Close();
+            return false;
+        }
         m_connected = rc == 0;
         return true;
     }
 
     void Close() {
+        m_tls.Reset();
         if (m_fd >= 0) close(m_fd);
         m_fd = -1;
         m_connected = false;
+        m_trusted = false;
+        // It may hold a password.
+        std::fill(m_out.begin(), m_out.end(), '\0');
         m_out.clear();
     }
 
     bool IsOpen() const { return m_fd >= 0; }
     bool IsConnected() const { return m_connected; }
+    // The last close was the TLS handshake failing or the certificate refused.
+    bool RefusedTls() const { return m_refusedTls; }
     const std::string& Error() const { return m_error; }
 
     void Queue(const std::string& frame) {
         if (m_fd < 0) return;
         m_out += frame;
-        Write();
+        if (m_trusted) Write();
     }
 
     // Waits at most timeoutMs for traffic, then moves what it can. False once the link is down.
     bool Pump(int timeoutMs) {
         if (m_fd < 0) return false;
-        pollfd p{m_fd, static_cast<short>(POLLIN | (!m_connected || !m_out.empty() ? POLLOUT : 0)), 0};
+        const bool out = !m_connected || m_tls.WantsWrite() || (m_trusted && !m_out.empty());
+        pollfd p{m_fd, static_cast<short>(POLLIN | (out ? POLLOUT : 0)), 0};
+        if (m_tls.HasPending()) timeoutMs = 0;
         if (poll(&p, 1, timeoutMs) < 0 && errno != EINTR) return Fail("Connection failed");
         if (!m_connected && (p.revents & (POLLOUT | POLLERR | POLLHUP))) {
             int err = 0;
@@ -93,8 +197,10 @@ public:
             if (err != 0) return Fail("Connection failed");
             m_connected = true;
         }
-        if (m_connected) Write();
-        if (m_fd >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) Read();
+        if (!m_connected) return true;
+        if (!m_trusted && !Trust()) return m_fd >= 0;
+        Write();
+        if (m_fd >= 0) Read();
         return m_fd >= 0;
     }
 
@@ -122,12 +228,32 @@ public:
     void SetError(const std::string& why) { m_error = why; }
 
 private:
+    // Moves the handshake on; true once it is done and the certificate trusted.
+    bool Trust() {
+        const LobbyTls::CTlsStream::EIo r = m_tls.Handshake();
+        if (r == LobbyTls::CTlsStream::EIo::kWant) return false;
+        if (r != LobbyTls::CTlsStream::EIo::kOk) {
+            m_refusedTls = true;
+            Fail("The TLS handshake with the lobby server failed" + (m_tls.Error().empty() ? std::string() : " (" + m_tls.Error() + ")"));
+            return false;
+        }
+        const std::string refused = m_tlsShared->trust.Check(m_server, m_tls.PeerFingerprint(), m_tls.PeerVerified());
+        if (!refused.empty()) {
+            m_refusedTls = true;
+            Fail(refused);
+            return false;
+        }
+        m_trusted = true;
+        return true;
+    }
     void Write() {
-        while (m_fd >= 0 && !m_out.empty()) {
-            const ssize_t n = send(m_fd, m_out.data(), m_out.size(), MSG_NOSIGNAL);
-            if (n > 0) {
-                m_out.erase(0, static_cast<std::size_t>(n));
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        while (m_fd >= 0 && m_trusted && !m_out.empty()) {
+            std::size_t n = 0;
+            const LobbyTls::CTlsStream::EIo r = m_tls.Write(m_out.data(), m_out.size(), n);
+            if (r == LobbyTls::CTlsStream::EIo::kOk) {
+                std::fill(m_out.begin(), m_out.begin() + static_cast<long>(n), '\0');
+                m_out.erase(0, n);
+            } else if (r == LobbyTls::CTlsStream::EIo::kWant) {
                 return;
             } else {
                 Fail("Connection lost");
@@ -137,16 +263,19 @@ private:
     void Read() {
         char buffer[16384];
         for (;;) {
-            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n > 0) {
-                m_decoder.Feed(buffer, static_cast<std::size_t>(n));
+            std::size_t n = 0;
+            const LobbyTls::CTlsStream::EIo r = m_tls.Read(buffer, sizeof buffer, n);
+            if (r == LobbyTls::CTlsStream::EIo::kOk) {
+                m_decoder.Feed(buffer, n);
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+            if (r == LobbyTls::CTlsStream::EIo::kWant) return;
             // Closed: the frames that came before the close are still handed out.
+            m_tls.Reset();
             if (m_fd >= 0) close(m_fd);
             m_fd = -1;
             m_connected = false;
+            m_trusted = false;
             if (m_error.empty()) m_error = "Connection closed by the lobby server";
             return;
         }
@@ -154,14 +283,20 @@ private:
 
     int m_fd = -1;
     bool m_connected = false;
+    bool m_trusted = false;
+    bool m_refusedTls = false;
+    std::string m_server;
     std::string m_out;
     std::string m_error;
     CFrameDecoder m_decoder;
+    LobbyTls::CTlsStream m_tls;
+    std::shared_ptr<STls> m_tlsShared;
 };
 
 // Log-in tickets handed from the presence connection to the peer of the same profile.
 struct STickets {
     std::map<std::uint32_t, std::string> byProfile;
+    std::shared_ptr<STls> tls;
 };
 
 bool ReadGame(CFrameReader& r, CListedGame& g) {
@@ -201,7 +336,7 @@ public:
         m_createsPending = 0;
         m_joinsPending = 0;
         m_connectDeadline = Deadline();
-        if (!m_link.Open(m_endpoint)) m_failConnect = kConnectDisconnected;
+        if (!m_link.Open(m_endpoint, m_tickets->tls)) m_failConnect = kConnectDisconnected;
     }
 
     void RetryWithNick(const std::string* nick) override {
@@ -650,7 +785,7 @@ public:
         : m_endpoint(std::move(endpoint)), m_tickets(std::move(tickets)) {}
     ~CTcpPresence() override { *m_alive = false; }
 
-    int Initialize(int, int, int) override { return m_link.Open(m_endpoint) ? 0 : kPresenceNetworkError; }
+    int Initialize(int, int, int) override { return m_link.Open(m_endpoint, m_tickets->tls) ? 0 : kPresenceNetworkError; }
     int SetErrorCallback(std::function<void(const SPresenceError&)> callback) override {
         m_error = std::move(callback);
         return 0;
@@ -720,7 +855,7 @@ public:
     }
 
 private:
-    bool Reopen() { return m_link.IsOpen() || m_link.Open(m_endpoint); }
+    bool Reopen() { return m_link.IsOpen() || m_link.Open(m_endpoint, m_tickets->tls); }
 
     // A log-in or a new account: the nick may run one byte over, so the server answers "bad nick".
     static std::string AccountFrame(Op op, const std::string& nick, const std::string& email,
@@ -778,11 +913,16 @@ private:
 
 class CTcpBackend final : public ILobbyBackend {
 public:
-    explicit CTcpBackend(SEndpoint endpoint) : m_endpoint(std::move(endpoint)) {}
+    explicit CTcpBackend(SEndpoint endpoint) : m_endpoint(std::move(endpoint)) {
+        m_tickets->tls = std::make_shared<STls>(m_endpoint);
+    }
+
+    std::string LastFailure() const override { return m_lastFailure; }
 
     int CheckAvailable(const std::string& game, int timeoutMs) override {
+        m_lastFailure.clear();
         CLink link;
-        if (!link.Open(m_endpoint)) return 0;
+        if (!link.Open(m_endpoint, m_tickets->tls)) return 0;
         link.Queue(CFrameWriter(kAvailable).Str(game.substr(0, 64)).Bytes());
         const std::uint64_t end = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
         std::string body;
@@ -795,7 +935,10 @@ public:
                 }
             }
             const std::uint64_t now = NowMs();
-            if (now >= end || !link.IsOpen()) return 0;
+            if (now >= end || !link.IsOpen()) {
+                if (link.RefusedTls()) m_lastFailure = link.Error();
+                return 0;
+            }
             link.Pump(static_cast<int>(std::min<std::uint64_t>(end - now, 50)));
         }
     }
@@ -810,6 +953,7 @@ public:
 private:
     SEndpoint m_endpoint;
     std::shared_ptr<STickets> m_tickets = std::make_shared<STickets>();
+    std::string m_lastFailure;
 };
 
 }  // namespace

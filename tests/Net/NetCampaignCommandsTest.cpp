@@ -442,7 +442,7 @@ TEST_F(NetCampaignHandling, UnloadingWithArmyMinusOneUnloadsEveryCarriedArmy) {
     EXPECT_EQ(relayed.size(), 1u);
 }
 
-TEST_F(NetCampaignHandling, HostileCommandsAreDroppedWithALineAndNeverRelayed) {
+TEST_F(NetCampaignHandling, HostileCommandsAreRefusedWithALineAndNeverRelayed) {
     const int own = main->GetIdArmy();
     const int theirs = other->GetIdArmy();
     struct Case {
@@ -453,33 +453,33 @@ TEST_F(NetCampaignHandling, HostileCommandsAreDroppedWithALineAndNeverRelayed) {
     TNetCampaignCommand cut = Cmd(ID_MAN_MOVE_ARMY, {own, 3});
     cut.values.pop_back();
     const std::vector<Case> cases = {
-        {"another nation's army", Cmd(ID_MAN_MOVE_ARMY, {theirs, 3}), "dropped: army " + std::to_string(theirs) + " is not of nation 0"},
-        {"territory 601", Cmd(ID_MAN_MOVE_ARMY, {own, 601}), "dropped: territory 601 out of range"},
-        {"route step 0", Cmd(ID_MAN_MOVE_ARMY, {own, 3}, {2, 0}), "dropped: route step 0 out of range"},
-        {"a route of 201 steps", Cmd(ID_MAN_MOVE_ARMY, {own, 3}, std::vector<int>(201, 2)), "dropped: list of 201 entries"},
-        {"a read past the end", cut, "dropped: read past the end"},
+        {"another nation's army", Cmd(ID_MAN_MOVE_ARMY, {theirs, 3}), "refused: army " + std::to_string(theirs) + " is not of nation 0"},
+        {"territory 601", Cmd(ID_MAN_MOVE_ARMY, {own, 601}), "refused: territory 601 out of range"},
+        {"route step 0", Cmd(ID_MAN_MOVE_ARMY, {own, 3}, {2, 0}), "refused: route step 0 out of range"},
+        {"a route of 201 steps", Cmd(ID_MAN_MOVE_ARMY, {own, 3}, std::vector<int>(201, 2)), "refused: list of 201 entries"},
+        {"a read past the end", cut, "refused: read past the end"},
         {"army id -1", Cmd(ID_MAN_MERGE_ARMIES, {own, -1}), " Army2: -1 No ha encontrado el army."},
         {"army id 2000", Cmd(ID_MAN_DISBAND_UNIT, {2000, 0}), " Army: 2000 No ha encontrado el army."},
         {"boarding another nation's army", Cmd(ID_MAN_ADD_ARMY_TO_TRANSPORT, {fleet->GetIdArmy(), theirs}),
-         "dropped: army " + std::to_string(theirs) + " is not of nation 0"},
+         "refused: army " + std::to_string(theirs) + " is not of nation 0"},
         {"splitting another nation's army", Cmd(ID_MAN_EXTRACT_UNITS_FROM_ARMY, {far->GetIdArmy()}, {0}),
-         "dropped: army " + std::to_string(far->GetIdArmy()) + " is not of nation 0"},
+         "refused: army " + std::to_string(far->GetIdArmy()) + " is not of nation 0"},
         {"a unit into another nation's army", Cmd(ID_MAN_MOVE_UNIT_BTW_ARMIES, {own, theirs, 0}),
-         "dropped: army " + std::to_string(theirs) + " is not of nation 0"},
-        {"faction 47", WithFloat(Cmd(ID_MAN_SET_RESEARCH_LEVEL_RATE, {47}), 1, 0.5f), "dropped: faction 47 out of range"},
-        {"another nation's research", Cmd(ID_MAN_RESEARCH_TECH, {1, 3, 0}), "dropped: faction 1 is not of nation 0"},
-        {"technology 99", Cmd(ID_MAN_RESEARCH_TECH, {0, 99, 0}), "dropped: technology refused"},
-        {"a research rate of 7", WithFloat(Cmd(ID_MAN_SET_RESEARCH_LEVEL_RATE, {0}), 1, 7.0f), "dropped: research rate refused"},
+         "refused: army " + std::to_string(theirs) + " is not of nation 0"},
+        {"faction 47", WithFloat(Cmd(ID_MAN_SET_RESEARCH_LEVEL_RATE, {47}), 1, 0.5f), "refused: faction 47 out of range"},
+        {"another nation's research", Cmd(ID_MAN_RESEARCH_TECH, {1, 3, 0}), "refused: faction 1 is not of nation 0"},
+        {"technology 99", Cmd(ID_MAN_RESEARCH_TECH, {0, 99, 0}), "refused: a technology the faction cannot research"},
+        {"a research rate of 7", WithFloat(Cmd(ID_MAN_SET_RESEARCH_LEVEL_RATE, {0}), 1, 7.0f), "refused: a research rate the faction cannot take"},
         {"a tax rate that is not a number",
-         WithFloat(Cmd(ID_MAN_UPDATE_GLOBAL_TAXES, {0}), 1, std::numeric_limits<float>::quiet_NaN()), "dropped: tax rate"},
-        {"automatic task 7", Cmd(ID_MAN_AUTOMATIC_TASK, {0, 7, 1}), "dropped: automatic task 7 out of range"},
-        {"another nation's territory", Cmd(ID_MAN_CLEAN_CONSTRUCTION_LIST, {8, 1}), "dropped: territory 8 is not of nation 0"},
-        {"territory 0", WithFloat(Cmd(ID_MAN_UPDATE_TERRITORY_TAXES, {0}), 1, 0.5f), "dropped: territory 0 out of range"},
-        {"element 5000", Cmd(ID_MAN_INSERT_IN_CONSTRUCTION_LIST, {3, 5000, 1}), "dropped: element 5000 out of range"},
-        {"cancel in territory 900", Cmd(ID_MAN_CANCEL_REPAIR_UNIT, {900, own, 0}), "dropped: territory 900 out of range"},
-        {"spy order kind 99", Cmd(ID_MAN_SPY_ORDER, {spy->GetIdArmy(), 99, 2, -1, -1}), "dropped: spy order refused"},
-        {"unloading into territory 700", Cmd(ID_MAN_UNLOAD_ARMY, {fleet->GetIdArmy(), 700, -1}), "dropped: territory 700 out of range"},
-        {"upgrade to type 4000", Cmd(ID_MAN_UPGRADE_UNIT, {own, 0, 4000}), "dropped: unit type 4000 out of range"},
+         WithFloat(Cmd(ID_MAN_UPDATE_GLOBAL_TAXES, {0}), 1, std::numeric_limits<float>::quiet_NaN()), "refused: tax rate"},
+        {"automatic task 7", Cmd(ID_MAN_AUTOMATIC_TASK, {0, 7, 1}), "refused: automatic task 7 out of range"},
+        {"another nation's territory", Cmd(ID_MAN_CLEAN_CONSTRUCTION_LIST, {8, 1}), "refused: territory 8 is not of nation 0"},
+        {"territory 0", WithFloat(Cmd(ID_MAN_UPDATE_TERRITORY_TAXES, {0}), 1, 0.5f), "refused: territory 0 out of range"},
+        {"element 5000", Cmd(ID_MAN_INSERT_IN_CONSTRUCTION_LIST, {3, 5000, 1}), "refused: element 5000 out of range"},
+        {"cancel in territory 900", Cmd(ID_MAN_CANCEL_REPAIR_UNIT, {900, own, 0}), "refused: territory 900 out of range"},
+        {"spy order kind 99", Cmd(ID_MAN_SPY_ORDER, {spy->GetIdArmy(), 99, 2, -1, -1}), "refused: a spy order the army cannot carry out"},
+        {"unloading into territory 700", Cmd(ID_MAN_UNLOAD_ARMY, {fleet->GetIdArmy(), 700, -1}), "refused: territory 700 out of range"},
+        {"upgrade to type 4000", Cmd(ID_MAN_UPGRADE_UNIT, {own, 0, 4000}), "refused: unit type 4000 out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -552,7 +552,7 @@ TEST_F(NetCampaignRelay, AClientsCommandReachesTheOtherClientOnlyWhenItsOwn) {
     NetCampaignCommands().SendUpdateTerritoryTaxes(8, 0.75f);
     Run(10);
     EXPECT_NE(T(8)->GetTaxRate(), 0.75f);
-    EXPECT_EQ(Count("ID_MAN_UPDATE_TERRITORY_TAXES dropped: territory 8 is not of nation 1"), 1);
+    EXPECT_EQ(Count("ID_MAN_UPDATE_TERRITORY_TAXES refused: territory 8 is not of nation 1"), 1);
     EXPECT_EQ(Count("TerritoryId: 8"), 0);
 }
 
@@ -593,17 +593,17 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
     EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Run(1); }), netprobe::kProbeDone) << out.str();
     ASSERT_EQ(server->Clients().clients[2].nation, 1) << out.str();
 
-    for (const char* line : {"ID_MAN_MOVE_ARMY dropped: army 0 is not of nation 1",
-                             "ID_MAN_MOVE_ARMY dropped: territory 601 out of range",
-                             "ID_MAN_MOVE_ARMY dropped: list of 201 entries",
-                             "ID_MAN_EXTRACT_UNITS_FROM_ARMY dropped: list of -1 entries",
-                             "ID_MAN_MOVE_UNIT_BTW_ARMIES dropped: army 0 is not of nation 1",
+    for (const char* line : {"ID_MAN_MOVE_ARMY refused: army 0 is not of nation 1",
+                             "ID_MAN_MOVE_ARMY refused: territory 601 out of range",
+                             "ID_MAN_MOVE_ARMY refused: list of 201 entries",
+                             "ID_MAN_EXTRACT_UNITS_FROM_ARMY refused: list of -1 entries",
+                             "ID_MAN_MOVE_UNIT_BTW_ARMIES refused: army 0 is not of nation 1",
                              "ID_MAN_DISBAND_UNIT  Army: 2000 No ha encontrado el army.",
-                             "ID_MAN_RESEARCH_TECH dropped: faction 0 is not of nation 1",
-                             "ID_MAN_SET_RESEARCH_LEVEL_RATE dropped: faction 47 out of range",
-                             "ID_MAN_UPDATE_TERRITORY_TAXES dropped: territory 8 is not of nation 1",
-                             "ID_MAN_INSERT_IN_CONSTRUCTION_LIST dropped: element 5000 out of range",
-                             "ID_MAN_REPAIR_UNIT dropped: read past the end",
+                             "ID_MAN_RESEARCH_TECH refused: faction 0 is not of nation 1",
+                             "ID_MAN_SET_RESEARCH_LEVEL_RATE refused: faction 47 out of range",
+                             "ID_MAN_UPDATE_TERRITORY_TAXES refused: territory 8 is not of nation 1",
+                             "ID_MAN_INSERT_IN_CONSTRUCTION_LIST refused: element 5000 out of range",
+                             "ID_MAN_REPAIR_UNIT refused: read past the end",
                              "ID_MAN_MOVE_ARMY refused: army 250 cannot take the route.7 from territory 4 to 7",
                              "ID_MAN_TREATY_NEGOTIATION refused: an acceptance of nation 1: no proposal of nation 2 to nation 1 is open"})
         EXPECT_EQ(Count(std::string("CNetServer :netprobe: ") + line), 1) << line << "\n" << out.str();

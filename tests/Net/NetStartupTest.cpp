@@ -28,6 +28,17 @@ struct RecordingSetup : INetBattleSetup {
         return true;
     }
     bool IsModelOfNation(int, int model) const override { return model >= 0 && model < 1000; }
+    // With credits set: a unit costs its model number.
+    int credits = -1;
+    bool IsPurchaseWithinCredits(const RTSInfoToLoadManager::T_BattleInfo_Type&, int nation,
+                                 const std::vector<TNetUnitInfo>& units, std::string* why) const override {
+        int price = 0;
+        for (const TNetUnitInfo& u : units) price += u.model;
+        if (credits < 0 || price <= credits) return true;
+        *why = "units costing " + std::to_string(price) + " over the " + std::to_string(credits) + " credits of nation " +
+               std::to_string(nation);
+        return false;
+    }
     bool IsBattleInfoFile(const std::vector<std::uint8_t>& bytes) const override { return bytes.empty() || bytes[0] != 0xEE; }
 };
 
@@ -697,6 +708,22 @@ TEST_F(NetStartupInput, BattleInfoIsCheckedAndASecondReplacesTheFirst) {
     cut.WriteBitsOfValue(2, 32);
     SendFrom(1, cut);
     EXPECT_EQ(setup.writes, 1);
+}
+
+TEST_F(NetStartupInput, BattleInfoOverThePlayersCreditsIsRefusedAndNamesItsSender) {
+    setup.credits = 100;
+    BitStream over = NetMessageBegin(ID_BATTLE_INFO);
+    NetWriteBattleUnits(over, {{1, 60, 0}, {1, 50, 0}});
+    SendFrom(0, over);
+    EXPECT_EQ(server->GetBattleInfosReceived(), 0);
+    bool refused = false;
+    for (const std::string& line : lines)
+        refused = refused || (line.find("CNetServer :pa: ID_BATTLE_INFO refused: units costing 110 over the 100 credits of nation 1 (") == 0);
+    EXPECT_TRUE(refused) << lines.back();
+    BitStream within = NetMessageBegin(ID_BATTLE_INFO);
+    NetWriteBattleUnits(within, {{1, 60, 0}, {1, 40, 0}});
+    SendFrom(0, within);
+    EXPECT_EQ(server->GetBattleInfosReceived(), 1);
 }
 
 TEST_F(NetStartupInput, BattleInfoWithoutASetUpRecordIsDropped) {

@@ -225,7 +225,7 @@ TEST_F(NetTreaties, TheServerRefusesWhatItCannotTrustBeforeRoutingAnything) {
         SCOPED_TRACE(c.name);
         Forget();
         SendFromA(c.message);
-        EXPECT_EQ(With("dropped"), std::vector<std::string>{std::string("CNetServer :Player: ID_MAN_TREATY_NEGOTIATION dropped: ") + c.reason});
+        EXPECT_EQ(With("refused"), std::vector<std::string>{std::string("CNetServer :Player: ID_MAN_TREATY_NEGOTIATION refused: ") + c.reason});
         EXPECT_TRUE(hostCampaign.calls.empty() && aCampaign.calls.empty() && bCampaign.calls.empty());
         EXPECT_EQ(StateOf(kA), CS_PLAYING);
     }
@@ -236,7 +236,7 @@ TEST_F(NetTreaties, TheServerRefusesWhatItCannotTrustBeforeRoutingAnything) {
         for (const std::int32_t v : {0, kA, kB, count}) stream.WriteInt(v);
         A().SendToPeers(stream);
         Run(20);
-        EXPECT_EQ(With("dropped").size(), 1u) << count;
+        EXPECT_EQ(With("CNetServer :Player: ID_MAN_TREATY_NEGOTIATION refused: a list of").size(), 1u) << count;
         EXPECT_TRUE(hostCampaign.calls.empty() && bCampaign.calls.empty());
     }
 }

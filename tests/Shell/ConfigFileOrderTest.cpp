@@ -48,7 +48,7 @@ const std::vector<std::string> kMainOnlyKeys = {
     "ENABLE_VLD", "TIPO_DUMP", "DEBUG_SCRIPTS", "DEBUG_AI_REMOTE", "STREAM_LOGGING", "AI_OUTPUT", "AI_LEVEL", "WINDOW_WITH_AI_INFO",
     "GUNNED_VEHICLES_OUTPUT", "FIRST_LOAD_SINGLE_FILE", "PLANE_DEBUG_AIDS", "NETCONNECT", "NETSNAPSHOTLAPSE",
     "NETHOST", "NET_NUM_PLAYERS", "NET_TURN_SECONDS", "IP_HOST", "PORT_HOST", "INTERNET_SIMULATOR", "PLAYER_NAME", "GAME_NAME",
-    "LOBBY_HOST", "LOBBY_PORT", "LOBBY_HTTP_PORT",
+    "LOBBY_HOST", "LOBBY_PORT", "LOBBY_HTTP_PORT", "LOBBY_CERT_SHA256",
     "URG_ENABLE", "URG_NUM_USA_AIR_UNITS", "URG_NUM_USA_VEHICLE_UNITS", "URG_NUM_USA_INFANTRY_UNITS",
     "URG_NUM_GER_AIR_UNITS", "URG_NUM_GER_VEHICLE_UNITS", "URG_NUM_GER_INFANTRY_UNITS", "RENDER_WATER_REFLECTIONS",
     "RENDER_WATER_REFRACTIONS", "ACTIVE_FUEL", "ACTIVE_AMMO", "ACTIVE_MORAL", "ACTIVE_MINES", "ACTIVE_WEATHER",
@@ -61,7 +61,7 @@ const std::vector<std::string> kMainOnlyKeys = {
     "VOLUMEN_MUSICA", "VOLUMEN_LOCUCIONES"};
 
 const std::set<std::string> kTextKeys = {"LOG_LEVEL", "INPUT_SCRIPT", "CAM_SEQ_FILE", "IP_HOST", "PLAYER_NAME", "GAME_NAME",
-                                         "LOBBY_HOST"};
+                                         "LOBBY_HOST", "LOBBY_CERT_SHA256"};
 
 const char* const kPresetFiles[] = {"VideoLow.ini", "VideoMedium.ini", "VideoHigh.ini", "VideoUltraHigh.ini"};
 
@@ -145,6 +145,7 @@ TEST_F(ConfigShippedFilesTest, MainFileStartsAWindowedFirstRunAtMediumQuality) {
     EXPECT_STREQ(config.LOBBY_HOST, "127.0.0.1");
     EXPECT_EQ(config.LOBBY_PORT, 28900);
     EXPECT_EQ(config.LOBBY_HTTP_PORT, 28980);
+    EXPECT_STREQ(config.LOBBY_CERT_SHA256, "");
     EXPECT_EQ(LogText(), "");
 }
 

@@ -167,6 +167,9 @@ TEST(LobbyBattleRunTest, TwoPlayersLogInMeetInABattleRoomBuyTheirArmiesAndFightT
 
     // After every snapshot the joiner read, its battle hashes as the host's did when it sent it.
     EXPECT_TRUE(JoinerHashesInStep(host, joiner));
+    // The game asked the server for nothing it does not serve.
+    const std::string served = testsupport::ReadFile("lobbyd-stderr.txt");
+    EXPECT_EQ(served.find("no page at the requested path"), std::string::npos) << served;
 }
 
 }  // namespace lobbybattleruntest

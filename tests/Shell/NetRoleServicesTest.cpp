@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Comun/DataFileManager.h"
+#include "Comun/FixedDataManager.h"
 #include "Comun/LoosePath.h"
 #include "Net/NetClient.h"
 #include "Net/NetControl.h"
@@ -54,6 +55,37 @@ TEST_F(NetRoleServices, TheHostAppendsTheJoinersUnitsAndWritesAFileTheJoinersAcc
     bytes.resize(bytes.size() / 2);
     EXPECT_FALSE(NetBattleSetup().IsBattleInfoFile(bytes)) << "a cut file does not read";
     EXPECT_FALSE(NetBattleSetup().IsBattleInfoFile({'x', 'y'}));
+}
+
+TEST_F(NetRoleServices, APurchaseIsPricedWithItsRanksAgainstTheNationsCredits) {
+    CFixedDataManager* data = CFixedDataManager::GetInstancePtr();
+    data->CreateUnitData(110)->value = 1000;
+    data->CreateUnitData(120)->value = 400;
+    T_BattleInfo_Type record;
+    const std::vector<RTSInfoToLoadManager::T_PlayerInfo_Type> players = {{0, 0, 9000}, {1, 1, 3000}};
+    record.SetPlayers(players.begin(), players.end());
+    struct Case {
+        int nation;
+        std::vector<TNetUnitInfo> units;
+        bool within;
+        const char* why;
+    };
+    // A rank costs a quarter of the unit's price on top.
+    const Case cases[] = {
+        {1, {{1, 110, 0}, {1, 110, 0}, {1, 120, 0}}, true, ""},  // 2,400
+        {1, {{1, 110, 4}, {1, 120, 0}}, true, ""},               // 2,000 + 400
+        {1, {{1, 110, 5}, {1, 120, 5}}, false, "units costing 3150 over the 3000 credits of nation 1"},
+        {1, std::vector<TNetUnitInfo>(4, {1, 110, 0}), false, "units costing 4000 over the 3000 credits of nation 1"},
+        {2, {{2, 120, 0}}, false, "nation 2 has no credits in the battle's set-up"},
+        {1, {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(NetBattleSetup().IsPurchaseWithinCredits(record, c.nation, c.units, &why), c.within) << c.why;
+        EXPECT_EQ(why, c.why);
+    }
+    data->DropUnitData(110);
+    data->DropUnitData(120);
 }
 
 TEST_F(NetRoleServices, BattleInfoUnitsTravelThroughTheArchiveWithABound) {

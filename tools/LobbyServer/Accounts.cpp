@@ -17,8 +17,6 @@
 
 namespace lobby {
 
-namespace {
-
 std::string HashPassword(const std::string& password, int cost) {
     char random[16] = {};
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return {};
@@ -42,6 +40,8 @@ bool CheckPassword(const std::string& password, const std::string& hash) {
     std::memset(data.get(), 0, sizeof(crypt_data));
     return same;
 }
+
+namespace {
 
 bool ValidEmail(const std::string& email) {
     if (email.empty() || email.size() > LobbyWire::kMaxEmail) return false;
@@ -146,8 +146,8 @@ bool CAccounts::Save(std::string* error) const {
     return true;
 }
 
-int CAccounts::NewUser(const std::string& nick, const std::string& email, const std::string& password,
-                       std::string* text) {
+int CAccounts::CheckNewUser(const std::string& nick, const std::string& email, const std::string& password,
+                            std::string* text) const {
     auto say = [text](const char* t) {
         if (text) *text = t;
     };
@@ -156,14 +156,23 @@ int CAccounts::NewUser(const std::string& nick, const std::string& email, const 
         return say("The password is not valid"), kNewUserBadPassword;
     if (!ValidEmail(email)) return say("The e-mail address is not valid"), kNewUserBadEmail;
     if (m_byNick.count(LowerAscii(nick))) return say("The nick is in use"), kNewUserNickInUse;
+    return 0;
+}
+
+int CAccounts::AddUser(const std::string& nick, const std::string& email, const std::string& hash, std::string* text) {
+    auto say = [text](const char* t) {
+        if (text) *text = t;
+    };
+    // Checked again: another account of that nick may have been made while the hash was made.
+    if (m_byNick.count(LowerAscii(nick))) return say("The nick is in use"), kNewUserNickInUse;
+    if (hash.empty()) return say("The account could not be made"), kNewUserGeneral;
     SAccount a;
     a.profile = m_accounts.empty() ? 100000 : m_accounts.back().profile + 1;
     for (const SAccount& other : m_accounts)
         if (other.profile >= a.profile) a.profile = other.profile + 1;
     a.nick = nick;
     a.email = email;
-    a.hash = HashPassword(password, m_hashCost);
-    if (a.hash.empty()) return say("The account could not be made"), kNewUserGeneral;
+    a.hash = hash;
     m_byNick[LowerAscii(nick)] = m_accounts.size();
     m_accounts.push_back(std::move(a));
     std::string error;
@@ -176,17 +185,33 @@ int CAccounts::NewUser(const std::string& nick, const std::string& email, const 
     return 0;
 }
 
-int CAccounts::Login(const std::string& nick, const std::string& email, const std::string& password,
-                     std::uint32_t* profile, std::string* text) {
+int CAccounts::NewUser(const std::string& nick, const std::string& email, const std::string& password,
+                       std::string* text) {
+    if (const int code = CheckNewUser(nick, email, password, text); code != 0) return code;
+    return AddUser(nick, email, HashPassword(password, m_hashCost), text);
+}
+
+int CAccounts::FindLogin(const std::string& nick, const std::string& email, const SAccount** found, std::string* text) const {
     auto say = [text](const char* t) {
         if (text) *text = t;
     };
     const SAccount* a = ByNick(nick);
     if (!a) return say("There is no account with this nick"), kLoginBadNick;
     if (LowerAscii(a->email) != LowerAscii(email)) return say("The e-mail address does not match"), kLoginBadEmail;
-    if (!CheckPassword(password, a->hash)) return say("The password is not correct"), kLoginBadPassword;
+    if (found) *found = a;
+    return 0;
+}
+
+int CAccounts::Login(const std::string& nick, const std::string& email, const std::string& password,
+                     std::uint32_t* profile, std::string* text) {
+    const SAccount* a = nullptr;
+    if (const int code = FindLogin(nick, email, &a, text); code != 0) return code;
+    if (!CheckPassword(password, a->hash)) {
+        if (text) *text = "The password is not correct";
+        return kLoginBadPassword;
+    }
     if (profile) *profile = a->profile;
-    say("Logged in");
+    if (text) *text = "Logged in";
     return 0;
 }
 

@@ -41,6 +41,13 @@ public:
 
     // 0 or one of the new-user results; text says why.
     int NewUser(const std::string& nick, const std::string& email, const std::string& password, std::string* text);
+    // The two halves of NewUser, so the slow hash can be made elsewhere: the checks (0 when the
+    // account may be made), then the account with its hash (the nick checked again).
+    int CheckNewUser(const std::string& nick, const std::string& email, const std::string& password, std::string* text) const;
+    int AddUser(const std::string& nick, const std::string& email, const std::string& hash, std::string* text);
+    // The half of Login before the password's hash: 0 and the account, or the failure.
+    int FindLogin(const std::string& nick, const std::string& email, const SAccount** found, std::string* text) const;
+    int HashCost() const { return m_hashCost; }
     // 0 and the profile id, or one of the log-in results.
     int Login(const std::string& nick, const std::string& email, const std::string& password, std::uint32_t* profile,
               std::string* text);
@@ -65,6 +72,11 @@ private:
     std::unordered_map<std::string, std::size_t> m_byNick;  // lower-case nick
     std::unordered_multimap<std::uint32_t, std::string> m_tickets;
 };
+
+// The salted slow hash of a password ($y$), empty on failure; whether a password has a hash.
+// Both are safe on any thread.
+std::string HashPassword(const std::string& password, int cost);
+bool CheckPassword(const std::string& password, const std::string& hash);
 
 // Lower-case ASCII copy: nicks and e-mails compare without case.
 std::string LowerAscii(const std::string& s);

@@ -26,6 +26,20 @@ constexpr std::uint8_t kJoinGone = 6;
 // Connect failure reasons.
 constexpr std::uint8_t kConnectLoginFailed = 2;
 
+// The most credits a player may hold before the host gave him any.
+constexpr long long kMostCredits = 15000;
+
+// Credits as the game writes them: decimal digits only, at most nine.
+bool ParseCredits(const std::string& text, long long& value) {
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        value = value * 10 + (ch - '0');
+    }
+    return true;
+}
+
 bool IsReportedKey(int id) { return id == 3 || id == 5 || id == 6 || id == 8 || id == 10 || id == 24; }
 
 // Printable text without control bytes: room names, key names.
@@ -60,7 +74,9 @@ CLobbyCore::CLobbyCore(SCoreOptions options, SendFn send, CloseFn close, ClockFn
       m_send(std::move(send)),
       m_close(std::move(close)),
       m_clock(std::move(clockMs)),
-      m_accounts(m_options.hashCost) {}
+      m_accounts(m_options.hashCost) {
+    if (m_options.hashThreads > 0) m_workers = std::make_unique<CHashWorkers>(m_options.hashThreads);
+}
 
 CLobbyCore::~CLobbyCore() = default;
 
@@ -89,23 +105,31 @@ void CLobbyCore::OnOpen(int conn, std::uint32_t seenAddress) {
     c->id = conn;
     c->seen = seenAddress;
     c->windowStart = m_clock();
+    c->lastFrame = c->windowStart;
     m_conns[conn] = std::move(c);
 }
 
 void CLobbyCore::OnBytes(int conn, const char* data, std::size_t size) {
     auto it = m_conns.find(conn);
     if (it == m_conns.end() || it->second->closing) return;
-    SConn& c = *it->second;
-    c.decoder.Feed(data, size);
+    it->second->decoder.Feed(data, size);
+    ProcessFrames(conn);
+}
+
+void CLobbyCore::ProcessFrames(int conn) {
     std::string body;
     for (;;) {
         auto found = m_conns.find(conn);
         if (found == m_conns.end() || found->second->closing) return;
+        SConn& c = *found->second;
+        // A log-in under way answers first; what came after it waits.
+        if (c.busy) return;
         const CFrameDecoder::Result r = c.decoder.Next(body);
         if (r == CFrameDecoder::Result::kNeedMore) return;
         if (r == CFrameDecoder::Result::kOversized) return Fail(c, kErrOversized, "frame over 64 KiB");
         if (r == CFrameDecoder::Result::kEmpty) return Fail(c, kErrMalformed, "empty frame");
         const std::uint64_t now = m_clock();
+        c.lastFrame = now;
         if (now - c.windowStart >= m_options.floodWindowMs) {
             c.windowStart = now;
             c.windowFrames = 0;
@@ -121,12 +145,175 @@ void CLobbyCore::OnBytes(int conn, const char* data, std::size_t size) {
     }
 }
 
+CLobbyCore::SConnInfo CLobbyCore::Info(int conn) const {
+    SConnInfo info;
+    auto it = m_conns.find(conn);
+    if (it == m_conns.end()) return info;
+    info.known = true;
+    info.chat = it->second->chat;
+    info.busy = it->second->busy;
+    info.lastFrameMs = it->second->lastFrame;
+    return info;
+}
+
+std::size_t CLobbyCore::Buffered(int conn) const {
+    auto it = m_conns.find(conn);
+    return it == m_conns.end() || it->second->busy ? 0 : it->second->decoder.Buffered();
+}
+
+std::uint64_t CLobbyCore::NextDueMs() const {
+    std::uint64_t due = 0;
+    for (const auto& [id, c] : m_conns)
+        if (c->busy && !c->started && (due == 0 || c->notBefore < due)) due = c->notBefore;
+    return due;
+}
+
+void CLobbyCore::Tick() {
+    if (m_workers) {
+        for (CHashWorkers::SResult& r : m_workers->Collect()) {
+            auto job = m_jobs.find(r.id);
+            if (job == m_jobs.end()) continue;
+            const int conn = job->second;
+            m_jobs.erase(job);
+            auto it = m_conns.find(conn);
+            if (it == m_conns.end() || it->second->closing || it->second->jobId != r.id) continue;
+            CompleteAccountJob(*it->second, r.ok, r.hash);
+            ProcessFrames(conn);
+        }
+    }
+    if (NextDueMs() == 0) return;
+    const std::uint64_t now = m_clock();
+    std::vector<int> due;
+    for (const auto& [id, c] : m_conns)
+        if (c->busy && !c->started && !c->closing && c->notBefore <= now) due.push_back(id);
+    for (int conn : due) {
+        auto it = m_conns.find(conn);
+        if (it == m_conns.end()) continue;
+        StartAccountJob(*it->second);
+        ProcessFrames(conn);
+    }
+}
+
+std::uint64_t CLobbyCore::LoginNotBefore(const std::string& nick, std::uint32_t address) const {
+    auto until = [this](const SFailures* f) -> std::uint64_t {
+        if (!f || f->count <= 0) return 0;
+        std::uint64_t delay = m_options.loginDelayMs;
+        for (int i = 1; i < f->count && delay < m_options.maxLoginDelayMs; ++i) delay *= 2;
+        return f->last + std::min(delay, m_options.maxLoginDelayMs);
+    };
+    auto a = m_accountFailures.find(LowerAscii(nick));
+    auto b = m_addressFailures.find(address);
+    return std::max(until(a == m_accountFailures.end() ? nullptr : &a->second),
+                    until(b == m_addressFailures.end() ? nullptr : &b->second));
+}
+
+void CLobbyCore::RecordLogin(const std::string& nick, std::uint32_t address, bool success) {
+    const std::string key = LowerAscii(nick);
+    if (success) {
+        m_accountFailures.erase(key);
+        m_addressFailures.erase(address);
+        return;
+    }
+    const std::uint64_t now = m_clock();
+    // Old entries go when the tables grow: a failure long past holds nothing any more.
+    constexpr std::size_t kMaxEntries = 65536;
+    const std::uint64_t stale = 4 * m_options.maxLoginDelayMs;
+    auto prune = [&](auto& table) {
+        if (table.size() < kMaxEntries) return;
+        for (auto it = table.begin(); it != table.end();)
+            it = now - it->second.last > stale ? table.erase(it) : std::next(it);
+    };
+    prune(m_accountFailures);
+    prune(m_addressFailures);
+    for (SFailures* f : {&m_accountFailures[key], &m_addressFailures[address]}) {
+        ++f->count;
+        f->last = now;
+    }
+}
+
+void CLobbyCore::ClearPending(SConn& c) {
+    c.busy = false;
+    c.started = false;
+    c.jobId = 0;
+    c.pendingPassword.assign(c.pendingPassword.size(), '\0');
+    c.pendingPassword.clear();
+    c.pendingNick.clear();
+    c.pendingEmail.clear();
+    c.pendingProfile = 0;
+}
+
+void CLobbyCore::StartAccountJob(SConn& c) {
+    c.started = true;
+    CHashWorkers::SJob job;
+    job.password = c.pendingPassword;
+    job.cost = m_accounts.HashCost();
+    std::string text;
+    if (c.pendingLogin) {
+        const CAccounts::SAccount* a = nullptr;
+        if (const int code = m_accounts.FindLogin(c.pendingNick, c.pendingEmail, &a, &text); code != 0)
+            return FinishLogin(c, code, 0, text);
+        job.hash = a->hash;
+        c.pendingProfile = a->profile;
+    } else {
+        if (const int code = m_accounts.CheckNewUser(c.pendingNick, c.pendingEmail, c.pendingPassword, &text); code != 0)
+            return FinishNewUser(c, code, text);
+        job.make = true;
+    }
+    if (!m_workers) {
+        const bool ok = job.make ? false : CheckPassword(job.password, job.hash);
+        const std::string hash = job.make ? HashPassword(job.password, job.cost) : std::string();
+        job.password.assign(job.password.size(), '\0');
+        return CompleteAccountJob(c, job.make ? !hash.empty() : ok, hash);
+    }
+    job.id = m_nextJob++;
+    c.jobId = job.id;
+    m_jobs[job.id] = c.id;
+    m_workers->Submit(std::move(job));
+}
+
+void CLobbyCore::CompleteAccountJob(SConn& c, bool ok, const std::string& hash) {
+    if (!c.pendingLogin) {
+        std::string text;
+        const int code = m_accounts.AddUser(c.pendingNick, c.pendingEmail, hash, &text);
+        return FinishNewUser(c, code, text);
+    }
+    // The account may have gone while its hash was checked.
+    const CAccounts::SAccount* a = m_accounts.ByProfile(c.pendingProfile);
+    if (!a || LowerAscii(a->nick) != LowerAscii(c.pendingNick)) return FinishLogin(c, kLoginBadNick, 0, "There is no account with this nick");
+    if (!ok) return FinishLogin(c, kLoginBadPassword, 0, "The password is not correct");
+    FinishLogin(c, 0, a->profile, "Logged in");
+}
+
+void CLobbyCore::FinishLogin(SConn& c, int code, std::uint32_t profile, const std::string& text) {
+    const std::string nick = c.pendingNick;
+    ClearPending(c);
+    RecordLogin(nick, c.seen, code == 0);
+    Log("log-in " + nick + ": " + (code == 0 ? "profile " + std::to_string(profile) : "refused " + std::to_string(code)));
+    const std::string ticket = code == 0 ? m_accounts.IssueTicket(profile) : std::string();
+    Send(c, CFrameWriter(kLoginResult)
+                .U32(static_cast<std::uint32_t>(code))
+                .U32(profile)
+                .U8(code == 0 ? 0 : 1)
+                .Str(text)
+                .Str(ticket)
+                .Bytes());
+}
+
+void CLobbyCore::FinishNewUser(SConn& c, int code, const std::string& text) {
+    const std::string nick = c.pendingNick;
+    ClearPending(c);
+    Log("new user " + nick + ": " + (code == 0 ? "made" : "refused " + std::to_string(code)));
+    Send(c, CFrameWriter(kNewUserResult).U32(static_cast<std::uint32_t>(code)).Str(text).Bytes());
+}
+
 void CLobbyCore::OnClosed(int conn) { Drop(conn); }
 
 void CLobbyCore::Drop(int conn) {
     auto it = m_conns.find(conn);
     if (it == m_conns.end()) return;
     SConn& c = *it->second;
+    if (c.jobId) m_jobs.erase(c.jobId);
+    ClearPending(c);
     m_listeners.erase(conn);
     LeaveStaging(c);
     if (c.chat) {
@@ -294,11 +481,13 @@ void CLobbyCore::OnNewUser(SConn& c, CFrameReader& r) {
     const std::string email = r.Str(kMaxEmail);
     std::string password = r.Str(kMaxPassword);
     if (!r.Done()) return Fail(c, kErrMalformed, "malformed new user");
-    std::string text;
-    const int code = m_accounts.NewUser(nick, email, password, &text);
+    c.busy = true;
+    c.pendingLogin = false;
+    c.pendingNick = nick;
+    c.pendingEmail = email;
+    c.pendingPassword = password;
     password.assign(password.size(), '\0');
-    Log("new user " + nick + ": " + (code == 0 ? "made" : "refused " + std::to_string(code)));
-    Send(c, CFrameWriter(kNewUserResult).U32(static_cast<std::uint32_t>(code)).Str(text).Bytes());
+    StartAccountJob(c);
 }
 
 void CLobbyCore::OnLogin(SConn& c, CFrameReader& r) {
@@ -308,19 +497,21 @@ void CLobbyCore::OnLogin(SConn& c, CFrameReader& r) {
     if (!r.Done()) return Fail(c, kErrMalformed, "malformed log-in");
     // The log-in screen checks the rule first: a nick breaking it comes from no player.
     if (!IsValidNick(nick)) return Fail(c, kErrBadNick, "a nick breaking the nick rule");
-    std::string text;
-    std::uint32_t profile = 0;
-    const int code = m_accounts.Login(nick, email, password, &profile, &text);
+    c.busy = true;
+    c.pendingLogin = true;
+    c.pendingNick = nick;
+    c.pendingEmail = email;
+    c.pendingPassword = password;
     password.assign(password.size(), '\0');
-    Log("log-in " + nick + ": " + (code == 0 ? "profile " + std::to_string(profile) : "refused " + std::to_string(code)));
-    const std::string ticket = code == 0 ? m_accounts.IssueTicket(profile) : std::string();
-    Send(c, CFrameWriter(kLoginResult)
-                .U32(static_cast<std::uint32_t>(code))
-                .U32(profile)
-                .U8(code == 0 ? 0 : 1)
-                .Str(text)
-                .Str(ticket)
-                .Bytes());
+    c.notBefore = LoginNotBefore(nick, c.seen);
+    const std::uint64_t now = m_clock();
+    if (c.notBefore > now) {
+        // Tick starts it when its time comes.
+        Log("log-in " + nick + " from " + AddressText(c.seen) + ": held " + std::to_string(c.notBefore - now) +
+            " ms after failed log-ins");
+        return;
+    }
+    StartAccountJob(c);
 }
 
 void CLobbyCore::OnConnectChat(SConn& c, CFrameReader& r) {
@@ -482,6 +673,17 @@ void CLobbyCore::OnSetRoomKeys(SConn& c, CFrameReader& r) {
     if (!IsHost(c))
         for (const auto& [k, v] : keys)
             if (IsHostKey(k)) return Fail(c, kErrNotHost, "only the host sets the rules (" + k + ")");
+    // A member's credits are what the host gave him with the credits command, or less.
+    if (!IsHost(c))
+        for (const auto& [k, v] : keys) {
+            if (k != "b_credits") continue;
+            const long long granted = MemberOf(*room, c.id)->grantedCredits;
+            const long long allowed = granted >= 0 ? granted : kMostCredits;
+            long long asked = -1;
+            if (!ParseCredits(v, asked) || asked > allowed)
+                return Fail(c, kErrBadValue, "b_credits " + v.substr(0, 16) + " refused: over the " + std::to_string(allowed) +
+                                                 (granted >= 0 ? " credits the host gave" : " credits a player may have"));
+        }
     std::vector<std::pair<std::string, std::string>>* store = nullptr;
     if (nick.empty()) {
         if (!IsHost(c)) return Fail(c, kErrNotHost, "only the host sets room keys");
@@ -556,6 +758,9 @@ void CLobbyCore::OnUtm(SConn& c, CFrameReader& r) {
     auto target = m_nicks.find(LowerAscii(nick));
     if (target == m_nicks.end() || !MemberOf(*room, target->second)) return;  // gone already
     const std::uint8_t flags = MemberOf(*room, c.id)->flags;
+    long long credits = -1;
+    if (command == "NFO" && (flags & kFlagHost) && ParseCredits(parameters, credits))
+        MemberOf(*room, target->second)->grantedCredits = credits;
     auto to = m_conns.find(target->second);
     if (to != m_conns.end())
         Send(*to->second, CFrameWriter(kUtmIn).Str(c.nick).U8(flags).Str(command).Str(parameters).Bytes());

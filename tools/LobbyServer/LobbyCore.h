@@ -15,6 +15,7 @@
 
 #include "Platform/Lobby/LobbyWire.h"
 #include "tools/LobbyServer/Accounts.h"
+#include "tools/LobbyServer/HashWorkers.h"
 
 namespace lobby {
 
@@ -25,6 +26,18 @@ struct SCoreOptions {
     std::uint64_t floodWindowMs = 1000;
     int hashCost = 5;                // cost of the password hash ($y$)
     std::size_t maxPendingBytes = 1 << 20;  // unsent bytes a client may leave before it is dropped
+    int hashThreads = 0;             // threads for the slow hashes; 0: on the serving thread
+    // A failed log-in holds the next one of that account, and the next one from that address,
+    // this long, doubled for each further failure up to the maximum; a success clears them.
+    std::uint64_t loginDelayMs = 250;
+    std::uint64_t maxLoginDelayMs = 16000;
+    // The sockets' side (CLobbyServer): connections in all and from one address; how long a TLS
+    // handshake, and a frame once begun, may take; how long a connection without its chat up may
+    // stay without sending a whole frame.
+    std::size_t maxConnections = 900;
+    std::size_t maxPerAddress = 32;
+    std::uint64_t slowMs = 10000;
+    std::uint64_t idleMs = 20000;
 };
 
 class CLobbyCore {
@@ -55,11 +68,29 @@ public:
     std::size_t ListedGames() const;
     std::size_t Connections() const { return m_conns.size(); }
 
+    // The hash threads' results and the held log-ins that are due; the serving loop calls it
+    // every round, and when WakeFd (-1 without threads) is readable.
+    void Tick();
+    int WakeFd() const { return m_workers ? m_workers->WakeFd() : -1; }
+    // When the next held log-in is due (0 when none is held).
+    std::uint64_t NextDueMs() const;
+    // What the sockets' side asks of a connection.
+    struct SConnInfo {
+        bool known = false;
+        bool chat = false;
+        bool busy = false;          // an account operation is under way for it
+        std::uint64_t lastFrameMs = 0;
+    };
+    SConnInfo Info(int conn) const;
+    // Bytes of a frame not yet whole (or of frames waiting behind a log-in) held for a connection.
+    std::size_t Buffered(int conn) const;
+
 private:
     struct SMember {
         int conn = -1;
         std::uint8_t flags = 0;
         std::vector<std::pair<std::string, std::string>> keys;  // in the order first set
+        long long grantedCredits = -1;  // the host's last credits command to this member (-1: none)
     };
     struct SRoom {
         std::uint32_t id = 0;
@@ -86,9 +117,30 @@ private:
         std::uint64_t windowStart = 0;
         int windowFrames = 0;
         int windowHashes = 0;
+        std::uint64_t lastFrame = 0;
+        // The log-in or new account under way; the frames after it wait in the decoder.
+        bool busy = false;
+        bool pendingLogin = false;
+        bool started = false;
+        std::uint64_t notBefore = 0;
+        std::uint64_t jobId = 0;
+        std::string pendingNick, pendingEmail, pendingPassword;
+        std::uint32_t pendingProfile = 0;
+    };
+    struct SFailures {
+        int count = 0;
+        std::uint64_t last = 0;
     };
 
     void Handle(SConn& c, const std::string& body);
+    void ProcessFrames(int conn);
+    void StartAccountJob(SConn& c);
+    void CompleteAccountJob(SConn& c, bool ok, const std::string& hash);
+    void FinishLogin(SConn& c, int code, std::uint32_t profile, const std::string& text);
+    void FinishNewUser(SConn& c, int code, const std::string& text);
+    void ClearPending(SConn& c);
+    std::uint64_t LoginNotBefore(const std::string& nick, std::uint32_t address) const;
+    void RecordLogin(const std::string& nick, std::uint32_t address, bool success);
     void Fail(SConn& c, LobbyWire::ErrorCode code, const std::string& reason);
     void Send(const SConn& c, const std::string& frame);
     void SendTo(const SRoom& room, const std::string& frame, int exceptConn = -1);
@@ -126,6 +178,11 @@ private:
     std::map<std::uint32_t, SRoom> m_rooms;
     std::unordered_map<std::string, std::uint32_t> m_addressOverrides;
     std::uint32_t m_nextRoom = 1;
+    std::unique_ptr<CHashWorkers> m_workers;
+    std::uint64_t m_nextJob = 1;
+    std::unordered_map<std::uint64_t, int> m_jobs;  // hash job -> connection
+    std::unordered_map<std::string, SFailures> m_accountFailures;  // lower-case nick
+    std::unordered_map<std::uint32_t, SFailures> m_addressFailures;
 };
 
 }  // namespace lobby

@@ -162,6 +162,29 @@ TEST_F(MenuLoginTest, AWrongPasswordShowsThePresenceError) {
     EXPECT_FALSE(screen->GetWaitWindow()->IsOpen());
 }
 
+TEST_F(MenuLoginTest, AnUnreachableServiceSaysWhyWhenItKnows) {
+    struct Case {
+        std::string failure, text;
+    } cases[] = {{"", "connect failed"}, {"The lobby server shows a different certificate", "The lobby server shows a different certificate"}};
+    for (const Case& c : cases) {
+        screen->GetMessageWindow()->ResetState();
+        lobby->availability = 0;
+        lobby->failure = c.failure;
+        Fill("alice", "alice@example.com", "secret");
+        screen->OnLoginFunctor();
+        EXPECT_EQ(Message(), c.text) << c.failure;
+        EXPECT_FALSE(screen->GetWaitWindow()->IsOpen());
+        screen->GetMessageWindow()->ResetState();
+        screen->GetNewNickBox()->SetText("bob");
+        screen->GetNewEmailBox()->SetText("bob@example.com");
+        screen->GetNewPasswordBox()->SetText("pw");
+        screen->OnNewUserFunctor();
+        EXPECT_EQ(Message(), c.text) << c.failure;
+        // Shown where it was met, not again on the next visit of the screen.
+        EXPECT_TRUE(GameMenu::LobbyErrorText().empty());
+    }
+}
+
 TEST_F(MenuLoginTest, AStoredLobbyErrorShowsOnce) {
     GameMenu::LobbyErrorText() = "lost";
     screen->OnEnter();

@@ -109,8 +109,11 @@ TEST(LobbyBadInput, FloodOverTheRateLimitIsRefused) {
 }
 
 TEST(LobbyBadInput, LogInsOverTheirLimitAreRefused) {
-    // Each log-in costs a slow hash: a client may try a few per window, not hundreds.
-    CLobbyHarness h;
+    // Each log-in costs a slow hash: a client may try a few per window, not hundreds (here
+    // without the hold after a failure, which would stop it sooner).
+    lobby::SCoreOptions options = lobbytest::TestOptions();
+    options.loginDelayMs = 0;
+    CLobbyHarness h(options);
     CRawClient raw(h.server.Port());
     std::string tries;
     for (int i = 0; i < 6; ++i) tries += CFrameWriter(kLogin).Str("alice").Str("a@example.org").Str("guess").Bytes();

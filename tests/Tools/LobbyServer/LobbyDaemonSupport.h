@@ -63,6 +63,14 @@ public:
         }
         return -1;
     }
+    // The line after prefix on its stdout; empty when it never came.
+    std::string ReadLine(const std::string& prefix) {
+        if (ReadPort(prefix) < -1) return {};
+        const std::size_t at = m_text.find(prefix);
+        if (at == std::string::npos) return {};
+        const std::size_t end = m_text.find('\n', at);
+        return m_text.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size());
+    }
     // SIGTERM, as an operator stops it; its exit code, -1 when it did not exit.
     int Stop() {
         kill(pid, SIGTERM);

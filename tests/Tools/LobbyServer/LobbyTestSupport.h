@@ -4,6 +4,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Platform/Lobby/LobbyService.h"
+#include "Platform/Lobby/LobbyTls.h"
 #include "Platform/Lobby/LobbyWire.h"
 #include "tools/LobbyServer/LobbyServer.h"
 
@@ -51,10 +53,12 @@ struct SPlayer {
 
 class CLobbyHarness {
 public:
-    explicit CLobbyHarness(lobby::SCoreOptions options = TestOptions())
+    explicit CLobbyHarness(lobby::SCoreOptions options = TestOptions(), const std::string& certPem = "",
+                           const std::string& keyPem = "", std::uint16_t port = 0)
         : server(options, [this] { return now; }) {
         std::string error;
-        listening = server.Listen(0, &error);
+        if (!certPem.empty() && !server.UseCertificate(certPem, keyPem, &error)) return;
+        listening = server.Listen(port, &error);
     }
 
     // Serves and thinks until done() holds or the rounds run out; false then.
@@ -81,6 +85,7 @@ public:
         e.port = server.Port();
         e.privateAddressOverride = privateOverride;
         e.clockMs = [this] { return now; };
+        if (endpointSetup) endpointSetup(e);
         p->backend = LobbyService::CreateTcpBackend(e);
         SPlayer* raw = p.get();
         LobbyService::SPeerCallbacks cb;
@@ -197,16 +202,24 @@ public:
     }
 
     std::uint64_t now = 1000;
+    std::function<void(LobbyService::SEndpoint&)> endpointSetup;  // what the next players' endpoints add
     lobby::CLobbyServer server;
     bool listening = false;
     std::vector<std::unique_ptr<SPlayer>> players;
 };
 
-// A hostile client speaking raw frames.
+// A hostile client speaking raw frames inside TLS (it trusts any certificate). Nothing it does
+// blocks once connected: the handshake and its writes move on in Send and Drain.
 class CRawClient {
 public:
-    explicit CRawClient(std::uint16_t port) {
+    explicit CRawClient(std::uint16_t port, std::uint32_t from = 0) {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (from != 0) {
+            sockaddr_in b{};
+            b.sin_family = AF_INET;
+            b.sin_addr.s_addr = from;
+            bind(m_fd, reinterpret_cast<sockaddr*>(&b), sizeof b);
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
@@ -214,30 +227,31 @@ public:
         connected = connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
         const int one = 1;
         setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        static LobbyTls::ContextPtr context = LobbyTls::MakeClientContext(nullptr);
+        m_tls.Start(context, m_fd, false, "127.0.0.1", nullptr);
     }
     ~CRawClient() {
+        m_tls.Reset();
         if (m_fd >= 0) close(m_fd);
     }
     void Send(const std::string& bytes) {
-        std::size_t off = 0;
-        while (off < bytes.size()) {
-            const ssize_t n = send(m_fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            off += static_cast<std::size_t>(n);
-        }
+        m_out += bytes;
+        Move();
     }
     // Reads what is there without waiting; sets closed at the end of the stream.
     void Drain() {
+        Move();
         char buffer[4096];
-        for (;;) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0) return;
-            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
+        while (!closed && m_tls.Handshaken()) {
+            std::size_t n = 0;
+            const LobbyTls::CTlsStream::EIo r = m_tls.Read(buffer, sizeof buffer, n);
+            if (r == LobbyTls::CTlsStream::EIo::kWant) return;
+            if (r != LobbyTls::CTlsStream::EIo::kOk) {
                 closed = true;
                 return;
             }
-            m_decoder.Feed(buffer, static_cast<std::size_t>(n));
+            m_decoder.Feed(buffer, n);
             std::string body;
             while (m_decoder.Next(body) == LobbyWire::CFrameDecoder::Result::kFrame) frames.push_back(body);
         }
@@ -254,13 +268,37 @@ public:
         LobbyWire::CFrameReader r(f);
         return r.U16();
     }
+    std::string Fingerprint() const { return m_tls.PeerFingerprint(); }
+    bool Handshaken() const { return m_tls.Handshaken(); }
 
     bool connected = false;
     bool closed = false;
     std::vector<std::string> frames;
 
 private:
+    void Move() {
+        if (closed) return;
+        const LobbyTls::CTlsStream::EIo h = m_tls.Handshake();
+        if (h == LobbyTls::CTlsStream::EIo::kWant) return;
+        if (h != LobbyTls::CTlsStream::EIo::kOk) {
+            closed = true;
+            return;
+        }
+        while (!m_out.empty()) {
+            std::size_t n = 0;
+            const LobbyTls::CTlsStream::EIo r = m_tls.Write(m_out.data(), m_out.size(), n);
+            if (r == LobbyTls::CTlsStream::EIo::kOk) {
+                m_out.erase(0, n);
+            } else {
+                if (r != LobbyTls::CTlsStream::EIo::kWant) closed = true;
+                return;
+            }
+        }
+    }
+
     int m_fd = -1;
+    std::string m_out;
+    LobbyTls::CTlsStream m_tls;
     LobbyWire::CFrameDecoder m_decoder;
 };
 
