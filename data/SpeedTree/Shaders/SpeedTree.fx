@@ -9,6 +9,7 @@
 
 #ifdef ZR_VERTEX
 uniform mat4 g_mModelViewProj;        // register(c0)
+// The placement constants stay in the parameter table; the batches carry them per instance.
 uniform vec4 g_vTreePos;              // register(c4)
 uniform vec4 g_vTreeRotationTrig;     // register(c5)
 uniform float g_fTreeScale;           // register(c6)
@@ -36,6 +37,10 @@ in vec4 aTexCoord0;
 in vec4 aTexCoord1;
 in vec4 aTexCoord2;
 in vec4 aTexCoord3;
+// The near trees come in batches: each tree's placement is an instance stream, position and scale
+// in the fifth texture coordinate, rotation (sin, cos, -sin) and wind matrix offset in the sixth.
+in vec4 aTexCoord4;
+in vec4 aTexCoord5;
 #define VARYING out
 #else
 uniform vec3 g_vLightDiffuse;         // register(c0)
@@ -64,7 +69,7 @@ VARYING float vAlpha;
 vec3 WindPair(vec3 p, float code)
 {
 #if NUM_WIND_MATRICES > 0
-    float slot = mod(floor(code) + g_fWindMatrixOffset, 10.0);
+    float slot = mod(floor(code) + aTexCoord5.w, 10.0);
     int m = clamp(int(slot * float(NUM_WIND_MATRICES) / 10.0), 0, NUM_WIND_MATRICES - 1);
     float weight = clamp(fract(code) / 0.98, 0.0, 1.0);
     vec3 moved = (vec4(p, 1.0) * g_amWindMatrices[m]).xyz;
@@ -82,13 +87,12 @@ vec3 Wind(vec3 p, float code1, float code2)
 // About the vertical axis by the instance rotation (sin, cos, -sin).
 vec3 Turn(vec3 v)
 {
-    return vec3(v.x * g_vTreeRotationTrig.y + v.z * g_vTreeRotationTrig.x, v.y,
-                v.x * g_vTreeRotationTrig.z + v.z * g_vTreeRotationTrig.y);
+    return vec3(v.x * aTexCoord5.y + v.z * aTexCoord5.x, v.y, v.x * aTexCoord5.z + v.z * aTexCoord5.y);
 }
 
 vec3 Place(vec3 p)
 {
-    return Turn(p * g_fTreeScale) + g_vTreePos.xyz;
+    return Turn(p * aTexCoord4.w) + aTexCoord4.xyz;
 }
 
 float Lambert(vec3 normal)
@@ -140,7 +144,7 @@ void LeafCardVertex()
     float azimuth = g_vCameraAngles.x;
     vec3 right = vec3(sin(azimuth), 0.0, cos(azimuth));
     vec3 facing = right * offset.x + vec3(0.0, offset.y, 0.0) + Turn(vec3(0.0, 0.0, offset.z)) * g_vLeafAngleScalars.z;
-    vec3 world = Place(centre) + facing * g_fTreeScale;
+    vec3 world = Place(centre) + facing * aTexCoord4.w;
     Finish(world);
     vUv = aTexCoord0.xy;
     vDetailUv = vUv;
