@@ -141,12 +141,11 @@ private:
     struct Params;
     // The near trees' parts: branches, fronds, leaf cards, leaf meshes.
     enum { kPartBranches = 0, kPartFronds, kPartLeafCards, kPartLeafMeshes, kPartCount };
-    // The trees of one model drawing one level of one part at one alpha test value: one draw of
-    // count instances from first on in the instance stream.
+    // The trees of one model drawing one level of one part (each with its own alpha test value):
+    // one draw of count instances from first on in the instance stream.
     struct TreeBatch {
         int model = 0;
         int level = 0;
-        float alpha = 0.0f;
         float lod = 0.0f;  // the first tree's
         unsigned first = 0;
         unsigned count = 0;

@@ -62,8 +62,9 @@ bool BindBuffer(IDirect3DDevice9* device, CIdvInterleavedBuffer& buffer, bool in
 }
 
 // A tree's placement in the instance stream: position and scale, rotation (sin, cos, -sin) and
-// wind matrix offset, read by the programs as the fifth and sixth texture coordinates.
-constexpr unsigned kInstanceFloats = 8;
+// wind matrix offset, and the alpha test value of the level drawn, read by the programs as the
+// fifth, sixth and seventh texture coordinates.
+constexpr unsigned kInstanceFloats = 9;
 constexpr UINT kInstanceStride = kInstanceFloats * sizeof(float);
 
 // The buffer's vertex layout (as BindBuffer's format lays it out) followed by the instance stream.
@@ -86,6 +87,7 @@ std::vector<D3DVERTEXELEMENT9> InstancedElements(const CIdvInterleavedBuffer& bu
     }
     elements.push_back({1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 4});
     elements.push_back({1, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 5});
+    elements.push_back({1, 32, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 6});
     elements.push_back(D3DDECL_END());
     return elements;
 }
@@ -263,6 +265,9 @@ void CSpeedTreeForest::Render(std::uint32_t flags) {
     p.fogParams.Set3f(m_fogStart, m_fogEnd, m_fogEnd - m_fogStart);
     UploadWindMatrices();
     if (flags & (kRenderBranches | kRenderLeaves | kRenderFronds)) PrepareTreeBatches(device, flags);
+    // The near trees test alpha against their own values (the instance stream's); the device's
+    // test passes all but nothing.
+    SetAlphaRef(0.0f);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     if (flags & kRenderBranches) {
         p.selfShadowMap.SetTexture(TextureOf(m_selfShadowMap));
@@ -346,7 +351,6 @@ void CSpeedTreeForest::DrawTreeStrips(int m, bool fronds, const CIdvInterleavedB
         if (lod < 0 || lod >= static_cast<int>(starts.size())) continue;
         const int start = starts[static_cast<std::size_t>(lod)], count = lengths[static_cast<std::size_t>(lod)];
         if (count <= 2) continue;
-        SetAlphaRef(batch.alpha);
         p.branchLodValues.Set2f(batch.lod, fade);
         m_effect->CommitChanges();
         DrawBatch(device, batch, D3DPT_TRIANGLESTRIP, static_cast<UINT>(buffer.GetVertexCount()), static_cast<UINT>(start),
@@ -359,6 +363,7 @@ bool CSpeedTreeForest::PrepareTreeBatches(IDirect3DDevice9* device, std::uint32_
     const bool parts[kPartCount] = {(flags & kRenderBranches) != 0, (flags & kRenderFronds) != 0,
                                     (flags & kRenderLeaves) != 0, (flags & kRenderLeaves) != 0};
     unsigned instances = 0;
+    const bool alphaTest = m_alphaTesting && !m_wireframe;
     for (int part = 0; part < kPartCount; ++part) {
         std::vector<TreeBatch>& batches = m_treeBatches[part];
         batches.clear();
@@ -378,13 +383,14 @@ bool CSpeedTreeForest::PrepareTreeBatches(IDirect3DDevice9* device, std::uint32_
                 float alphas[2];
                 const int n = TreePartLevels(*tree, part, levels, alphas);
                 for (int i = 0; i < n; ++i) {
+                    // A level the tree draws twice is drawn once, with the lower value.
+                    if (i == 1 && levels[1] == levels[0]) continue;
                     std::size_t k = firstBatch;
-                    while (k < batches.size() && (batches[k].level != levels[i] || batches[k].alpha != alphas[i])) ++k;
+                    while (k < batches.size() && batches[k].level != levels[i]) ++k;
                     if (k == batches.size()) {
                         TreeBatch batch;
                         batch.model = m;
                         batch.level = levels[i];
-                        batch.alpha = alphas[i];
                         batch.lod = tree->GetLod();
                         batches.push_back(batch);
                     }
@@ -400,14 +406,18 @@ bool CSpeedTreeForest::PrepareTreeBatches(IDirect3DDevice9* device, std::uint32_
                     int levels[2];
                     float alphas[2];
                     const int n = TreePartLevels(*tree, part, levels, alphas);
-                    bool member = false;
-                    for (int i = 0; i < n; ++i) member = member || (levels[i] == batch.level && alphas[i] == batch.alpha);
-                    if (!member) continue;
+                    int which = -1;
+                    for (int i = 0; i < n; ++i)
+                        if (levels[i] == batch.level && (which < 0 || alphas[i] < alphas[which])) which = i;
+                    if (which < 0) continue;
                     const float* position = tree->GetPosition();
                     const float* rotation = tree->GetRotationVector();
+                    // The value the device's test would take; below 0 when the test is off.
+                    const float alphaRef = alphaTest ? static_cast<float>(std::clamp(static_cast<int>(alphas[which]), 0, 255))
+                                                     : -1.0f;
                     const float placement[kInstanceFloats] = {position[0], position[1], position[2], tree->GetScale(),
                                                               rotation[0], rotation[1], rotation[2],
-                                                              tree->GetWindMatrixOffset()};
+                                                              tree->GetWindMatrixOffset(), alphaRef};
                     m_instanceData.insert(m_instanceData.end(), placement, placement + kInstanceFloats);
                     ++instances;
                 }
@@ -567,7 +577,6 @@ void CSpeedTreeForest::RenderLeafCards() {
             const int first = data.m_pLeafCardVertexDataStart[static_cast<std::size_t>(lod)],
                       count = data.m_pLeafCardVertexDataLengths[static_cast<std::size_t>(lod)];
             if (count < 3) continue;
-            SetAlphaRef(batch.alpha);
             m_effect->CommitChanges();
             DrawBatch(device, batch, D3DPT_TRIANGLELIST, static_cast<UINT>(m_leafCardBuffer.GetVertexCount()),
                       static_cast<UINT>(first), static_cast<UINT>(count / 3));
@@ -609,7 +618,6 @@ void CSpeedTreeForest::RenderLeafMeshes() {
             const int first = data.m_pLeafMeshIndexDataStart[static_cast<std::size_t>(lod)],
                       count = data.m_pLeafMeshTriListLengths[static_cast<std::size_t>(lod)];
             if (count < 3) continue;
-            SetAlphaRef(batch.alpha);
             m_effect->CommitChanges();
             DrawBatch(device, batch, D3DPT_TRIANGLELIST, static_cast<UINT>(m_leafMeshBuffer.GetVertexCount()),
                       static_cast<UINT>(first), static_cast<UINT>(count / 3));
