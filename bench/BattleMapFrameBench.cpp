@@ -11,6 +11,9 @@
 //   video_draws_per_frame  those the game's own statistics count (the video layer's);
 //   ratio_to_bare    the frame against the same views with trees, grass and units switched off
 //                    (the render flags for trees and grass, the units hidden);
+//   ratio_under_fire the middle view with the two armies in contact (each moved, in its order, to
+//                    40 m from the middle, the frames run until a unit falls and tracers fly)
+//                    against the same view before (0 when no contact came in 300 frames);
 // and each view's own figures. Each view's last frame's draws by pass go to the error stream (with
 // ZRHAB_MAP_ENTRIES set, also the visible scene entries by name with their alpha-tested pieces). The battle clock steps 33 ms a frame. ZRHAB_MAP_FRAMES sets the
 // timed frames of each view and case (default 12).
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "Config/Config.h"
+#include "Engine/Effects/TracerRenderer.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/Battle/BattleSceneManager.h"
 #include "Engine/Scene/DynamicObject.h"
@@ -114,6 +118,7 @@ struct MapBattle {
     C_Control* control = nullptr;
     IDirect3DQuery9* fence = nullptr;
     std::vector<View> views;
+    vector3<float> centre[2]{}, middle{}, forward{};
     std::string error;
     bool ok = false;
 
@@ -215,11 +220,41 @@ struct MapBattle {
         const float length = std::sqrt(across.x * across.x + across.z * across.z);
         const vector3<float> d = length > 1.0f ? across * (1.0f / length) : vector3<float>{0.0f, 0.0f, 1.0f};
         const vector3<float> side{-d.z, 0.0f, d.x}, up{0.0f, 1.0f, 0.0f};
-        const vector3<float> middle = (centre[0] + centre[1]) * 0.5f;
+        middle = (centre[0] + centre[1]) * 0.5f;
+        forward = d;
+        this->centre[0] = centre[0];
+        this->centre[1] = centre[1];
         views.push_back({"behind_first", centre[0] - d * 80.0f + up * 45.0f, centre[0] + d * 60.0f});
         views.push_back({"across_middle", middle + side * 180.0f + up * 90.0f, middle});
         views.push_back({"behind_second", centre[1] + d * 80.0f + up * 45.0f, centre[1] - d * 60.0f});
         return true;
+    }
+
+    // Each army moved as a body to 40 m from the middle, facing the other; the frames run until
+    // a unit has fallen since and tracers fly. The frames it took, or -1.
+    int BringIntoContact() {
+        RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
+        for (const RTSArmy* army : objects->GetArmies()) {
+            if (!army) continue;
+            const int side = army->GetFightingSide() == 0 ? 0 : 1;
+            const vector3<float> to = middle + forward * (side == 0 ? -40.0f : 40.0f);
+            for (const int id : army->GetUnits()) {
+                C_RTSBaseUnit* unit = objects->GetUnit(id);
+                if (!unit || unit->IsDestroyed()) continue;
+                unit->SetPosition(unit->GetPositionVector() + (to - centre[side]), true);
+            }
+        }
+        const auto fallen = [objects] {
+            int n = 0;
+            for (const C_RTSBaseUnit* unit : objects->GetUnits()) n += unit && unit->IsDestroyed() ? 1 : 0;
+            return n;
+        };
+        const int before = fallen();
+        for (int frame = 1; frame <= 300; ++frame) {
+            Frame();
+            if (fallen() > before && TracerRenderer::GetInstance()->GetCount() > 0) return frame;
+        }
+        return -1;
     }
 
     void ShowUnits(bool show) {
@@ -314,6 +349,20 @@ void BM_BattleMapFrame(benchmark::State& state) {
             state.counters[std::string(view.name) + "_draws"] = full.draws;
             state.counters[std::string(view.name) + "_bare_ms"] = bare.ms;
         }
+    }
+    // The middle view under fire against the same view before.
+    const View& middleView = b.views[1];
+    const Measure before = Frames(b, middleView, false, frames);
+    const int contact = b.BringIntoContact();
+    state.counters["contact_frames"] = contact;
+    if (contact > 0) {
+        const Measure under = Frames(b, middleView, false, frames);
+        state.counters["under_fire_ms"] = under.ms;
+        state.counters["under_fire_draws"] = under.draws;
+        state.counters["before_contact_ms"] = before.ms;
+        state.counters["ratio_under_fire"] = before.ms > 0.0 ? under.ms / before.ms : 0.0;
+    } else {
+        state.counters["ratio_under_fire"] = 0.0;
     }
     const double n = double(b.views.size());
     state.counters["ms_per_frame"] = ms / n;
