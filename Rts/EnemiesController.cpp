@@ -442,7 +442,171 @@ void CRTSMultipleEnemysController::UpdateTargets() {
     }
 }
 
+namespace {
+
+// The ground units on a uniform grid of 32 m cells, made at the first scan of each frame. A
+// controller visits the units in the cells within its sight (with a margin for a range bonus and
+// the frame's movement), every unit the grid leaves out (aircraft, soldiers inside a building or a
+// vehicle, units not open to enemy targeting: they can be seen from any distance or are not where
+// they stand) and the units it already holds, in the order of the full walk: enemy armies in the
+// army's order; infantry, vehicles, aircraft; each in its army's list order.
+class CEnemyScanGrid {
+public:
+    static constexpr float kCell = 32.0f;
+    // Below this many units the full walk is as cheap, and a test's hand-moved units are never stale.
+    static constexpr std::size_t kMinUnits = 64;
+
+    void Invalidate() { m_built = false; }
+
+    // The units the controller must visit, in order; false when the full walk should be done.
+    bool Collect(const CRTSMultipleEnemysController& controller, RTSObjectManager& manager,
+                 std::vector<int>* visit) {
+        const std::vector<C_RTSBaseUnit*>& units = manager.GetUnits();
+        if (units.size() < kMinUnits) return false;
+        Refresh(manager);
+        const C_RTSBaseUnit* owner = controller.GetOwner();
+        const RTSArmy* army = manager.GetArmy(owner->GetArmyId());
+        if (!army) return false;
+        const std::vector<int>& order = OrderOf(manager, *army);
+        visit->clear();
+        const auto consider = [&](int id) {
+            if (id >= 0 && static_cast<std::size_t>(id) < order.size() && order[static_cast<std::size_t>(id)] >= 0)
+                visit->push_back(id);
+        };
+        const vector3<float>& p = owner->GetPositionVector();
+        const float reach = 1.5f * std::max(owner->GetVisionRange(nullptr), 0.0f) + 16.0f;
+        if (std::isfinite(p.x) && std::isfinite(p.z) && std::isfinite(reach)) {
+            const int x0 = CellOf(p.x - reach), x1 = CellOf(p.x + reach);
+            const int z0 = CellOf(p.z - reach), z1 = CellOf(p.z + reach);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    for (const Entry& e : m_cells[static_cast<std::size_t>(z * m_side + x)]) {
+                        const float dx = e.x - p.x, dz = e.z - p.z;
+                        if (dx * dx + dz * dz <= reach * reach) consider(e.id);
+                    }
+        } else {
+            return false;
+        }
+        for (const int id : m_always) consider(id);
+        for (int k = 0; k < controller.GetNumEnemiesInRange(); ++k) {
+            const CRTSMultipleEnemysController::MECenemyInRangeData* entry = controller.GetEnemyInRangeData(k);
+            if (entry) consider(entry->source.id);
+        }
+        std::sort(visit->begin(), visit->end(), [&order](int a, int b) {
+            return order[static_cast<std::size_t>(a)] < order[static_cast<std::size_t>(b)];
+        });
+        visit->erase(std::unique(visit->begin(), visit->end()), visit->end());
+        return true;
+    }
+
+private:
+    struct Entry {
+        float x, z;
+        int id;
+    };
+    int CellOf(float v) const {
+        const float cell = std::floor(v / kCell);
+        return cell <= 0.0f ? 0 : cell >= static_cast<float>(m_side - 1) ? m_side - 1 : static_cast<int>(cell);
+    }
+
+    // A new frame or units added since: the grid and the orders again.
+    void Refresh(RTSObjectManager& manager) {
+        std::size_t listed = 0;
+        for (const RTSArmy* army : manager.GetArmies()) listed += army ? army->GetUnits().size() : 0u;
+        const std::vector<C_RTSBaseUnit*>& units = manager.GetUnits();
+        if (m_built && m_manager == &manager && m_time == manager.GetBattleTime() && m_units == units.size() &&
+            m_listed == listed)
+            return;
+        m_built = true;
+        m_manager = &manager;
+        m_time = manager.GetBattleTime();
+        m_units = units.size();
+        m_listed = listed;
+        float extent = 1.0f;
+        for (const C_RTSBaseUnit* unit : units)
+            if (unit) {
+                const vector3<float>& q = unit->GetPositionVector();
+                if (std::isfinite(q.x) && std::isfinite(q.z)) extent = std::max({extent, q.x, q.z});
+            }
+        m_side = std::clamp(static_cast<int>(extent / kCell) + 1, 1, 4096);
+        m_cells.resize(static_cast<std::size_t>(m_side) * static_cast<std::size_t>(m_side));
+        for (std::vector<Entry>& cell : m_cells) cell.clear();
+        m_always.clear();
+        for (const C_RTSBaseUnit* unit : units) {
+            if (!unit) continue;
+            const int unitClass = unit->GetUnitClass();
+            if (unitClass == UNIT_CLASS_NAVAL) continue;
+            const vector3<float>& q = unit->GetPositionVector();
+            const bool inside = unitClass == UNIT_CLASS_INFANTRY && (unit->IsInBuilding() || unit->GetTransportId() >= 0);
+            if (unitClass == UNIT_CLASS_AIR || inside || !unit->IsEnemyTargetActivated() || !std::isfinite(q.x) ||
+                !std::isfinite(q.z)) {
+                m_always.push_back(unit->GetId());
+                continue;
+            }
+            m_cells[static_cast<std::size_t>(CellOf(q.z)) * static_cast<std::size_t>(m_side) +
+                    static_cast<std::size_t>(CellOf(q.x))]
+                .push_back({q.x, q.z, unit->GetId()});
+        }
+        m_orders.clear();
+    }
+
+    // The place of each unit id in the army's full walk; -1 for units it does not visit.
+    const std::vector<int>& OrderOf(RTSObjectManager& manager, const RTSArmy& army) {
+        for (const auto& [id, order] : m_orders)
+            if (id == army.GetId()) return order;
+        int top = static_cast<int>(manager.GetUnits().size());
+        for (const RTSArmy* other : manager.GetArmies())
+            if (other)
+                for (const int id : other->GetUnits()) top = std::max(top, id + 1);
+        m_orders.emplace_back(army.GetId(), std::vector<int>(static_cast<std::size_t>(top), -1));
+        std::vector<int>& order = m_orders.back().second;
+        int next = 0;
+        static constexpr int kClasses[] = {UNIT_CLASS_INFANTRY, UNIT_CLASS_VEHICLE, UNIT_CLASS_AIR};
+        for (const int enemyId : army.GetEnemies()) {
+            const RTSArmy* enemies = manager.GetArmy(enemyId);
+            if (!enemies) continue;
+            for (const int unitClass : kClasses)
+                for (const int id : enemies->GetUnits()) {
+                    const C_RTSBaseUnit* unit = manager.GetUnit(id);
+                    if (unit && unit->GetUnitClass() == unitClass && id >= 0 && static_cast<std::size_t>(id) < order.size() &&
+                        order[static_cast<std::size_t>(id)] < 0)
+                        order[static_cast<std::size_t>(id)] = next++;
+                }
+        }
+        return order;
+    }
+
+    bool m_built = false;
+    const RTSObjectManager* m_manager = nullptr;
+    std::uint32_t m_time = 0;
+    std::size_t m_units = 0, m_listed = 0;
+    int m_side = 1;
+    std::vector<std::vector<Entry>> m_cells;
+    std::vector<int> m_always;
+    std::vector<std::pair<int, std::vector<int>>> m_orders;
+};
+
+CEnemyScanGrid& ScanGrid() {
+    static CEnemyScanGrid grid;
+    return grid;
+}
+
+}  // namespace
+
+void CRTSMultipleEnemysController::StartScanFrame() { ScanGrid().Invalidate(); }
+
 bool CRTSMultipleEnemysController::ScanEnemyArmies() {
+    RTSObjectManager* manager = MECManager();
+    if (!manager) return false;
+    static thread_local std::vector<int> visit;
+    if (!ScanGrid().Collect(*this, *manager, &visit)) return ScanEnemyArmiesFully();
+    bool changed = false;
+    for (const int id : visit)
+        if (UpdateEnemyInRange(manager->GetUnit(id))) changed = true;
+    return changed;
+}
+
+bool CRTSMultipleEnemysController::ScanEnemyArmiesFully() {
     const RTSObjectManager* manager = MECManager();
     const RTSArmy* army = manager->GetArmy(owner->GetArmyId());
     if (!army) return false;

@@ -127,8 +127,14 @@ public:
     // Handles at most one weapon whose target died or may no longer be targeted.
     void CheckTargets();
     void UpdateTargets();
-    // Walks every unit of the enemy armies; true when one came into or left sight.
+    // Walks the units of the enemy armies that can be in sight or are flagged, in the order of
+    // the full walk (through the battle's grid once there are many units); true when one came into
+    // or left sight.
     bool ScanEnemyArmies();
+    // Walks every unit of the enemy armies: what the grid must agree with.
+    bool ScanEnemyArmiesFully();
+    // The grid's places are those of the frame's first scan: the next scan takes them again.
+    static void StartScanFrame();
     // One candidate; true when its flag changed.
     bool UpdateEnemyInRange(C_RTSBaseUnit* candidate);
 

@@ -160,6 +160,7 @@ void RTSObjectManager::Control(std::uint32_t elapsedMs) {
     m_frameMs = elapsedMs;
     // The battle clock the units read, and the frame the path tickets wait for.
     m_battleTime += elapsedMs;
+    CRTSMultipleEnemysController::StartScanFrame();
     RTSPathFinder::Get()->NextFrame();
     m_frameTicks.Step(static_cast<std::uint32_t>(GetContextTime(TIME_CONTEXT_BATTLE)));
     m_deferred.clear();
@@ -280,6 +281,7 @@ void RTSObjectManager::CameraPass() {
 
 void RTSObjectManager::Reset() {
     m_battleTime = 0;
+    CRTSMultipleEnemysController::StartScanFrame();
     RTSPathFinder::Get()->Reset();
     m_frameTicks.Reset();
     if (m_selectionHooks) m_selectionHooks->ClearSelection();

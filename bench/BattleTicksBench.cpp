@@ -9,10 +9,12 @@
 // The enemies scan: 100, 250, 500 and 1,000 soldiers of two armies close on each other on a flat
 // 512 x 512 cell grid in 50 ms ticks, some falling, each aiming its rifle at the nearest enemy it
 // sees. Every tick runs each living soldier's enemies controller twice, each in its own set: once
-// scanning every enemy (ScanEnemyArmies), once behind a uniform grid that visits only the enemies
-// near enough to be seen and those already seen. The two event logs
-// must match tick for tick. Reported: controller ticks per second of each, the scan's share of each
-// and "full_over_grid", the time of a full-scan tick over a grid tick.
+// scanning every enemy (ScanEnemyArmiesFully), once behind a uniform grid written here that visits
+// only the enemies near enough to be seen and those already seen; a third set runs the game's own
+// scan (ScanEnemyArmies, its battle grid). The three event logs must match tick for tick.
+// Reported: controller ticks per second of each, the scan's share of the first two,
+// "full_over_grid", the time of a full-scan tick over a tick of the grid written here, and
+// "full_over_game", over a tick of the game's scan.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -259,7 +261,7 @@ class ScanFullVisitor : public IMECEnemyScanner {
 public:
     bool Scan(CRTSMultipleEnemysController& controller) override {
         const auto t0 = std::chrono::steady_clock::now();
-        const bool changed = controller.ScanEnemyArmies();
+        const bool changed = controller.ScanEnemyArmiesFully();
         ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         return changed;
     }
@@ -441,17 +443,19 @@ void BM_ScanEnemyArmies(benchmark::State& state) {
         return;
     }
     RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
-    std::vector<std::unique_ptr<CRTSMultipleEnemysController>> full, grid;
+    std::vector<std::unique_ptr<CRTSMultipleEnemysController>> full, grid, game;
     for (ScanSoldier* soldier : soldiers) {
         full.push_back(std::make_unique<CRTSMultipleEnemysController>());
         full.back()->Init(soldier);
         grid.push_back(std::make_unique<CRTSMultipleEnemysController>());
         grid.back()->Init(soldier);
+        game.push_back(std::make_unique<CRTSMultipleEnemysController>());
+        game.back()->Init(soldier);
     }
     ScanFullVisitor fullScan;
     ScanGridVisitor gridScan;
-    std::vector<ScanEvent> fullLog, gridLog;
-    double fullNs = 0, gridNs = 0;
+    std::vector<ScanEvent> fullLog, gridLog, gameLog;
+    double fullNs = 0, gridNs = 0, gameNs = 0;
     int tick = 0;
     std::size_t events = 0;
     const float step = 5.0f * 0.2777778f * static_cast<float>(kFrameMs) * 0.001f;
@@ -480,6 +484,13 @@ void BM_ScanEnemyArmies(benchmark::State& state) {
                 state.SkipWithError("the grid's event log differs from the full scan's");
                 return;
             }
+            gameLog.clear();
+            for (ScanSoldier* soldier : soldiers) soldier->log = &gameLog;
+            gameNs += ScanPass(game, soldiers, nullptr);
+            if (fullLog != gameLog) {
+                state.SkipWithError("the game's event log differs from the full scan's");
+                return;
+            }
             events += fullLog.size();
         }
     }
@@ -491,6 +502,8 @@ void BM_ScanEnemyArmies(benchmark::State& state) {
     state.counters["full_scan_share"] = fullNs > 0 ? fullScan.ns / fullNs : 0.0;
     state.counters["grid_scan_share"] = gridNs > 0 ? gridScan.ns / gridNs : 0.0;
     state.counters["full_over_grid"] = gridNs > 0 ? fullNs / gridNs : 0.0;
+    state.counters["game_ticks_per_s"] = gameNs > 0 ? ticks / (gameNs * 1e-9) : 0.0;
+    state.counters["full_over_game"] = gameNs > 0 ? fullNs / gameNs : 0.0;
     objects->ReleaseUnits();
 }
 BENCHMARK(BM_ScanEnemyArmies)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(kScanIterations);

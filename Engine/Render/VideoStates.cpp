@@ -2,7 +2,9 @@
 // pipeline bindings, transforms, viewport, scissor and render-target redirection.
 #include <cstring>
 
+#include "Engine/Render/DeviceDraws.h"
 #include "Engine/Render/Video.h"
+#include "Platform/D3D9/GL/GLCallCounter.h"
 #include "Services/Log.h"
 
 namespace {
@@ -154,6 +156,8 @@ bool C_Video::ClearDepth(D3DCOLOR color) {
 }
 
 // ---- Draw calls
+
+std::uint64_t DeviceDrawCalls() { return Platform::GLCallCounter::Draws(); }
 
 void C_Video::CountDraw(HRESULT hr, UINT primitives) {
     if (FAILED(hr)) return;

@@ -74,6 +74,7 @@ CSpeedTreeForest::CSpeedTreeForest() : m_params(std::make_unique<Params>()) {
 }
 
 CSpeedTreeForest::~CSpeedTreeForest() {
+    ReleaseInstancing();
     ClearVisibleLists();
     m_cull.Release();
     for (CSpeedTreeWrapper* model : m_models) delete model;

@@ -139,6 +139,17 @@ public:
 
 private:
     struct Params;
+    // The near trees' parts: branches, fronds, leaf cards, leaf meshes.
+    enum { kPartBranches = 0, kPartFronds, kPartLeafCards, kPartLeafMeshes, kPartCount };
+    // The trees of one model drawing one level of one part (each with its own alpha test value):
+    // one draw of count instances from first on in the instance stream.
+    struct TreeBatch {
+        int model = 0;
+        int level = 0;
+        float lod = 0.0f;  // the first tree's
+        unsigned first = 0;
+        unsigned count = 0;
+    };
     void RefillVisibleLists();
     void ClearVisibleLists();
     bool BeginTechnique(int slot);
@@ -148,6 +159,14 @@ private:
     void RenderBranches();
     void RenderFronds();
     void DrawTreeStrips(int model, bool fronds, const CIdvInterleavedBuffer& buffer);
+    // The batches of every part and the instance stream they draw from, for this render.
+    bool PrepareTreeBatches(IDirect3DDevice9* device, std::uint32_t flags);
+    // The buffer on stream 0 with the instance stream on stream 1 (its declaration made once).
+    bool BindInstancedBuffer(IDirect3DDevice9* device, CIdvInterleavedBuffer& buffer, int part);
+    void DrawBatch(IDirect3DDevice9* device, const TreeBatch& batch, D3DPRIMITIVETYPE type, UINT vertices,
+                   UINT startIndex, UINT primitives);
+    void EndInstancing(IDirect3DDevice9* device);
+    void ReleaseInstancing();
     void RenderLeafCards();
     void RenderLeafMeshes();
     void RenderBillboards(int pass);
@@ -213,4 +232,14 @@ private:
     bool m_shadowPass = false;
     float m_modelViewProj[16] = {};
     std::vector<int> m_techniqueTrace;
+    // Near trees in batches: each part's batches in model order, the trees' placements (position
+    // and scale, rotation and wind offset) in a dynamic instance stream.
+    std::vector<TreeBatch> m_treeBatches[kPartCount];
+    std::vector<float> m_instanceData;
+    IDirect3DVertexBuffer9* m_instanceBuffer = nullptr;
+    UINT m_instanceCapacity = 0;  // in instances
+    IDirect3DVertexDeclaration9* m_instanceDecls[kPartCount] = {};
+    // The leaf cards are drawn indexed (instancing needs it): 0, 1, 2, ... over their vertices.
+    IDirect3DIndexBuffer9* m_leafCardIndices = nullptr;
+    UINT m_leafCardIndexCount = 0;
 };

@@ -61,6 +61,56 @@ bool BindBuffer(IDirect3DDevice9* device, CIdvInterleavedBuffer& buffer, bool in
     return true;
 }
 
+// A tree's placement in the instance stream: position and scale, rotation (sin, cos, -sin) and
+// wind matrix offset, and the alpha test value of the level drawn, read by the programs as the
+// fifth, sixth and seventh texture coordinates.
+constexpr unsigned kInstanceFloats = 9;
+constexpr UINT kInstanceStride = kInstanceFloats * sizeof(float);
+
+// The buffer's vertex layout (as BindBuffer's format lays it out) followed by the instance stream.
+std::vector<D3DVERTEXELEMENT9> InstancedElements(const CIdvInterleavedBuffer& buffer) {
+    std::vector<D3DVERTEXELEMENT9> elements;
+    WORD offset = 0;
+    const auto add = [&](BYTE type, BYTE usage, BYTE index) {
+        elements.push_back({0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
+        offset = static_cast<WORD>(offset + D3DDeclTypeSize(type));
+    };
+    add(buffer.GetPositionSize() == 4 ? D3DDECLTYPE_FLOAT4 : D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
+    if (buffer.HasNormals()) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
+    BYTE sets = 0;
+    for (int layer = 0; layer < CIdvInterleavedBuffer::kLayers; ++layer) {
+        const int size = buffer.GetLayerSize(layer);
+        if (size <= 0) continue;
+        add(static_cast<BYTE>(size == 1 ? D3DDECLTYPE_FLOAT1 : size == 2 ? D3DDECLTYPE_FLOAT2
+                              : size == 3 ? D3DDECLTYPE_FLOAT3 : D3DDECLTYPE_FLOAT4),
+            D3DDECLUSAGE_TEXCOORD, sets++);
+    }
+    elements.push_back({1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 4});
+    elements.push_back({1, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 5});
+    elements.push_back({1, 32, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 6});
+    elements.push_back(D3DDECL_END());
+    return elements;
+}
+
+// The level and alpha test value each part of a tree draws with; at most two (the leaves fade
+// from one level into the next).
+int TreePartLevels(const CTreeInstance& tree, int part, int levels[2], float alphas[2]) {
+    switch (part) {
+        case 0: levels[0] = tree.GetBranchLevel(), alphas[0] = tree.GetBranchAlpha(); return 1;
+        case 1: levels[0] = tree.GetFrondLevel(), alphas[0] = tree.GetFrondAlpha(); return 1;
+        default: {
+            int n = 0;
+            for (int which = 0; which < 2; ++which) {
+                if (tree.GetLeafLevel(which) == 255) continue;
+                levels[n] = tree.GetLeafLevel(which);
+                alphas[n] = tree.GetLeafAlpha(which);
+                ++n;
+            }
+            return n;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Effect set-up
@@ -214,6 +264,10 @@ void CSpeedTreeForest::Render(std::uint32_t flags) {
     p.fogColor.Set4fv(m_fogColour);
     p.fogParams.Set3f(m_fogStart, m_fogEnd, m_fogEnd - m_fogStart);
     UploadWindMatrices();
+    if (flags & (kRenderBranches | kRenderLeaves | kRenderFronds)) PrepareTreeBatches(device, flags);
+    // The near trees test alpha against their own values (the instance stream's); the device's
+    // test passes all but nothing.
+    SetAlphaRef(0.0f);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
     if (flags & kRenderBranches) {
         p.selfShadowMap.SetTexture(TextureOf(m_selfShadowMap));
@@ -259,7 +313,7 @@ void CSpeedTreeForest::RenderBranches() {
         if (!begun) {
             if (!BeginTechnique(slot)) return;
             begun = true;
-            BindBuffer(device, m_branchBuffer, true);
+            BindInstancedBuffer(device, m_branchBuffer, kPartBranches);
         }
         IDirect3DBaseTexture9* diffuse = ModelTexture(*model, 0);
         IDirect3DBaseTexture9* detail = ModelTexture(*model, 1);
@@ -275,11 +329,14 @@ void CSpeedTreeForest::RenderBranches() {
         SetSelfShadow(model->HasBranchSelfShadow());
         DrawTreeStrips(m, false, m_branchBuffer);
     }
-    if (begun) EndTechnique(slot);
+    if (begun) {
+        EndInstancing(device);
+        EndTechnique(slot);
+    }
 }
 
-// Each visible tree of model m with its own placement, wind offset and level: one strip of the
-// branch or frond geometry per tree.
+// The visible trees of model m in batches of one level and alpha test value: one instanced strip
+// draw of the branch or frond geometry per batch.
 void CSpeedTreeForest::DrawTreeStrips(int m, bool fronds, const CIdvInterleavedBuffer& buffer) {
     IDirect3DDevice9* device = SpeedTreeGetDevice();
     Params& p = *m_params;
@@ -288,22 +345,173 @@ void CSpeedTreeForest::DrawTreeStrips(int m, bool fronds, const CIdvInterleavedB
     const auto& starts = fronds ? data.m_pFrondStripStart : data.m_pBranchStripStart;
     const auto& lengths = fronds ? data.m_pFrondStripLengths : data.m_pBranchStripLengths;
     const float fade = fronds ? model->GetFrondFade() : model->GetBranchFade();
-    for (CTreeInstance* tree : m_visible[m]) {
-        if (!tree) break;
-        SetAlphaRef(fronds ? tree->GetFrondAlpha() : tree->GetBranchAlpha());
-        p.treePos.Set3fv(tree->GetPosition());
-        p.treeRotationTrig.Set4fv(tree->GetRotationVector());
-        p.treeScale.Set1f(tree->GetScale());
-        p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
-        p.branchLodValues.Set2f(tree->GetLod(), fade);
-        m_effect->CommitChanges();
-        const int lod = fronds ? tree->GetFrondLevel() : tree->GetBranchLevel();
+    for (const TreeBatch& batch : m_treeBatches[fronds ? kPartFronds : kPartBranches]) {
+        if (batch.model != m) continue;
+        const int lod = batch.level;
         if (lod < 0 || lod >= static_cast<int>(starts.size())) continue;
         const int start = starts[static_cast<std::size_t>(lod)], count = lengths[static_cast<std::size_t>(lod)];
-        if (count > 2)
-            device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, static_cast<UINT>(buffer.GetVertexCount()),
-                                         static_cast<UINT>(start), static_cast<UINT>(count - 2));
+        if (count <= 2) continue;
+        p.branchLodValues.Set2f(batch.lod, fade);
+        m_effect->CommitChanges();
+        DrawBatch(device, batch, D3DPT_TRIANGLESTRIP, static_cast<UINT>(buffer.GetVertexCount()), static_cast<UINT>(start),
+                  static_cast<UINT>(count - 2));
     }
+}
+
+bool CSpeedTreeForest::PrepareTreeBatches(IDirect3DDevice9* device, std::uint32_t flags) {
+    m_instanceData.clear();
+    const bool parts[kPartCount] = {(flags & kRenderBranches) != 0, (flags & kRenderFronds) != 0,
+                                    (flags & kRenderLeaves) != 0, (flags & kRenderLeaves) != 0};
+    unsigned instances = 0;
+    const bool alphaTest = m_alphaTesting && !m_wireframe;
+    for (int part = 0; part < kPartCount; ++part) {
+        std::vector<TreeBatch>& batches = m_treeBatches[part];
+        batches.clear();
+        if (!parts[part]) continue;
+        for (int m = 0; m < GetModelCount(); ++m) {
+            const CSpeedTreeWrapper* model = m_models[static_cast<std::size_t>(m)];
+            const bool has = part == kPartBranches ? model->HasBranches()
+                             : part == kPartFronds ? model->HasFronds()
+                             : part == kPartLeafCards ? model->HasLeafCards()
+                                                      : model->HasLeafMeshes();
+            if (!ModelDraws(m, has)) continue;
+            // The model's batches in the order their first trees come in the visible list.
+            const std::size_t firstBatch = batches.size();
+            for (CTreeInstance* tree : m_visible[m]) {
+                if (!tree) break;
+                int levels[2];
+                float alphas[2];
+                const int n = TreePartLevels(*tree, part, levels, alphas);
+                for (int i = 0; i < n; ++i) {
+                    // A level the tree draws twice is drawn once, with the lower value.
+                    if (i == 1 && levels[1] == levels[0]) continue;
+                    std::size_t k = firstBatch;
+                    while (k < batches.size() && batches[k].level != levels[i]) ++k;
+                    if (k == batches.size()) {
+                        TreeBatch batch;
+                        batch.model = m;
+                        batch.level = levels[i];
+                        batch.lod = tree->GetLod();
+                        batches.push_back(batch);
+                    }
+                    ++batches[k].count;
+                }
+            }
+            // Each batch's trees together in the stream, in the visible list's order.
+            for (std::size_t k = firstBatch; k < batches.size(); ++k) {
+                TreeBatch& batch = batches[k];
+                batch.first = instances;
+                for (CTreeInstance* tree : m_visible[m]) {
+                    if (!tree) break;
+                    int levels[2];
+                    float alphas[2];
+                    const int n = TreePartLevels(*tree, part, levels, alphas);
+                    int which = -1;
+                    for (int i = 0; i < n; ++i)
+                        if (levels[i] == batch.level && (which < 0 || alphas[i] < alphas[which])) which = i;
+                    if (which < 0) continue;
+                    const float* position = tree->GetPosition();
+                    const float* rotation = tree->GetRotationVector();
+                    // The value the device's test would take; below 0 when the test is off.
+                    const float alphaRef = alphaTest ? static_cast<float>(std::clamp(static_cast<int>(alphas[which]), 0, 255))
+                                                     : -1.0f;
+                    const float placement[kInstanceFloats] = {position[0], position[1], position[2], tree->GetScale(),
+                                                              rotation[0], rotation[1], rotation[2],
+                                                              tree->GetWindMatrixOffset(), alphaRef};
+                    m_instanceData.insert(m_instanceData.end(), placement, placement + kInstanceFloats);
+                    ++instances;
+                }
+            }
+        }
+    }
+    if (instances == 0) return true;
+    if (instances > m_instanceCapacity || !m_instanceBuffer) {
+        if (m_instanceBuffer) m_instanceBuffer->Release();
+        m_instanceBuffer = nullptr;
+        m_instanceCapacity = std::max<UINT>(256u, instances + instances / 2);
+        if (FAILED(device->CreateVertexBuffer(m_instanceCapacity * kInstanceStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                              D3DPOOL_DEFAULT, &m_instanceBuffer, nullptr))) {
+            m_instanceBuffer = nullptr;
+            m_instanceCapacity = 0;
+            SpeedTreeErrorBox("SpeedTree ERROR", "The trees' instance stream of %u trees could not be made", instances);
+            for (std::vector<TreeBatch>& batches : m_treeBatches) batches.clear();
+            return false;
+        }
+    }
+    void* out = nullptr;
+    const UINT bytes = instances * kInstanceStride;
+    if (FAILED(m_instanceBuffer->Lock(0, bytes, &out, D3DLOCK_DISCARD)) || !out) {
+        for (std::vector<TreeBatch>& batches : m_treeBatches) batches.clear();
+        return false;
+    }
+    std::memcpy(out, m_instanceData.data(), bytes);
+    m_instanceBuffer->Unlock();
+    return true;
+}
+
+bool CSpeedTreeForest::BindInstancedBuffer(IDirect3DDevice9* device, CIdvInterleavedBuffer& buffer, int part) {
+    if (!device || buffer.GetVertexCount() == 0 || !m_instanceBuffer) return false;
+    if ((buffer.IsDirty() || !buffer.GetVertexBuffer()) && !buffer.FinishVertices(device)) return false;
+    IDirect3DVertexDeclaration9*& declaration = m_instanceDecls[part];
+    if (!declaration) {
+        const std::vector<D3DVERTEXELEMENT9> elements = InstancedElements(buffer);
+        if (FAILED(device->CreateVertexDeclaration(elements.data(), &declaration))) {
+            declaration = nullptr;
+            return false;
+        }
+    }
+    device->SetVertexDeclaration(declaration);
+    device->SetStreamSource(0, buffer.GetVertexBuffer(), 0, static_cast<UINT>(buffer.GetStride()));
+    if (part == kPartLeafCards) {
+        // 0, 1, 2, ...: an indexed draw from first is the plain draw from first.
+        const UINT vertices = static_cast<UINT>(buffer.GetVertexCount());
+        if (!m_leafCardIndices || m_leafCardIndexCount != vertices) {
+            if (m_leafCardIndices) m_leafCardIndices->Release();
+            m_leafCardIndices = nullptr;
+            m_leafCardIndexCount = 0;
+            if (FAILED(device->CreateIndexBuffer(vertices * 4u, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT,
+                                                 &m_leafCardIndices, nullptr)))
+                return false;
+            void* out = nullptr;
+            if (FAILED(m_leafCardIndices->Lock(0, vertices * 4u, &out, 0)) || !out) return false;
+            auto* indices = static_cast<std::uint32_t*>(out);
+            for (UINT i = 0; i < vertices; ++i) indices[i] = i;
+            m_leafCardIndices->Unlock();
+            m_leafCardIndexCount = vertices;
+        }
+        device->SetIndices(m_leafCardIndices);
+    } else {
+        device->SetIndices(buffer.GetIndexBuffer());
+    }
+    return true;
+}
+
+void CSpeedTreeForest::DrawBatch(IDirect3DDevice9* device, const TreeBatch& batch, D3DPRIMITIVETYPE type, UINT vertices,
+                                 UINT startIndex, UINT primitives) {
+    if (!m_instanceBuffer || batch.count == 0) return;
+    device->SetStreamSource(1, m_instanceBuffer, batch.first * kInstanceStride, kInstanceStride);
+    device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | batch.count);
+    device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+    device->DrawIndexedPrimitive(type, 0, 0, vertices, startIndex, primitives);
+}
+
+void CSpeedTreeForest::EndInstancing(IDirect3DDevice9* device) {
+    device->SetStreamSourceFreq(0, 1);
+    device->SetStreamSourceFreq(1, 1);
+    device->SetStreamSource(1, nullptr, 0, 0);
+}
+
+void CSpeedTreeForest::ReleaseInstancing() {
+    if (m_instanceBuffer) m_instanceBuffer->Release();
+    m_instanceBuffer = nullptr;
+    m_instanceCapacity = 0;
+    for (IDirect3DVertexDeclaration9*& declaration : m_instanceDecls) {
+        if (declaration) declaration->Release();
+        declaration = nullptr;
+    }
+    if (m_leafCardIndices) m_leafCardIndices->Release();
+    m_leafCardIndices = nullptr;
+    m_leafCardIndexCount = 0;
 }
 
 void CSpeedTreeForest::RenderFronds() {
@@ -318,7 +526,7 @@ void CSpeedTreeForest::RenderFronds() {
         if (!begun) {
             if (!BeginTechnique(slot)) return;
             begun = true;
-            BindBuffer(device, m_frondBuffer, true);
+            BindInstancedBuffer(device, m_frondBuffer, kPartFronds);
         }
         const CSpeedTreeWrapper::SMaterial& material = model->GetFrondMaterial();
         p.materialAmbient.Set3fv(material.ambient);
@@ -328,7 +536,10 @@ void CSpeedTreeForest::RenderFronds() {
         SetSelfShadow(model->HasFrondSelfShadow());
         DrawTreeStrips(m, true, m_frondBuffer);
     }
-    if (begun) EndTechnique(slot);
+    if (begun) {
+        EndInstancing(device);
+        EndTechnique(slot);
+    }
 }
 
 void CSpeedTreeForest::RenderLeafCards() {
@@ -343,8 +554,7 @@ void CSpeedTreeForest::RenderLeafCards() {
         if (!begun) {
             if (!BeginTechnique(slot)) return;
             begun = true;
-            BindBuffer(device, m_leafCardBuffer, false);
-            device->SetIndices(nullptr);
+            BindInstancedBuffer(device, m_leafCardBuffer, kPartLeafCards);
             float azimuth = 0.0f, pitch = 0.0f;
             CSpeedTreeRT::GetCameraAngles(azimuth, pitch);
             azimuth *= kDegToRad;
@@ -360,25 +570,22 @@ void CSpeedTreeForest::RenderLeafCards() {
         p.diffuseScale.Set1f(light[3] * light[0] * m_lightScale);
         p.leafAngleScalars[0].Set3f(model->GetLeafAngleScalar1(), model->GetLeafAngleScalar2(), m_leafCardAngleFactor);
         const auto& data = model->GetDrawData();
-        for (CTreeInstance* tree : m_visible[m]) {
-            if (!tree) break;
-            p.treePos.Set3fv(tree->GetPosition());
-            p.treeScale.Set1f(tree->GetScale());
-            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
-            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+        for (const TreeBatch& batch : m_treeBatches[kPartLeafCards]) {
+            if (batch.model != m) continue;
+            const int lod = batch.level;
+            if (lod < 0 || lod >= static_cast<int>(data.m_pLeafCardVertexDataStart.size())) continue;
+            const int first = data.m_pLeafCardVertexDataStart[static_cast<std::size_t>(lod)],
+                      count = data.m_pLeafCardVertexDataLengths[static_cast<std::size_t>(lod)];
+            if (count < 3) continue;
             m_effect->CommitChanges();
-            for (int which = 0; which < 2; ++which) {
-                const int lod = tree->GetLeafLevel(which) == 255 ? -1 : tree->GetLeafLevel(which);
-                if (lod < 0 || lod >= static_cast<int>(data.m_pLeafCardVertexDataStart.size())) continue;
-                SetAlphaRef(tree->GetLeafAlpha(which));
-                const int first = data.m_pLeafCardVertexDataStart[static_cast<std::size_t>(lod)],
-                          count = data.m_pLeafCardVertexDataLengths[static_cast<std::size_t>(lod)];
-                if (count >= 3)
-                    device->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(first), static_cast<UINT>(count / 3));
-            }
+            DrawBatch(device, batch, D3DPT_TRIANGLELIST, static_cast<UINT>(m_leafCardBuffer.GetVertexCount()),
+                      static_cast<UINT>(first), static_cast<UINT>(count / 3));
         }
     }
-    if (begun) EndTechnique(slot);
+    if (begun) {
+        EndInstancing(device);
+        EndTechnique(slot);
+    }
 }
 
 void CSpeedTreeForest::RenderLeafMeshes() {
@@ -393,7 +600,7 @@ void CSpeedTreeForest::RenderLeafMeshes() {
         if (!begun) {
             if (!BeginTechnique(slot)) return;
             begun = true;
-            BindBuffer(device, m_leafMeshBuffer, true);
+            BindInstancedBuffer(device, m_leafMeshBuffer, kPartLeafMeshes);
             UploadLeafAngles(p.leafAngles[1]);
             p.leafLightingAdjust.Set1f(model->GetLeafLightingAdjustment());
         }
@@ -404,27 +611,22 @@ void CSpeedTreeForest::RenderLeafMeshes() {
         p.diffuseScale.Set1f(light[3] * light[0] * m_lightScale);
         p.leafAngleScalars[1].Set2f(model->GetLeafAngleScalar1(), model->GetLeafAngleScalar2());
         const auto& data = model->GetDrawData();
-        for (CTreeInstance* tree : m_visible[m]) {
-            if (!tree) break;
-            p.treePos.Set3fv(tree->GetPosition());
-            p.treeScale.Set1f(tree->GetScale());
-            p.windMatrixOffset.Set1f(tree->GetWindMatrixOffset());
-            p.treeRotationTrig.Set4fv(tree->GetRotationVector());
+        for (const TreeBatch& batch : m_treeBatches[kPartLeafMeshes]) {
+            if (batch.model != m) continue;
+            const int lod = batch.level;
+            if (lod < 0 || lod >= static_cast<int>(data.m_pLeafMeshIndexDataStart.size())) continue;
+            const int first = data.m_pLeafMeshIndexDataStart[static_cast<std::size_t>(lod)],
+                      count = data.m_pLeafMeshTriListLengths[static_cast<std::size_t>(lod)];
+            if (count < 3) continue;
             m_effect->CommitChanges();
-            for (int which = 0; which < 2; ++which) {
-                const int lod = tree->GetLeafLevel(which) == 255 ? -1 : tree->GetLeafLevel(which);
-                if (lod < 0 || lod >= static_cast<int>(data.m_pLeafMeshIndexDataStart.size())) continue;
-                SetAlphaRef(tree->GetLeafAlpha(which));
-                const int first = data.m_pLeafMeshIndexDataStart[static_cast<std::size_t>(lod)],
-                          count = data.m_pLeafMeshTriListLengths[static_cast<std::size_t>(lod)];
-                if (count >= 3)
-                    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0,
-                                                 static_cast<UINT>(m_leafMeshBuffer.GetVertexCount()),
-                                                 static_cast<UINT>(first), static_cast<UINT>(count / 3));
-            }
+            DrawBatch(device, batch, D3DPT_TRIANGLELIST, static_cast<UINT>(m_leafMeshBuffer.GetVertexCount()),
+                      static_cast<UINT>(first), static_cast<UINT>(count / 3));
         }
     }
-    if (begun) EndTechnique(slot);
+    if (begun) {
+        EndInstancing(device);
+        EndTechnique(slot);
+    }
 }
 
 void CSpeedTreeForest::UpdateBillboardLightAdjust() {

@@ -740,6 +740,10 @@ struct D3DVERTEXELEMENT9 {
     BYTE UsageIndex;
 };
 
+// SetStreamSourceFreq: stream 0 drawn count times (the low bits) over the indexed geometry, a
+// stream marked as instance data stepping once an instance (the low bits: instances a step).
+constexpr UINT D3DSTREAMSOURCE_INDEXEDDATA = 1u << 30;
+constexpr UINT D3DSTREAMSOURCE_INSTANCEDATA = 2u << 30;
 constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return D3DVERTEXELEMENT9{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}; }
 constexpr UINT MAXD3DDECLLENGTH = 64;  // elements, not counting the end element
 

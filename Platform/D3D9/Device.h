@@ -241,6 +241,11 @@ public:
                                     UINT stride) = 0;
     virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes,
                                     UINT* stride) = 0;
+    // Instancing: 1 (the default) for plain drawing; stream 0 D3DSTREAMSOURCE_INDEXEDDATA | n draws
+    // an indexed draw n times, a stream D3DSTREAMSOURCE_INSTANCEDATA | 1 steps once an instance.
+    // Only DrawIndexedPrimitive instances.
+    virtual HRESULT SetStreamSourceFreq(UINT stream, UINT setting) = 0;
+    virtual HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
     virtual HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) = 0;
     virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;

@@ -157,6 +157,26 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     return D3D_OK;
 }
 
+HRESULT Device::SetStreamSourceFreq(UINT stream, UINT setting)
+{
+    Log("SetStreamSourceFreq", Num(stream) + "," + Num(setting));
+    REC_FAIL("SetStreamSourceFreq");
+    const bool indexed = (setting & D3DSTREAMSOURCE_INDEXEDDATA) != 0, instance = (setting & D3DSTREAMSOURCE_INSTANCEDATA) != 0;
+    if (stream >= streamFreq_.size() || (indexed && instance) || (setting & 0x3FFFFFFFu) == 0 || (stream == 0 && instance))
+        return D3DERR_INVALIDCALL;
+    streamFreq_[stream] = setting;
+    return D3D_OK;
+}
+
+HRESULT Device::GetStreamSourceFreq(UINT stream, UINT* setting)
+{
+    Log("GetStreamSourceFreq", Num(stream));
+    if (stream >= streamFreq_.size() || !setting)
+        return D3DERR_INVALIDCALL;
+    *setting = streamFreq_[stream];
+    return D3D_OK;
+}
+
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
 {
     Log("GetStreamSource", Num(stream));

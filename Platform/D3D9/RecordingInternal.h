@@ -436,6 +436,8 @@ public:
     HRESULT GetFVF(DWORD* fvf) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) override;
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offsetInBytes, UINT* stride) override;
+    HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
+    HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
@@ -571,6 +573,11 @@ private:
     Bound<IDirect3DSurface9> depthStencil_;
     Bound<IDirect3DVertexDeclaration9> declaration_;
     std::array<Bound<IDirect3DVertexBuffer9>, 16> streams_;
+    std::array<UINT, 16> streamFreq_ = [] {
+        std::array<UINT, 16> ones{};
+        ones.fill(1u);
+        return ones;
+    }();
     Bound<IDirect3DIndexBuffer9> indices_;
     Bound<IDirect3DVertexShader9> vertexShader_;
     Bound<IDirect3DPixelShader9> pixelShader_;

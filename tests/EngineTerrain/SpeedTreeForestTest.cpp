@@ -346,6 +346,53 @@ TEST_F(SpeedTreeForestTest, PassOrderShadowTechniquesAndOneCommitPerDraw) {
     EXPECT_EQ(rec->State().textures[1], nullptr);
 }
 
+// Thirty trees of one model at every distance of the near range draw each part in one instanced
+// draw per level: no more draws than the part has levels, far fewer than trees, every tree of a
+// draw in its instance count, the device's own alpha test left passing everything but zero.
+TEST_F(SpeedTreeForestTest, NearTreesOfOneModelDrawOncePerLevelOfEachPart) {
+    WriteModel("tree0090.spt", SmallModel(4));
+    SpeedTreeManager& manager = SpeedTreeManager::GetInstance();
+    ASSERT_EQ(manager.Init(device, Settings()), 0);
+    constexpr int kTrees = 30;
+    SpeedTreeHandle h[kTrees];
+    for (int i = 0; i < kTrees; ++i)
+        ASSERT_EQ(Place(&h[i], "tree0090.spt", static_cast<float>(i % 3) * 6.0f - 6.0f, -5.0f - 9.5f * static_cast<float>(i)), 0);
+    CSpeedTreeForest* forest = manager.GetForest();
+    LookAtForest(0.05f);
+    manager.SetLodDistances(1.0f, 300.0f);
+    ASSERT_EQ(manager.UpdateCamera(position, projection, view), 0);
+    const auto& data = forest->GetModel(0)->GetDrawData();
+    struct Case {
+        std::uint32_t flags;
+        std::size_t levels;
+    };
+    for (const Case& c : {Case{CSpeedTreeForest::kRenderBranches, data.m_pBranchStripStart.size()},
+                          Case{CSpeedTreeForest::kRenderLeaves,
+                               data.m_pLeafCardVertexDataStart.size() + data.m_pLeafMeshIndexDataStart.size()}}) {
+        const std::size_t before = rec->CallLines("SetStreamSourceFreq").size();
+        const UINT draws = rec->DrawCalls();
+        ASSERT_EQ(manager.Render(position, projection, view, c.flags), 0);
+        const UINT made = rec->DrawCalls() - draws;
+        EXPECT_GE(made, 1u) << c.flags;
+        EXPECT_LE(made, c.levels) << c.flags;
+        EXPECT_LT(made, static_cast<UINT>(kTrees) / 3) << c.flags;
+        const std::vector<std::string> lines = rec->CallLines("SetStreamSourceFreq");
+        unsigned instances = 0, batches = 0;
+        for (std::size_t i = before; i < lines.size(); ++i) {
+            unsigned stream = 0, setting = 0;
+            ASSERT_EQ(std::sscanf(lines[i].c_str(), "SetStreamSourceFreq(%u,%u)", &stream, &setting), 2) << lines[i];
+            if (stream == 0 && (setting & D3DSTREAMSOURCE_INDEXEDDATA)) {
+                instances += setting & 0x3FFFFFFFu;
+                ++batches;
+            }
+        }
+        EXPECT_EQ(batches, made) << c.flags;
+        EXPECT_GT(instances, made) << c.flags;
+        EXPECT_LE(instances, 2u * kTrees) << c.flags;
+        EXPECT_EQ(rec->State().renderStates[D3DRS_ALPHAREF], 0u);
+    }
+}
+
 TEST_F(SpeedTreeForestTest, AHorizontalFadeBelowOneHundredthDrawsNoTopBillboards) {
     WriteModel("tree0090.spt", SmallModel(4));
     SpeedTreeManager& manager = SpeedTreeManager::GetInstance();

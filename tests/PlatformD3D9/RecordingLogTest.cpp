@@ -217,3 +217,28 @@ TEST(D3D9Factory, RecordingIsAlwaysAvailableAndOpenGLRegisters)
     EXPECT_NE(Platform::AsRecording(d3d), nullptr);
     d3d->Release();
 }
+
+// The instancing settings are logged with their numbers, kept per stream and read back; settings
+// Direct3D has no meaning for are refused.
+TEST_F(RecordingTest, StreamFrequenciesAreLoggedKeptAndChecked)
+{
+    EXPECT_EQ(device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 12u), D3D_OK);
+    EXPECT_EQ(device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u), D3D_OK);
+    UINT setting = 0;
+    EXPECT_EQ(device->GetStreamSourceFreq(0, &setting), D3D_OK);
+    EXPECT_EQ(setting, D3DSTREAMSOURCE_INDEXEDDATA | 12u);
+    EXPECT_EQ(device->GetStreamSourceFreq(2, &setting), D3D_OK);
+    EXPECT_EQ(setting, 1u);
+    EXPECT_EQ(rec->CallLines("SetStreamSourceFreq"),
+              (std::vector<std::string>{"SetStreamSourceFreq(0,1073741836)", "SetStreamSourceFreq(1,2147483649)"}));
+    for (const auto& [stream, bad] : std::vector<std::pair<UINT, UINT>>{
+             {0, 0u},
+             {0, D3DSTREAMSOURCE_INSTANCEDATA | 1u},
+             {1, D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA | 1u},
+             {16, 1u}}) {
+        EXPECT_EQ(device->SetStreamSourceFreq(stream, bad), D3DERR_INVALIDCALL) << stream << " " << bad;
+    }
+    EXPECT_EQ(device->GetStreamSourceFreq(1, &setting), D3D_OK);
+    EXPECT_EQ(setting, D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+    EXPECT_EQ(device->GetStreamSourceFreq(0, nullptr), D3DERR_INVALIDCALL);
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -871,6 +872,111 @@ TEST_F(GLShaderTest, ConstantsGoToGLOnlyWhenTheyChanged)
     device_->SetVertexShader(nullptr);
     device_->SetPixelShader(nullptr);
     vb->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// An indexed draw with stream 0 marked D3DSTREAMSOURCE_INDEXEDDATA | n draws its geometry n times,
+// each time with the next element of the stream marked D3DSTREAMSOURCE_INSTANCEDATA | 1; the
+// settings go back to plain drawing with 1, and settings Direct3D refuses are refused.
+TEST_F(GLShaderTest, AnIndexedDrawIsRepeatedForEachInstanceWithItsOwnData)
+{
+    const char vsText[] =
+        "#version 330 core\n"
+        "in vec4 aPosition;\n"
+        "in vec4 aTexCoord4;\n"
+        "in vec4 aTexCoord5;\n"
+        "out vec4 vColour;\n"
+        "void main() { gl_Position = vec4(aPosition.xy * aTexCoord4.z + aTexCoord4.xy, 0.5, 1.0); vColour = aTexCoord5; }\n";
+    const char psText[] =
+        "#version 330 core\n"
+        "in vec4 vColour;\n"
+        "out vec4 colour;\n"
+        "void mainPS() { colour = vColour; }\n";
+    IDirect3DVertexShader9* vs = Vertex(Compile(vsText, "main", "vs_2_0"));
+    IDirect3DPixelShader9* ps = Pixel(Compile(psText, "mainPS", "ps_2_0"));
+    ASSERT_TRUE(vs && ps);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 4},
+        {1, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 5},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    // A square of side 1 around the origin, drawn at scale 0.25 at each instance's place.
+    const float square[12] = {-0.5f, 0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, -0.5f, 0};
+    // Three instances: (x, y, scale, -) and a colour each; a fourth the draw leaves out.
+    const float instances[4][8] = {{-0.5f, 0.5f, 0.25f, 0, 1, 0, 0, 1},
+                                   {0.5f, 0.5f, 0.25f, 0, 0, 1, 0, 1},
+                                   {-0.5f, -0.5f, 0.25f, 0, 0, 0, 1, 1},
+                                   {0.5f, -0.5f, 0.25f, 0, 1, 1, 1, 1}};
+    const std::uint16_t indices[4] = {0, 1, 2, 3};
+    IDirect3DVertexBuffer9* geometry = nullptr;
+    IDirect3DVertexBuffer9* placements = nullptr;
+    IDirect3DIndexBuffer9* index = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof square, 0, 0, D3DPOOL_MANAGED, &geometry, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof instances, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                          &placements, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &index, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(geometry->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, square, sizeof square);
+    geometry->Unlock();
+    ASSERT_EQ(placements->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+    std::memcpy(data, instances, sizeof instances);
+    placements->Unlock();
+    ASSERT_EQ(index->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, indices, sizeof indices);
+    index->Unlock();
+
+    device_->SetVertexDeclaration(declaration);
+    device_->SetVertexShader(vs);
+    device_->SetPixelShader(ps);
+    device_->SetStreamSource(0, geometry, 0, 12);
+    device_->SetIndices(index);
+    // From the second instance on: instances 1, 2 and 3.
+    device_->SetStreamSource(1, placements, 32, 32);
+    ASSERT_EQ(device_->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 3u), D3D_OK);
+    ASSERT_EQ(device_->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1u), D3D_OK);
+    UINT setting = 0;
+    ASSERT_EQ(device_->GetStreamSourceFreq(0, &setting), D3D_OK);
+    EXPECT_EQ(setting, D3DSTREAMSOURCE_INDEXEDDATA | 3u);
+    Clear();
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 0, 2), D3D_OK);
+    std::vector<DWORD> p = Pixels();
+    // Screen y grows downwards: clip (-0.5, 0.5) is the top-left quarter's centre.
+    const UINT q = kSize / 4, r = 3 * kSize / 4;
+    EXPECT_EQ(At(p, q, q), 0xFF000000u);            // instance 0 left out
+    EXPECT_EQ(At(p, r, q), 0xFF00FF00u);            // instance 1, green
+    EXPECT_EQ(At(p, q, r), 0xFF0000FFu);            // instance 2, blue
+    EXPECT_EQ(At(p, r, r), 0xFFFFFFFFu);            // instance 3, white
+    EXPECT_EQ(At(p, kSize / 2, kSize / 2), 0xFF000000u);
+
+    // Back to plain drawing; settings Direct3D has no meaning for are refused.
+    EXPECT_EQ(device_->SetStreamSourceFreq(0, 1), D3D_OK);
+    EXPECT_EQ(device_->SetStreamSourceFreq(1, 1), D3D_OK);
+    ASSERT_EQ(device_->GetStreamSourceFreq(1, &setting), D3D_OK);
+    EXPECT_EQ(setting, 1u);
+    EXPECT_EQ(device_->SetStreamSourceFreq(0, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INSTANCEDATA | 1u), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA | 1u),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetStreamSourceFreq(99, 1), D3DERR_INVALIDCALL);
+
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetVertexDeclaration(nullptr);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetStreamSource(1, nullptr, 0, 0);
+    device_->SetIndices(nullptr);
+    geometry->Release();
+    placements->Release();
+    index->Release();
+    declaration->Release();
 }
 
 }  // namespace

@@ -458,3 +458,47 @@ TEST_F(EnemiesControllerTest, ASoldierInsideIsSeenAsHisVehicleAndHisEntryNeverOu
 }
 
 }  // namespace
+
+namespace {
+
+// With many units the scan goes through the battle's grid: two soldiers standing together, one
+// scanning as the game does and one walking every enemy, keep the same entries (in the same order,
+// at the same distances), the same flags and the same nearest entry while 150 enemies (soldiers,
+// tanks, fighters) spread over 400 m move about, some falling, a new battle time each scan.
+TEST_F(EnemiesControllerTest, ManyUnitsAreScannedThroughTheGridAsTheFullWalkScansThem) {
+    C_RTSBaseUnit* grid = MecAddSoldier(0, 200.5f, 200.5f);
+    C_RTSBaseUnit* full = MecAddSoldier(0, 200.5f, 200.5f);
+    std::vector<C_RTSBaseUnit*> enemies;
+    for (int i = 0; i < 150; ++i) {
+        const int model = i % 10 == 3 ? kMecTankModel : i % 10 == 7 ? kMecFighterModel : kMecRifleModel;
+        enemies.push_back(MecAddSoldier(i % 3 == 0 ? 2 : 3, 0.5f, 0.5f, model));
+    }
+    ASSERT_GE(manager->GetUnits().size(), 64u);
+    CRTSMultipleEnemysController& a = MecOf(grid);
+    CRTSMultipleEnemysController& b = MecOf(full);
+    int seen = 0;
+    for (int scan = 0; scan < 80; ++scan) {
+        manager->SetBattleTime(static_cast<std::uint32_t>(1000 + 50 * scan));
+        for (int i = 0; i < 150; ++i) {
+            const float turn = 0.61f * static_cast<float>(i) + 0.04f * static_cast<float>(scan);
+            const float radius = static_cast<float>((i * 37 + scan * (i % 5 + 1)) % 200);
+            enemies[static_cast<std::size_t>(i)]->SetPosition(
+                {200.5f + radius * std::cos(turn), 0.0f, 200.5f + radius * std::sin(turn)});
+        }
+        if (scan % 7 == 6) enemies[static_cast<std::size_t>((scan * 13) % 150)]->SetDead(true);
+        EXPECT_EQ(a.ScanEnemyArmies(), b.ScanEnemyArmiesFully()) << "scan " << scan;
+        ASSERT_EQ(a.GetNumEnemiesInRange(), b.GetNumEnemiesInRange()) << "scan " << scan;
+        for (int k = 0; k < a.GetNumEnemiesInRange(); ++k) {
+            EXPECT_EQ(a.GetEnemyInRangeData(k)->source.id, b.GetEnemyInRangeData(k)->source.id) << "scan " << scan;
+            EXPECT_EQ(a.GetEnemyInRangeData(k)->distance, b.GetEnemyInRangeData(k)->distance) << "scan " << scan;
+        }
+        EXPECT_EQ(a.GetNearestEnemyIndex(), b.GetNearestEnemyIndex()) << "scan " << scan;
+        for (const C_RTSBaseUnit* u : enemies) EXPECT_EQ(a.IsEnemyFlagged(u->GetId()), b.IsEnemyFlagged(u->GetId()));
+        seen += a.GetNumEnemiesInRange();
+    }
+    // The sight took in some of them and left most outside.
+    EXPECT_GT(seen, 80);
+    EXPECT_LT(seen, 80 * 75);
+}
+
+}  // namespace

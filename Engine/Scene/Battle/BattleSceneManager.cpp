@@ -10,6 +10,7 @@
 #include "Engine/Effects/CloudSystem.h"
 #include "Engine/Effects/TracerRenderer.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/DeviceDraws.h"
 #include "Engine/Render/EffectQueue.h"
 #include "Engine/Render/Program.h"
 #include "Engine/Render/ResourceManager.h"
@@ -101,7 +102,7 @@ void CSceneManager::SetLaterPasses(std::unique_ptr<ILaterPasses> passes) {
 }
 
 void CSceneManager::Trace(Pass pass, int argument) {
-    if (m_tracing) m_trace.push_back({pass, argument});
+    if (m_tracing) m_trace.push_back({pass, argument, DeviceDrawCalls()});
 }
 
 // ---- Registration
@@ -621,6 +622,7 @@ void CSceneManager::Render(unsigned int flags) {
     C_Video* video = ReadyVideo();
     if (!video) return;
     const int drawsBefore = video->GetDrawCallsThisScene();
+    const std::uint64_t deviceDrawsBefore = DeviceDrawCalls();
 
     // Letterbox, and the one-time ordering of the master list by address.
     const VideoRect& viewport = video->GetViewport();
@@ -804,7 +806,10 @@ void CSceneManager::Render(unsigned int flags) {
     IncrementFrameCount();
 
     ++m_stats.frames;
-    m_stats.drawCalls += static_cast<std::uint64_t>(std::max(0, video->GetDrawCallsThisScene() - drawsBefore));
+    // The device's own count takes in the draws made on it directly (the forest's); a device that
+    // keeps none leaves the video layer's.
+    m_stats.drawCalls += std::max(static_cast<std::uint64_t>(std::max(0, video->GetDrawCallsThisScene() - drawsBefore)),
+                                  DeviceDrawCalls() - deviceDrawsBefore);
 }
 
 void CSceneManager::DrawUnshadowed(bool terrainMode8) {

@@ -117,6 +117,8 @@ const char* PassName(Pass pass);
 struct PassRecord {
     Pass pass;
     int argument;
+    // The device's draw calls made so far when the pass began (all of them, the trees' too).
+    std::uint64_t draws = 0;
 };
 
 // The passes whose owners land later. Each draws nothing here; the scene calls them in the

@@ -129,6 +129,26 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     return D3D_OK;
 }
 
+HRESULT Device::SetStreamSourceFreq(UINT stream, UINT setting)
+{
+    if (stream >= kStreams) return D3DERR_INVALIDCALL;
+    const bool indexed = (setting & D3DSTREAMSOURCE_INDEXEDDATA) != 0, instance = (setting & D3DSTREAMSOURCE_INSTANCEDATA) != 0;
+    // Both marks, no count, or instance data on stream 0 are not a setting Direct3D takes.
+    if ((indexed && instance) || (setting & 0x3FFFFFFFu) == 0 || (stream == 0 && instance)) return D3DERR_INVALIDCALL;
+    Stream& s = target_->streams[stream];
+    if (s.freq != setting) DrawStateChanged();
+    s.freq = setting;
+    target_->streamMask.set(stream);
+    return D3D_OK;
+}
+
+HRESULT Device::GetStreamSourceFreq(UINT stream, UINT* setting)
+{
+    if (stream >= kStreams || !setting) return D3DERR_INVALIDCALL;
+    *setting = state_.streams[stream].freq;
+    return D3D_OK;
+}
+
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
 {
     if (stream >= kStreams || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;

@@ -58,6 +58,7 @@ inline std::uint64_t g_glStamp = 0;
 #define glDrawArrays(...) ZR_GL_COUNTED(glDrawArrays, __VA_ARGS__)
 #define glDrawElements(...) ZR_GL_COUNTED(glDrawElements, __VA_ARGS__)
 #define glDrawElementsBaseVertex(...) ZR_GL_COUNTED(glDrawElementsBaseVertex, __VA_ARGS__)
+#define glDrawElementsInstancedBaseVertex(...) ZR_GL_COUNTED(glDrawElementsInstancedBaseVertex, __VA_ARGS__)
 #define glEnable(...) ZR_GL_COUNTED(glEnable, __VA_ARGS__)
 #define glEnableVertexAttribArray(...) ZR_GL_COUNTED(glEnableVertexAttribArray, __VA_ARGS__)
 #define glEndQuery(...) ZR_GL_COUNTED(glEndQuery, __VA_ARGS__)
@@ -114,4 +115,5 @@ inline std::uint64_t g_glStamp = 0;
 #define glUniformMatrix4fv(...) ZR_GL_COUNTED(glUniformMatrix4fv, __VA_ARGS__)
 #define glUseProgram(...) ZR_GL_COUNTED(glUseProgram, __VA_ARGS__)
 #define glVertexAttribPointer(...) ZR_GL_COUNTED(glVertexAttribPointer, __VA_ARGS__)
+#define glVertexAttribDivisor(...) ZR_GL_COUNTED(glVertexAttribDivisor, __VA_ARGS__)
 #define glViewport(...) ZR_GL_COUNTED(glViewport, __VA_ARGS__)

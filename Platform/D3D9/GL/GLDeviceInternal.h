@@ -23,6 +23,7 @@ struct Stream {
     VertexBuffer* buffer = nullptr;
     UINT offset = 0;
     UINT stride = 0;
+    UINT freq = 1;  // SetStreamSourceFreq's setting
 };
 
 constexpr unsigned kStreams = 16;
@@ -396,6 +397,8 @@ public:
     HRESULT GetFVF(DWORD* fvf) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+    HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
+    HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override
@@ -579,6 +582,7 @@ private:
     std::unordered_map<DWORD, VertexLayout> fvfLayouts_;
     GLint maxTextureSize_ = 4096;
     unsigned attribLimit_ = 16;  // attribute locations the driver has, at most kAttrCount
+    std::array<GLuint, 32> divisors_{};  // each attribute location's instance divisor as last set
     unsigned nextShaderSerial_ = 1;
     std::uint64_t constantsVersion_ = 1;
     GLShadow shadow_;

@@ -1,5 +1,7 @@
 // Drawing: render states and textures applied through the GL state shadow, vertex inputs bound,
 // primitives drawn.
+#include <algorithm>
+
 #include "Platform/D3D9/GL/GLDeviceInternal.h"
 
 namespace Platform::gl {
@@ -286,6 +288,13 @@ bool Device::BindVertexInputs(const VertexLayout& layout, const std::uint8_t* up
             buffer = s.buffer->Buffer(), base = s.offset, stride = GLsizei(s.stride);
         }
         const size_t pointer = base + a.offset;
+        // A stream of instance data steps once every n instances; the others once a vertex.
+        const UINT freq = upData ? 1u : state_.streams[a.stream].freq;
+        const GLuint divisor = (freq & D3DSTREAMSOURCE_INSTANCEDATA) ? std::max<GLuint>(freq & 0x3FFFFFFFu, 1u) : 0u;
+        if (a.location < divisors_.size() && divisors_[a.location] != divisor) {
+            glVertexAttribDivisor(a.location, divisor);
+            divisors_[a.location] = divisor;
+        }
         if (!shadow_.Differs(kSlotAttribPointer0 + a.location, buffer, a.size, a.type, a.normalized, stride, pointer))
             continue;
         BindBuffer(kSlotArrayBuffer, GL_ARRAY_BUFFER, buffer);
@@ -466,8 +475,14 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const bool wide = state_.indices->Format() == D3DFMT_INDEX32;
     BindBuffer(kSlotElementBuffer, GL_ELEMENT_ARRAY_BUFFER, state_.indices->Buffer());
     ++::Platform::GLCallCounter::draws;
-    glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(size_t(startIndex) * (wide ? 4 : 2)), baseVertexIndex);
+    const UINT freq = state_.streams[0].freq;
+    const void* first = reinterpret_cast<const void*>(size_t(startIndex) * (wide ? 4 : 2));
+    if (freq & D3DSTREAMSOURCE_INDEXEDDATA)
+        glDrawElementsInstancedBaseVertex(PrimitiveMode(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                          first, GLsizei(freq & 0x3FFFFFFFu), baseVertexIndex);
+    else
+        glDrawElementsBaseVertex(PrimitiveMode(type), GLsizei(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first,
+                                 baseVertexIndex);
     shadow_.EndDraw();
     return D3D_OK;
 }

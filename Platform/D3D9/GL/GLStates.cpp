@@ -24,6 +24,7 @@ void DeviceState::CopyMasked(const DeviceState& source, const DeviceState& mask)
             Assign(streams[s].buffer, source.streams[s].buffer);
             streams[s].offset = source.streams[s].offset;
             streams[s].stride = source.streams[s].stride;
+            streams[s].freq = source.streams[s].freq;
         }
     for (unsigned p = 0; p < kClipPlanes; ++p)
         if (mask.clipMask[p]) clip[p] = source.clip[p];

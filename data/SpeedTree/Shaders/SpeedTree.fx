@@ -9,6 +9,7 @@
 
 #ifdef ZR_VERTEX
 uniform mat4 g_mModelViewProj;        // register(c0)
+// The placement constants stay in the parameter table; the batches carry them per instance.
 uniform vec4 g_vTreePos;              // register(c4)
 uniform vec4 g_vTreeRotationTrig;     // register(c5)
 uniform float g_fTreeScale;           // register(c6)
@@ -36,6 +37,12 @@ in vec4 aTexCoord0;
 in vec4 aTexCoord1;
 in vec4 aTexCoord2;
 in vec4 aTexCoord3;
+// The near trees come in batches: each tree's placement is an instance stream, position and scale
+// in the fifth texture coordinate, rotation (sin, cos, -sin) and wind matrix offset in the sixth,
+// the alpha test value of its level in the seventh.
+in vec4 aTexCoord4;
+in vec4 aTexCoord5;
+in vec4 aTexCoord6;
 #define VARYING out
 #else
 uniform vec3 g_vLightDiffuse;         // register(c0)
@@ -58,13 +65,15 @@ VARYING float vLight;
 VARYING float vFog;
 VARYING float vDepth;
 VARYING float vAlpha;
+// The tree's alpha test value, as the device's test takes it (0 to 255); below 0, no test.
+flat VARYING float vAlphaRef;
 
 #ifdef ZR_VERTEX
 // One (matrix, weight) wind code: the slot, shifted by the instance's offset, picks the matrix.
 vec3 WindPair(vec3 p, float code)
 {
 #if NUM_WIND_MATRICES > 0
-    float slot = mod(floor(code) + g_fWindMatrixOffset, 10.0);
+    float slot = mod(floor(code) + aTexCoord5.w, 10.0);
     int m = clamp(int(slot * float(NUM_WIND_MATRICES) / 10.0), 0, NUM_WIND_MATRICES - 1);
     float weight = clamp(fract(code) / 0.98, 0.0, 1.0);
     vec3 moved = (vec4(p, 1.0) * g_amWindMatrices[m]).xyz;
@@ -82,13 +91,12 @@ vec3 Wind(vec3 p, float code1, float code2)
 // About the vertical axis by the instance rotation (sin, cos, -sin).
 vec3 Turn(vec3 v)
 {
-    return vec3(v.x * g_vTreeRotationTrig.y + v.z * g_vTreeRotationTrig.x, v.y,
-                v.x * g_vTreeRotationTrig.z + v.z * g_vTreeRotationTrig.y);
+    return vec3(v.x * aTexCoord5.y + v.z * aTexCoord5.x, v.y, v.x * aTexCoord5.z + v.z * aTexCoord5.y);
 }
 
 vec3 Place(vec3 p)
 {
-    return Turn(p * g_fTreeScale) + g_vTreePos.xyz;
+    return Turn(p * aTexCoord4.w) + aTexCoord4.xyz;
 }
 
 float Lambert(vec3 normal)
@@ -100,6 +108,7 @@ void Finish(vec3 world)
 {
     gl_Position = g_mModelViewProj * vec4(world, 1.0);
     vDepth = gl_Position.z / max(gl_Position.w, 1e-6);
+    vAlphaRef = -1.0;
     vFog = 1.0;
 #ifdef USE_FOG
     vFog = clamp((g_vFogParams.y - gl_Position.w) / max(g_vFogParams.z, 1e-6), 0.0, 1.0);
@@ -110,6 +119,7 @@ void BranchVertex()
 {
     vec3 world = Place(Wind(aPosition.xyz, aTexCoord1.z, aTexCoord1.w));
     Finish(world);
+    vAlphaRef = aTexCoord6.x;
     vUv = aTexCoord2.xy;
     vDetailUv = aTexCoord2.zw;
     vShadowUv = vec2(aPosition.w, aTexCoord0.w) + g_vSelfShadowMotion;
@@ -121,6 +131,7 @@ void FrondVertex()
 {
     vec3 world = Place(Wind(aPosition.xyz, aTexCoord1.z, aTexCoord1.w));
     Finish(world);
+    vAlphaRef = aTexCoord6.x;
     vUv = aTexCoord1.xy;
     vDetailUv = aTexCoord1.xy;
     vShadowUv = vec2(aPosition.w, aTexCoord0.w) + g_vSelfShadowMotion;
@@ -140,8 +151,9 @@ void LeafCardVertex()
     float azimuth = g_vCameraAngles.x;
     vec3 right = vec3(sin(azimuth), 0.0, cos(azimuth));
     vec3 facing = right * offset.x + vec3(0.0, offset.y, 0.0) + Turn(vec3(0.0, 0.0, offset.z)) * g_vLeafAngleScalars.z;
-    vec3 world = Place(centre) + facing * g_fTreeScale;
+    vec3 world = Place(centre) + facing * aTexCoord4.w;
     Finish(world);
+    vAlphaRef = aTexCoord6.x;
     vUv = aTexCoord0.xy;
     vDetailUv = vUv;
     vShadowUv = vec2(0.0);
@@ -154,6 +166,7 @@ void LeafMeshVertex()
     vec3 centre = Wind(aTexCoord3.xyz, aPosition.w, aTexCoord3.w);
     vec3 world = Place(centre + aPosition.xyz);
     Finish(world);
+    vAlphaRef = aTexCoord6.x;
     vUv = aTexCoord0.xy;
     vDetailUv = vUv;
     vShadowUv = vec2(0.0);
@@ -217,6 +230,14 @@ void OverlayVertex()
 #endif
 
 #ifdef ZR_PIXEL
+// The batched trees' own alpha test, as the device's (the written alpha in 255ths, greater than
+// the value); the device's own value stays 0 for them.
+void TreeAlphaTest()
+{
+    if (vAlphaRef >= 0.0 && !(floor(fragColour.a * 255.0 + 0.5) > vAlphaRef))
+        discard;
+}
+
 vec4 Lit(vec4 texel, float selfShadow)
 {
     vec3 lit = g_vMaterialAmbient + g_vMaterialDiffuse * g_vLightDiffuse * g_fDiffuseScale * vLight * selfShadow;
@@ -253,12 +274,13 @@ void BranchPixel()
     base.rgb = mix(base.rgb, detail.rgb, detail.a);
     float normalBias = texture(g_tBranchNormalMap, vUv).b * 0.0;
     fragColour = Lit(base, texture(g_tSelfShadowMap, vShadowUv).r + normalBias);
+    TreeAlphaTest();
 }
 #endif
 technique BranchesShadows vertex=BranchVertex pixel=BranchShadowPixel
 #ifdef ZR_PIXEL
 uniform sampler2D g_tBranchDiffuseMap; // register(s0)
-void BranchShadowPixel() { Caster(texture(g_tBranchDiffuseMap, vUv).a); }
+void BranchShadowPixel() { Caster(texture(g_tBranchDiffuseMap, vUv).a); TreeAlphaTest(); }
 #endif
 technique Fronds vertex=FrondVertex pixel=FrondPixel
 #ifdef ZR_PIXEL
@@ -267,12 +289,13 @@ uniform sampler2D g_tSelfShadowMap;   // register(s3)
 void FrondPixel()
 {
     fragColour = Lit(texture(g_tBranchDiffuseMap, vUv), texture(g_tSelfShadowMap, vShadowUv).r);
+    TreeAlphaTest();
 }
 #endif
 technique FrondsShadows vertex=FrondVertex pixel=BranchShadowPixel
 #ifdef ZR_PIXEL
 uniform sampler2D g_tBranchDiffuseMap; // register(s0)
-void BranchShadowPixel() { Caster(texture(g_tBranchDiffuseMap, vUv).a); }
+void BranchShadowPixel() { Caster(texture(g_tBranchDiffuseMap, vUv).a); TreeAlphaTest(); }
 #endif
 technique LeafCards vertex=LeafCardVertex pixel=LeafPixel
 #ifdef ZR_PIXEL
@@ -283,12 +306,13 @@ void LeafPixel()
     vec4 texel = texture(g_tCompositeDiffuseLeafMap, vUv);
     texel.rgb *= 1.0 + g_fLeafLightingAdjust * 0.0 + texture(g_tCompositeNormalLeafMap, vUv).b * 0.0;
     fragColour = Lit(texel, 1.0);
+    TreeAlphaTest();
 }
 #endif
 technique LeafCardsShadows vertex=LeafCardVertex pixel=LeafShadowPixel
 #ifdef ZR_PIXEL
 uniform sampler2D g_tCompositeDiffuseLeafMap; // register(s4)
-void LeafShadowPixel() { Caster(texture(g_tCompositeDiffuseLeafMap, vUv).a); }
+void LeafShadowPixel() { Caster(texture(g_tCompositeDiffuseLeafMap, vUv).a); TreeAlphaTest(); }
 #endif
 technique LeafMeshes vertex=LeafMeshVertex pixel=LeafPixel
 #ifdef ZR_PIXEL
@@ -297,12 +321,13 @@ uniform sampler2D g_tCompositeNormalLeafMap;  // register(s5)
 void LeafPixel()
 {
     fragColour = Lit(texture(g_tCompositeDiffuseLeafMap, vUv) * (1.0 + texture(g_tCompositeNormalLeafMap, vUv).b * 0.0), 1.0);
+    TreeAlphaTest();
 }
 #endif
 technique LeafMeshesShadows vertex=LeafMeshVertex pixel=LeafShadowPixel
 #ifdef ZR_PIXEL
 uniform sampler2D g_tCompositeDiffuseLeafMap; // register(s4)
-void LeafShadowPixel() { Caster(texture(g_tCompositeDiffuseLeafMap, vUv).a); }
+void LeafShadowPixel() { Caster(texture(g_tCompositeDiffuseLeafMap, vUv).a); TreeAlphaTest(); }
 #endif
 technique Billboards1 vertex=Billboard1Vertex pixel=BillboardPixel
 #ifdef ZR_PIXEL
