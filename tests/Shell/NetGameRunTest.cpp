@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <regex>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,66 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     // One tank is left: the loser's.
     for (const std::string* log : {&hostLog, &joinerLog})
         EXPECT_NE(log->find("Balance de la batalla: 2 unidades, 1 bajas"), std::string::npos) << *log;
+}
+
+// Four processes play one battle of a shipped map whose own armies are two: each player gets an
+// army of his own (the two of the map, two more of their kinds), two a side; all four walk the
+// start-up, fight and see the same end, and every joiner's battle is the host's after each snapshot.
+TEST(NetGameRunTest, FourPlayersPlayAShippedMapWithAnArmyEachToOneResult) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::string start =
+        "wait log \"Network battle loaded\" 120000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 60000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 60000\n"
+        "after 500 key HOME\n";
+    // The joiners close first; the host last, once it heard them all go.
+    const std::string joinerEnd = "wait log \"The battle ends\" 900000\nafter 1500 quit\n";
+    const std::string hostEnd = "wait log \"The battle ends\" 900000\nafter 6000 quit\n";
+    const struct { const char* name; int nation; } players[] = {{"Host", 5}, {"Second", 4}, {"Third", 0}, {"Fourth", 3}};
+    std::vector<std::unique_ptr<PlayerGame>> games;
+    for (const auto& player : players) {
+        const bool hosting = games.empty();
+        Keys keys = NetKeys(1, hosting, player.nation, port, player.name);
+        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "4"}, {"EXECUTION_TIME", "1200000"}, {"RENDER_HIERBA", "0"},
+                                 {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"}});
+        games.push_back(std::make_unique<PlayerGame>(player.name, keys, start + (hosting ? hostEnd : joinerEnd)));
+    }
+    for (const auto& game : games) game->Start();
+    std::vector<int> codes;
+    for (const auto& game : games) codes.push_back(game->Wait());
+    for (std::size_t i = 0; i < games.size(); ++i) ASSERT_EQ(codes[i], 0) << games[i]->Tail();
+
+    const PlayerGame& host = *games[0];
+    EXPECT_NE(host.Log().find("Network start: all 4 players are connected"), std::string::npos) << host.Tail();
+    EXPECT_NE(host.Log().find("Network start: each of the 4 players gets an army of his own"), std::string::npos) << host.Tail();
+    const std::string battle = After(host.Log(), "Network battle loaded: ");
+    ASSERT_EQ(battle.find("map 1, seed "), 0u) << battle;
+    std::string hostEnd0 = After(host.Log(), "The battle ends: ");
+    ASSERT_FALSE(hostEnd0.empty()) << host.Tail();
+    const std::string winner = hostEnd0.substr(hostEnd0.find("winning side "));
+    EXPECT_NE(winner, "winning side -1") << hostEnd0;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const PlayerGame& game = *games[i];
+        const std::string log = game.Log();
+        const std::string loaded = After(log, "Network battle loaded: ");
+        // The same battle: map, seed and sides; each player on his own army.
+        EXPECT_EQ(loaded.substr(0, loaded.find(", player")), battle.substr(0, battle.find(", player"))) << game.Tail();
+        EXPECT_EQ(loaded.substr(loaded.find(", player")), ", player " + std::to_string(players[i].nation));
+        EXPECT_NE(log.find("The player's army deploys"), std::string::npos) << game.Tail();
+        EXPECT_EQ(log.find("No deployment area"), std::string::npos) << game.Tail();
+        const std::string end = After(log, "The battle ends: ");
+        ASSERT_FALSE(end.empty()) << game.Tail();
+        EXPECT_EQ(end.substr(end.find("winning side ")), winner) << end;
+        if (i > 0) EXPECT_TRUE(JoinerHashesInStep(host, game));
+        std::printf("%s: %s; %s; %s\n", players[i].name, end.c_str(), After(log, "The battle lasted ").c_str(),
+                    After(log, "Battle state hash: ").c_str());
+    }
 }
 
 TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
