@@ -321,6 +321,8 @@ void CNetClient::HandleLost(const char* trace, bool hostSaidSo) {
                hostSaidSo ? "The host has left the network game" : "The connection to the host is lost");
     SetOwnState(OWN_ENDED);
     if (m_clients.count > 0) m_clients.clients[0].state = CS_LEFT;
+    // Nobody is left to fight with: the battle is not played on alone.
+    if (IsBattle()) m_battleSync.Battle().EndForLeavers("The battle ends: the host has gone");
 }
 
 void CNetClient::HandleStaticData(const NetPacket&) {

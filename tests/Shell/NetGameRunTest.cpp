@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <regex>
 #include <filesystem>
@@ -181,6 +182,74 @@ TEST(NetGameRunTest, FourPlayersPlayAShippedMapWithAnArmyEachToOneResult) {
         std::printf("%s: %s; %s; %s\n", players[i].name, end.c_str(), After(log, "The battle lasted ").c_str(),
                     After(log, "Battle state hash: ").c_str());
     }
+}
+
+// A joiner killed in a battle of three: the host hears of it within three seconds and plays on,
+// the other joiner is told who left, and the killed player, started again, is told the game is
+// under way.
+TEST(NetGameRunTest, AKilledJoinerIsNoticedAtOnceByAllAndARestartedOneHearsTheGameIsUnderWay) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    ASSERT_TRUE(MakeDuelMapPack(&why)) << why;
+    const std::string start =
+        "wait log \"Network battle loaded\" 80000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 30000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 30000\n";
+    const std::string hostScript =
+        start + "wait log \"Third has left the network game\" 120000\nwait log \"A player is refused: the game is under way\" 120000\nafter 500 quit\n";
+    const std::string secondScript =
+        start + "wait log \"Third has left the network game\" 120000\nwait log \"The host has left the network game\" 120000\nafter 300 quit\n";
+    const struct { const char* name; int nation; const std::string* script; } players[] = {
+        {"Host", 0, &hostScript}, {"Second", 3, &secondScript}, {"Third", 4, &start}};
+    std::vector<std::unique_ptr<PlayerGame>> games;
+    for (const auto& player : players) {
+        Keys keys = NetKeys(1, games.empty(), player.nation, port, player.name);
+        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "3"}, {"EXECUTION_TIME", "300000"}, {"ID_MAPA", std::to_string(kSmallMap)},
+                                 {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+                                 {"RENDER_SHADOWMAPS", "0"}});
+        games.push_back(std::make_unique<PlayerGame>(player.name, keys, *player.script));
+        fs::copy_file("map_015.dat", fs::path(player.name) / "data_files/map_015.dat");
+    }
+    PlayerGame& host = *games[0];
+    PlayerGame& second = *games[1];
+    PlayerGame& third = *games[2];
+    for (const auto& game : games) game->Start();
+    ASSERT_TRUE(third.WaitForLog("The battle starts")) << third.Tail();
+    ASSERT_TRUE(host.WaitForLog("The battle starts")) << host.Tail();
+    third.Kill();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host.WaitForLog("Third has left the network game")) << host.Tail();
+    const double noticed = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    std::printf("The host noticed the killed joiner after %.2f s\n", noticed);
+    EXPECT_LT(noticed, 3.0);
+    third.Wait();
+    // Started again, the player is turned away with the reason.
+    third.Start();
+    EXPECT_EQ(third.Wait(), 1) << third.Tail();
+    EXPECT_NE(third.Log().find("Network start failed: the host refused: the game is under way"), std::string::npos)
+        << third.Tail();
+    const int hostCode = host.Wait();
+    const int secondCode = second.Wait();
+    ASSERT_EQ(hostCode, 0) << host.Tail();
+    ASSERT_EQ(secondCode, 0) << second.Tail();
+    EXPECT_NE(host.Log().find("Network start: each of the 3 players gets an army of his own"), std::string::npos)
+        << host.Tail();
+    const std::string secondLog = second.Log();
+    EXPECT_NE(secondLog.find("Third has left the network game"), std::string::npos) << second.Tail();
+    // Told of the host only when he went, never while he played on.
+    EXPECT_LT(secondLog.find("Third has left the network game"), secondLog.find("The host has left the network game"));
+    // The battle went on without him: the host sent snapshots after it lost him.
+    const std::string hostNet = host.NetLog();
+    const std::size_t lost = hostNet.find("CNetServer :: ID_CONNECTION_LOST");
+    ASSERT_NE(lost, std::string::npos) << host.Tail();
+    EXPECT_NE(hostNet.find("CNetServer : state hash ", lost), std::string::npos) << host.Tail();
+    EXPECT_TRUE(JoinerHashesInStep(host, second));
 }
 
 TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
