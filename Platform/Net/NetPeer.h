@@ -132,6 +132,7 @@ struct NetStatistics {
     std::uint64_t messagesReceived = 0;   // game messages handed out by Receive
     std::uint64_t bytesSent = 0;          // payload bytes of those
     std::uint64_t bytesReceived = 0;
+    std::uint64_t wireBytesSent = 0;      // game message bytes handed to the carrier (large ones deflated)
     std::uint64_t sendFailures = 0;       // Send calls refused (no connection, bad channel, ...)
     std::uint64_t simulatorHeld = 0;      // datagrams that went through the simulator queue
     std::uint32_t averagePingMs = 0;
