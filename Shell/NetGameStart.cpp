@@ -132,8 +132,18 @@ void CNetGameStart::SendOwnUnits() {
 bool CNetGameStart::GiveSeatsArmies(const T_ClientsInfo_Type& table) {
     C_Config& config = *C_Config::GetInstancePtr();
     std::vector<int> nations;
-    for (int i = 0; i < table.count; ++i) nations.push_back(table.clients[static_cast<std::size_t>(i)].nation);
+    // A seat whose player has gone fights with nobody.
+    for (int i = 0; i < table.count; ++i) {
+        const T_ClientInfo& seat = table.clients[static_cast<std::size_t>(i)];
+        if (seat.state != CS_LEFT && seat.state != CS_FREE) nations.push_back(seat.nation);
+    }
     const TMapArmies map = ReadMapArmies(config.ID_MAPA);
+    // Without the map's nation file there is nothing to judge the seats by: the load says what it
+    // finds of the map, as a battle of the map's own armies.
+    if (map.nations.empty()) {
+        ZR_LOG(LOG_LEVEL_WARNING, kSource, "Network start: map %d names no armies: its own fight", config.ID_MAPA);
+        return true;
+    }
     const TSeatArmies armies = ArmiesForSeats(nations, map);
     if (armies.refused) {
         Fail("the battle is refused: " + armies.why);
