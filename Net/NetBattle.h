@@ -135,6 +135,9 @@ public:
     virtual void OnStateInStep() {}
     // The game cannot go on: the message is shown and the battle ends.
     virtual void EndGame(const std::string& /*message*/) {}
+    // The others are gone (the host, or every joiner): a battle still fought ends without a result,
+    // the message logged and shown; nothing once it is over.
+    virtual void EndForLeavers(const std::string& /*message*/) {}
 };
 
 // Null restores the default (no battle).

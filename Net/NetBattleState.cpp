@@ -1,5 +1,6 @@
 #include "Net/NetBattleState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "Net/NetBattleOrders.h"
 #include "Net/NetMessages.h"
 #include "Net/NetNode.h"
+#include "Net/NetServer.h"
 #include "Net/NetStartup.h"
 #include "Serialization/Serializer.h"
 #include "Services/Log.h"
@@ -130,7 +132,8 @@ CNetBattleServerSync::~CNetBattleServerSync() = default;
 
 bool CNetBattleServerSync::SendSnapshot(CNetNode& node, bool force, bool ownPlaying) {
     const std::uint32_t now = node.Now();
-    if (!force && (!ownPlaying || now - m_lastSnapshot <= NetSnapshotLapse(C_Config::GetInstancePtr()->NETSNAPSHOTLAPSE))) return false;
+    const std::uint32_t lapse = NetSnapshotLapse(C_Config::GetInstancePtr()->NETSNAPSHOTLAPSE);
+    if (!force && (!ownPlaying || now - m_lastSnapshot <= std::max(lapse, m_paceMs))) return false;
     m_lastSnapshot = now;
     INetBattle& battle = Battle();
     if (m_archive->IsBroken()) {
@@ -150,7 +153,21 @@ bool CNetBattleServerSync::SendSnapshot(CNetNode& node, bool force, bool ownPlay
     ++m_snapshots;
     NetRoleLog("CNetServer : Sending... ID_SNAPSHOT -> num bytes: " + std::to_string(out.GetNumberOfBytesUsed()) + "\n");
     NetRoleLog(NetStateHashLine("CNetServer", battle.GetStateHash()));
+    // What the snapshot cost each link on the wire (the peer deflates large messages) paces the next.
+    NetServerPeer* peer = nullptr;
+    if (auto* server = dynamic_cast<CNetServer*>(&node)) peer = server->Peer();
+    const std::uint64_t wireBefore = peer ? peer->GetStatistics(NetAddress::Unassigned()).wireBytesSent : 0;
     node.SendToPeers(out);
+    if (peer && peer->GetConnectionCount() > 0) {
+        const std::uint64_t perLink = (peer->GetStatistics(NetAddress::Unassigned()).wireBytesSent - wireBefore) /
+                                      peer->GetConnectionCount();
+        const std::uint32_t pace = static_cast<std::uint32_t>(perLink * 1000u / kNetSnapshotBytesPerSecond);
+        if ((pace > lapse) != (m_paceMs > lapse))
+            NetRoleLog(pace > lapse ? "CNetServer : ID_SNAPSHOT paced: " + std::to_string(perLink) +
+                                          " bytes on the wire a link, the next in " + std::to_string(pace) + " ms\n"
+                                    : std::string("CNetServer : ID_SNAPSHOT back at its interval\n"));
+        m_paceMs = pace;
+    }
     battle.OnStateInStep();
     return true;
 }
@@ -191,6 +208,11 @@ bool CNetBattleServerSync::SendUpdatedPath(CNetNode& node, int unitId) {
 }
 
 void CNetBattleServerSync::SendDestroyUnit(CNetNode& node, int unitId) {
+    // A unit not yet in the list (a crew still being made) has no id the others could look up.
+    if (unitId < 0) {
+        NetRoleLog("CNetServer : ID_DESTROY_UNIT not sent: the unit has no id (" + std::to_string(unitId) + ")\n");
+        return;
+    }
     node.SendToPeers(NetBuildDestroyUnit(unitId));
     NetRoleLog(std::string("CNetServer :") + ": ID_DESTROY_UNIT " + " UnitId:" + std::to_string(unitId) + "\n");
 }

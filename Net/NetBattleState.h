@@ -23,6 +23,9 @@ inline constexpr std::uint32_t kNetDefaultSnapshotLapseMs = 1000;
 // The top bit of a snapshot's time: the server's archive started afresh with it, so every client
 // restarts its own before reading (after a client could not read one).
 inline constexpr std::uint32_t kNetSnapshotFreshArchive = 0x80000000u;
+// What periodic snapshots may cost each joiner's link, bytes a second on the wire: a snapshot
+// larger than the interval allows delays the next one until its bytes are paid for.
+inline constexpr std::uint32_t kNetSnapshotBytesPerSecond = 192u * 1024u;
 // Nations a mine may belong to.
 inline constexpr int kNetMaxNation = 46;
 
@@ -49,7 +52,8 @@ public:
     INetBattle& Battle() const { return m_battle ? *m_battle : NetBattle(); }
 
     // Without force: only while the own entry plays and more than the interval has passed since
-    // the last one (unsigned, node clock). False when nothing went.
+    // the last one (unsigned, node clock), or more than the time the last one's bytes on the wire
+    // take at kNetSnapshotBytesPerSecond a link, when that is longer. False when nothing went.
     bool SendSnapshot(CNetNode& node, bool force, bool ownPlaying);
     // A client could not read a snapshot: the archive starts afresh and the next snapshot, sent
     // now, says so.
@@ -64,6 +68,8 @@ public:
     void HandleCamouflage(const NetPacket& packet, int senderNation, const std::string& senderName);
 
     void SetLastSnapshot(std::uint32_t ms) { m_lastSnapshot = ms; }
+    // The wait the last snapshot's bytes asked for (0 until one went).
+    std::uint32_t GetPaceMs() const { return m_paceMs; }
     int GetSnapshotsSent() const { return m_snapshots; }
     int GetPathsSent() const { return m_paths; }
 
@@ -71,6 +77,7 @@ private:
     INetBattle* m_battle = nullptr;
     std::unique_ptr<CSerializer> m_archive;
     std::uint32_t m_lastSnapshot = 0;
+    std::uint32_t m_paceMs = 0;
     bool m_fresh = false;
     bool m_freshSent = false;
     std::uint32_t m_lastFresh = 0;

@@ -52,7 +52,7 @@ CNetClient::CNetClient(PeerFactory makePeer, Pause pause)
         });
     m_dispatcher.SetHandler(ID_DISCONNECTION_NOTIFICATION,
                             [this](const NetPacket&) { HandleLost("CNetClient : ID_DISCONNECTION_NOTIFICATION\n"); });
-    m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket&) { HandleLost("CNetClient : ID_CONNECTION_LOST\n"); });
+    m_dispatcher.SetHandler(ID_CONNECTION_LOST, [this](const NetPacket&) { HandleLost("CNetClient : ID_CONNECTION_LOST\n", false); });
     m_dispatcher.SetHandler(ID_QUIT, [this](const NetPacket&) { HandleLost("CNetClient : ID_QUIT\n"); });
     m_dispatcher.SetHandler(ID_RECEIVED_STATIC_DATA, [this](const NetPacket& p) { HandleStaticData(p); });
     m_dispatcher.SetHandler(ID_CLIENTS_MANAGER, [this](const NetPacket& p) { HandleClientsManager(p); });
@@ -313,12 +313,16 @@ void CNetClient::SendBattleInfo(const std::vector<TNetUnitInfo>& units) {
     Send(stream, ID_BATTLE_INFO);
 }
 
-void CNetClient::HandleLost(const char* trace) {
+void CNetClient::HandleLost(const char* trace, bool hostSaidSo) {
     if (trace) NetRoleLog(trace);
+    // A link that timed out says nothing of the host: he may still be playing with the others.
     if (m_clients.count > 0 && m_clients.clients[0].state != CS_LEFT)
-        ZR_LOG(LOG_LEVEL_NORMAL, "CNetClient::HandleLost", "The host has left the network game");
+        ZR_LOG(LOG_LEVEL_NORMAL, "CNetClient::HandleLost", "%s",
+               hostSaidSo ? "The host has left the network game" : "The connection to the host is lost");
     SetOwnState(OWN_ENDED);
     if (m_clients.count > 0) m_clients.clients[0].state = CS_LEFT;
+    // Nobody is left to fight with: the battle is not played on alone.
+    if (IsBattle()) m_battleSync.Battle().EndForLeavers("The battle ends: the host has gone");
 }
 
 void CNetClient::HandleStaticData(const NetPacket&) {
@@ -337,9 +341,18 @@ void CNetClient::HandleStaticData(const NetPacket&) {
 
 void CNetClient::HandleClientsManager(const NetPacket& packet) {
     BitStream in = NetPacketReader(packet);
+    const T_ClientsInfo_Type before = m_clients;
     if (!NetReadClientTable(in, m_clients)) {
         NetRoleLog("CNetClient : ID_CLIENTS_MANAGER refused\n");
         return;
+    }
+    // Another player gone: every player hears of it, not the host alone.
+    for (int i = 1; i < m_clients.count && i < before.count; ++i) {
+        const T_ClientInfo& now = m_clients.clients[static_cast<std::size_t>(i)];
+        const T_ClientInfo& was = before.clients[static_cast<std::size_t>(i)];
+        if (now.state == CS_LEFT && was.state != CS_LEFT && was.state != CS_FREE && i != GetOwnIndex())
+            ZR_LOG(LOG_LEVEL_NORMAL, "CNetClient::HandleClientsManager", "%.*s has left the network game",
+                   static_cast<int>(T_ClientInfo::kNameBytes), now.name);
     }
     NetRoleLog("CNetClient : ID_CLIENTS_MANAGER -> num bytes: " + std::to_string(packet.Length() - NetPacketBodyOffset(packet)) + "\n");
 }

@@ -85,7 +85,7 @@ private:
     void Send(const BitStream& stream, std::uint8_t id);
     bool StartAttempt(const std::string& address);
     void SendNewClientState(int state);
-    void HandleLost(const char* trace);
+    void HandleLost(const char* trace, bool hostSaidSo = true);
     void HandleStaticData(const NetPacket& packet);
     void HandleClientsManager(const NetPacket& packet);
     void HandleStartGame(const NetPacket& packet);

@@ -496,8 +496,15 @@ bool CNetServer::IsNationFree(int nation, int entry) const {
 void CNetServer::HandleNewConnection(const NetPacket& packet) {
     if (!m_clients.AddPlayer(packet.sender.host, packet.sender.port)) {
         // The peer admits up to its limit; a slot freed by a player who left is no table entry.
-        NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full (" + packet.sender.ToString() + ")\n");
-        if (m_peer) m_peer->RefuseConnection(packet.sender, NetRefusal::Full);
+        bool gone = false;
+        for (int i = 1; i < m_clients.count; ++i) gone = gone || m_clients.clients[static_cast<std::size_t>(i)].state == CS_LEFT;
+        const bool underWay = gone || HasGameStarted();
+        NetRoleLog(std::string("CNetServer : ID_NEW_INCOMING_CONNECTION refused: ") +
+                   (underWay ? "the game is under way (" : "the game is full (") + packet.sender.ToString() + ")\n");
+        if (underWay)
+            ZR_LOG(LOG_LEVEL_NORMAL, "CNetServer::HandleNewConnection", "A player is refused: the game is under way (%s)",
+                   packet.sender.ToString().c_str());
+        if (m_peer) m_peer->RefuseConnection(packet.sender, underWay ? NetRefusal::UnderWay : NetRefusal::Full);
         return;
     }
     NetRoleLog("CNetServer : ID_NEW_INCOMING_CONNECTION\n");
@@ -543,6 +550,10 @@ void CNetServer::HandleLeft(const NetPacket& packet, const char* trace) {
     m_staticDataSeen.erase(entry);
     m_clients.SetStateByAddress(packet.sender.host, packet.sender.port, CS_LEFT);
     SendClientsManager();
+    // The last joiner gone: the host does not play on alone.
+    bool anyone = false;
+    for (int i = 1; i < m_clients.count; ++i) anyone = anyone || m_clients.clients[static_cast<std::size_t>(i)].state != CS_LEFT;
+    if (IsBattle() && !anyone && m_clients.count > 1) m_battleSync.Battle().EndForLeavers("The battle ends: every other player has gone");
 }
 
 void CNetServer::HandleEntryState(const NetPacket& packet, int state, const char* what) {

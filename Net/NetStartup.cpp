@@ -75,6 +75,7 @@ INetBattleSetup& NetBattleSetup() { return g_setup ? *g_setup : g_memorySetup; }
 
 void NetPreparePeer(NetPeerBase& peer, const void* staticData, std::size_t bytes) {
     peer.SetOccasionalPing(true);
+    peer.SetTimeout(kNetLinkTimeoutMs);
     const TMultiplayerConstants& c = CMultiplayerConstantsLoader::Constants();
     if (C_Config::GetInstancePtr()->INTERNET_SIMULATOR)
         peer.ApplyNetworkSimulator(c.INTERNETSIM_MAX_PACKETS_ON_WIRE, c.INTERNETSIM_MIN_EXTRA_PING,

@@ -88,6 +88,9 @@ void NetFlushPeerLog();
 // The sleep of the peer's service thread: THREAD_SLEEP_TIMER, but never 0, which would leave the
 // peer without a thread and let a player time out while the main thread loads.
 inline constexpr std::uint32_t kNetDefaultServiceSleepMs = 10;
+// How long a player's link goes unanswered before he counts as gone: the peers are serviced by a
+// thread of their own, so a long frame or a map load never stalls the answers.
+inline constexpr std::uint32_t kNetLinkTimeoutMs = 2000;
 std::uint32_t NetServiceSleepMs();
 
 // Where the roles' log lines go: the multiplayer log unless a sink is set (tests).

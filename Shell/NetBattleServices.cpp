@@ -182,6 +182,13 @@ public:
         if (CNetNode* node = BattleNode()) node->AddNotice(message);
         if (C_RTSControl* control = C_RTSControl::GetInstancePtr()) control->AbandonBattle();
     }
+    void EndForLeavers(const std::string& message) override {
+        C_RTSControl* control = C_RTSControl::GetInstancePtr();
+        if (!Manager() || !control || !control->IsLoaded() || control->GetBattleOver() == 1) return;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CGameNetBattle::EndForLeavers", "%s", message.c_str());
+        if (CNetNode* node = BattleNode()) node->AddNotice(message);
+        control->AbandonBattle();
+    }
 };
 
 // What the battle units send in a network battle.

@@ -18,6 +18,7 @@
 #include "Shell/Control.h"
 #include "Shell/GameStates.h"
 #include "Shell/MainLoop.h"
+#include "Shell/NetSeatArmies.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::string RefusalOf(const CNetNode* node) {
     if (!client || !client->WasRefused()) return {};
     switch (client->GetRefusal()) {
         case static_cast<int>(NetRefusal::Full): return "the host refused: the game is full";
+        case static_cast<int>(NetRefusal::UnderWay): return "the host refused: the game is under way";
         case 0: return "the host refused the connection";
         default: return "the host refused the connection (reason " + std::to_string(client->GetRefusal()) + ")";
     }
@@ -127,6 +129,48 @@ void CNetGameStart::SendOwnUnits() {
     ZR_LOG(LOG_LEVEL_NORMAL, kSource, "Network start: %zu units of nation %d sent", units.size(), nation);
 }
 
+bool CNetGameStart::GiveSeatsArmies(const T_ClientsInfo_Type& table) {
+    C_Config& config = *C_Config::GetInstancePtr();
+    std::vector<int> nations;
+    // A seat whose player has gone fights with nobody.
+    for (int i = 0; i < table.count; ++i) {
+        const T_ClientInfo& seat = table.clients[static_cast<std::size_t>(i)];
+        if (seat.state != CS_LEFT && seat.state != CS_FREE) nations.push_back(seat.nation);
+    }
+    const TMapArmies map = ReadMapArmies(config.ID_MAPA);
+    // Without the map's nation file there is nothing to judge the seats by: the load says what it
+    // finds of the map, as a battle of the map's own armies.
+    if (map.nations.empty()) {
+        ZR_LOG(LOG_LEVEL_WARNING, kSource, "Network start: map %d names no armies: its own fight", config.ID_MAPA);
+        return true;
+    }
+    const TSeatArmies armies = ArmiesForSeats(nations, map);
+    if (armies.refused) {
+        Fail("the battle is refused: " + armies.why);
+        return false;
+    }
+    if (armies.ownArmies) return true;
+    std::ostringstream out(std::ios::binary);
+    if (!RTSInfoToLoadManager::WriteBattleInfoFile(out, armies.setup)) {
+        Fail("the players' armies cannot be written");
+        return false;
+    }
+    const std::string text = out.str();
+    if (!NetWriteFileAtomically(RTSInfoToLoadManager::kBattleInfoFile, std::vector<std::uint8_t>(text.begin(), text.end()))) {
+        Fail(std::string("cannot write \"") + RTSInfoToLoadManager::kBattleInfoFile + "\"");
+        return false;
+    }
+    m_setup = armies.setup;
+    m_haveSetup = true;
+    config.SetUseMenuWeather(true);
+    std::string line;
+    for (const RTSInfoToLoadManager::T_PlayerInfo_Type& player : armies.setup.players)
+        line += " " + std::to_string(player.faction) + ":" + std::to_string(player.fightingSide);
+    ZR_LOG(LOG_LEVEL_NORMAL, kSource, "Network start: each of the %d players gets an army of his own (%d units; nation:side%s)",
+           table.count, armies.setup.GetUnitCount(), line.c_str());
+    return true;
+}
+
 void CNetGameStart::SendLoadOrder() {
     auto* server = dynamic_cast<CNetServer*>(m_control.GetNetNode());
     if (!server) return Fail("the server is gone");
@@ -161,7 +205,7 @@ CNetGameStart::EStep CNetGameStart::Step(std::uint32_t nowMs) {
                     m_step = EStep::Ready;
                 } else if (m_haveSetup) {
                     m_step = EStep::WaitingForUnits;
-                } else {
+                } else if (GiveSeatsArmies(table)) {
                     SendLoadOrder();
                 }
             }

@@ -12,6 +12,7 @@
 
 class C_Config;
 class CNetControl;
+struct T_ClientsInfo_Type;
 
 class CNetGameStart {
 public:
@@ -48,6 +49,9 @@ public:
 private:
     void Fail(const std::string& why);
     void SendLoadOrder();
+    // Without the menus' set-up: the map's own armies when they are the players', else an army
+    // for each player sent as the set-up. False (Failed, logged) when a player names no army.
+    bool GiveSeatsArmies(const T_ClientsInfo_Type& table);
     void SendOwnUnits();
     bool IsBattle() const { return m_settings.kind == 1; }
 

@@ -7,6 +7,10 @@
 // with memcpy from the snapshot's value log) compressed and uncompressed with zlib at level 1.
 // Reported: the snapshot's bits, microseconds to encode and to decode, the zlib image's bits and
 // microseconds, and the ratios "bits_over_zlib" and "us_over_zlib" (below 1: the snapshot wins).
+// Then what a joiner gets on the wire: the ID_SNAPSHOT message's bytes as the server builds it,
+// the bytes the peers hand to the carrier (the message packed as the peer layer packs it) with
+// the microseconds the packing takes, and both as kilobytes a second at a snapshot every 1000 ms
+// (the shipped NETSNAPSHOTLAPSE) and every 500 ms.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NetPack.h"
 #include "Rts/ObjectManager.h"
 #include "Serialization/Serialization.h"
 #include "Support/CombinedBattleSetup.h"
@@ -85,7 +90,8 @@ void BM_NetSnapshot(benchmark::State& state) {
         }
     }
     double encodeUs = 0, decodeUs = 0, zipUs = 0, unzipUs = 0;
-    std::uint64_t bits = 0, zipBits = 0, values = 0;
+    std::uint64_t bits = 0, zipBits = 0, values = 0, messageBytes = 0, wireBytes = 0;
+    double packUs = 0;
     int rounds = 0;
     bool ok = true;
     std::vector<std::uint32_t> image;
@@ -102,6 +108,21 @@ void BM_NetSnapshot(benchmark::State& state) {
         encodeUs += Micros(t0);
         serverArchive.SetValueLog(nullptr);
         bits = stream.GetNumberOfBitsUsed();
+
+        // The message as the server sends it: id, the 4-byte time, the archive; then packed.
+        {
+            BitStream message;
+            const unsigned char id = 77;
+            message.WriteBytes(&id, 1);
+            message.WriteInt(static_cast<std::int32_t>(rounds));
+            message.WriteBits(stream.GetData(), stream.GetNumberOfBitsUsed(), false);
+            messageBytes = message.GetNumberOfBytesUsed();
+            std::vector<unsigned char> packed;
+            const auto p0 = Clock::now();
+            const bool pack = NetPackMessage(message.GetData(), message.GetNumberOfBytesUsed(), packed);
+            packUs += Micros(p0);
+            wireBytes = pack ? packed.size() : messageBytes;
+        }
 
         t0 = Clock::now();
         {
@@ -146,9 +167,16 @@ void BM_NetSnapshot(benchmark::State& state) {
     state.counters["zlib_us"] = (zipUs + unzipUs) / n;
     state.counters["bits_over_zlib"] = zipBits ? static_cast<double>(bits) / static_cast<double>(zipBits) : 0.0;
     state.counters["us_over_zlib"] = zipUs + unzipUs > 0 ? (encodeUs + decodeUs) / (zipUs + unzipUs) : 0.0;
+    state.counters["message_bytes"] = static_cast<double>(messageBytes);
+    state.counters["wire_bytes"] = static_cast<double>(wireBytes);
+    state.counters["pack_us"] = packUs / n;
+    state.counters["kb_s_1000ms"] = static_cast<double>(messageBytes) / 1024.0;
+    state.counters["wire_kb_s_1000ms"] = static_cast<double>(wireBytes) / 1024.0;
+    state.counters["kb_s_500ms"] = 2.0 * static_cast<double>(messageBytes) / 1024.0;
+    state.counters["wire_kb_s_500ms"] = 2.0 * static_cast<double>(wireBytes) / 1024.0;
 }
 
-BENCHMARK(BM_NetSnapshot)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_NetSnapshot)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
-// A scene object a battle object holds: its local position and rotation, in place (seven floats),
-// through the model each side already holds; nothing when the pointer is null. The pointer itself
-// never travels, so writer and reader must hold models at the same places: a reader without one
-// where the writer had one reads out of step, which the run's end marker then refuses.
+// A scene object a battle object holds: a presence flag, then for a set pointer its local position
+// and rotation, in place (seven floats), through the model each side already holds. The pointer
+// itself never travels; the flag keeps a reader in step when one side holds an object where the
+// other has none (a reader without one reads the values past, one with an extra keeps it as is).
 #pragma once
 
 #include "Comun/MathDescriptors.h"

@@ -84,7 +84,7 @@ inline constexpr std::uint8_t kRemoteExistingConnection = 32;
 
 // Byte 1 of a 19 packet: why the server refused. It travels as the reason of the connection's
 // close (ENet's disconnect data), so it arrives after whatever the server sent before it.
-enum class NetRefusal : std::uint8_t { Full = 1 };
+enum class NetRefusal : std::uint8_t { Full = 1, UnderWay = 2 };
 
 enum class NetPriority : std::uint8_t { System = 0, High = 1, Medium = 2, Low = 3 };
 // Unreliable (0) goes out once, unordered; ReliableOrdered (3) arrives once, in send order per
@@ -132,6 +132,7 @@ struct NetStatistics {
     std::uint64_t messagesReceived = 0;   // game messages handed out by Receive
     std::uint64_t bytesSent = 0;          // payload bytes of those
     std::uint64_t bytesReceived = 0;
+    std::uint64_t wireBytesSent = 0;      // game message bytes handed to the carrier (large ones deflated)
     std::uint64_t sendFailures = 0;       // Send calls refused (no connection, bad channel, ...)
     std::uint64_t simulatorHeld = 0;      // datagrams that went through the simulator queue
     std::uint32_t averagePingMs = 0;

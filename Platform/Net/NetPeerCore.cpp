@@ -1,6 +1,7 @@
 #include "Platform/Net/NetPeerCore.h"
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NetPack.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -31,6 +32,7 @@ enum LayerKind : unsigned char {
     kLayerPong = 5,     // + the time of the ping it answers
 };
 constexpr std::uint8_t kLayerChannel = 1;
+
 constexpr std::size_t kMaxStaticBytes = 255;
 constexpr std::uint32_t kPingIntervalMs = 1000;
 constexpr std::size_t kPingSamples = 5;
@@ -133,6 +135,7 @@ public:
     bool SendLocked(std::uint32_t link, std::uint8_t channel, bool reliable, const unsigned char* data,
                     std::size_t bytes) {
         if (!transport) return false;
+        if (channel == kNetGameChannel) stats.wireBytesSent += bytes;
         if (!SimulatorOn()) return transport->Send(link, channel, reliable, data, bytes);
         waiting.push_back(Held{link, channel, reliable, std::vector<unsigned char>(data, data + bytes)});
         ++stats.simulatorHeld;
@@ -399,12 +402,17 @@ public:
             return false;
         }
         const bool reliable = reliability != NetReliability::Unreliable;
+        // Packed once for every client it goes to.
+        std::vector<unsigned char> packed;
+        const bool pack = NetPackMessage(data, bytes, packed);
+        const unsigned char* wire = pack ? packed.data() : data;
+        const std::size_t wireBytes = pack ? packed.size() : bytes;
         int sent = 0;
         for (auto& [link, client] : m_clients) {
             if (!client.admitted) continue;
             const bool isTarget = client.address == target;
             if (broadcast ? isTarget : !isTarget) continue;
-            if (m_c.SendLocked(link, channel, reliable, data, bytes)) ++sent;
+            if (m_c.SendLocked(link, channel, reliable, wire, wireBytes)) ++sent;
         }
         if (sent == 0) {
             m_c.FailSendLocked("no connected client for " + (broadcast ? std::string("a broadcast") : target.ToString()));
@@ -577,6 +585,10 @@ private:
         m_c.inbox.push_back(EventPacket(NetPeerId::kNewIncomingConnection, client.address, client.index));
         m_c.inbox.push_back(EventPacket(NetPeerId::kReceivedStaticData, client.address, client.index));
         for (std::vector<unsigned char>& data : client.early) {
+            if (!NetUnpackMessage(data)) {
+                NetPeerLog::Write("NetPeer: a packed message from " + client.address.ToString() + " does not unpack: dropped");
+                continue;
+            }
             auto packet = std::make_unique<NetPacket>();
             packet->sender = client.address;
             packet->playerIndex = client.index;
@@ -637,6 +649,10 @@ private:
             }
             if (!it->second.admitted) {
                 if (it->second.early.size() < kMaxEarlyMessages) it->second.early.push_back(std::move(event.data));
+                return;
+            }
+            if (!NetUnpackMessage(event.data)) {
+                NetPeerLog::Write("NetPeer: a packed message from " + it->second.address.ToString() + " does not unpack: dropped");
                 return;
             }
             auto packet = std::make_unique<NetPacket>();
@@ -727,7 +743,10 @@ public:
             m_c.FailSendLocked("not connected");
             return false;
         }
-        if (!m_c.SendLocked(m_link, channel, reliability != NetReliability::Unreliable, data, bytes)) {
+        std::vector<unsigned char> packed;
+        const bool pack = NetPackMessage(data, bytes, packed);
+        if (!m_c.SendLocked(m_link, channel, reliability != NetReliability::Unreliable, pack ? packed.data() : data,
+                            pack ? packed.size() : bytes)) {
             m_c.FailSendLocked("the carrier refused the message");
             return false;
         }
@@ -868,6 +887,10 @@ private:
         if (event.data.empty()) return;
         if (event.channel != kLayerChannel) {
             if (m_state != State::Connected) return;
+            if (!NetUnpackMessage(event.data)) {
+                NetPeerLog::Write("NetPeer: a packed message from the server does not unpack: dropped");
+                return;
+            }
             auto packet = std::make_unique<NetPacket>();
             packet->sender = m_server;
             packet->data = std::move(event.data);
@@ -956,6 +979,7 @@ std::string NetStatistics::ToText(int verbosity) const {
          << "Messages received: " << messagesReceived << "\n";
     if (verbosity >= 1)
         text << "Bytes sent: " << bytesSent << "\n"
+             << "Bytes on the wire: " << wireBytesSent << "\n"
              << "Bytes received: " << bytesReceived << "\n";
     if (verbosity >= 2)
         text << "Failed sends: " << sendFailures << "\n"

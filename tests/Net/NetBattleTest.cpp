@@ -310,6 +310,46 @@ TEST_F(NetBattle, AtSixtyFramesASnapshotGoesAboutOnceASecondAndNoneWhilePaused) 
     EXPECT_EQ(paused, 0);
 }
 
+// Snapshots whose bytes on the wire pass the budget wait until their bytes are paid for; small
+// ones go at the interval again. Every joiner reads each one in step.
+TEST_F(NetBattle, LargeSnapshotsArePacedByTheirBytesOnTheWire) {
+    const struct {
+        std::size_t padding;
+        int least, most;
+    } cases[] = {
+        {0, 9, 10},           // the interval
+        {96 * 1024, 9, 10},   // half a second's budget: still the interval
+        {768 * 1024, 2, 3},   // four seconds' worth
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.padding);
+        for (FakeBattle& battle : battles) battle.padding = c.padding;
+        server->BattleSync().SetLastSnapshot(server->Now());
+        int sent = 0;
+        for (int frame = 0; frame < 600; ++frame) {  // ten seconds
+            sent += server->BattleSync().SendSnapshot(*server, false, true) ? 1 : 0;
+            Run(frame % 3 == 2 ? 16 : 17);
+        }
+        Run(200);
+        EXPECT_GE(sent, c.least);
+        EXPECT_LE(sent, c.most);
+        const std::uint32_t pace = server->BattleSync().GetPaceMs();
+        if (c.padding > 512 * 1024) {
+            EXPECT_GT(pace, 3900u);
+            EXPECT_LT(pace, 4100u);
+        } else {
+            EXPECT_LT(pace, 1000u);
+        }
+        for (int i = 1; i <= 2; ++i) EXPECT_EQ(battles[i].state, battles[0].state);
+    }
+    EXPECT_TRUE(LoggedStart("CNetServer : ID_SNAPSHOT paced: "));
+    // A small one after them: the interval again.
+    for (FakeBattle& battle : battles) battle.padding = 0;
+    ASSERT_TRUE(server->BattleSync().SendSnapshot(*server, true, true));
+    EXPECT_LT(server->BattleSync().GetPaceMs(), 1000u);
+    EXPECT_TRUE(Logged("CNetServer : ID_SNAPSHOT back at its interval\n"));
+}
+
 TEST_F(NetBattle, SnapshotsKeepTheClientsInStepThroughTheKeptArchives) {
     battles[0].time = 12345;
     for (int round = 0; round < 2; ++round) {
@@ -429,6 +469,17 @@ TEST_F(NetBattle, EventsAreAppliedByTheClientsAndBadOnesDroppedWithALine) {
             EXPECT_TRUE(Logged(c.line)) << c.line;
         }
     }
+}
+
+// A unit without an id is never named to the others: the death of unit -1 goes nowhere, with a line.
+TEST_F(NetBattle, TheServerNeverSendsTheDeathOfAUnitWithoutAnId) {
+    lines.clear();
+    server->BattleSync().SendDestroyUnit(*server, -1);
+    server->BattleSync().SendDestroyUnit(*server, 4);
+    Run(20);
+    EXPECT_TRUE(Logged("CNetServer : ID_DESTROY_UNIT not sent: the unit has no id (-1)\n"));
+    EXPECT_FALSE(Logged("CNetClient : ID_DESTROY_UNIT dropped: unit -1\n"));
+    EXPECT_EQ(Applied(1), std::vector<std::string>{"destroy 4"});
 }
 
 TEST_F(NetBattle, ASkyMessageBeforeTheBattleSetsTheTimeOfDayToo) {

@@ -30,6 +30,8 @@ struct FakeBattle : INetBattle {
     float vehicleRot[kUnits] = {};
     // The unit's state the snapshot carries: one value per unit.
     std::array<std::int32_t, kUnits> state{};
+    // Noise bytes after the state in every snapshot.
+    std::size_t padding = 0;
     bool failRead = false;
     // Called by SetOrder as the unit's order entry does on a server: sent to every client.
     std::function<void(int, const TNetOrder&)> relay;
@@ -128,12 +130,20 @@ struct FakeBattle : INetBattle {
     bool WriteSnapshot(CSerializer& archive, BitStream& out) const override {
         const_cast<FakeBattle*>(this)->snapshotArchives.push_back(&archive);
         for (const std::int32_t v : state) out.WriteCompressed(v);
+        // Bytes that do not deflate, as many as asked: a large battle's snapshot.
+        std::uint32_t x = 2463534242u;
+        for (std::size_t i = 0; i < padding; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            out.WriteBitsOfValue(x & 0xFFu, 8);
+        }
         return true;
     }
     bool ReadSnapshot(CSerializer& archive, BitStream& in) override {
         snapshotArchives.push_back(&archive);
         std::array<std::int32_t, kUnits> read{};
         for (std::int32_t& v : read) in.ReadCompressed(v);
+        std::uint32_t byte = 0;
+        for (std::size_t i = 0; i < padding; ++i) in.ReadBitsOfValue(byte, 8);
         if (failRead || in.ReadFailed()) return false;
         state = read;
         return true;

@@ -489,7 +489,8 @@ TEST_F(NetStartup, ARefusalEndsTheWait) {
     EXPECT_TRUE(Logged("CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n"));
 }
 
-TEST_F(NetStartup, AConnectionWithoutAFreeEntryIsRefusedAsFull) {
+// The seat a player left stays his: a newcomer hears the game is under way, not that it is full.
+TEST_F(NetStartup, AConnectionWithoutAFreeEntryAfterAPlayerLeftIsRefusedAsUnderWay) {
     Host(CNetNode::kGameBattle, 2);
     CNetClient& first = Join(CNetNode::kGameBattle, 1);
     ASSERT_TRUE(first.Connect("127.0.0.1"));
@@ -500,11 +501,11 @@ TEST_F(NetStartup, AConnectionWithoutAFreeEntryIsRefusedAsFull) {
     EXPECT_FALSE(second.Connect("127.0.0.1")) << "the refusal ends the wait";
     Run(50);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full") == 0;
+        return l.find("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is under way") == 0;
     }));
     EXPECT_FALSE(second.Peer()->IsConnected());
     EXPECT_TRUE(second.WasRefused());
-    EXPECT_EQ(second.GetRefusal(), static_cast<int>(NetRefusal::Full));
+    EXPECT_EQ(second.GetRefusal(), static_cast<int>(NetRefusal::UnderWay));
     EXPECT_EQ(second.GetConnectionAttempts(), 1);
     EXPECT_EQ(second.GetOwnState(), OWN_ENDED) << "it had been admitted: its connection ended";
     EXPECT_TRUE(Logged("CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n"));
@@ -527,7 +528,9 @@ TEST_F(NetStartup, APlayerWhoQuitsLeavesOnceAndAClientHearsItsHostQuit) {
     EXPECT_EQ(States()[1], CS_LEFT);
     EXPECT_NE(States()[2], CS_LEFT);
     EXPECT_TRUE(Logged("CNetServer : ID_QUIT\n"));
-    EXPECT_EQ(log.Count("has left the network game"), 1u);
+    // One line from the host, one from the other player the host told.
+    EXPECT_EQ(log.Count("has left the network game"), 2u);
+    EXPECT_EQ(log.Count("CNetClient::HandleClientsManager"), 1u);
     EXPECT_EQ(second.Clients().clients[1].state, CS_LEFT) << "the host told the others";
     EXPECT_EQ(log.Count("The host has left the network game"), 0u);
 
@@ -541,7 +544,7 @@ TEST_F(NetStartup, APlayerWhoQuitsLeavesOnceAndAClientHearsItsHostQuit) {
 
 // Over ENet the client has usually returned from Connect before the host's frame finds no entry:
 // the refusal then arrives as 19 on a connected client, never as the host leaving (20).
-TEST_F(NetStartup, AnAdmittedClientWithoutAnEntryIsRefusedAsFullOverTheUdpPeers) {
+TEST_F(NetStartup, AnAdmittedClientWithoutAnEntryIsRefusedAsUnderWayOverTheUdpPeers) {
     server = std::make_unique<CNetServer>();
     ASSERT_TRUE(server->Init(CNetNode::kGameBattle));
     server->SetListenPort(0);
@@ -577,7 +580,7 @@ TEST_F(NetStartup, AnAdmittedClientWithoutAnEntryIsRefusedAsFullOverTheUdpPeers)
     auto second = joiner(2);
     ASSERT_TRUE(second->Connect("127.0.0.1")) << "the peer had a free slot";
     ASSERT_TRUE(pumpUntil([&] { return second->WasRefused(); }, *second));
-    EXPECT_EQ(second->GetRefusal(), static_cast<int>(NetRefusal::Full));
+    EXPECT_EQ(second->GetRefusal(), static_cast<int>(NetRefusal::UnderWay)) << "the first player's seat is left";
     EXPECT_FALSE(second->Peer()->IsConnected());
     EXPECT_EQ(second->GetOwnState(), OWN_ENDED);
     EXPECT_TRUE(Logged("CNetClient : ID_NO_FREE_INCOMING_CONNECTIONS\n"));

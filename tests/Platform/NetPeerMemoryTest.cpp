@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Net/BitStream.h"
+#include "Platform/Net/NetPack.h"
 #include "Platform/Net/NetPeer.h"
 
 namespace netpeer_memory_test {
@@ -360,6 +361,125 @@ TEST(NetPeerMemory, BroadcastsReachAllOrAllButOne) {
     EXPECT_EQ(rig.atClient[1].size(), 2u);
     EXPECT_EQ(rig.atClient[2].size(), 2u);
     for (const auto& p : rig.atClient[1]) EXPECT_EQ(p->sender, rig.server->GetLocalAddress());
+}
+
+// A message like a snapshot: ids and small values that repeat from unit to unit.
+std::vector<unsigned char> Compressible(std::size_t bytes, unsigned char id) {
+    std::vector<unsigned char> data(bytes);
+    data[0] = id;
+    for (std::size_t i = 1; i < bytes; ++i) data[i] = static_cast<unsigned char>((i % 37) * (i % 11 == 0 ? 3 : 1));
+    return data;
+}
+
+std::vector<unsigned char> Noise(std::size_t bytes, unsigned char id) {
+    std::vector<unsigned char> data(bytes);
+    std::uint32_t x = 2463534242u;
+    for (unsigned char& b : data) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<unsigned char>(x);
+    }
+    data[0] = id;
+    return data;
+}
+
+TEST(NetPack, LargeMessagesAreDeflatedAndSmallOrDenseOnesGoAsTheyAre) {
+    const struct {
+        const char* what;
+        std::vector<unsigned char> message;
+        bool packed;
+    } cases[] = {
+        {"a small message", Compressible(kNetPackFromBytes - 1, 77), false},
+        {"a large message", Compressible(64 * 1024, 77), true},
+        {"a large message that does not deflate", Noise(4096, 77), false},
+        // The receiver would take it for a packed one: it is always packed.
+        {"a message that starts with the mark", {kNetPackedMark, 1, 2}, true},
+        {"a dense one that starts with the mark", Noise(4096, kNetPackedMark), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> wire;
+        ASSERT_EQ(NetPackMessage(c.message.data(), c.message.size(), wire), c.packed);
+        if (!c.packed) wire = c.message;
+        if (c.packed && c.message[0] != kNetPackedMark) {
+            EXPECT_LT(wire.size() * 4, c.message.size());
+        }
+        ASSERT_TRUE(NetUnpackMessage(wire));
+        EXPECT_EQ(wire, c.message);
+    }
+}
+
+TEST(NetPack, APackedMessageThatDoesNotInflateToItsLengthIsRefusedUntouched) {
+    const std::vector<unsigned char> plain = Compressible(2048, 77);
+    std::vector<unsigned char> good;
+    ASSERT_TRUE(NetPackMessage(plain.data(), plain.size(), good));
+    auto withLength = [&good](std::uint32_t length) {
+        std::vector<unsigned char> data = good;
+        for (int i = 0; i < 4; ++i) data[1 + std::size_t(i)] = static_cast<unsigned char>(length >> (8 * i));
+        return data;
+    };
+    std::vector<unsigned char> cut = good;
+    cut.resize(cut.size() / 2);
+    std::vector<unsigned char> spoilt = good;
+    for (std::size_t i = 5; i < spoilt.size(); ++i) spoilt[i] ^= 0x5A;
+    const struct {
+        const char* what;
+        std::vector<unsigned char> data;
+    } cases[] = {
+        {"only the mark", {kNetPackedMark}},
+        {"the header alone", {kNetPackedMark, 0, 8, 0, 0}},
+        {"cut short", cut},
+        {"a stream that is no zlib stream", spoilt},
+        {"a length too short", withLength(2047)},
+        {"a length too long", withLength(2049)},
+        {"no length", withLength(0)},
+        {"a length beyond what deflate can stand for", withLength(static_cast<std::uint32_t>(kNetMaxPlainBytes))},
+        {"a length beyond the largest message", withLength(0xFFFFFFFFu)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> data = c.data;
+        EXPECT_FALSE(NetUnpackMessage(data));
+        EXPECT_EQ(data, c.data);
+    }
+}
+
+// Both ways over the peers: what arrives is what was sent, large messages cost the carrier a
+// fraction of their bytes, and the statistics tell the two apart.
+TEST(NetPeerMemory, LargeMessagesArriveWholeAndCostTheWireLess) {
+    MemoryRig rig(2);
+    NetClientPeer& client = rig.AddClient("a");
+    NetClientPeer& other = rig.AddClient("b");
+    rig.Run(20);
+    ASSERT_TRUE(client.IsConnected() && other.IsConnected());
+    rig.atServer.clear();
+    for (auto& list : rig.atClient) list.clear();
+    const std::vector<std::vector<unsigned char>> messages = {Compressible(256 * 1024, 77), Noise(8192, 78),
+                                                              {kNetPackedMark, 9}, {90, 1, 2}};
+    const NetStatistics clientBefore = client.GetStatistics();
+    const NetStatistics serverBefore = rig.server->GetStatistics(NetAddress::Unassigned());
+    for (const auto& m : messages) {
+        ASSERT_TRUE(client.Send(m.data(), m.size(), NetPriority::High, NetReliability::ReliableOrdered, 0));
+        ASSERT_TRUE(rig.server->Send(m.data(), m.size(), NetPriority::High, NetReliability::ReliableOrdered, 0,
+                                     NetAddress::Unassigned(), true));
+    }
+    rig.Run(200);
+    for (const auto* got : {&rig.atServer, &rig.atClient[0], &rig.atClient[1]}) {
+        ASSERT_EQ(got->size(), messages.size());
+        for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ((*got)[i]->data, messages[i]) << i;
+    }
+    std::uint64_t plain = 0;
+    for (const auto& m : messages) plain += m.size();
+    const NetStatistics clientAfter = client.GetStatistics();
+    const NetStatistics serverAfter = rig.server->GetStatistics(NetAddress::Unassigned());
+    EXPECT_EQ(clientAfter.bytesSent - clientBefore.bytesSent, plain);
+    EXPECT_EQ(serverAfter.bytesSent - serverBefore.bytesSent, 2 * plain);
+    // The dense one goes whole; the large one deflates to well under a tenth.
+    const std::uint64_t wire = clientAfter.wireBytesSent - clientBefore.wireBytesSent;
+    EXPECT_GT(wire, 8192u);
+    EXPECT_LT(wire, 8192u + 256 * 1024 / 10);
+    EXPECT_EQ(serverAfter.wireBytesSent - serverBefore.wireBytesSent, 2 * wire);
+    EXPECT_NE(clientAfter.ToText(1).find("Bytes on the wire: " + std::to_string(clientAfter.wireBytesSent) + "\n"),
+              std::string::npos);
 }
 
 TEST(NetPeerMemory, AServiceThreadKeepsThePeerGoing) {

@@ -117,8 +117,9 @@ protected:
         // left 6 and 7, right 8 and none.
         log.insert(log.end(), {{1, kMax}, {0, 2}, {1, kMax}, {2, 2}, {2, kMax}, {3, 3}, {0, 4}, {2, kMax}, {4, 4},
                                {5, 5}, {2, kMax}, {6, 6}, {7, 7}, {2, kMax}, {8, 8}, {0, 9}});
-        // The sail's local position and rotation.
+        // The sail: its presence flag, its local position and rotation.
         log.emplace_back(1, kMax);
+        log.emplace_back(1, 1);
         AppendFloats(log, {0.0f, 8.0f, 3.5f, 0.0f, 0.0f, 0.0f, 1.0f});
         log.emplace_back(2, kMax);
         log.insert(log.end(), windows.begin(), windows.end());

@@ -328,14 +328,14 @@ TEST(InfantryDescriptionsTest, TheCarriedObjectsShowingWhenHeWasHiddenTravelAsTh
     EXPECT_FALSE(rifleA->IsVisibleFlag());
 
     const T_SoldierStream stream = SplitAtGround(a);
-    ASSERT_GE(stream.own.size(), kHiddenCountAt + 8);
+    ASSERT_GE(stream.own.size(), kHiddenCountAt + 9);
     EXPECT_EQ(stream.own[kHiddenCountAt], EnumCode(1));
-    // The rifle's local position, then its rotation (x, y, z, w).
-    const Log place(stream.own.begin() + kHiddenCountAt + 1, stream.own.begin() + kHiddenCountAt + 8);
-    EXPECT_EQ(place, (Log{FloatCode(1.0f), FloatCode(2.0f), FloatCode(3.0f), FloatCode(rifleA->GetAffineParts().q.x),
+    // The rifle's flag, its local position, then its rotation (x, y, z, w).
+    const Log place(stream.own.begin() + kHiddenCountAt + 1, stream.own.begin() + kHiddenCountAt + 9);
+    EXPECT_EQ(place, (Log{BoolCode(true), FloatCode(1.0f), FloatCode(2.0f), FloatCode(3.0f), FloatCode(rifleA->GetAffineParts().q.x),
                           FloatCode(rifleA->GetAffineParts().q.y), FloatCode(rifleA->GetAffineParts().q.z),
                           FloatCode(rifleA->GetAffineParts().q.w)}));
-    EXPECT_EQ(stream.own.size(), kSoldierCodes + 7);
+    EXPECT_EQ(stream.own.size(), kSoldierCodes + 8);
 
     // The reader's list takes the count; its entry names his own rifle, which takes the place.
     b.attachedEffects = {rifleB};
@@ -400,6 +400,9 @@ TEST(InfantryDescriptionsTest, TheLastValueOfEachRangeIsTaken) {
         DescribedSoldier soldier;
         Log codes = NewSoldierCodes();
         codes[c.at] = c.code;
+        // Each carried object the count promises: its presence flag, none here.
+        if (c.at == kHiddenCountAt)
+            codes.insert(codes.begin() + static_cast<std::ptrdiff_t>(kHiddenCountAt) + 1, c.code.first, BoolCode(false));
         std::string error;
         EXPECT_TRUE(ReadSoldierCodes(soldier, ProbeValues(codes), &error)) << c.at << ": " << error;
         const T_SoldierStream stream = SplitAtGround(soldier);
@@ -441,8 +444,8 @@ TEST(InfantryDescriptionsTest, ANewGunnerWritesNoSeatObjectPositionThreeAndOrder
     EXPECT_EQ(gunner.GetClassDescription(), CClassDescriptor<C_RTSGunnerUnit>::GetInstancePtr());
     const T_SoldierStream stream = SplitAtGround(gunner);
     Log expected = NewSoldierCodes();
-    const Log gunnerCodes = {{0u, 2u},  // no gun; no seat object writes nothing
-                             EnumCode(3), EnumCode(0), BoolCode(false), FloatCode(0.0f), FloatCode(0.0f),
+    const Log gunnerCodes = {{0u, 2u},  // no gun; no seat object: its flag alone
+                             BoolCode(false), EnumCode(3), EnumCode(0), BoolCode(false), FloatCode(0.0f), FloatCode(0.0f),
                              FloatCode(0.0f), FloatCode(0.0f), BoolCode(false), BoolCode(false), FloatCode(0.0f)};
     expected.insert(expected.end(), gunnerCodes.begin(), gunnerCodes.end());
     EXPECT_EQ(stream.own, expected);
@@ -460,11 +463,11 @@ TEST(InfantryDescriptionsTest, AGunnerAtHisGunReadsBackByteForByte) {
     b.AssignToGun(&gunB, C_RTSGunnerUnit::GVC_LOADER, 0, &dummyB);
 
     const T_SoldierStream stream = SplitAtGround(a);
-    ASSERT_GE(stream.own.size(), kSoldierCodes + 18);
-    const Log gunnerCodes(stream.own.begin() + kSoldierCodes, stream.own.begin() + kSoldierCodes + 18);
+    ASSERT_GE(stream.own.size(), kSoldierCodes + 19);
+    const Log gunnerCodes(stream.own.begin() + kSoldierCodes, stream.own.begin() + kSoldierCodes + 19);
     const _TQUATERNION q = dummyA.GetAffineParts().q;
     const Log expected = {{2u, 2u},  // the gun, met first here
-                          FloatCode(4.0f), FloatCode(1.0f), FloatCode(-2.0f), FloatCode(q.x), FloatCode(q.y),
+                          BoolCode(true), FloatCode(4.0f), FloatCode(1.0f), FloatCode(-2.0f), FloatCode(q.x), FloatCode(q.y),
                           FloatCode(q.z), FloatCode(q.w), EnumCode(2), EnumCode(2), BoolCode(true),
                           FloatCode(gunA.GetHeading()), FloatCode(4.0f), FloatCode(1.0f), FloatCode(-2.0f),
                           BoolCode(false), BoolCode(false), FloatCode(a.GetHeadingOffset())};
@@ -481,20 +484,52 @@ TEST(InfantryDescriptionsTest, AGunnerAtHisGunReadsBackByteForByte) {
     EXPECT_EQ(dummyB.GetAffineParts().t.x, 4.0f);
 }
 
+// A seat object on one side only: the reader still reads every member after it as written, and
+// keeps its own object (or reads past the writer's), so the rest of the stream stays in step.
+TEST(InfantryDescriptionsTest, ASeatObjectOnOneSideOnlyKeepsTheReaderInStep) {
+    const struct {
+        bool writerHas, readerHas;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writerHas ? "writer has one, " : "writer has none, ") +
+                     (c.readerHas ? "reader has one" : "reader has none"));
+        C_RTSGunnedVehicleUnit gunA, gunB;
+        CDynamicObject dummyA, dummyB;
+        dummyA.SetAffineParts(T_AffineParts{});
+        dummyB.SetAffineParts(T_AffineParts{});
+        dummyA.SetPosition({4.0f, 1.0f, -2.0f});
+        dummyB.SetPosition({-7.0f, 0.5f, 3.0f});
+        C_RTSGunnerUnit a, b;
+        a.AssignToGun(&gunA, C_RTSGunnerUnit::GVC_COMMANDER, 0, c.writerHas ? &dummyA : nullptr);
+        a.SetOrder(C_RTSGunnerUnit::V2G_ATTACK);
+        b.AssignToGun(&gunB, C_RTSGunnerUnit::GVC_LOADER, 0, c.readerHas ? &dummyB : nullptr);
+        const T_Written written = WriteRoot(static_cast<C_RTSInfantryUnit&>(a));
+        std::string error;
+        ASSERT_TRUE(ReadRoot(written.bytes, static_cast<C_RTSInfantryUnit&>(b), &error)) << error;
+        EXPECT_EQ(b.GetCrewRole(), C_RTSGunnerUnit::GVC_COMMANDER);
+        EXPECT_EQ(b.GetGunOrder(), C_RTSGunnerUnit::V2G_ATTACK);
+        EXPECT_EQ(b.GetHeadingOffset(), a.GetHeadingOffset());
+        EXPECT_EQ(dummyB.GetAffineParts().t.x, c.writerHas && c.readerHas ? 4.0f : -7.0f);
+        if (c.writerHas == c.readerHas) {
+            EXPECT_EQ(WriteRoot(static_cast<C_RTSInfantryUnit&>(b)).bytes, written.bytes);
+        }
+    }
+}
+
 TEST(InfantryDescriptionsTest, AGunnerRefusesAnUnknownCrewPositionOrGunOrder) {
     const struct {
         std::size_t at;
         std::uint32_t code;
         bool taken;
         const char* reason;
-    } cases[] = {{1, 4, false, "crew position"}, {1, 3, true, ""}, {2, 7, false, "gun order"}, {2, 6, true, ""},
-                 {2, kFull, false, "gun order"}};
+    } cases[] = {{2, 4, false, "crew position"}, {2, 3, true, ""}, {3, 7, false, "gun order"}, {3, 6, true, ""},
+                 {3, kFull, false, "gun order"}};
     for (const auto& c : cases) {
         C_RTSGunnerUnit gunner;
         Log codes = NewSoldierCodes();
-        Log gunnerCodes = {{0u, 2u},         EnumCode(3),      EnumCode(0),      BoolCode(false),
-                           FloatCode(0.0f),  FloatCode(0.0f),  FloatCode(0.0f),  FloatCode(0.0f),
-                           BoolCode(false),  BoolCode(false),  FloatCode(0.0f)};
+        Log gunnerCodes = {{0u, 2u},         BoolCode(false),  EnumCode(3),      EnumCode(0),
+                           BoolCode(false),  FloatCode(0.0f),  FloatCode(0.0f),  FloatCode(0.0f),
+                           FloatCode(0.0f),  BoolCode(false),  BoolCode(false),  FloatCode(0.0f)};
         gunnerCodes[c.at] = EnumCode(c.code);
         codes.insert(codes.end(), gunnerCodes.begin(), gunnerCodes.end());
         std::string error;
@@ -582,7 +617,7 @@ TEST_F(InfantryDescriptionsBattleTest, EveryKindAnswersItsDescriptionAndANewOneW
         {0, infantry, 0},  {1, infantry, 0},  {2, infantry, 0},  {3, infantry, 0},  {5, infantry, 0},
         {6, infantry, 0},  {10, infantry, 0}, {12, infantry, 0}, {13, infantry, 0}, {14, infantry, 0},
         {4, CClassDescriptor<C_RTSParatrooperUnit>::GetInstancePtr(), 3},
-        {7, CClassDescriptor<C_RTSGunnerUnit>::GetInstancePtr(), 11},
+        {7, CClassDescriptor<C_RTSGunnerUnit>::GetInstancePtr(), 12},
         {8, CClassDescriptor<C_RTSAntiaircraftGunnerUnit>::GetInstancePtr(), 0},
         {9, CClassDescriptor<C_RTSDriverUnit>::GetInstancePtr(), 0},
         {11, CClassDescriptor<C_RTSGeneralUnit>::GetInstancePtr(), 2},

@@ -4,6 +4,8 @@
 // log the same state hash every turn.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,59 @@ TEST(NetCampaignRunTest, ThreeTurnsEndByTheCountdownAndOnlyTheDriftedCreditsAreC
             EXPECT_EQ(phase.find(fix), std::string::npos) << fix << "\n" << phase;
     }
     EXPECT_EQ(hostNet.find("COMPROVACION_DATOS"), std::string::npos) << "the host checks nothing";
+}
+
+// A joiner of a campaign of three killed as the first turn runs: the host hears of it once his
+// link has been silent for 2 s, the other joiner is told who left, and the turns go on without
+// him: the two left play the turn's move phase with equal state hashes.
+TEST(NetCampaignRunTest, AKilledJoinerIsNoticedAtOnceAndTheTurnsGoOnWithoutHim) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::string playing =
+        "wait log \"Third has left the network game\" 400000\n"
+        "wait log \"Network campaign: turn 0 resolves after its move phase\" 400000\n"
+        "after 300 quit\n";
+    const std::string killed = "wait log \"Network campaign loaded\" 400000\nwait log \"Third waits here to be killed\" 400000\n";
+    auto keys = [&](bool host, int nation, const char* name) {
+        Keys k = NetKeys(0, host, nation, port, name);
+        k.insert(k.end(), {{"EXECUTION_TIME", "420000"}, {"NET_NUM_PLAYERS", "3"}, {"NET_TURN_SECONDS", "5"},
+                           {"FAST_UNIT_MOVEMENT", host ? "2" : "0"}});
+        return k;
+    };
+    PlayerGame host("host", keys(true, 0, "Host"), playing);
+    PlayerGame second("second", keys(false, kJoinerNation, "Second"), playing);
+    PlayerGame third("third", keys(false, 4, "Third"), killed);
+    host.Start();
+    second.Start();
+    third.Start();
+    ASSERT_TRUE(third.WaitForLog("Network campaign loaded")) << third.Tail();
+    ASSERT_TRUE(host.WaitForLog("Network campaign loaded")) << host.Tail();
+    third.Kill();
+    const auto at = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host.WaitForLog("Third has left the network game")) << host.Tail();
+    const double noticed = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+    ASSERT_TRUE(host.WaitForLog("Network campaign: turn 0 resolves after its move phase")) << host.Tail();
+    const double wentOn = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+    std::printf("The host noticed the killed joiner after %.2f s; its first move phase went %.2f s after the kill\n",
+                noticed, wentOn);
+    // The link goes silent for 2 s before the peer gives it up; what comes on top is this machine's
+    // load (the host's frame, this test's polling). A stall as the peers once had (6 s and more)
+    // fails.
+    EXPECT_LT(noticed, 6.0);
+    third.Wait();
+    const int hostCode = host.Wait();
+    const int secondCode = second.Wait();
+    ASSERT_EQ(hostCode, 0) << host.Tail();
+    ASSERT_EQ(secondCode, 0) << second.Tail();
+
+    EXPECT_NE(second.Log().find("Third has left the network game"), std::string::npos) << second.Tail();
+    EXPECT_EQ(second.Log().find("The host has left the network game"), std::string::npos) << second.Tail();
+    const std::vector<std::string> hostHashes = LinesAfter(host.NetLog(), "CNetServer : state hash turn ");
+    const std::vector<std::string> secondHashes = LinesAfter(second.NetLog(), "CNetClient : state hash turn ");
+    ASSERT_GE(hostHashes.size(), 1u) << host.Tail();
+    ASSERT_GE(secondHashes.size(), 1u) << second.Tail();
+    EXPECT_EQ(secondHashes[0], hostHashes[0]);
 }
 
 }  // namespace netcampaignruntest

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +123,214 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     // One tank is left: the loser's.
     for (const std::string* log : {&hostLog, &joinerLog})
         EXPECT_NE(log->find("Balance de la batalla: 2 unidades, 1 bajas"), std::string::npos) << *log;
+}
+
+// Four processes play one battle of a small map whose own armies are two: every player gets an
+// army of his own (the map's two, and two more of their kinds), two a side; all four walk
+// the start-up, deploy, fight and see the same end, and every joiner's battle is the host's after
+// each snapshot.
+TEST(NetGameRunTest, FourPlayersOfAMapOfTwoArmiesGetAnArmyEachAndPlayToOneResult) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    ASSERT_TRUE(MakeDuelMapPack(&why)) << why;
+    const std::string start =
+        "wait log \"Network battle loaded\" 120000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 60000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 60000\n"
+        "after 500 key HOME\n";
+    // The joiners close first, the host a little later.
+    const std::string joinerEnd = "wait log \"The battle ends\" 600000\nafter 1500 quit\n";
+    const std::string hostEnd = "wait log \"The battle ends\" 600000\nafter 6000 quit\n";
+    const struct { const char* name; int nation; } players[] = {{"Host", 0}, {"Second", 5}, {"Third", 3}, {"Fourth", 4}};
+    std::vector<std::unique_ptr<PlayerGame>> games;
+    for (const auto& player : players) {
+        const bool hosting = games.empty();
+        Keys keys = NetKeys(1, hosting, player.nation, port, player.name);
+        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "4"}, {"EXECUTION_TIME", "900000"}, {"ID_MAPA", std::to_string(kSmallMap)},
+                                 {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+                                 {"RENDER_SHADOWMAPS", "0"}});
+        games.push_back(std::make_unique<PlayerGame>(player.name, keys, start + (hosting ? hostEnd : joinerEnd)));
+        fs::copy_file("map_015.dat", fs::path(player.name) / "data_files/map_015.dat");
+    }
+    for (const auto& game : games) game->Start();
+    std::vector<int> codes;
+    for (const auto& game : games) codes.push_back(game->Wait());
+    for (std::size_t i = 0; i < games.size(); ++i) ASSERT_EQ(codes[i], 0) << games[i]->Tail();
+
+    const PlayerGame& host = *games[0];
+    EXPECT_NE(host.Log().find("Network start: all 4 players are connected"), std::string::npos) << host.Tail();
+    // In nation order 0, 3, 4, 5 the sides go 0, 1, 0, 1 (listed in the order the players joined).
+    const std::string armies = After(host.Log(), "Network start: each of the 4 players gets an army of his own (");
+    ASSERT_NE(armies.find(" units; nation:side"), std::string::npos) << host.Tail();
+    for (const char* seat : {" 0:0", " 3:1", " 4:0", " 5:1"}) EXPECT_NE(armies.find(seat), std::string::npos) << seat << ": " << armies;
+    const std::string units = After(host.Log(), "C_Mapa::LoadMapObjects : ");
+    ASSERT_FALSE(units.empty()) << host.Tail();
+    const std::string battle = After(host.Log(), "Network battle loaded: ");
+    ASSERT_EQ(battle.find("map 15, seed "), 0u) << battle;
+    const std::string firstEnd = After(host.Log(), "The battle ends: ");
+    ASSERT_FALSE(firstEnd.empty()) << host.Tail();
+    const std::string winner = firstEnd.substr(firstEnd.find("winning side "));
+    EXPECT_NE(winner, "winning side -1") << firstEnd;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const PlayerGame& game = *games[i];
+        const std::string log = game.Log();
+        const std::string loaded = After(log, "Network battle loaded: ");
+        // The same battle: map, seed and sides; each player on his own army.
+        EXPECT_EQ(loaded.substr(0, loaded.find(", player")), battle.substr(0, battle.find(", player"))) << game.Tail();
+        EXPECT_EQ(loaded.substr(loaded.find(", player")), ", player " + std::to_string(players[i].nation));
+        EXPECT_EQ(After(log, "C_Mapa::LoadMapObjects : "), units) << game.Tail();
+        EXPECT_NE(log.find("The player's army deploys"), std::string::npos) << game.Tail();
+        EXPECT_EQ(log.find("No deployment area"), std::string::npos) << game.Tail();
+        const std::string end = After(log, "The battle ends: ");
+        ASSERT_FALSE(end.empty()) << game.Tail();
+        EXPECT_EQ(end.substr(end.find("winning side ")), winner) << end;
+        if (i > 0) {
+            EXPECT_TRUE(JoinerHashesInStep(host, game));
+        }
+    }
+}
+
+// The same on shipped map 1 with its whole armies: about a quarter of an hour on a loaded machine,
+// so it runs only when ZRHAB_LONG_NET_RUNS=1 asks for it; it prints each player's end, the
+// battle's length and how many snapshots each joiner matched.
+TEST(NetGameRunTest, FourPlayersPlayAShippedMapWithAnArmyEachToOneResult) {
+    const char* asked = std::getenv("ZRHAB_LONG_NET_RUNS");
+    if (!asked || std::string(asked) != "1") GTEST_SKIP() << "a long run: ZRHAB_LONG_NET_RUNS=1 runs it";
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    const std::string start =
+        "wait log \"Network battle loaded\" 120000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 60000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 60000\n"
+        "after 500 key HOME\n";
+    const std::string joinerEnd = "wait log \"The battle ends\" 900000\nafter 1500 quit\n";
+    const std::string hostEnd = "wait log \"The battle ends\" 900000\nafter 6000 quit\n";
+    const struct { const char* name; int nation; } players[] = {{"Host", 5}, {"Second", 4}, {"Third", 0}, {"Fourth", 3}};
+    std::vector<std::unique_ptr<PlayerGame>> games;
+    for (const auto& player : players) {
+        const bool hosting = games.empty();
+        Keys keys = NetKeys(1, hosting, player.nation, port, player.name);
+        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "4"}, {"EXECUTION_TIME", "1200000"}, {"RENDER_HIERBA", "0"},
+                                 {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"}});
+        games.push_back(std::make_unique<PlayerGame>(player.name, keys, start + (hosting ? hostEnd : joinerEnd)));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    for (const auto& game : games) game->Start();
+    std::vector<int> codes;
+    for (const auto& game : games) codes.push_back(game->Wait());
+    for (std::size_t i = 0; i < games.size(); ++i) ASSERT_EQ(codes[i], 0) << games[i]->Tail();
+    std::printf("The run took %.0f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+
+    const PlayerGame& host = *games[0];
+    EXPECT_NE(host.Log().find("Network start: each of the 4 players gets an army of his own"), std::string::npos) << host.Tail();
+    const std::string battle = After(host.Log(), "Network battle loaded: ");
+    ASSERT_EQ(battle.find("map 1, seed "), 0u) << battle;
+    const std::string firstEnd = After(host.Log(), "The battle ends: ");
+    ASSERT_FALSE(firstEnd.empty()) << host.Tail();
+    const std::string winner = firstEnd.substr(firstEnd.find("winning side "));
+    EXPECT_NE(winner, "winning side -1") << firstEnd;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const PlayerGame& game = *games[i];
+        const std::string log = game.Log();
+        const std::string loaded = After(log, "Network battle loaded: ");
+        EXPECT_EQ(loaded.substr(0, loaded.find(", player")), battle.substr(0, battle.find(", player"))) << game.Tail();
+        EXPECT_EQ(loaded.substr(loaded.find(", player")), ", player " + std::to_string(players[i].nation));
+        EXPECT_EQ(log.find("No deployment area"), std::string::npos) << game.Tail();
+        const std::string end = After(log, "The battle ends: ");
+        ASSERT_FALSE(end.empty()) << game.Tail();
+        EXPECT_EQ(end.substr(end.find("winning side ")), winner) << end;
+        if (i > 0) {
+            EXPECT_TRUE(JoinerHashesInStep(host, game));
+        }
+        std::printf("%s: %s; lasted %s; %zu snapshot hashes read\n", players[i].name, end.c_str(),
+                    After(log, "The battle lasted ").c_str(),
+                    i > 0 ? StateHashes(game.NetLog(), "CNetClient").size() : StateHashes(host.NetLog(), "CNetServer").size());
+    }
+    const std::string hostNet = host.NetLog();
+    const std::size_t statistics = hostNet.rfind("Messages sent: ");
+    if (statistics != std::string::npos) std::printf("%s", hostNet.substr(statistics).c_str());
+}
+
+// A joiner killed in a battle of three: the host hears of it once his link has been silent for 2 s
+// and plays on, the other joiner is told who left, and the killed player, started again, is told
+// the game is under way.
+TEST(NetGameRunTest, AKilledJoinerIsNoticedAtOnceByAllAndARestartedOneHearsTheGameIsUnderWay) {
+    testsupport::ScopedTempDir dir;
+    const int port = FreeUdpPort();
+    ASSERT_GT(port, 0);
+    std::string why;
+    ASSERT_TRUE(MakeDuelMapPack(&why)) << why;
+    const std::string start =
+        "wait log \"Network battle loaded\" 80000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.5\n"
+        "until log \"The player's army deploys\" 30000\n"
+        "repeat\n"
+        "after 500 click 0.5 0.068\n"
+        "until log \"The battle starts\" 30000\n";
+    const std::string hostScript =
+        start + "wait log \"Third has left the network game\" 120000\nwait log \"A player is refused: the game is under way\" 120000\nafter 500 quit\n";
+    const std::string secondScript =
+        start + "wait log \"Third has left the network game\" 120000\nwait log \"The host has left the network game\" 120000\nafter 300 quit\n";
+    const struct { const char* name; int nation; const std::string* script; } players[] = {
+        {"Host", 0, &hostScript}, {"Second", 3, &secondScript}, {"Third", 4, &start}};
+    std::vector<std::unique_ptr<PlayerGame>> games;
+    for (const auto& player : players) {
+        Keys keys = NetKeys(1, games.empty(), player.nation, port, player.name);
+        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "3"}, {"EXECUTION_TIME", "300000"}, {"ID_MAPA", std::to_string(kSmallMap)},
+                                 {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
+                                 {"RENDER_SHADOWMAPS", "0"}});
+        games.push_back(std::make_unique<PlayerGame>(player.name, keys, *player.script));
+        fs::copy_file("map_015.dat", fs::path(player.name) / "data_files/map_015.dat");
+    }
+    PlayerGame& host = *games[0];
+    PlayerGame& second = *games[1];
+    PlayerGame& third = *games[2];
+    for (const auto& game : games) game->Start();
+    ASSERT_TRUE(third.WaitForLog("The battle starts")) << third.Tail();
+    ASSERT_TRUE(host.WaitForLog("The battle starts")) << host.Tail();
+    third.Kill();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host.WaitForLog("Third has left the network game")) << host.Tail();
+    const double noticed = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    std::printf("The host noticed the killed joiner after %.2f s\n", noticed);
+    // The link goes silent for 2 s before the peer gives it up; what comes on top is this machine's
+    // load (the host's frame, this test's polling). A stall as the peers once had (6 s and more)
+    // fails.
+    EXPECT_LT(noticed, 6.0);
+    third.Wait();
+    // Started again, the player is turned away with the reason.
+    third.Start();
+    EXPECT_EQ(third.Wait(), 1) << third.Tail();
+    EXPECT_NE(third.Log().find("Network start failed: the host refused: the game is under way"), std::string::npos)
+        << third.Tail();
+    const int hostCode = host.Wait();
+    const int secondCode = second.Wait();
+    ASSERT_EQ(hostCode, 0) << host.Tail();
+    ASSERT_EQ(secondCode, 0) << second.Tail();
+    EXPECT_NE(host.Log().find("Network start: each of the 3 players gets an army of his own"), std::string::npos)
+        << host.Tail();
+    const std::string secondLog = second.Log();
+    EXPECT_NE(secondLog.find("Third has left the network game"), std::string::npos) << second.Tail();
+    // Told of the host only when he went, never while he played on.
+    EXPECT_LT(secondLog.find("Third has left the network game"), secondLog.find("The host has left the network game"));
+    // The battle went on without him: the host sent snapshots after it lost him.
+    const std::string hostNet = host.NetLog();
+    const std::size_t lost = hostNet.find("CNetServer :: ID_CONNECTION_LOST");
+    ASSERT_NE(lost, std::string::npos) << host.Tail();
+    EXPECT_NE(hostNet.find("CNetServer : state hash ", lost), std::string::npos) << host.Tail();
+    EXPECT_TRUE(JoinerHashesInStep(host, second));
 }
 
 TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {

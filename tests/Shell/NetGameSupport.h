@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -78,6 +79,10 @@ public:
         const bool found = gamerun::WaitForLogText(m_pid, text);
         fs::current_path(previous);
         return found;
+    }
+    // Ends the game at once, as a crash would: no goodbye reaches the others.
+    void Kill() {
+        if (m_pid > 0) kill(m_pid, SIGKILL);
     }
     int Wait() {
         const int status = gamerun::WaitGame(m_pid);

@@ -34,6 +34,7 @@ std::string RefusalText(const NetPacket& packet) {
     const int reason = packet.Length() > 1 ? packet.data[1] : 0;
     std::string text = "refused (reason " + std::to_string(reason);
     if (reason == static_cast<int>(NetRefusal::Full)) text += ": the game is full";
+    if (reason == static_cast<int>(NetRefusal::UnderWay)) text += ": the game is under way";
     return text + ")";
 }
 

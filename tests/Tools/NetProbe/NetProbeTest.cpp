@@ -214,7 +214,7 @@ TEST_F(NetProbe, StateReportsDoNotMultiplyTheClientTable) {
 }
 
 // The host's peer admits the probe into the slot of a player who left, but the table has no entry
-// for it: the probe hears the refusal and why.
+// for it: the probe hears the refusal and why (the game is under way: a seat was left, none is free).
 TEST_F(NetProbe, AProbeWithoutAnEntryHearsTheRefusalAndItsReason) {
     Host(2);
     JoinGood();
@@ -224,11 +224,12 @@ TEST_F(NetProbe, AProbeWithoutAnEntryHearsTheRefusalAndItsReason) {
     auto peer = NetPeerFactory::CreateClient();
     EXPECT_EQ(netprobe::RunProbe(*peer, Options("58 01\n"), out, [this] { Frame(); }), netprobe::kProbeNotConnected);
     const std::string said = out.str();
-    EXPECT_NE(said.find("< 19 ID_NO_FREE_INCOMING_CONNECTIONS (2 bytes): refused (reason 1: the game is full)\n"), std::string::npos)
+    EXPECT_NE(said.find("< 19 ID_NO_FREE_INCOMING_CONNECTIONS (2 bytes): refused (reason 2: the game is under way)\n"),
+              std::string::npos)
         << said;
     EXPECT_EQ(said.find("< 20 "), std::string::npos) << "a refusal, not a host that went away";
     EXPECT_EQ(said.find("> 58"), std::string::npos) << "nothing is sent without a connection";
-    EXPECT_EQ(Count("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is full"), 1u);
+    EXPECT_EQ(Count("CNetServer : ID_NEW_INCOMING_CONNECTION refused: the game is under way"), 1u);
 }
 
 TEST_F(NetProbe, TheToolPrintsTheHostAndSendsItsFile) {
