@@ -226,6 +226,10 @@ public:
     virtual void SetAction(int action, int territId);
     virtual bool ProcessNextOrder();
     virtual bool ExecuteTurnAction();
+    // Frames of moves shown to the player since the program started (each call that animates one).
+    static std::uint64_t GetShownMoveSteps() { return s_shownMoveSteps; }
+    // Moves shown to the player since the program started.
+    static std::uint64_t GetShownMoves() { return s_shownMoves; }
     virtual bool StartMove();
     virtual void ConfirmMoveRegistration();
     virtual void StopMove();
@@ -374,6 +378,8 @@ public:
     // --- end present
 protected:
     friend class CClassDescriptor<CMANArmy>;
+    static inline std::uint64_t s_shownMoveSteps = 0;
+    static inline std::uint64_t s_shownMoves = 0;
 
     // Removes the army's influence from the AI world state and puts it back.
     void RemoveInfluence();
