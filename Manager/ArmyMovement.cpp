@@ -568,9 +568,9 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kStepPerSecond = 10.0f;
 constexpr float kFastStepFactor = 20.0f;
-// A computer nation's shown move in the normal display mode: fast enough that a turn of a dozen
-// of them keeps the player waiting seconds, not minutes, slow enough to follow where they went.
-constexpr float kComputerStepFactor = 12.0f;
+// A computer nation's shown move in the normal display mode, at the hurried modes' pace: a turn of
+// thirty of them keeps the player waiting seconds, not minutes, and each still shows where it went.
+constexpr float kComputerStepFactor = 20.0f;
 constexpr float kDriftRadius = 20.0f;
 constexpr float kMinSurfaceRadius = 11.0f;
 constexpr float kRayLift = 4.0f;
@@ -579,7 +579,7 @@ int MoveDisplayMode() {
     return CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode() : 0;
 }
 
-// The frame's step: its time step x 10, x 20 more in the fast display modes, x 12 for a computer
+// The frame's step: its time step x 10, x 20 more in the fast display modes and for a computer
 // nation's army in the normal one; 0 without frames.
 float FrameStep(const CMANArmy& army) {
     if (!CMANArmyManager::IsCreated()) return 0.0f;

@@ -191,10 +191,10 @@ TEST_F(ArmyLeaderModelTest, AShownMoveTurnsMovesAndTurnsFrameByFrame) {
         int movingFrames;
         float stepFactor;
     };
-    // Frames of 0.1 s: step 1 (x 20 in the fast modes, x 12 for a computer nation's army in the
+    // Frames of 0.1 s: step 1 (x 20 in the fast modes and for a computer nation's army in the
     // normal one), the move speed 0.025 a step.
     const Case cases[] = {{0, false, 10, 1.0f}, {1, false, 1, 20.0f}, {2, false, 1, 20.0f},
-                          {0, true, 1, 12.0f},  {1, true, 1, 20.0f}};
+                          {0, true, 1, 20.0f},  {1, true, 1, 20.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.displayMode << (c.computer ? ", computer" : ""));
         factions->GetFaction(3)->SetLocalPlayer(!c.computer);
