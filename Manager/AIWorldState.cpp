@@ -300,7 +300,7 @@ bool CMANWorldState::RemoveArmy(const std::weak_ptr<CMANArmy>& army) {
 
 void CMANWorldState::MoveArmy(const std::weak_ptr<CMANArmy>& army, int territory) {
     const std::shared_ptr<CMANArmy> held = army.lock();
-    if (!held) return;
+    if (!held || !held->IsInfluenceCounted()) return;
     AddArmyInfluence(held->GetNation(), held->GetTerritId(), -held->GetPotencial(true));
     AddArmyInfluence(held->GetNation(), territory, held->GetPotencial(true));
 }

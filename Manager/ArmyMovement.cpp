@@ -402,6 +402,7 @@ bool CMANArmy::ExecuteTurnAction() {
             if (m_moveState == kMoveIdle) {
                 if (!StartMove()) return true;
             }
+            ++s_shownMoveSteps;
             UpdateMove();
             return false;
         case kActionBlocked:
@@ -420,6 +421,7 @@ bool CMANArmy::StartMove() {
         return false;
     }
     if (IsMoveShown(*this)) {
+        ++s_shownMoves;
         ShowMoveStart(*this);
         BeginMoveAnimation();
         return true;
@@ -566,6 +568,9 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kStepPerSecond = 10.0f;
 constexpr float kFastStepFactor = 20.0f;
+// A computer nation's shown move in the normal display mode, at the hurried modes' pace: a turn of
+// thirty of them keeps the player waiting seconds, not minutes, and each still shows where it went.
+constexpr float kComputerStepFactor = 20.0f;
 constexpr float kDriftRadius = 20.0f;
 constexpr float kMinSurfaceRadius = 11.0f;
 constexpr float kRayLift = 4.0f;
@@ -574,12 +579,14 @@ int MoveDisplayMode() {
     return CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr()->GetMovementSpeedMode() : 0;
 }
 
-// The frame's step: its time step x 10, x 20 more in the fast display modes; 0 without frames.
-float FrameStep() {
+// The frame's step: its time step x 10, x 20 more in the fast display modes and for a computer
+// nation's army in the normal one; 0 without frames.
+float FrameStep(const CMANArmy& army) {
     if (!CMANArmyManager::IsCreated()) return 0.0f;
     float step = CMANArmyManager::GetInstancePtr()->GetFrameTimeStep() * kStepPerSecond;
     const int mode = MoveDisplayMode();
     if (mode == 1 || mode == 2) step *= kFastStepFactor;
+    else if (!IsPlayerControlled(army.GetFaction())) step *= kComputerStepFactor;
     return step;
 }
 
@@ -632,7 +639,7 @@ bool CMANArmy::ProcessAutomaticUnitMovement() {
         FinishMove();
         return true;
     }
-    const float step = FrameStep();
+    const float step = FrameStep(*this);
     if (turning) {
         const float turn = step * m_leaderUnit->GetTurnRate();
         float difference = m_targetHeading - m_heading;

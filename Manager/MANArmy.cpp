@@ -1000,8 +1000,16 @@ void CMANArmy::SetTerritId(int id) {
 }
 
 // The campaign AI's maps follow every change of the army's place or strength.
-void CMANArmy::RemoveInfluence() { AI::CMANWorldState::Get().RemoveArmyInfluence(m_nation, m_territId, GetPotencial(true)); }
-void CMANArmy::AddInfluence() { AI::CMANWorldState::Get().AddArmyInfluence(m_nation, m_territId, GetPotencial(true)); }
+void CMANArmy::RemoveInfluence() {
+    if (m_influenceCounted) AI::CMANWorldState::Get().RemoveArmyInfluence(m_nation, m_territId, GetPotencial(true));
+}
+void CMANArmy::AddInfluence() {
+    if (m_influenceCounted) AI::CMANWorldState::Get().AddArmyInfluence(m_nation, m_territId, GetPotencial(true));
+}
+void CMANArmy::WithdrawInfluence() {
+    RemoveInfluence();
+    m_influenceCounted = false;
+}
 
 // ---- Spy order (least) ---------------------------------------------------------------------------
 

@@ -226,6 +226,10 @@ public:
     virtual void SetAction(int action, int territId);
     virtual bool ProcessNextOrder();
     virtual bool ExecuteTurnAction();
+    // Frames of moves shown to the player since the program started (each call that animates one).
+    static std::uint64_t GetShownMoveSteps() { return s_shownMoveSteps; }
+    // Moves shown to the player since the program started.
+    static std::uint64_t GetShownMoves() { return s_shownMoves; }
     virtual bool StartMove();
     virtual void ConfirmMoveRegistration();
     virtual void StopMove();
@@ -304,6 +308,11 @@ public:
     const std::deque<MANArmyOrder>& GetOrders() const { return m_orders; }
     std::deque<MANArmyOrder>& GetOrders() { return m_orders; }
     bool GetCheckStay() const { return m_checkStay; }
+    // False once the army has been taken out of the world (detached or deleted): its influence has
+    // left the campaign AI's maps and later changes of the army no longer reach them.
+    bool IsInfluenceCounted() const { return m_influenceCounted; }
+    // Takes the army's influence out of the maps once.
+    void WithdrawInfluence();
     void SetCheckStay(bool set) { m_checkStay = set; }
     const vector3<float>& GetSquarePosition() const { return m_squarePosition; }
     const vector3<float>& GetModelPosition() const { return m_modelPosition; }
@@ -369,6 +378,8 @@ public:
     // --- end present
 protected:
     friend class CClassDescriptor<CMANArmy>;
+    static inline std::uint64_t s_shownMoveSteps = 0;
+    static inline std::uint64_t s_shownMoves = 0;
 
     // Removes the army's influence from the AI world state and puts it back.
     void RemoveInfluence();
@@ -410,6 +421,7 @@ protected:
     std::uint32_t m_pathIndex = 0;
     bool m_moveFinished = false;
     bool m_outOfBattle = false;  // not saved
+    bool m_influenceCounted = true;  // not saved
     bool m_placed = true;
     std::deque<MANArmyOrder> m_orders;
     bool m_checkStay = false;

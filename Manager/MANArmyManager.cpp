@@ -409,7 +409,7 @@ void CMANArmyManager::DeleteArmy(CMANArmy* army) {
     if (SlotHolds(army) && !IsQueuedForDeletion(army)) {
         // Out of the campaign AI's maps while its units still count, and out of its faction's pool.
         AI::CMANWorldState& world = AI::CMANWorldState::Get();
-        world.RemoveArmyInfluence(held->GetNation(), held->GetTerritId(), held->GetPotencial(true));
+        held->WithdrawInfluence();
         world.RemoveArmy(held);
         for (const auto& unit : army->GetUnits()) KillUnit(*unit);
         RecountAlive(*held);

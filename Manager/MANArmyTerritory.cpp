@@ -53,7 +53,9 @@ void CMANArmyManager::DetachArmy(CMANArmy* army) {
         // The destination's list, then the territory the army stands in.
         if (C_MANTerritory* destination = TerritoryOf(army->GetDestination())) destination->RemoveArmy(held);
         RemoveFromTerritory(held);
-        // Out of its faction's pool: the planner no longer sends it anywhere.
+        // Out of the AI's maps and its faction's pool: the planner no longer counts it or sends it
+        // anywhere.
+        held->WithdrawInfluence();
         AI::CMANWorldState::Get().RemoveArmy(held);
         Services().ForgetArmy(army->GetIdArmy());
         if (CMANFactionManager::IsCreated()) TellFactionsArmyLeft(*CMANFactionManager::GetInstancePtr(), held);

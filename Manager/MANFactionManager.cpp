@@ -310,6 +310,7 @@ bool CMANFactionManager::AreAllActionsDone() {
         if (const auto army = f->GetArmies()[f->GetArmyCursor()].lock(); army && army->IsSpy() && rules.IsArmyAlive(*army))
             rules.ProcessSpyOrder(*army);
         f->AdvanceArmyCursor();
+        ++s_armySteps;
         return false;
     }
     return true;
@@ -334,7 +335,9 @@ bool CMANFactionManager::StepFactionMoves() {
             const std::vector<CMANFaction::ArmyHandle> armies = f->GetArmies();
             for (const auto& handle : armies)
                 if (const auto army = handle.lock(); army && rules.IsArmyAlive(*army) && !rules.ExecuteTurnAction(*army)) notFinished = true;
+            ++s_armySteps;
         } else if (f && !f->IsArmyCursorAtEnd()) {
+            ++s_armySteps;
             if (const auto army = f->GetArmies()[f->GetArmyCursor()].lock(); army && rules.IsArmyAlive(*army))
                 rules.ExecuteTurnAction(*army);
             else

@@ -188,6 +188,9 @@ public:
 
     // The panel state of the move phase (for tests).
     int GetLastPanelIndex() const { return s_lastPanelIndex; }
+    // Armies stepped by the actions and moves phases since the program started: the turn machine
+    // tells a step that moved the phase on from one that only waited.
+    static std::uint64_t GetArmySteps() { return s_armySteps; }
 
     // --- research
     // Bodies in FactionResearch.cpp.
@@ -287,6 +290,7 @@ private:
     // The move phase's panel state, process-wide.
     static inline int s_lastPanelIndex = -1;
     static inline std::uint64_t s_panelWaitStart = 0;
+    static inline std::uint64_t s_armySteps = 0;
     // --- spyai
     int m_aiTurnNumber = 0;
     // --- end spyai

@@ -18,6 +18,7 @@
 #include "Manager/MANFactionManager.h"
 #include "Manager/MANGlobeTerritories.h"
 #include "Manager/MANTerritory.h"
+#include "Manager/MANUnit.h"
 #include "Manager/ScoreManager.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/TurnSteps.h"
@@ -199,7 +200,59 @@ void CMANTurn::Control() {
         if (player != nullptr && player->IsDefeated() && services.GetTurnCountdown() == 0) services.ShutdownNetwork();
     }
     if (m_hold || m_playerTurn) return;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const Clock::time_point stepStart = Clock::now();
+    m_armyStepsAtFrameStart = CMANFactionManager::GetArmySteps();
+    m_shownAtFrameStart = CMANArmy::GetShownMoveSteps();
+    if (!m_timing) {
+        m_timing = true;
+        m_times = TurnTimes{};
+        m_turnStart = stepStart;
+        m_shownMovesAtTurnStart = CMANArmy::GetShownMoves();
+        m_shownStepsAtTurnStart = CMANArmy::GetShownMoveSteps();
+    } else {
+        m_times.presentationMs += ms(stepStart - m_lastStepEnd);
+    }
+    const int phase = m_phase;
     StepControl();
+    // The steps nobody sees (an army that stands or moves out of the player's sight, a battle
+    // resolved without him) run several to a frame; a shown move, a battle the player is asked
+    // about, a panel pause or a wait ends the frame's steps.
+    for (int steps = 1; steps < kUnseenStepsPerFrame && !m_playerTurn && !m_hold && m_phase == phase; ++steps) {
+        const std::uint64_t armySteps = CMANFactionManager::GetArmySteps();
+        const std::uint64_t shown = CMANArmy::GetShownMoveSteps();
+        if (phase == kPhaseActions || phase == kPhaseMoves) {
+            if (shown != m_shownAtFrameStart || armySteps == m_armyStepsAtFrameStart) break;
+        } else if (phase == kPhaseBattles) {
+            const CMANBattleManager* battles = CMANBattleManager::GetInstancePtr();
+            if (battles->GetStep() != CMANBattleManager::kStepIdle || !battles->IsReadyForNextBattle()) break;
+        } else {
+            break;
+        }
+        m_armyStepsAtFrameStart = armySteps;
+        StepControl();
+    }
+    m_lastStepEnd = Clock::now();
+    ++m_times.frames;
+    const double step = ms(m_lastStepEnd - stepStart);
+    switch (phase) {
+        case kPhaseSelectActions: case kPhaseNetworkSend: case kPhaseNetworkWait: case 10: case kPhaseWaitWorld:
+            m_times.planningMs += step;
+            break;
+        case kPhaseActions: case kPhaseMoves:
+            m_times.pathsMs += step;
+            ++m_times.pathFrames;
+            break;
+        case kPhaseBattles: case 7: case 9:
+            m_times.battlesMs += step;
+            ++m_times.battleFrames;
+            break;
+        default:
+            m_times.economyMs += step;
+            break;
+    }
+    if (m_playerTurn) FinishTurnTimes();
     // Phase 14 with the player's turn flag clear: the player has ended a turn that followed an
     // end-of-turn sequence, and the next sequence starts. The frame that enters phase 14 sets the
     // flag, so the autosave waits for the end of the player's turn.
@@ -276,6 +329,20 @@ void CMANTurn::StepControl() {
         default:
             break;
     }
+}
+
+void CMANTurn::FinishTurnTimes() {
+    m_timing = false;
+    m_times.totalMs = std::chrono::duration<double, std::milli>(m_lastStepEnd - m_turnStart).count();
+    m_times.shownMoves = static_cast<int>(CMANArmy::GetShownMoves() - m_shownMovesAtTurnStart);
+    m_times.shownMoveFrames = static_cast<int>(CMANArmy::GetShownMoveSteps() - m_shownStepsAtTurnStart);
+    m_lastTimes = m_times;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurn::Control",
+           "Computer turn on the way to turn %d: %.0f ms in %d frames (planning %.0f, paths %.0f in %d frames, "
+           "battles %.0f in %d frames, economy %.0f, presentation %.0f; %d moves shown in %d steps)",
+           m_turnNumber, m_times.totalMs, m_times.frames, m_times.planningMs, m_times.pathsMs, m_times.pathFrames,
+           m_times.battlesMs, m_times.battleFrames, m_times.economyMs, m_times.presentationMs, m_times.shownMoves,
+           m_times.shownMoveFrames);
 }
 
 // ---- Waiting phases -----------------------------------------------------------------------------
@@ -504,6 +571,7 @@ void CMANTurn::InitNewCampaign() {
     C_MANTerritory::TakeOwnerChangeCount();  // the start owners are no change
     m_networkResultShown = false;
     m_continuedAfterTimeLimit = false;
+    m_timing = false;
     m_hold = false;
     m_turnNumber = 0;
     m_playerTurn = true;
@@ -557,6 +625,7 @@ void CMANTurn::GrantStartTechnologies() {
 }
 
 void CMANTurn::InitAfterLoad() {
+    m_timing = false;
     C_MANTerritory::TakeOwnerChangeCount();  // the saved owners are no change
     CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
     // The rank refresh below chooses each army's leader again, which turns it to the leader's rest
@@ -564,6 +633,16 @@ void CMANTurn::InitAfterLoad() {
     std::vector<std::pair<float, float>> headings(kArmySlots);
     for (int id = 0; id < kArmySlots; ++id)
         if (const auto army = armies->GetArmy(id)) headings[id] = {army->GetHeading(), army->GetTargetHeading()};
+    // The saved units keep their object ids; the counter the next unit takes its id from goes
+    // past all of them, so no two units share an id after a load (the counter is not saved).
+    std::int32_t nextObjectId = CMANBaseObject::GetObjectCounter();
+    for (int id = 0; id < kArmySlots; ++id) {
+        const auto army = armies->GetArmy(id);
+        if (!army) continue;
+        for (const auto& unit : army->GetUnits())
+            if (unit && unit->GetObjectId() >= nextObjectId) nextObjectId = unit->GetObjectId() + 1;
+    }
+    CMANBaseObject::SetObjectCounter(nextObjectId);
     ForEachTerritory([](C_MANTerritory& territory) {
         territory.UpdateBuildableUnits();
         territory.UpdateBuildableBuildings();

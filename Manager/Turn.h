@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -36,6 +37,10 @@ public:
     static constexpr int kFactionSlots = 47;
     static constexpr int kLastScoredYear = 1949;
     static constexpr int kDateTextSize = 64;
+    // Steps of the turn nobody sees that one frame runs at most. A count, not a share of the wall
+    // time: the frames a turn takes, and so whatever runs once a frame, are the same on every
+    // machine and in every run of a seed.
+    static constexpr int kUnseenStepsPerFrame = 64;
 
     // News kinds the machine posts.
     static constexpr int kNewsDefeat = 0;
@@ -105,6 +110,24 @@ public:
     void CheckEndOfGame();
     void GrantStartTechnologies();
 
+    // Where the wall time of one computer turn went: the steps of each phase and, as
+    // presentation, the rest of every frame the turn took (drawing, interface, input).
+    struct TurnTimes {
+        double planningMs = 0.0;      // action selection, the treaty wait
+        double pathsMs = 0.0;         // the actions and moves phases
+        double battlesMs = 0.0;       // battles and the army checks after them
+        double economyMs = 0.0;       // economy, date step, end of game
+        double presentationMs = 0.0;  // everything between the steps
+        double totalMs = 0.0;
+        int frames = 0;
+        int pathFrames = 0;    // frames of the actions and moves phases
+        int battleFrames = 0;
+        int shownMoves = 0;       // moves shown to the player
+        int shownMoveFrames = 0;  // frames that animated one
+    };
+    // The last computer turn finished (zero before the first).
+    const TurnTimes& GetLastTurnTimes() const { return m_lastTimes; }
+
     // ---- Accessors
     int GetTurnNumber() const { return m_turnNumber; }
     int GetDay() const { return m_day; }
@@ -135,6 +158,7 @@ private:
 
     void RebuildDateText();
     void PostAdvisorHints();
+    void FinishTurnTimes();
 
     std::array<float, 3> m_savedView{};
     std::int32_t m_turnNumber = 0;
@@ -152,6 +176,16 @@ private:
     bool m_hold = false;
     bool m_continuedAfterTimeLimit = false;
     bool m_networkResultShown = false;
+    // Timing of the computer turn in progress (not saved).
+    bool m_timing = false;
+    std::chrono::steady_clock::time_point m_turnStart{};
+    std::chrono::steady_clock::time_point m_lastStepEnd{};
+    TurnTimes m_times;
+    TurnTimes m_lastTimes;
+    std::uint64_t m_armyStepsAtFrameStart = 0;
+    std::uint64_t m_shownAtFrameStart = 0;
+    std::uint64_t m_shownMovesAtTurnStart = 0;
+    std::uint64_t m_shownStepsAtTurnStart = 0;
 };
 
 ZR_DECLARE_CLASS_DESCRIPTION(CMANTurn);

@@ -7,6 +7,11 @@
 //    the economy phase with its refresh (zones, borders, unit availability) and the purge; the
 //    counters give the battle phase's milliseconds per turn and its share of the turn.
 //  - PlannerActionSelectionAllFactions, PlannerWholeTurn: the same with the planners.
+//  - ShippedWorldPlannerTurn: the whole turn with the planners on the shipped world (seed 1939).
+// The whole turns' counters give each phase's milliseconds per turn: planning (action selection),
+// paths (the actions and moves phases), battles, economy, and the phase steps the game spreads
+// over its frames (steps). Headless, nothing is drawn: what the frames cost the player (the
+// presentation) is in the game's own line "Computer turn on the way to turn N: ...".
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -33,7 +38,7 @@ namespace {
 
 using campaignbench::GeneratedCampaign;
 
-enum class Model { kLeast, kPlanner };
+enum class Model { kLeast, kPlanner, kShippedPlanner };
 
 std::unique_ptr<GeneratedCampaign> g_campaign;
 Model g_model = Model::kLeast;
@@ -64,9 +69,11 @@ void StartPlanners() {
 GeneratedCampaign& Campaign(Model model) {
     if (!g_campaign || g_model != model) {
         g_campaign.reset();
+        static CMANCampaignAI ai;
         if (model == Model::kPlanner) {
-            static CMANCampaignAI ai;
             g_campaign = std::make_unique<GeneratedCampaign>(&ai, &StartPlanners);
+        } else if (model == Model::kShippedPlanner) {
+            g_campaign = std::make_unique<GeneratedCampaign>(&ai, &StartPlanners, 1939);
         } else {
             g_campaign = std::make_unique<GeneratedCampaign>();
         }
@@ -96,6 +103,10 @@ void WholeTurn(benchmark::State& state, Model model) {
     // The battle phase (scan, preparation, resolution, application) measured in the same turns.
     state.counters["battle_ms"] = Campaign(model).BattlePhaseMs();
     state.counters["battle_share"] = Campaign(model).BattlePhaseShare();
+    state.counters["planning_ms"] = Campaign(model).PlanningMs();
+    state.counters["paths_ms"] = Campaign(model).PathsMs();
+    state.counters["economy_ms"] = Campaign(model).EconomyMs();
+    state.counters["steps"] = Campaign(model).StepsPerTurn();
     state.counters["battles"] = CMANBattleManager::GetInstancePtr()->GetBattleCount();
 }
 
@@ -103,11 +114,13 @@ void ActionSelectionAllFactions(benchmark::State& state) { ActionSelection(state
 void ComputerWholeTurn(benchmark::State& state) { WholeTurn(state, Model::kLeast); }
 void PlannerActionSelectionAllFactions(benchmark::State& state) { ActionSelection(state, Model::kPlanner); }
 void PlannerWholeTurn(benchmark::State& state) { WholeTurn(state, Model::kPlanner); }
+void ShippedWorldPlannerTurn(benchmark::State& state) { WholeTurn(state, Model::kShippedPlanner); }
 
 BENCHMARK(ActionSelectionAllFactions)->Unit(benchmark::kMillisecond);
 BENCHMARK(ComputerWholeTurn)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(PlannerActionSelectionAllFactions)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlannerWholeTurn)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ShippedWorldPlannerTurn)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

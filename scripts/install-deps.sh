@@ -12,7 +12,7 @@ PACKAGES=(
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri  # the OpenGL device; Mesa draws its tests headless
   libmimalloc-dev
   libzip-dev libexpat1-dev zlib1g-dev
-  libstb-dev libsquish-dev
+  libstb-dev libsquish-dev libjpeg62-turbo-dev  # pictures: stb for TGA, BMP and GIF, libjpeg-turbo for JPEG
   libopenal-dev  # the sound layer; tests mix through its loopback device
   libenet-dev  # the network peers
   libssl-dev  # the lobby connection's TLS

@@ -40,7 +40,10 @@ const TF_RTSUnit* UnitRecord(int model);
 int UnitCost(int model);
 // One rank up costs this, one rank down refunds it.
 constexpr int RankPrice(int cost) { return int(float(cost) * 0.25f); }
-// What a unit at this rank has cost in all.
+// What a unit at this rank has cost in all, and what removing or dismissing it gives back, on the
+// custom battle's screen and the networked one alike. A refund of trunc((rank x 0.25 + 1) x cost)
+// would give more than was paid (225 for a 150 unit of rank 2 that cost 224): ranks bought and
+// sold again would make credits.
 constexpr int PaidFor(int cost, int rank) { return cost + rank * RankPrice(cost); }
 
 struct TListsBuilt {

@@ -1,7 +1,6 @@
-// stb_image's decoders built here, limited to the four formats it reads for us, so that a file
+// stb_image's decoders built here, limited to the three formats it reads for us, so that a file
 // can never be taken for a PNG and the sanitizer builds see into the decoder too.
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF

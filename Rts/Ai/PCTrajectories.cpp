@@ -134,7 +134,9 @@ bool PCTrajectories::ParseTrajectories(const std::vector<std::uint8_t>& bytes) {
         for (T_MpPto& p : r.points)
             if (!in.Get(&p.x) || !in.Get(&p.z) || !map.IsValidCell(p.x, p.z)) return false;
     }
-    if (!CheckKey(bytes.data() + in.at, in.Left())) return false;
+    // The key trailer is ours: a file that ends with the records (as the format has it) is taken
+    // as it is; one that carries a trailer must match this map.
+    if (in.Left() != 0 && !CheckKey(bytes.data() + in.at, in.Left())) return false;
     m_records = std::move(records);
     m_count = count;
     return true;
@@ -154,7 +156,9 @@ std::vector<std::uint8_t> PCTrajectories::CellFlagBytes() const {
 bool PCTrajectories::ParseCellFlags(const std::vector<std::uint8_t>& bytes) {
     C_Mapa& map = Map();
     const std::size_t cells = static_cast<std::size_t>(map.GetSizeX()) * static_cast<std::size_t>(map.GetSizeZ());
-    if (bytes.size() != cells + kKeySize || !CheckKey(bytes.data() + cells, kKeySize)) return false;
+    // One byte a cell, with or without the key trailer; a trailer must match this map.
+    if (bytes.size() != cells && (bytes.size() != cells + kKeySize || !CheckKey(bytes.data() + cells, kKeySize)))
+        return false;
     std::size_t i = 0;
     for (int x = 0; x < map.GetSizeX(); ++x)
         for (int z = 0; z < map.GetSizeZ(); ++z) {

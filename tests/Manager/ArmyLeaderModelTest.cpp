@@ -187,13 +187,17 @@ int TurnFrames(float difference, float step) {
 TEST_F(ArmyLeaderModelTest, AShownMoveTurnsMovesAndTurnsFrameByFrame) {
     struct Case {
         int displayMode;
+        bool computer;  // the army's nation is not the player's
         int movingFrames;
         float stepFactor;
     };
-    // Frames of 0.1 s: step 1 (x 20 in the fast modes), the move speed 0.025 a step.
-    const Case cases[] = {{0, 10, 1.0f}, {1, 1, 20.0f}, {2, 1, 20.0f}};
+    // Frames of 0.1 s: step 1 (x 20 in the fast modes and for a computer nation's army in the
+    // normal one), the move speed 0.025 a step.
+    const Case cases[] = {{0, false, 10, 1.0f}, {1, false, 1, 20.0f}, {2, false, 1, 20.0f},
+                          {0, true, 1, 20.0f},  {1, true, 1, 20.0f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.displayMode);
+        SCOPED_TRACE(testing::Message() << "mode " << c.displayMode << (c.computer ? ", computer" : ""));
+        factions->GetFaction(3)->SetLocalPlayer(!c.computer);
         manager->SetMovementSpeedMode(c.displayMode);
         manager->Update(0.1f);
         auto army = Make({kTank});

@@ -213,6 +213,10 @@ TEST_F(ArmyManagerTest, DetachingTakesTheArmyOutOfTheWorldButKeepsItsSlot) {
     auto army = Make(1, 4, 2);
     const AI::AIResourceManager& pool = ai.GetFactionAIData(1)->GetResourcePool();
     ASSERT_EQ(pool.Count(AI::MAN_ARMY_AI_RESOURCE), 1u);
+    // Its strength in the maps, as an army whose units have fought would carry it.
+    for (int i = 0; i < army->GetNumUnits(); ++i) army->GetUnit(i)->SetPotencial(30.0f);
+    ai.AddArmyInfluence(1, 4, army->GetPotencial(true));
+    ASSERT_FLOAT_EQ(ai.GetTerritoryInfluenceMapValue(1, 4, AI::CMANFactionAIData::INF_MAP_MY_ARMY), 60.0f);
     QueryWorld::Station(land, {army});
     manager->SelectArmy(army);
     manager->SetHoveredArmy(army);
@@ -223,10 +227,17 @@ TEST_F(ArmyManagerTest, DetachingTakesTheArmyOutOfTheWorldButKeepsItsSlot) {
     EXPECT_TRUE(manager->GetHoveredArmyRef().expired());
     EXPECT_EQ(manager->GetArmy(army->GetIdArmy()), army);
     EXPECT_EQ(army->GetNumUnits(), 2);
-    // The campaign AI no longer has it to send anywhere; deleting it afterwards finds nothing more.
+    // The campaign AI no longer has it to send anywhere nor counts it in its maps; deleting it
+    // afterwards finds nothing more.
     EXPECT_EQ(pool.Count(AI::MAN_ARMY_AI_RESOURCE), 0u);
+    EXPECT_FLOAT_EQ(ai.GetTerritoryInfluenceMapValue(1, 4, AI::CMANFactionAIData::INF_MAP_MY_ARMY), 0.0f);
+    EXPECT_FALSE(army->IsInfluenceCounted());
+    // A change of the detached army's units no longer reaches the maps.
+    army->AddUnit(kInfantry);
+    EXPECT_FLOAT_EQ(ai.GetTerritoryInfluenceMapValue(1, 4, AI::CMANFactionAIData::INF_MAP_MY_ARMY), 0.0f);
     manager->DeleteArmy(army);
     EXPECT_EQ(pool.Count(AI::MAN_ARMY_AI_RESOURCE), 0u);
+    EXPECT_FLOAT_EQ(ai.GetTerritoryInfluenceMapValue(1, 4, AI::CMANFactionAIData::INF_MAP_MY_ARMY), 0.0f);
     ai.Reset();
 }
 

@@ -21,6 +21,7 @@
 #include "ReferenceArchive.h"
 #include "Serialization/ArchiveTestSupport.h"
 #include "Config/Config.h"
+#include "LogCapture.h"
 #include "TerritoryQueriesSupport.h"
 
 namespace {
@@ -265,6 +266,46 @@ TEST_F(TurnTest, SavedTurnResumesWithItsDateAndKeepsTheNewCampaignStartDate) {
     const int before = frame;
     EndTurn();
     EXPECT_EQ(autosaveFrames, std::vector<int>{before + 1});
+}
+
+// Every computer turn logs where its wall time went; its frames are those the turn took, and the
+// phases with the time between the frames make up the whole.
+TEST_F(TurnTest, EachComputerTurnLogsItsWallTimeByPhase) {
+    testsupport::LogCapture log;
+    turn->InitNewCampaign();
+    for (int t = 1; t <= 2; ++t) {
+        SCOPED_TRACE(t);
+        const std::vector<int> phases = EndTurn();
+        const CMANTurn::TurnTimes& times = turn->GetLastTurnTimes();
+        EXPECT_EQ(times.frames, static_cast<int>(phases.size()));
+        EXPECT_GE(times.frames, times.pathFrames + times.battleFrames);
+        EXPECT_NEAR(times.planningMs + times.pathsMs + times.battlesMs + times.economyMs + times.presentationMs,
+                    times.totalMs, 0.5);
+        EXPECT_EQ(log.Count("Computer turn on the way to turn " + std::to_string(t) + ": "), 1u);
+    }
+}
+
+// The saved units keep their object ids; a unit made after the load takes an id past all of them,
+// whatever the counter of the process that loaded them says.
+TEST_F(TurnTest, AUnitMadeAfterALoadTakesAnIdPastEverySavedUnit) {
+    QueryWorld world;
+    QueryWorld::UnitRecord(10, 0, 0);
+    CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    const int ids[3] = {10, 10, 10};
+    const auto first = armies->CreateArmy(1, 4, 3, ids, nullptr);
+    const auto second = armies->CreateArmy(2, 5, 1, ids, nullptr);
+    ASSERT_TRUE(first && second);
+    // As read from a save: ids of the earlier process, the counter of this one.
+    int saved = 700;
+    for (const auto& army : {first, second})
+        for (const auto& unit : army->GetUnits()) unit->SetObjectId(saved += 11);
+    CMANBaseObject::SetObjectCounter(3);
+    turn->InitAfterLoad();
+    EXPECT_EQ(CMANBaseObject::GetObjectCounter(), saved + 1);
+    // A counter already past them stays.
+    CMANBaseObject::SetObjectCounter(5000);
+    turn->InitAfterLoad();
+    EXPECT_EQ(CMANBaseObject::GetObjectCounter(), 5000);
 }
 
 TEST(TurnDescriptionTest, ReadOverwritesOnlyTheSavedMembers) {

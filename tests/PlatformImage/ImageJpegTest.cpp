@@ -1,7 +1,11 @@
 // JPEG files decode to A8R8G8B8 (within the coder's loss), grey pictures too; a cut-short file or one
 // whose frame is far larger than its data never crashes and gives an error or a picture of its size;
-// one whose Huffman table codes more symbols than a table holds is refused.
+// one whose Huffman table codes more symbols than a table holds is refused; progressive files (the
+// system's encoder writes them) decode as baseline ones do.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +71,71 @@ TEST(ImageJpegTest, ColourAndGreyFilesDecode) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(image.levels[0].bytes[k], 100, 3) << k;
 }
 
+// The system encoder's file of a picture, progressive or baseline, with four-to-one chroma.
+Bytes SystemJpeg(int width, int height, const Bytes& rgb, bool progressive) {
+    jpeg_compress_struct encoder;
+    jpeg_error_mgr errors;
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &buffer, &size);
+    encoder.image_width = static_cast<JDIMENSION>(width);
+    encoder.image_height = static_cast<JDIMENSION>(height);
+    encoder.input_components = 3;
+    encoder.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    while (encoder.next_scanline < encoder.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t(encoder.next_scanline) * width * 3);
+        jpeg_write_scanlines(&encoder, &row, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+TEST(ImageJpegTest, ProgressiveAndBaselineFilesOfTheSystemEncoderDecodeAlike) {
+    // 64 x 48: a red-to-blue ramp across, brighter downwards.
+    Bytes rgb;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            rgb.insert(rgb.end(), {std::uint8_t(255 - 4 * x), std::uint8_t(2 * y + 40), std::uint8_t(4 * x)});
+    std::vector<Bytes> decoded;
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const Bytes file = SystemJpeg(64, 48, rgb, progressive);
+        // The start-of-frame marker tells the two apart: C0 baseline, C2 progressive.
+        bool marked = false;
+        for (std::size_t i = 0; i + 1 < file.size(); ++i)
+            if (file[i] == 0xFF && file[i + 1] == (progressive ? 0xC2 : 0xC0)) marked = true;
+        ASSERT_TRUE(marked);
+        ImageInfo info;
+        ImageData image;
+        std::string detail;
+        ASSERT_EQ(DecodeImageFromMemory(file.data(), file.size(), image, &info, &detail), ImageResult::Ok) << detail;
+        EXPECT_EQ(info.format, ImageFormat::R8G8B8);
+        ASSERT_EQ(image.width, 64u);
+        ASSERT_EQ(image.height, 48u);
+        const Bytes& texels = image.levels.at(0).bytes;
+        for (int y : {4, 24, 44})
+            for (int x : {4, 32, 60}) {
+                const std::uint8_t* t = &texels[(std::size_t(y) * 64 + x) * 4];
+                const std::uint8_t* want = &rgb[(std::size_t(y) * 64 + x) * 3];
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], want[2 - k], 12) << x << "," << y << " channel " << k;
+                EXPECT_EQ(t[3], 255);
+            }
+        decoded.push_back(texels);
+    }
+    // Both codings of one picture at one quality give the same texels within a step or two.
+    ASSERT_EQ(decoded[0].size(), decoded[1].size());
+    for (std::size_t i = 0; i < decoded[0].size(); ++i) ASSERT_NEAR(decoded[0][i], decoded[1][i], 3) << i;
+}
+
 TEST(ImageJpegTest, CutShortOrOversizedFilesAreHandled) {
     Bytes rgb(32 * 32 * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = std::uint8_t(i * 37);
@@ -97,8 +166,8 @@ TEST(ImageJpegTest, CutShortOrOversizedFilesAreHandled) {
     EXPECT_NE(DecodeImageFromMemory(huge.data(), huge.size(), image, nullptr, &detail), ImageResult::Ok);
     EXPECT_FALSE(detail.empty());
 
-    // A Huffman table announcing more than 256 codes (the decoder's tables hold 256): refused
-    // before the decoder sees it.
+    // A Huffman table announcing more than 256 codes (a table holds 256): refused with the
+    // decoder's word for it.
     Bytes overfull = file;
     bool found = false;
     for (std::size_t i = 0; i + 21 < overfull.size() && !found; ++i)

@@ -684,6 +684,56 @@ TEST_F(TrajectoryFilesTest, ComputedFilesRoundTripAndAreRecomputedWhenWrong) {
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "RTS"));
 }
 
+// Files that end with the records or the cells (no key trailer) are read; a trailer, when there
+// is one, must be this map's.
+TEST_F(TrajectoryFilesTest, FilesWithoutTheKeyTrailerAreReadAndATrailerIsChecked) {
+    trajectories.Prepare(7);
+    ASSERT_EQ(trajectories.GetLastSource(), 2);
+    const std::string ptyFile = testsupport::ReadFile(Cached("Map.pty"));
+    const std::string cellsFile = testsupport::ReadFile(Cached("cells.bin"));
+    const std::vector<std::uint8_t> pty(ptyFile.begin(), ptyFile.end());
+    const std::vector<std::uint8_t> cells(cellsFile.begin(), cellsFile.end());
+    constexpr std::size_t kTrailer = 24;
+    ASSERT_GT(pty.size(), kTrailer);
+    ASSERT_EQ(cells.size(), 200u * 200u + kTrailer);
+    const auto without = [](std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() - kTrailer);
+        return bytes;
+    };
+    const auto otherMap = [](std::vector<std::uint8_t> bytes) {
+        bytes[bytes.size() - kTrailer + 4] ^= 1;  // the map number
+        return bytes;
+    };
+    struct T_Case {
+        const char* name;
+        std::vector<std::uint8_t> pty, cells;
+        bool read;
+    };
+    const T_Case cases[] = {
+        {"with the trailer", pty, cells, true},
+        {"without it", without(pty), without(cells), true},
+        {"another map's trailer", otherMap(pty), otherMap(cells), false},
+        {"a trailer cut short", std::vector<std::uint8_t>(pty.begin(), pty.end() - 1),
+         std::vector<std::uint8_t>(cells.begin(), cells.end() - 1), false},
+    };
+    for (const T_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AI::PCTrajectories copy;
+        copy.SetMap(map.get());
+        copy.SetMapNumber(7);
+        copy.SetBlocks(4, 4);
+        EXPECT_EQ(copy.ParseTrajectories(c.pty), c.read);
+        EXPECT_EQ(copy.GetCount(), c.read ? 64 : 0);
+        EXPECT_EQ(copy.ParseCellFlags(c.cells), c.read);
+    }
+    // Read without a trailer, the flags are those of the file.
+    AI::PCTrajectories copy;
+    copy.SetMap(map.get());
+    copy.SetMapNumber(7);
+    ASSERT_TRUE(copy.ParseCellFlags(without(cells)));
+    EXPECT_EQ(copy.CellFlagBytes(), cells);
+}
+
 TEST_F(TrajectoryFilesTest, UnconnectedCornersWriteNothing) {
     for (int x = 0; x < 200; ++x) Block(*map, x, 100);
     trajectories.Prepare(7);

@@ -92,6 +92,12 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
     const std::vector<std::string> begins = LinesWith(log, "The player's turn");
     ASSERT_EQ(begins.size(), 3u) << Tail(log);
     EXPECT_NE(DateOf(begins[0]), DateOf(begins[2])) << "the date moves on";
+    // Each computer turn said where its wall time went, phase by phase.
+    const std::vector<std::string> computerTurns = LinesWith(log, "Computer turn on the way to turn ");
+    ASSERT_EQ(computerTurns.size(), 3u) << Tail(log);
+    for (const std::string& line : computerTurns)
+        for (const char* part : {"planning ", "paths ", "battles ", "economy ", "presentation ", "moves shown"})
+            EXPECT_NE(line.find(part), std::string::npos) << line;
     // Two clicks while the first end of turn ran: modes 1 then 2.
     const std::vector<std::string> modes = LinesWith(log, "The end-of-turn moves are shown in mode");
     ASSERT_EQ(modes.size(), 2u) << Tail(log);

@@ -95,8 +95,9 @@ Platform::ImageData ImageOf(const std::vector<std::uint8_t>& bgra, int side, int
     return image;
 }
 
-// Texels a side of the far landscape's colour texture when it is blended from the far heights.
-constexpr int kFarTexels = 512;
+// Texels a side of the far landscape's colour texture when it is blended from the far heights: one
+// a sample of the map's field padded to whole tiles, as the largest map's composed one has (2048).
+int FarTexels(int tilesX, int tilesZ) { return std::min(2048, mapgen::kTileSamples * std::max(tilesX, tilesZ)); }
 
 // A picture to encode as DDS and write.
 struct T_Picture {
@@ -206,8 +207,8 @@ bool WriteMap(const fs::path& root, mapgen::T_MapPlan plan, mapgen::CLayerWorksh
         pictures->push_back({folder / "TerrTexDiff_LS.dds", [tiles] { return ImageOf(tiles->landscape, 2048, 2048); }});
     } else {
         auto far = std::make_shared<std::vector<std::uint16_t>>(mapgen::FarHeights(map));
-        pictures->push_back({folder / "TerrTexDiff_LS.dds", [tiles, far, plan] {
-                                 return mapgen::MakeFarTexture(plan, *far, tiles->bands, kFarTexels);
+        pictures->push_back({folder / "TerrTexDiff_LS.dds", [tiles, far, plan, texels = FarTexels(tilesX, tilesZ)] {
+                                 return mapgen::MakeFarTexture(plan, *far, tiles->bands, texels);
                              }});
     }
     std::printf("%s: map %d (%s, %d x %d, water %d, %zu trees, %zu buildings, %zu scenario elements, %zu tufts, "

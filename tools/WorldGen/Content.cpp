@@ -172,7 +172,14 @@ void MakeUnits(const T_UnitKinds& kinds, T_WorldContent& content) {
             // the battle singles out are built where the first family of their type is.
             const T_UnitFamily* family = SingledOutFamily(kinds, id);
             if (family == nullptr) family = id < 700 ? &kinds.families[static_cast<std::size_t>(id % 10)] : &kinds.minor;
-            for (int works : family->works) u.buildings[static_cast<std::size_t>(works)] = true;
+            // A type may name works of its own (the guns of the light vehicle family come from the
+            // cannon works).
+            int unitClass = 0, type = -1;
+            const bool typed = BattleKindOfUnit(kinds, id, &unitClass, &type);
+            const std::vector<int>& works =
+                typed && !kinds.sheets[static_cast<std::size_t>(type)].works.empty() ? kinds.sheets[static_cast<std::size_t>(type)].works
+                                                                                     : family->works;
+            for (int w : works) u.buildings[static_cast<std::size_t>(w)] = true;
             for (int raw : family->raw) u.raw[static_cast<std::size_t>(raw)] = true;
             // The later models of a nation's list need its research.
             if (id < 700 && id % 100 >= 10) u.techs[(id % 100) % kTechCount] = true;

@@ -255,6 +255,11 @@ private:
             } else if (name == "bonus") {
                 if (!KindsParseFloats(value, 3, &f)) return Fail("bad bonus \"" + value + "\" (infantry, vehicles, aircraft)");
                 sheet.bonusInfantry = f[0], sheet.bonusVehicles = f[1], sheet.bonusAircraft = f[2];
+            } else if (name == "works") {
+                std::vector<int> list;
+                if (!KindsParseInts(value, 0, kBuildingKinds - 1, &list) || list.empty())
+                    return Fail("bad works \"" + value + "\"");
+                sheet.works = list;
             } else if (name == "wreck") {
                 sheet.wreckSize = KindsWordIndex(value, kWreckWords.data(), kWreckWords.size());
                 if (sheet.wreckSize < 0) return Fail("bad wreck \"" + value + "\" (small, medium or large)");

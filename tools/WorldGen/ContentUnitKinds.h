@@ -33,6 +33,7 @@ struct T_UnitKindSheet {
     int engineSound = -1;
     float bonusInfantry = 0, bonusVehicles = 0, bonusAircraft = 0;
     int wreckSize = 1;  // 0 small, 1 medium, 2 large
+    std::vector<int> works;  // the works that build the type's models in place of their family's (empty: the family's)
 };
 
 struct T_UnitKinds {

@@ -201,6 +201,25 @@ TEST_F(MierdaBattle3Test, ReconnaissanceAircraftAreNeverOfferedAndKindsHaveTheir
     EXPECT_NE(m_net->UnitInfoText(109).find("Support: Hunter\n"), std::string::npos);
 }
 
+// The networked purchase keeps the custom battle's rule: dismissing a unit gives back what it and its
+// ranks cost (130 + 2 x 32 = 194), never the 195 of a refund worked out from the rank alone, so
+// ranks bought and a dismissal never make credits.
+TEST_F(MierdaBattle3Test, DismissingAUnitRefundsWhatItAndItsRanksCost) {
+    EnterNet(1000, 0, {T_PlayerInfo_Type(2, 1, 0)});
+    Category(CMenuSingleCustomBattle3::ARMY_ANTIAIRCRAFT);
+    Buy(0);
+    ASSERT_EQ(m_net->GetPurchases().size(), 1u);
+    ASSERT_EQ(m_net->GetCredits(), 1000 - 130);
+    Row(0);
+    Click(m_net->GetUpgradeButton());
+    Click(m_net->GetUpgradeButton());
+    EXPECT_EQ(m_net->GetPurchases()[0].unitRange, 2);
+    EXPECT_EQ(m_net->GetCredits(), 1000 - 194);
+    m_net->DismissUnit();
+    EXPECT_TRUE(m_net->GetPurchases().empty());
+    EXPECT_EQ(m_net->GetCredits(), 1000);
+}
+
 TEST_F(MierdaBattle3Test, TheThirtiethUnitMakesRecruitInertAndAnUnaffordableCardBuysNothing) {
     EnterNet(100000, 0, {T_PlayerInfo_Type(2, 1, 0)});
     Category(CMenuSingleCustomBattle3::ARMY_INFANTRY);

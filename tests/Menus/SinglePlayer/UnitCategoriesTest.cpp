@@ -61,7 +61,7 @@ TEST_F(UnitCategoriesTest, PickCategoryFromAFreshCountGoesInWeightOrder) {
 TEST_F(UnitCategoriesTest, RankPricesAndWhatWasPaid) {
     struct Case {
         int cost, rank, price, paid;
-    } cases[] = {{150, 2, 37, 224}, {150, 5, 37, 335}, {101, 3, 25, 176}, {3, 5, 0, 3}, {0, 0, 0, 0}};
+    } cases[] = {{150, 2, 37, 224}, {150, 5, 37, 335}, {101, 3, 25, 176}, {130, 2, 32, 194}, {3, 5, 0, 3}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(RankPrice(c.cost), c.price) << c.cost;
         EXPECT_EQ(PaidFor(c.cost, c.rank), c.paid) << c.cost << " " << c.rank;

@@ -422,13 +422,14 @@ TEST(MapGen, DiffuseTilesCoverTheFieldAndLoad) {
             if (entry.path().filename().string().rfind("TerrTexDiff_", 0) == 0) ++found;
         }
         EXPECT_EQ(found, c.tiles * c.tiles + 1);  // and the far landscape's
-        // The far landscape's colour, blended from the far heights: 512 texels, full mips, not the
-        // grey stand-in.
+        // The far landscape's colour, blended from the far heights: a texel a sample of the padded
+        // field (512 a tile a side), full mips, not the grey stand-in.
         Platform::ImageData far;
         ASSERT_TRUE(Decode(folder / "TerrTexDiff_LS.dds", &far));
-        EXPECT_EQ(far.width, 512u);
-        EXPECT_EQ(far.height, 512u);
-        EXPECT_EQ(far.mipLevels, Platform::FullMipCount(512, 512));
+        const std::uint32_t farTexels = 512u * static_cast<std::uint32_t>(c.tiles);
+        EXPECT_EQ(far.width, farTexels);
+        EXPECT_EQ(far.height, farTexels);
+        EXPECT_EQ(far.mipLevels, Platform::FullMipCount(farTexels, farTexels));
         EXPECT_EQ(far.format, Platform::ImageFormat::DXT1);
         const std::vector<std::uint8_t> texels = Texels(far);
         std::set<std::uint32_t> colours;

@@ -81,7 +81,8 @@ TEST(WorldGenBattleUnits, ClassAndTypeAgreeWithTheCampaignWorks) {
         {8, 3, {42}},                       // atomic weapons works
         {1, 0, {1, 2, 3, 4, 10}},           // elite barracks
         {0, 0, barracksTypes},              // barracks (the heroes and spies are checked by id)
-        {3, 1, {16, 17, 18, 19, 20, 22, 24, 25, 26}},
+        {2, 1, {16, 18, 20}},               // cannon works: the towed guns
+        {3, 1, {17, 19, 22, 24, 25, 26}},
         {4, 1, {17, 19, 21, 23}},
         {5, 1, {19, 21, 23, 24}},
         {6, 2, {27, 28, 29, 30, 31}},

@@ -113,10 +113,13 @@ TEST_F(WorldGenTurnMachine, ControlFramesPlayTheTurnsOfAGeneratedWorld) {
         const std::vector<int> expected = t == 1 ? std::vector<int>{2, 3, 8, 5, 12, 11, 13, 14}
                                                  : std::vector<int>{0, 2, 3, 8, 5, 12, 11, 13, 14};
         EXPECT_EQ(Visited(phases), expected);
-        // The frame from the moves into phase 5, then one frame per battle.
+        // The frame from the moves into phase 5, then the battles: several to a frame (the steps
+        // nobody sees run up to a count a frame), never more frames than one a battle.
         const int fought = battles->GetBattleCount() - battlesBefore;
         totalBattles += fought;
-        EXPECT_EQ(std::count(phases.begin(), phases.end(), 5), 1 + fought);
+        const auto battleFrames = std::count(phases.begin(), phases.end(), 5);
+        EXPECT_GE(battleFrames, 1);
+        EXPECT_LE(battleFrames, 1 + fought);
         EXPECT_EQ(turn->GetTurnNumber(), t);
         CMANTurn reference;
         reference.SetDate(day, month, year);

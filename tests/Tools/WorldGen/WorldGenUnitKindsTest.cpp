@@ -119,6 +119,71 @@ TEST(WorldGenUnitKinds, AGoodRecipeGivesItsFamiliesAndSheets) {
     EXPECT_TRUE(unit->raw[8]);
 }
 
+// A type's own works build its models in place of the family's; the family's raw materials stay.
+TEST(WorldGenUnitKinds, ATypesOwnWorksReplaceItsFamilysWorks) {
+    std::vector<std::string> lines = UnitKindsFixtureLines();
+    for (std::string& line : lines)
+        if (line.rfind("type 25 ", 0) == 0) line += " works=2";
+    T_UnitKinds kinds;
+    std::string error;
+    ASSERT_TRUE(ReadUnitKindsText(UnitKindsJoin(lines), "kinds.txt", &kinds, &error)) << error;
+    EXPECT_EQ(kinds.sheets[25].works, (std::vector<int>{2}));
+    EXPECT_TRUE(kinds.sheets[22].works.empty());
+    const auto shape = worldgentest::MakeBlockWorld();
+    T_ContentOverrides overrides;
+    overrides.unitKinds = &kinds;
+    const T_WorldContent content = BuildContent(*shape, 3, overrides);
+    const auto unitOf = [&](int id) {
+        return std::find_if(content.units.begin(), content.units.end(), [id](const T_UnitContent& u) { return u.id == id; });
+    };
+    // 114 and 214: family 4, tens digit 1, the lorry (type 25); 104: the scout car (type 22).
+    for (int id : {114, 214}) {
+        SCOPED_TRACE(id);
+        const auto lorry = unitOf(id);
+        ASSERT_NE(lorry, content.units.end());
+        EXPECT_TRUE(lorry->buildings[2]);
+        EXPECT_EQ(std::count(lorry->buildings.begin(), lorry->buildings.end(), true), 1);
+        EXPECT_TRUE(lorry->raw[0]);
+        EXPECT_TRUE(lorry->raw[8]);
+    }
+    const auto car = unitOf(104);
+    ASSERT_NE(car, content.units.end());
+    EXPECT_FALSE(car->buildings[2]);
+    EXPECT_TRUE(car->buildings[3]);
+    EXPECT_TRUE(car->buildings[11]);
+}
+
+// Every works of the shipped recipe builds some model of every playable nation: both barracks, the
+// cannon, vehicle and aircraft works and the docks (the rocket and atomic works build the shared bombs).
+TEST(WorldGenUnitKinds, EveryWorksOfTheShippedRecipeBuildsAModelOfEachNation) {
+    T_UnitKinds kinds;
+    std::string error;
+    ASSERT_TRUE(ReadUnitKindsFile((std::filesystem::path(ZRHAB_SOURCE_DIR) / "data/Recipes/Units/UnitKinds.txt").string(),
+                                  &kinds, &error))
+        << error;
+    const auto shape = worldgentest::MakeBlockWorld();
+    T_ContentOverrides overrides;
+    overrides.unitKinds = &kinds;
+    const T_WorldContent content = BuildContent(*shape, 3, overrides);
+    for (int nation = 0; nation < 7; ++nation) {
+        for (int works : {0, 1, 2, 3, 4, 5, 6, 10}) {
+            SCOPED_TRACE("nation " + std::to_string(nation) + ", works " + std::to_string(works));
+            EXPECT_TRUE(std::any_of(content.units.begin(), content.units.end(), [&](const T_UnitContent& u) {
+                return u.id / 100 == nation && u.id < 700 && u.buildings[static_cast<std::size_t>(works)];
+            }));
+        }
+    }
+    // The guns of the light vehicle family: the anti-tank gun (x24), the flak gun (x34) and the
+    // howitzer (x44) come from the cannon works alone.
+    for (int id : {24, 34, 44}) {
+        SCOPED_TRACE(id);
+        const auto gun = std::find_if(content.units.begin(), content.units.end(), [id](const T_UnitContent& u) { return u.id == id; });
+        ASSERT_NE(gun, content.units.end());
+        EXPECT_TRUE(gun->buildings[2]);
+        EXPECT_FALSE(gun->buildings[3]);
+    }
+}
+
 TEST(WorldGenUnitKinds, ABadLineIsRefusedWithItsFileAndLine) {
     const std::vector<std::string> good = UnitKindsFixtureLines();
     const int typeLine = 13;  // "type 0 ..." (1-based line 14 in the file)
@@ -145,6 +210,8 @@ TEST(WorldGenUnitKinds, ABadLineIsRefusedWithItsFileAndLine) {
         {"unknown value", "type 0 name=\"A\"" + rest + " colour=red", "unknown value \"colour\""},
         {"twice", "family 9 works=0 types=0,0,0,0,0,0,0,0,0,0", "family 9 is given twice"},
         {"bad works", "family 0 works=30 types=0,0,0,0,0,0,0,0,0,0", "bad works"},
+        {"bad works of a type", "type 0 name=\"A\"" + rest + " works=2,30", "bad works \"2,30\""},
+        {"empty works of a type", "type 0 name=\"A\"" + rest + " works=", "bad works"},
         {"a crew in a list", "family 0 works=0 types=0,8,0,0,0,0,0,0,0,0", "type 8 is a crew type, no unit of a list"},
     };
     for (const T_Case& c : cases) {
