@@ -21,6 +21,7 @@
 #include "Platform/Win32/CodePage.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
 #include "Services/Log.h"
@@ -35,6 +36,8 @@ namespace {
 constexpr int kLastTerritory = 600;
 // The battle's unit types run 0..42.
 constexpr int kLastUnitType = 42;
+// A ground point lies at most this many metres from the selection's centre.
+constexpr int kGroundReach = 500;
 // No territory holds more of one player's armies than this.
 constexpr int kLastArmyPlace = 99;
 
@@ -168,6 +171,24 @@ bool ParseWaitArgument(std::string_view rest, T_ScriptCommand& command, std::str
 
 bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command, std::string& why) {
     const std::string_view x = NextWord(line, at);
+    if (EqualsUpper(x, "GROUND")) {
+        command.target = E_ScriptTarget::Ground;
+        int metres[2] = {0, 0};
+        for (int& value : metres) {
+            std::string_view word = NextWord(line, at);
+            if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (word.empty() || error != std::errc() || end != word.data() + word.size() || value < -kGroundReach ||
+                value > kGroundReach) {
+                why = "a ground point is two whole metres from -" + std::to_string(kGroundReach) + " to +" +
+                      std::to_string(kGroundReach);
+                return false;
+            }
+        }
+        command.targetId = metres[0];
+        command.targetIndex = metres[1];
+        return true;
+    }
     if (EqualsUpper(x, "UNIT")) {
         command.target = E_ScriptTarget::Unit;
         const std::string_view type = NextWord(line, at);
@@ -402,6 +423,7 @@ public:
     }
     bool Locate(E_ScriptTarget target, int id, int index, float& x, float& y) override {
         if (target == E_ScriptTarget::Unit) return BattleUnitPoint(id, index, x, y);
+        if (target == E_ScriptTarget::Ground) return BattleGroundPoint(id, index, x, y);
         vector3<float> point{};
         if (!CampaignPoint(target, id, index, point)) return false;
         // The globe is centred on the origin: a point on its far side is hidden.
@@ -444,6 +466,33 @@ private:
             return camera->ProjectToScreenFraction(&point, &x, &y);
         }
         return false;
+    }
+    // The ground dx, dz metres from the centre of the player's selection (of his army when nothing
+    // is selected), as the battle's camera shows it.
+    static bool BattleGroundPoint(int dx, int dz, float& x, float& y) {
+        if (!RTSObjectManager::IsCreated()) return false;
+        RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        if (!camera) return false;
+        std::vector<int> ids(manager->GetSelection().begin(), manager->GetSelection().end());
+        if (ids.empty())
+            if (RTSArmy* army = manager->GetPlayerArmy()) ids.assign(army->GetUnits().begin(), army->GetUnits().end());
+        float sumX = 0.0f, sumZ = 0.0f;
+        int count = 0;
+        for (int unitId : ids) {
+            const C_RTSBaseUnit* unit = manager->GetUnit(unitId);
+            if (!unit || unit->IsDestroyed() || unit->IsAirUnit()) continue;
+            float ux = 0.0f, uy = 0.0f, uz = 0.0f;
+            unit->GetPosition(&ux, &uy, &uz);
+            sumX += ux, sumZ += uz;
+            ++count;
+        }
+        if (count == 0) return false;
+        vector3<float> point{sumX / static_cast<float>(count) + static_cast<float>(dx), 0.0f,
+                             sumZ / static_cast<float>(count) + static_cast<float>(dz)};
+        point.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(point.x, point.z);
+        return camera->ProjectToScreenFraction(&point, &x, &y);
     }
     // A territory's centre, or the leader of an army in it: the player's index-th by id (from 1),
     // or with index 0 the player's first, else any.
@@ -735,6 +784,11 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
         x += command.offsetX;
         y += command.offsetY;
         if (!found || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
+            if (command.target == E_ScriptTarget::Ground) {
+                Fail(command, "the ground " + std::to_string(command.targetId) + ", " +
+                                  std::to_string(command.targetIndex) + " metres from the selection is not in view");
+                return false;
+            }
             const std::string what = command.target == E_ScriptTarget::Unit
                                          ? "the player's unit " + std::to_string(std::max(command.targetIndex, 1)) +
                                                " of type "
