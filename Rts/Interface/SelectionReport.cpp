@@ -1,6 +1,6 @@
 // The line that tells what the player's orders did: the selected units' postures, how many move,
 // stand in buildings, ride, tow or dig in, their stance and centre, the player's aircraft in the
-// air and his army's shots. Written when a count changes or the centre moves, at most every tenth
+// air, his army's riders and its shots. Written when a count changes or the centre moves, at most every tenth
 // frame, so a script can wait for an order's effect without the log filling while units walk.
 #include <cinttypes>
 #include <cmath>
@@ -26,7 +26,7 @@ constexpr float kMovedMetres = 2.0f;
 
 struct T_FieldCounts {
     int units = 0, standing = 0, kneeling = 0, lying = 0, moving = 0, inBuildings = 0, aboard = 0, towing = 0,
-        entrenched = 0, offensive = 0, flying = 0;
+        entrenched = 0, offensive = 0, flying = 0, riders = 0;
     bool fired = false, selectionFired = false;
     bool operator==(const T_FieldCounts&) const = default;
 };
@@ -82,6 +82,8 @@ void CRTSInputHandler::ReportPlayerField() {
             const C_RTSBaseUnit* unit = manager->GetUnit(id);
             if (!unit) continue;
             shots += unit->GetTimeStamps().GetFiredCount();
+            // Riders may leave the selection as they climb aboard; the army still counts them.
+            counts.riders += !unit->IsDestroyed() && !unit->IsAirUnit() && unit->GetTransportId() >= 0;
             if (unit->IsAirUnit() && !unit->IsDestroyed() && static_cast<const C_RTSAirUnit*>(unit)->IsAirborne())
                 ++counts.flying;
         }
@@ -97,10 +99,11 @@ void CRTSInputHandler::ReportPlayerField() {
     if (report.any && report.framesSince < kReportEveryFrames) return;
     ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInputHandler::ReportPlayerField",
            "The selection: %d units, %d standing, %d kneeling, %d lying, %d moving, %d in buildings, %d aboard, "
-           "%d towing, %d dug in, %d offensive, at (%.1f, %.1f); %d aircraft flying, %" PRIu64 " shots (%" PRIu64
-           " by the selection)",
+           "%d towing, %d dug in, %d offensive, at (%.1f, %.1f); %d aircraft flying, %d riders, %" PRIu64
+           " shots (%" PRIu64 " by the selection)",
            counts.units, counts.standing, counts.kneeling, counts.lying, counts.moving, counts.inBuildings,
-           counts.aboard, counts.towing, counts.entrenched, counts.offensive, x, z, counts.flying, shots, selectionShots);
+           counts.aboard, counts.towing, counts.entrenched, counts.offensive, x, z, counts.flying, counts.riders, shots,
+           selectionShots);
     report.logged = counts;
     report.x = x;
     report.z = z;

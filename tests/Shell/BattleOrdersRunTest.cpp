@@ -4,8 +4,9 @@
 // how many move and how many shots they fired. In the deployment: kneel, lie down and stand up
 // from both, the stance toggle (offensive and back to holding fire) from both, a right click that
 // moves them, stop from both, the marching formation from its button. In the battle (nobody dies,
-// so the field stays whole): group 5 called back, a run and a crawl across the grass, an attack on
-// the ground, the fighters called by their key.
+// so the field stays whole): group 5 called back, the three formations made and broken up by their
+// keys, a run and a crawl across the grass (the crawl and the attack aimed at the ground some
+// metres from the selection), an attack on the ground, the fighters called by their key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::string OrdersLogTail(const std::string& log) {
 struct T_Field {
     bool read = false;
     int units = 0, standing = 0, kneeling = 0, lying = 0, moving = 0, inBuildings = 0, aboard = 0, towing = 0,
-        dugIn = 0, offensive = 0, flying = 0;
+        dugIn = 0, offensive = 0, flying = 0, riders = 0;
     float x = 0.0f, z = 0.0f;
     unsigned long long shots = 0, selectionShots = 0;
     std::size_t at = std::string::npos;
@@ -50,10 +51,10 @@ T_Field ReadField(const std::string& log, std::size_t at) {
     const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
     f.read = std::sscanf(line.c_str(),
                          "The selection: %d units, %d standing, %d kneeling, %d lying, %d moving, %d in buildings, "
-                         "%d aboard, %d towing, %d dug in, %d offensive, at (%f, %f); %d aircraft flying, %llu shots "
-                         "(%llu by the selection)",
+                         "%d aboard, %d towing, %d dug in, %d offensive, at (%f, %f); %d aircraft flying, %d riders, "
+                         "%llu shots (%llu by the selection)",
                          &f.units, &f.standing, &f.kneeling, &f.lying, &f.moving, &f.inBuildings, &f.aboard, &f.towing,
-                         &f.dugIn, &f.offensive, &f.x, &f.z, &f.flying, &f.shots, &f.selectionShots) == 15;
+                         &f.dugIn, &f.offensive, &f.x, &f.z, &f.flying, &f.riders, &f.shots, &f.selectionShots) == 16;
     f.at = at;
     return f;
 }
@@ -133,19 +134,51 @@ TEST(BattleOrdersRunTest, TheLeftPanelsOrdersActFromTheirButtonsAndKeysOnTheSele
                            // The battle: group 5 back, a run, a crawl, the ground attacked.
                            "after 500 key 5\n"
                            "wait log \"The player selects group 5\"\n"
+                           // The formations by their keys: Alt+1 breaks up the marching one, Alt+2
+                           // and a right click make the attack formation, Alt+2 breaks it, and
+                           // so the defence formation with Alt+3.
+                           "after 1000 key down ALT\n"
+                           "after 100 key 1\n"
+                           "after 100 key up ALT\n"
+                           "wait log \"breaks up his formation of type 2\"\n"
+                           "after 1000 key down ALT\n"
+                           "after 100 key 2\n"
+                           "after 100 key up ALT\n"
+                           "wait log \"runs order 9 by its key\"\n"
+                           "after 300 rclick 0.5 0.4\n"
+                           "wait log \"The player forms\" 10000\n"
+                           "after 1000 key down ALT\n"
+                           "after 100 key 2\n"
+                           "after 100 key up ALT\n"
+                           "wait log \"breaks up his formation of type 0\"\n"
+                           "after 1000 key down ALT\n"
+                           "after 100 key 3\n"
+                           "after 100 key up ALT\n"
+                           "wait log \"runs order 10 by its key\"\n"
+                           "after 300 rclick 0.5 0.4\n"
+                           "wait log \"The player forms\" 10000\n"
+                           "after 1000 key down ALT\n"
+                           "after 100 key 3\n"
+                           "after 100 key up ALT\n"
+                           "wait log \"breaks up his formation of type 1\"\n"
                            "after 500 rclick 0.45 0.45\n"
                            "wait log \"The player orders\"\n"
                            "after 4000 key N\n"
                            "wait log \"to posture 3\"\n"
-                           "after 1500 rclick 0.6 0.45\n"
+                           // Group 5's key again brings the camera over them; the crawl and the
+                           // attack go to the ground ahead of them.
+                           "after 1500 key 5\n"
+                           "after 1000 rclick ground +16 +10\n"
                            "wait log \"The player orders\"\n"
-                           "after 4000 key T\n"
+                           "after 10000 key T\n"
                            "wait log \"runs order 1\"\n"
-                           "after 300 rclick 0.5 0.3\n"
+                           "after 300 rclick ground +25 +25\n"
                            "wait log \"goes to its target\" 5000\n"
                            "after 6000 key F\n"
                            "wait log \"runs order 11\"\n"
                            "after 3000 shot\n"
+                           "after 500 key 5\n"
+                           "after 1500 shot\n"
                            "after 300 quit\n");
     // The second nation of the map is the player's. Without loss of life nobody falls, so the
     // battle lasts while the orders are given; the fixed step and seed make it the same each run.
@@ -230,7 +263,26 @@ TEST(BattleOrdersRunTest, TheLeftPanelsOrdersActFromTheirButtonsAndKeysOnTheSele
     ASSERT_NE(starts, std::string::npos) << OrdersLogTail(log);
     const std::size_t recalled = log.find("The player selects group 5: 35 units", starts);
     ASSERT_NE(recalled, std::string::npos) << OrdersLogTail(log);
-    const std::size_t run = log.find("The player orders 35 units to move to (", recalled);
+    // The formations by their keys, in turn: each order's run, then what it did.
+    const struct {
+        const char* run;
+        const char* done;
+    } formationSteps[] = {
+        {"The player runs order 8 by its key", "The player breaks up his formation of type 2"},
+        {"The player runs order 9 by its key", "The player forms 35 units into a formation of type 0"},
+        {"The player runs order 9 by its key", "The player breaks up his formation of type 0"},
+        {"The player runs order 10 by its key", "The player forms 35 units into a formation of type 1"},
+        {"The player runs order 10 by its key", "The player breaks up his formation of type 1"},
+    };
+    std::size_t formationAt = recalled;
+    for (const auto& step : formationSteps) {
+        const std::size_t ran = log.find(step.run, formationAt);
+        ASSERT_NE(ran, std::string::npos) << step.run << "\n" << OrdersLogTail(log);
+        const std::size_t done = log.find(step.done, ran);
+        ASSERT_NE(done, std::string::npos) << step.done << "\n" << OrdersLogTail(log);
+        formationAt = done;
+    }
+    const std::size_t run = log.find("The player orders 35 units to move to (", formationAt);
     ASSERT_NE(run, std::string::npos) << OrdersLogTail(log);
     const std::size_t lieDown = log.find("The player runs order 19 by its key", run);
     ASSERT_NE(lieDown, std::string::npos) << OrdersLogTail(log);
@@ -263,9 +315,9 @@ TEST(BattleOrdersRunTest, TheLeftPanelsOrdersActFromTheirButtonsAndKeysOnTheSele
     const T_Field atAttack = FieldBefore(log, attackOrder);
     const T_Field afterAttack = FieldBefore(log, fighters);
     EXPECT_GT(afterAttack.selectionShots, atAttack.selectionShots);
-    // The fighters' key sends the player's fighters (type 27) off to take off.
-    EXPECT_NE(log.find("The player's aircraft of type 27 take order 30", fighters), std::string::npos)
-        << OrdersLogTail(log);
+    // After the fighters' key the player's two fighters are in the air (they are up before it
+    // too, so their take-off is not the key's own effect).
+    EXPECT_EQ(FieldBefore(log, log.size()).flying, 2);
 }
 
 }  // namespace
