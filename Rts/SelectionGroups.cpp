@@ -8,6 +8,7 @@
 #include "Rts/Orders.h"
 #include "Rts/RTSArmy.h"
 #include "Rts/Selection.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -318,7 +319,11 @@ bool RTSObjectManager::GiveOrderToArmyUnitsOfType(const AI::Order* order, int un
     }
     // The army flies its free aircraft of the type in squadrons from its off-map point.
     taken = army->HaveAvailableAirUnits(unitType);
-    if (taken) army->SendOrderToAirUnits(*order, unitType);
+    if (taken) {
+        army->SendOrderToAirUnits(*order, unitType);
+        ZR_LOG(LOG_LEVEL_NORMAL, "RTSObjectManager::GiveOrderToArmyUnitsOfType",
+               "The player's aircraft of type %d take order %d", unitType, static_cast<int>(order->type));
+    }
     return taken;
 }
 

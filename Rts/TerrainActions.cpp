@@ -12,6 +12,7 @@
 #include "Rts/UnitNetwork.h"
 #include "Rts/TerrainUnit.h"
 #include "Rts/UnitAIModel.h"
+#include "Rts/UnitGroup.h"
 #include "Rts/TerrainWorld.h"
 #include "Rts/UnitStatus.h"
 #include "Rts/MineActions.h"
@@ -410,6 +411,16 @@ void C_RTSTerrainUnit::SetOffMine(CRTSBaseObject* object) {
 void C_RTSTerrainUnit::LeaveAllGroups() {
     // The groups forget the unit themselves (they hold ids); the unit forgets them.
     groups.clear();
+}
+
+void C_RTSTerrainUnit::DropFromGroups() {
+    // The dead are let go by every group that holds them, so a general or a formation counts and
+    // centres on the living only; a group that does not drop itself from the list is dropped here.
+    while (!groups.empty()) {
+        RTSUnitGroup* group = groups.back();
+        group->RemoveUnit(static_cast<C_RTSBaseUnit*>(this));
+        RemoveGroup(group);
+    }
 }
 
 int C_RTSTerrainUnit::GetGroupId() const {

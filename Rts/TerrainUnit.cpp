@@ -139,7 +139,7 @@ bool C_RTSTerrainUnit::SetState(int state) {
 
 bool C_RTSTerrainUnit::Destroy(bool fromDamage) {
     if (!C_RTSBaseUnit::Destroy(fromDamage)) return false;
-    LeaveAllGroups();
+    DropFromGroups();
     if (!IsCrew()) UnregisterFromGrids();
     if (formation) formation->DropUnit(this);
     formation = nullptr;

@@ -184,6 +184,8 @@ public:
     void AddGroup(RTSUnitGroup* group);
     void RemoveGroup(RTSUnitGroup* group);
     void LeaveAllGroups();
+    // Leaves every group and is removed from each (a unit that dies).
+    void DropFromGroups();
     int GetGroupId() const;
     const std::vector<RTSUnitGroup*>& GetGroups() const { return groups; }
     void SetFormation(IRTSFormation* group, int level);

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Engine/Render/Camera.h"
 #include "Engine/Render/Video.h"
+#include "Engine/Scene/SceneManager.h"
 #include "Manager/CampaignServices.h"
 #include "Manager/Interface/InterfaceManager.h"
 #include "Manager/MANArmy.h"
@@ -18,6 +20,10 @@
 #include "Manager/MANTerritory.h"
 #include "Platform/Win32/CodePage.h"
 #include "Platform/Win32/VirtualKeys.h"
+#include "Rts/BaseUnit.h"
+#include "Rts/Mapa.h"
+#include "Rts/ObjectManager.h"
+#include "Rts/RTSArmy.h"
 #include "Services/Log.h"
 #include "Shell/Control.h"
 #include "Shell/GameStateManager.h"
@@ -28,6 +34,10 @@ namespace {
 
 // Campaign territories are numbered from 1.
 constexpr int kLastTerritory = 600;
+// The battle's unit types run 0..42.
+constexpr int kLastUnitType = 42;
+// A ground point lies at most this many metres from the selection's centre.
+constexpr int kGroundReach = 500;
 // No territory holds more of one player's armies than this.
 constexpr int kLastArmyPlace = 99;
 
@@ -161,6 +171,56 @@ bool ParseWaitArgument(std::string_view rest, T_ScriptCommand& command, std::str
 
 bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command, std::string& why) {
     const std::string_view x = NextWord(line, at);
+    if (EqualsUpper(x, "GROUND")) {
+        command.target = E_ScriptTarget::Ground;
+        int metres[2] = {0, 0};
+        for (int& value : metres) {
+            std::string_view word = NextWord(line, at);
+            if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (word.empty() || error != std::errc() || end != word.data() + word.size() || value < -kGroundReach ||
+                value > kGroundReach) {
+                why = "a ground point is two whole metres from -" + std::to_string(kGroundReach) + " to +" +
+                      std::to_string(kGroundReach);
+                return false;
+            }
+        }
+        command.targetId = metres[0];
+        command.targetIndex = metres[1];
+        return true;
+    }
+    if (EqualsUpper(x, "UNIT")) {
+        command.target = E_ScriptTarget::Unit;
+        const std::string_view type = NextWord(line, at);
+        int value = 0;
+        const auto [end, error] = std::from_chars(type.data(), type.data() + type.size(), value);
+        if (type.empty() || error != std::errc() || end != type.data() + type.size() || value < 0 || value > kLastUnitType) {
+            why = "a unit type is a number from 0 to " + std::to_string(kLastUnitType);
+            return false;
+        }
+        command.targetId = value;
+        std::size_t next = at;
+        std::string_view word = NextWord(line, next);
+        if (!word.empty() && word[0] != '+' && word[0] != '-') {
+            const auto [placeEnd, placeError] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (placeError != std::errc() || placeEnd != word.data() + word.size() || value < 1 || value > kLastArmyPlace) {
+                why = "a unit's place among its type is a number from 1 to " + std::to_string(kLastArmyPlace);
+                return false;
+            }
+            command.targetIndex = value;
+            at = next;
+            word = NextWord(line, next);
+        }
+        const std::string_view dx = word;
+        if (dx.empty() || (dx[0] != '+' && dx[0] != '-')) return true;
+        at = next;
+        const std::string_view dy = NextWord(line, at);
+        if (!ParseOffset(dx, command.offsetX) || !ParseOffset(dy, command.offsetY)) {
+            why = "an offset is two signed numbers from -1 to +1";
+            return false;
+        }
+        return true;
+    }
     if (EqualsUpper(x, "TERRITORY") || EqualsUpper(x, "ARMY")) {
         command.target = EqualsUpper(x, "ARMY") ? E_ScriptTarget::Army : E_ScriptTarget::Territory;
         const std::string_view id = NextWord(line, at);
@@ -362,6 +422,8 @@ public:
         return static_cast<int>(windows.GetWindowStack().size()) + (windows.GetActiveWindowPtr() ? 1 : 0);
     }
     bool Locate(E_ScriptTarget target, int id, int index, float& x, float& y) override {
+        if (target == E_ScriptTarget::Unit) return BattleUnitPoint(id, index, x, y);
+        if (target == E_ScriptTarget::Ground) return BattleGroundPoint(id, index, x, y);
         vector3<float> point{};
         if (!CampaignPoint(target, id, index, point)) return false;
         // The globe is centred on the origin: a point on its far side is hidden.
@@ -382,6 +444,56 @@ public:
 
 private:
     static HWND Window() { return C_Control::GetInstancePtr()->GetMainWindow(); }
+    // The player's index-th living unit of the type on the battle field (not aboard), by id, as
+    // the battle's camera shows its middle: a metre over its feet.
+    static bool BattleUnitPoint(int type, int index, float& x, float& y) {
+        if (!RTSObjectManager::IsCreated()) return false;
+        RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+        RTSArmy* army = manager->GetPlayerArmy();
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        if (!army || !camera) return false;
+        std::vector<int> ids(army->GetUnits().begin(), army->GetUnits().end());
+        std::sort(ids.begin(), ids.end());
+        int seen = 0;
+        for (int unitId : ids) {
+            const C_RTSBaseUnit* unit = manager->GetUnit(unitId);
+            if (!unit || unit->IsDestroyed() || unit->GetUnitType() != type || unit->GetTransportId() >= 0) continue;
+            if (++seen < std::max(index, 1)) continue;
+            vector3<float> point{};
+            unit->GetPosition(&point.x, &point.y, &point.z);
+            point.y += 1.0f;
+            return camera->ProjectToScreenFraction(&point, &x, &y);
+        }
+        return false;
+    }
+    // The ground dx, dz metres from the centre of the player's selection (of his army when nothing
+    // is selected), as the battle's camera shows it.
+    static bool BattleGroundPoint(int dx, int dz, float& x, float& y) {
+        if (!RTSObjectManager::IsCreated()) return false;
+        RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        if (!camera) return false;
+        std::vector<int> ids(manager->GetSelection().begin(), manager->GetSelection().end());
+        if (ids.empty())
+            if (RTSArmy* army = manager->GetPlayerArmy()) ids.assign(army->GetUnits().begin(), army->GetUnits().end());
+        float sumX = 0.0f, sumZ = 0.0f;
+        int count = 0;
+        for (int unitId : ids) {
+            const C_RTSBaseUnit* unit = manager->GetUnit(unitId);
+            if (!unit || unit->IsDestroyed() || unit->IsAirUnit()) continue;
+            float ux = 0.0f, uy = 0.0f, uz = 0.0f;
+            unit->GetPosition(&ux, &uy, &uz);
+            sumX += ux, sumZ += uz;
+            ++count;
+        }
+        if (count == 0) return false;
+        vector3<float> point{sumX / static_cast<float>(count) + static_cast<float>(dx), 0.0f,
+                             sumZ / static_cast<float>(count) + static_cast<float>(dz)};
+        point.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(point.x, point.z);
+        return camera->ProjectToScreenFraction(&point, &x, &y);
+    }
     // A territory's centre, or the leader of an army in it: the player's index-th by id (from 1),
     // or with index 0 the player's first, else any.
     static bool CampaignPoint(E_ScriptTarget target, int id, int index, vector3<float>& point) {
@@ -672,7 +784,15 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
         x += command.offsetX;
         y += command.offsetY;
         if (!found || x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f) {
-            const std::string what = command.target == E_ScriptTarget::Territory ? "territory "
+            if (command.target == E_ScriptTarget::Ground) {
+                Fail(command, "the ground " + std::to_string(command.targetId) + ", " +
+                                  std::to_string(command.targetIndex) + " metres from the selection is not in view");
+                return false;
+            }
+            const std::string what = command.target == E_ScriptTarget::Unit
+                                         ? "the player's unit " + std::to_string(std::max(command.targetIndex, 1)) +
+                                               " of type "
+                                     : command.target == E_ScriptTarget::Territory ? "territory "
                                      : command.targetIndex > 0 ? "the player's army " + std::to_string(command.targetIndex) +
                                                                      " in territory "
                                                                : "no army in territory ";

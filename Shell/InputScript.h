@@ -44,6 +44,8 @@ enum class E_ScriptTarget : std::uint8_t {
     Screen,
     Territory,  // the centre of territory N
     Army,       // the leader of an army standing in territory N (the player's first, or K-th)
+    Unit,       // in a battle, the player's K-th living unit of battle unit type N
+    Ground,     // in a battle, the ground DX, DZ metres from the centre of the player's selection
 };
 
 struct T_ScriptCommand {
@@ -55,8 +57,10 @@ struct T_ScriptCommand {
     float x = 0.0f;      // normalised client point, 0..1
     float y = 0.0f;
     E_ScriptTarget target = E_ScriptTarget::Screen;
-    int targetId = 0;    // territory id of a Territory or Army target
-    int targetIndex = 0; // Army: the player's K-th army there, from 1; 0 the player's first, else any
+    int targetId = 0;    // territory id of a Territory or Army target, unit type of a Unit target,
+                         // metres east (x) of a Ground target
+    int targetIndex = 0; // Army: the player's K-th army there, from 1; 0 the player's first, else any;
+                         // Unit: the K-th by id, from 1 (0 the first); Ground: metres along z
     float offsetX = 0.0f;  // added to a Territory or Army target's place, in window fractions
     float offsetY = 0.0f;
     int timeoutMs = 0;   // waits; "wait ms" its length

@@ -84,6 +84,9 @@ void Formation::InitFromLayout(FormationLayout& layout) {
     m_depth = layout.GetDepth();
     m_units.clear();
     for (const FormationLevel& level : *m_levels) level.CollectUnits(&m_units);
+    // The centre holds from the first frame: a rebuild and whoever asks before the first update
+    // see where the units stand, not the origin.
+    UpdateCentre();
     for (FormationLevel& level : *m_levels) level.SetUnitsFormation(this);
     DistributeSlots(&layout.GetShownSlots());
     UpdateUnitData();

@@ -444,6 +444,7 @@ void CRTSInputHandler::ProcessBattleInput() {
     C_RTSControl* control = C_RTSControl::GetInstancePtr();
     IBattleKeyServices& keys = BattleKeyServices();
     RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+    ReportPlayerField();
 
     if (control->IsInputBlocked()) {
         SetCursor(RTS_CURSOR_INTERFACE);

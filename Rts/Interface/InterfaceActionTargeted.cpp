@@ -75,6 +75,9 @@ bool CRTSInterfaceActionTargeted::ExecuteAction() {
         const T_OrderTarget target = OrderWorld().GetTarget();
         if (!TargetTest(target)) return false;
         Send(target);
+        const vector3<float>& at = pointer.cursorWorldPoint;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionTargeted::ExecuteAction",
+               "The player's order %d goes to its target at (%.1f, %.1f)", GetId(), at.x, at.z);
         return true;
     }
     default:

@@ -152,6 +152,8 @@ public:
     // The keyboard step in battle mode: the orders' hot keys.
     bool OnKeyboard();
     void ProcessBattleInput();
+    // The line of what the selection and the player's aircraft are doing, when it changed.
+    void ReportPlayerField();
 
     // The cursor for this frame (argument true: a panel unit or selector item has the pointer).
     void ChooseContextCursor(bool forceFriendly);

@@ -227,4 +227,30 @@ TEST_F(GeneralUnitTest, AUnitAssignedToAGeneralJoinsHisCommandGroup) {
     EXPECT_FALSE(soldier->AssignToGeneral());
 }
 
+// A soldier who dies leaves his general's list, in a formation of the general's or not: the
+// general counts and centres on the living only.
+TEST_F(GeneralUnitTest, ADeadSoldierLeavesHisGeneralsList) {
+    C_RTSGeneralUnit* general = AddOrdersUnit<C_RTSGeneralUnit>(0, UNIT_TYPE_GENERAL, 20.5f, 20.5f);
+    C_RTSBaseUnit* a = AddOrdersUnit(0, 1, 10.5f, 10.5f);
+    C_RTSBaseUnit* b = AddOrdersUnit(0, 1, 14.5f, 12.5f);
+    C_RTSBaseUnit* c = AddOrdersUnit(0, 1, 16.5f, 12.5f);
+    C_RTSBaseUnit* d = AddOrdersUnit(0, 1, 18.5f, 12.5f);
+    general->AssignUnits({a, b, c, d});
+    auto formation = std::make_shared<RTSCompoundGroup>(-1, manager->GetArmy(0));
+    for (C_RTSBaseUnit* unit : {c, d}) {
+        general->GetCommandGroup().RemoveUnit(unit->GetId());
+        formation->RTSUnitGroup::AddUnit(unit);
+    }
+    general->GetCommandGroup().AddGroup(formation);
+    ASSERT_EQ(general->GetUnitCount(), 4);
+    ASSERT_TRUE(a->Destroy(false));
+    ASSERT_TRUE(c->Destroy(false));
+    EXPECT_EQ(general->GetUnitCount(), 2);
+    EXPECT_FALSE(general->GetCommandGroup().HasUnit(a->GetId()));
+    EXPECT_FALSE(formation->HasUnit(c->GetId()));
+    EXPECT_TRUE(general->GetCommandGroup().HasUnit(b->GetId()));
+    EXPECT_TRUE(formation->HasUnit(d->GetId()));
+    EXPECT_TRUE(dynamic_cast<C_RTSTerrainUnit*>(a)->GetGroups().empty());
+}
+
 }  // namespace

@@ -168,9 +168,14 @@ TEST(FormationTest, FormsLevelsTakesUnitsAndRebuildsAfterARemoval) {
         <AllowedType Type="TYPE_TANK"/></FormationLevel><FormationLevel>
         <AllowedType Type="TYPE_INFANTRY_REGULAR"/></FormationLevel></Formation></Formations>)", "t"));
     std::vector<C_RTSTerrainUnit*> group;
-    for (int i = 0; i < 4; ++i) group.push_back(units.Add(FakeUnit{.type = i % 2 ? 23 : 0, .speed = 2.0f + i}));
+    for (int i = 0; i < 4; ++i)
+        group.push_back(units.Add(
+            FakeUnit{.type = i % 2 ? 23 : 0, .speed = 2.0f + i, .pos = {10.0f + 4.0f * i, 0.0f, 30.0f - 2.0f * i}}));
     {
         AI::Formation formation(1, nullptr, AI::FormationInfo::NEUTRAL, {50, 0, 50}, {1, 0, 0}, group);
+        // Where its units stand from the start, before any update.
+        EXPECT_FLOAT_EQ(formation.GetCentre().x, 16.0f);
+        EXPECT_FLOAT_EQ(formation.GetCentre().z, 27.0f);
         auto* model = formationtest::RecordingModel::last;
         ASSERT_NE(model, nullptr);
         ASSERT_EQ(model->orders.size(), 1u);

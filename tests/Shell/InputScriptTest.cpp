@@ -201,6 +201,16 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
         {"press territory 7 2", "unexpected \"2\""},
         {"click army 7 2 3", "unexpected \"3\""},
         {"click army 7 2 +0.1", "an offset is two signed numbers from -1 to +1"},
+        {"click unit", "a unit type is a number from 0 to 42"},
+        {"click unit 43", "a unit type is a number from 0 to 42"},
+        {"click unit tank", "a unit type is a number from 0 to 42"},
+        {"rclick unit 25 0", "a unit's place among its type is a number from 1 to 99"},
+        {"rclick unit 25 2 +0.1", "an offset is two signed numbers from -1 to +1"},
+        {"click unit 25 2 3", "unexpected \"3\""},
+        {"rclick ground 10", "a ground point is two whole metres from -500 to +500"},
+        {"rclick ground 10 +501", "a ground point is two whole metres from -500 to +500"},
+        {"rclick ground 1.5 2", "a ground point is two whole metres from -500 to +500"},
+        {"rclick ground +10 -12 3", "unexpected \"3\""},
         {"wheel 0", "\"wheel\" needs a delta"},
         {"wheel up", "\"wheel\" needs a delta"},
         {"wait", "\"wait\" is followed by ms, screen or log"},
@@ -456,6 +466,39 @@ TEST_F(InputScriptTest, APointCanNameThePlayersKthArmyInATerritory) {
     EXPECT_EQ(host.posted.back().msg, static_cast<UINT>(WM_LBUTTONUP));
     EXPECT_EQ(host.posted.back().lParam, MAKELPARAM(256, 288));
     EXPECT_NE(LogText().find("the player's army 3 in territory 7 is not in view"), std::string::npos) << LogText();
+}
+
+// In a battle a point can name the player's K-th unit of a type; one that is not in view (or not
+// there) fails the run with its type and place.
+TEST_F(InputScriptTest, APointCanNameThePlayersKthUnitOfATypeInABattle) {
+    ASSERT_TRUE(script.LoadText("click unit 7 2\nrclick unit 7 +0.25 -0.125\nclick unit 7 3\n", "units.txt"));
+    script.Start(0);
+    Run(0, 10, 100);
+    ASSERT_TRUE(script.IsDone());
+    EXPECT_TRUE(script.Failed());
+    const std::vector<std::pair<E_ScriptTarget, int>> asked = {
+        {E_ScriptTarget::Unit, 7}, {E_ScriptTarget::Unit, 7}, {E_ScriptTarget::Unit, 7}};
+    EXPECT_EQ(host.located, asked);
+    EXPECT_EQ(host.indexes, (std::vector<int>{2, 0, 3}));
+    ASSERT_GE(host.posted.size(), 4u);
+    EXPECT_EQ(host.posted[1].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(host.posted[1].lParam, MAKELPARAM(512, 384));
+    EXPECT_EQ(host.posted[4].msg, static_cast<UINT>(WM_RBUTTONDOWN));
+    EXPECT_EQ(host.posted[4].lParam, MAKELPARAM(512, 288));
+    EXPECT_NE(LogText().find("the player's unit 3 of type 7 is not in view"), std::string::npos) << LogText();
+}
+
+// A ground point is asked for by its metres from the selection's centre; one out of view fails.
+TEST_F(InputScriptTest, APointCanNameTheGroundBesideTheSelection) {
+    ASSERT_TRUE(script.LoadText("rclick ground +8 -12\n", "ground.txt"));
+    script.Start(0);
+    Run(0, 10, 100);
+    ASSERT_TRUE(script.IsDone());
+    EXPECT_TRUE(script.Failed());
+    EXPECT_EQ(host.located, (std::vector<std::pair<E_ScriptTarget, int>>{{E_ScriptTarget::Ground, 8}}));
+    EXPECT_EQ(host.indexes, (std::vector<int>{-12}));
+    EXPECT_NE(LogText().find("the ground 8, -12 metres from the selection is not in view"), std::string::npos)
+        << LogText();
 }
 
 TEST_F(InputScriptTest, AWaitForAScreenEndsWhenItShowsAndTheScriptQuitsWithCodeZero) {
