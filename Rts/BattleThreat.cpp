@@ -25,6 +25,16 @@ float WorthAgainst(const T_ThreatWeapon& weapon, int targetClass) {
 
 constexpr int kClasses = UNIT_CLASS_NAVAL + 1;
 
+// Whether the shooter has a gun that aims at aircraft and reaches this one where it flies now.
+bool ReachesAircraft(const T_ThreatUnit& shooter, const T_ThreatUnit& aircraft) {
+    if (!aircraft.reachable || !CanHurtClass(shooter, UNIT_CLASS_AIR)) return false;
+    const float dx = aircraft.x - shooter.x, dy = aircraft.y - shooter.y, dz = aircraft.z - shooter.z;
+    const float distance2 = dx * dx + dy * dy + dz * dz;
+    for (const T_ThreatWeapon& weapon : shooter.weapons)
+        if (weapon.power > 0.0f && weapon.vsAircraft > 0.0f && distance2 <= weapon.range * weapon.range) return true;
+    return false;
+}
+
 }  // namespace
 
 bool CanHurtClass(const T_ThreatUnit& shooter, int targetClass) {
@@ -59,8 +69,15 @@ bool CanAnyUnitHurtAnEnemy(const std::vector<T_ThreatUnit>& units, const std::fu
             if (a.army == b.army || !enemies(a.army, b.army)) continue;
             atWar = true;
             for (std::size_t c = 0; c < kClasses; ++c)
-                if (a.hurts[c] && b.fields[c]) return true;
+                if (c != UNIT_CLASS_AIR && a.hurts[c] && b.fields[c]) return true;
         }
+    // Aircraft only where they fly: one circling beyond every enemy flak's range keeps no fight on.
+    for (const T_ThreatUnit& aircraft : units) {
+        if (aircraft.unitClass != UNIT_CLASS_AIR) continue;
+        for (const T_ThreatUnit& shooter : units)
+            if (shooter.army != aircraft.army && enemies(shooter.army, aircraft.army) && ReachesAircraft(shooter, aircraft))
+                return true;
+    }
     // Armies none of which fights another (allies marching together) are no fight to judge.
     return !atWar;
 }
@@ -75,6 +92,7 @@ std::vector<T_ThreatUnit> CollectThreatUnits() {
         threat.army = unit->GetArmyId();
         threat.unitClass = unit->GetUnitClass();
         threat.reachesAircraft = unit->CanAttackAirUnit();
+        unit->GetPosition(&threat.x, &threat.y, &threat.z);
         if (const C_RTSAirUnit* aircraft = RTSCasts::GetAirUnit(const_cast<C_RTSBaseUnit*>(unit)))
             threat.reachable = aircraft->IsInMap();
         if (unit->IsArmed()) {
@@ -83,7 +101,8 @@ std::vector<T_ThreatUnit> CollectThreatUnits() {
                 const TF_RTSWeapon* weapon = data->GetWeaponData(mec.GetWeaponId(i));
                 if (!weapon) continue;
                 threat.weapons.push_back({unit->GetWeaponPower(i), weapon->VSinfanteria, weapon->VSvehiculos,
-                                          weapon->VSaviones, weapon->swproyectilexplosivo});
+                                          weapon->VSaviones, weapon->swproyectilexplosivo,
+                                          unit->GetWeaponMaxRange(i, nullptr)});
             }
         }
         units.push_back(std::move(threat));

@@ -3,7 +3,7 @@
 // of the enemy reaches). Each unit is reduced to its class and its weapons' worth against each
 // class, as the units' own targeting weighs them. Aircraft strike only when sent and fly home
 // between sorties: they keep no fight going by themselves, and only those in the air over the
-// map can be reached.
+// map within the range of an enemy gun that aims at aircraft can be reached.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,8 @@ struct T_ThreatWeapon {
     float vsAircraft = 0.0f;
     // A shell that bursts hurts whatever stands where it lands, ships too.
     bool explosive = false;
+    // The longest shot, in metres: how far up and away it reaches an aircraft.
+    float range = 0.0f;
 };
 
 struct T_ThreatUnit {
@@ -26,6 +28,7 @@ struct T_ThreatUnit {
     // An aircraft at its base, out of the map, is out of every gun's reach.
     bool reachable = true;
     std::vector<T_ThreatWeapon> weapons;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
 // Whether the shooter has a weapon that hurts a unit of the target's class.

@@ -11,12 +11,12 @@
 
 namespace {
 
-// Weapons as the tables give them: power, worth against infantry, vehicles, aircraft, bursting.
+// Weapons as the tables give them: power, worth against infantry, vehicles, aircraft, bursting, range.
 const T_ThreatWeapon kRifle{10.0f, 1.0f, 0.0f, 0.0f, false};
-const T_ThreatWeapon kMachineGun{15.0f, 1.0f, 0.0f, 0.2f, false};
+const T_ThreatWeapon kMachineGun{15.0f, 1.0f, 0.0f, 0.2f, false, 800.0f};
 const T_ThreatWeapon kTankGun{60.0f, 0.5f, 1.0f, 0.0f, true};
 const T_ThreatWeapon kAntiTankGun{50.0f, 0.0f, 1.0f, 0.0f, false};
-const T_ThreatWeapon kFlak{30.0f, 0.0f, 0.0f, 1.0f, true};
+const T_ThreatWeapon kFlak{30.0f, 0.0f, 0.0f, 1.0f, true, 1500.0f};
 const T_ThreatWeapon kBomb{80.0f, 1.0f, 1.0f, 0.0f, true};
 const T_ThreatWeapon kDud{0.0f, 1.0f, 1.0f, 1.0f, true};
 
@@ -35,6 +35,13 @@ T_ThreatUnit Aircraft(int army, std::vector<T_ThreatWeapon> weapons = {}) {
 }
 T_ThreatUnit ParkedAircraft(int army, std::vector<T_ThreatWeapon> weapons = {}) {
     return Unit(army, UNIT_CLASS_AIR, std::move(weapons), true, false);
+}
+// An aircraft in the air this far from the origin, where the flak stands.
+T_ThreatUnit AircraftAt(int army, float x, float y, std::vector<T_ThreatWeapon> weapons = {}) {
+    T_ThreatUnit aircraft = Aircraft(army, std::move(weapons));
+    aircraft.x = x;
+    aircraft.y = y;
+    return aircraft;
 }
 T_ThreatUnit Flak(int army) { return Unit(army, UNIT_CLASS_VEHICLE, {kFlak}, true); }
 T_ThreatUnit Ship(int army, std::vector<T_ThreatWeapon> weapons = {}) {
@@ -68,6 +75,10 @@ TEST(BattleThreatTest, OnlyArmiesThatCanReachEachOtherFightOn) {
         {"bombers waiting to be sent against rifles", {Soldier(0, {kRifle}), Aircraft(1, {kBomb})}, false},
         {"fighters against transports", {Aircraft(0, {kMachineGun}), Aircraft(1)}, false},
         {"flak against aircraft at their base", {Flak(0), ParkedAircraft(1, {kBomb})}, false},
+        {"flak against bombers within its range", {Flak(0), AircraftAt(1, 1000.0f, 1000.0f, {kBomb})}, true},
+        {"flak against bombers circling beyond its range", {Flak(0), AircraftAt(1, 2500.0f, 400.0f, {kBomb})}, false},
+        {"flak against one bomber beyond its range and one within", {Flak(0), AircraftAt(1, 2500.0f, 400.0f, {kBomb}),
+                                                                     AircraftAt(1, 300.0f, 400.0f, {kBomb})}, true},
         {"a tank gun's shells reach a ship", {Vehicle(0, {kTankGun}), Ship(1)}, true},
         {"one armed unit among many unarmed", {Soldier(0), Soldier(0), Vehicle(1), Soldier(1, {kRifle})}, true},
         {"a third army at war with the allies", {Soldier(0), Soldier(2), Soldier(3, {kRifle})}, true},

@@ -103,7 +103,7 @@ EKind KindOf(int unitClass, int unitType) {
 EKind KindOfUnit(const C_RTSBaseUnit& unit) { return KindOf(unit.GetUnitClass(), unit.GetUnitType()); }
 
 int T_ForceMix::Units() const {
-    return company + engineers + medics + tanks + carryingTrucks + towingTrucks + antitankGuns + antiaircraftGuns +
+    return company + engineers + medics + tanks + carryingTrucks + towingTrucks + supplyTrucks + antitankGuns + antiaircraftGuns +
            fighters + bombers + airTransports * (1 + C_RTSAirUnit::kParatroopers) + ships;
 }
 
@@ -182,6 +182,7 @@ std::vector<T_ForceRow> ForceRowsOf(int nation, const T_ForceMix& mix) {
     add(KIND_TANK, UNIT_TYPE_TANK, mix.tanks, modelOf(UNIT_CLASS_VEHICLE, UNIT_TYPE_TANK));
     add(KIND_TRUCK, UNIT_TYPE_TRANSPORT, mix.carryingTrucks + mix.towingTrucks,
         modelOf(UNIT_CLASS_VEHICLE, UNIT_TYPE_TRANSPORT));
+    add(KIND_OTHER_VEHICLE, UNIT_TYPE_SUPPLY, mix.supplyTrucks, modelOf(UNIT_CLASS_VEHICLE, UNIT_TYPE_SUPPLY));
     add(KIND_ANTITANK_GUN, UNIT_TYPE_ANTITANK_STATIC, mix.antitankGuns,
         modelOf(UNIT_CLASS_VEHICLE, UNIT_TYPE_ANTITANK_STATIC));
     add(KIND_ANTIAIRCRAFT_GUN, UNIT_TYPE_ANTIAIRCRAFT_STATIC, mix.antiaircraftGuns,

@@ -56,6 +56,7 @@ struct T_ForceMix {
     int tanks = 0;
     int carryingTrucks = 0;  // trucks that carry a squad
     int towingTrucks = 0;    // trucks that tow an anti-tank gun, one each
+    int supplyTrucks = 0;    // unarmed supply lorries
     int antitankGuns = 0;
     int antiaircraftGuns = 0;
     int fighters = 0;
