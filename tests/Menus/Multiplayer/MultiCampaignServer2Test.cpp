@@ -531,7 +531,9 @@ TEST_F(MultiCampaignServer2Test, TheSetUpPageAndTheRulesPageReachTheCampaignWith
     EXPECT_EQ(Seats(), (std::vector<std::int32_t>{6, 3, 0}));
     net.SetPlayers(3);
     FramesAfter({500});
-    EXPECT_EQ(Window()->GetText(), "t11563 2");
+    // The count, then where the joiners connect.
+    const std::string text = Window()->GetText();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "t11563 2");
     net.connected = true;
     FramesAfter({500});
     EXPECT_EQ(pages.Last(), "GAME_MGR");
