@@ -1,8 +1,9 @@
 // The campaign's three list windows and an army's tool-tip as a player meets them, in the built game
 // (headless, campaign mode, driven by an input script): the info panel's list buttons open the
 // lists of territories, armies and characters, each saved as a screenshot in which every column of
-// figures has its heading ending where its figures end; and the tool-tip of the army the pointer
-// rests on says the same after the campaign is saved and loaded back.
+// figures has its heading ending where its figures end; the statistics window fits the screen, the
+// territory window's captions stay on its page; and the tool-tip of the army the pointer rests on
+// says the same after the campaign is saved and loaded back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +27,7 @@ std::string Tail(const std::string& log) { return log.substr(log.size() > 6000 ?
 constexpr const char* kTerritoriesButton = "click 0.366 0.902\n";
 constexpr const char* kArmiesButton = "click 0.418 0.902\n";
 constexpr const char* kCharactersButton = "click 0.470 0.902\n";
+constexpr const char* kStatisticsButton = "click 0.625 0.824\n";
 constexpr const char* kMenuLoad = "click 0.4189 0.4180\n";
 constexpr const char* kMenuSave = "click 0.4194 0.4941\n";
 constexpr const char* kWindowButton = "click 0.2896 0.6901\n";
@@ -98,6 +100,11 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
                                      "after 2500 move army 153\n"
                                      "wait log \"Tool-tip:\" 15000\n"
                                      "after 500 move 0.5 0.1\n";
+    // The territory's window, opened by a double click on it.
+    const std::string territoryWindow = "after 1000 dclick territory 153\n"
+                                        "wait log TerritoryDetails 10000\n"
+                                        "after 2000 shot\n"  // 4
+                                        "after 500 key ESCAPE\n";
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
                                "after 1500 close windows\n" +
                                "after 1000 " + kTerritoriesButton + "wait log ListOfTerritories 10000\n" +
@@ -108,7 +115,10 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
                                "after 500 key ESCAPE\n" +
                                "after 1000 " + kCharactersButton + "wait log ListOfCharacters 10000\n" +
                                "after 1500 shot\n" +  // 2
-                               "after 500 key ESCAPE\n" + zoomAndHover +
+                               "after 500 key ESCAPE\n" +
+                               "after 1000 " + kStatisticsButton + "wait log StatisticsWindow 10000\n" +
+                               "after 2000 shot\n" +  // 3
+                               "after 500 key ESCAPE\n" + zoomAndHover + territoryWindow +
                                "after 1000 key ESCAPE\n"
                                "wait log MenuPrincipal 20000\n"
                                "after 1500 " + kMenuSave + "wait log MenuSaveWindow 10000\n" +
@@ -125,11 +135,13 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
     testsupport::WriteFile("lists.txt", script);
     testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "900000"},
                                                             {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"lists.txt\""}}));
-    for (const char* name : {"zrhab_screenshot_shot000.bmp", "zrhab_screenshot_shot001.bmp", "zrhab_screenshot_shot002.bmp"})
+    for (const char* name : {"zrhab_screenshot_shot000.bmp", "zrhab_screenshot_shot001.bmp", "zrhab_screenshot_shot002.bmp",
+                             "zrhab_screenshot_shot003.bmp", "zrhab_screenshot_shot004.bmp"})
         std::filesystem::remove(name);
     ASSERT_EQ(RunGame("stderr.txt"), 0) << Tail(testsupport::ReadFile("AppLog.txt"));
     const std::string log = testsupport::ReadFile("AppLog.txt");
-    for (const char* window : {"ListOfTerritories", "ListOfArmies", "ListOfCharacters"})
+    for (const char* window : {"ListOfTerritories", "ListOfArmies", "ListOfCharacters", "StatisticsWindow",
+                               "TerritoryDetails"})
         EXPECT_NE(log.find(std::string("window \"") + window + "\" shown"), std::string::npos) << window;
 
     // The tool-tip of the army, before the save and after the load.
@@ -142,7 +154,7 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
     EXPECT_NE(log.find("Tool-tip: " + tips.front(), loaded), std::string::npos) << "the tool-tip after the load";
 
     std::vector<Platform::ImageData> shots;
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < 5; ++n) {
         shots.push_back(Screenshot(n));
         ASSERT_FALSE(shots.back().levels.empty()) << n;
         ASSERT_EQ(shots.back().width, 1024u) << n;
@@ -158,6 +170,25 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
                 if (bgra[2] > 200 && bgra[1] > 180 && bgra[0] > 120) ++parchment;
             }
         EXPECT_GT(parchment * 2, all) << "the title plate of screenshot " << n;
+    }
+    // The statistics window lies inside the screen: its frame's metal side bars show at both
+    // edges, and the seven nations' toggles stand in two rows, every name clear of the next.
+    {
+        SCOPED_TRACE("StatisticsWindow");
+        EXPECT_FALSE(Runs(shots[3], 0, 48, 300, 500, 0, Heading).empty()) << "the frame's left side";
+        EXPECT_FALSE(Runs(shots[3], 976, 1024, 300, 500, 0, Heading).empty()) << "the frame's right side";
+        EXPECT_EQ(Runs(shots[3], 48, 976, 588, 610, 24, Heading).size(), 4u) << "Germany, Japan, Italy, USA";
+        EXPECT_EQ(Runs(shots[3], 48, 976, 626, 648, 24, Heading).size(), 3u) << "United Kingdom, USSR, France";
+    }
+    // The territory window's two "Clear" captions end inside its page (its right edge at x 855).
+    {
+        SCOPED_TRACE("TerritoryDetails");
+        for (const auto& [top, bottom] : {std::pair{490, 515}, std::pair{575, 600}}) {
+            const std::vector<Span> captions = Runs(shots[4], 760, 900, top, bottom, 24, Heading);
+            ASSERT_EQ(captions.size(), 1u) << top;
+            EXPECT_LT(captions.front().right, 850) << top;
+            EXPECT_GT(captions.front().right - captions.front().left, 30) << "the whole word, " << top;
+        }
     }
     // The territories' first row: population, affinity, wealth, tax and income.
     {
