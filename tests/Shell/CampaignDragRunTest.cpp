@@ -5,7 +5,9 @@
 // globe view the player left is given back then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "GameRunSupport.h"
@@ -17,6 +19,23 @@ namespace {
 using namespace gamerun;
 
 std::string Tail(const std::string& log) { return log.substr(log.size() > 6000 ? log.size() - 6000 : 0); }
+
+// The log's lines holding any of the texts, for a failure's message.
+std::string LinesWith(const std::string& log, std::initializer_list<const char*> texts) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        const std::size_t end = std::min(log.find('\n', start), log.size());
+        const std::string line = log.substr(start, end - start);
+        for (const char* text : texts)
+            if (line.find(text) != std::string::npos) {
+                out += line + "\n";
+                break;
+            }
+        start = end + 1;
+    }
+    return out.substr(out.size() > 8000 ? out.size() - 8000 : 0);
+}
 
 // The end-turn button of the info panel on the 1024 x 768 headless screen.
 constexpr const char* kEndTurn = "click 0.605 0.898\n";
@@ -44,11 +63,20 @@ TEST(CampaignDragRunTest, TheRouteEndsWhereTheButtonIsLetGoAndEscapeInTheCompute
                                "wait log \"The player ends turn 0\" 20000\n"
                                "after 500 key ESCAPE\n"
                                "wait log \"Escape during the computer's turn\" 20000\n"
-                               "wait log \"The player's turn 1 begins\" 400000\n"
+                               // The turn-pass button hurries the computer's moves (no camera following them).
+                               "after 1000 click 0.03 0.95\n"
+                               "after 700 click 0.03 0.95\n"
+                               // The army's attack on France asks the player: resolved automatically.
+                               "wait log AttackResolution 1500000\n"
+                               "after 2500 click 0.372 0.667\n"
+                               "wait log BattleStatistics 120000\n"
+                               "after 2500 click 0.501 0.9375\n"
+                               "wait log \"The player's turn 1 begins\" 1500000\n"
                                "after 1500 close windows\n"
+                               "wait log \"asked for during the turn opens\" 60000\n"
                                "after 500 quit\n";
     testsupport::WriteFile("drag.txt", script);
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "600000"},
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "2400000"},
                                                             {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"drag.txt\""}}));
     std::filesystem::remove("zrhab_screenshot_shot000.bmp");
     ASSERT_EQ(RunGame("stderr.txt"), 0) << Tail(testsupport::ReadFile("AppLog.txt"));
@@ -62,7 +90,7 @@ TEST(CampaignDragRunTest, TheRouteEndsWhereTheButtonIsLetGoAndEscapeInTheCompute
     const std::size_t begins = log.find("The player's turn 1 begins");
     const std::size_t opens = log.find("The campaign menu asked for during the turn opens");
     ASSERT_NE(asked, std::string::npos) << Tail(log);
-    ASSERT_NE(opens, std::string::npos) << Tail(log);
+    ASSERT_NE(opens, std::string::npos) << LinesWith(log, {"begins", "ProcessKeys", "MenuPrincipal", "Input script"});
     EXPECT_LT(asked, begins);
     EXPECT_GT(opens, begins);
     EXPECT_NE(log.find("window \"MenuPrincipal\" shown", opens), std::string::npos) << Tail(log);
