@@ -1037,12 +1037,17 @@ void Window3D::RenderWindow() {
 
     scene->PushCamera(frameCamera);
     RenderCorners(false);
-    scene->PopAndDeleteCamera();
     video->SetZEnable(false);
-
     // The title plate stands over the frame's top edge, above the content's viewport: it is
-    // drawn on the whole screen, over the frame.
-    if (m_title && m_title->IsVisible()) m_title->RenderAsChild();
+    // drawn on the whole screen, over the frame, through the frame's camera, so that it lies on
+    // the top bar where the frame's title nodes are drawn and not below it.
+    // Its pieces are drawn with the depth test on: the frame's depth is cleared first, or the top
+    // bar, nearer the camera, would hide the plate behind its caption.
+    if (m_title && m_title->IsVisible()) {
+        video->ClearDepth(0);
+        m_title->RenderAsChild();
+    }
+    scene->PopAndDeleteCamera();
 
     if (m_draggedItem) m_draggedItem->Render();
 }

@@ -402,6 +402,10 @@ void CMANArmyManager::DrawArmyOverlays() {
     Input().DrawScreenText("Verdana", true, height, kOverlayTextColour, x, y, std::to_string(chance) + "%");
 }
 
+int CMANArmyManager::GeneralNameTextId(int nation) {
+    return nation >= 20 && nation <= 22 ? 1877 + (nation - 20) : 1830 + nation;
+}
+
 void CMANArmyManager::GetArmyToolTip(std::vector<std::string>& lines) {
     lines.clear();
     std::shared_ptr<CMANArmy> army, second;
@@ -416,7 +420,7 @@ void CMANArmyManager::GetArmyToolTip(std::vector<std::string>& lines) {
         lines.push_back(Text(1900 + nation));
     } else if (leader && (leader->IsCharacterUnit() || type == 11)) {
         const CMANCharacterExtension& character = leader->GetCharacter();
-        lines.push_back(character.IsCharacter() ? character.GetName() : Text(1830 + nation));
+        lines.push_back(character.IsCharacter() ? character.GetName() : Text(GeneralNameTextId(nation)));
     } else if (army->IsNavalArmy()) {
         lines.push_back(Text(10752));
     } else if (army->IsAirArmy()) {

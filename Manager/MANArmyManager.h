@@ -246,6 +246,9 @@ public:
     void DrawArmyOverlays();
     // The tool-tip lines of the army under the cursor (cleared first).
     void GetArmyToolTip(std::vector<std::string>& lines);
+    // The text of a nation's general: 1830 + nation, except nations 20-22, whose ids there are
+    // the three bombs' names (1850-1852); theirs follow the last nation's (1877-1879).
+    static int GeneralNameTextId(int nation);
     // The hint text of selecting the army with hints; -1 for none.
     static int GetSelectionHint(const CMANArmy& army);
     std::shared_ptr<CMANArmy> GetHoveredArmy() const { return m_hovered.lock(); }

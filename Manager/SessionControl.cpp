@@ -298,6 +298,14 @@ void CMANSessionControl::ProcessKeys() {
     ControlInfluenceDebug(session);
     const C_Config* config = C_Config::GetInstancePtr();
     const bool windowOpen = CampaignServices::Windows().HasActiveWindow();
+    // Escape pressed while the computer's nations played: the menu opens once the turn is the
+    // player's again (saving in the middle of their moves is not offered).
+    if (m_menuAskedDuringTurn && IsPlayerTurn() && !windowOpen && !CampaignServices::Network().IsActive()) {
+        m_menuAskedDuringTurn = false;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANSessionControl::ProcessKeys", "The campaign menu asked for during the turn opens");
+        CampaignServices::Windows().VisualizeWindow("MenuPrincipal", 0);
+        return;
+    }
     if (session.IsActionPressed(kActionMenu)) {
         if (!windowOpen && session.IsAdvisorShowing()) {
             session.MinimiseAdvisor();
@@ -311,6 +319,10 @@ void CMANSessionControl::ProcessKeys() {
                 session.AskNetworkQuit(kNetworkQuitText);
             } else if (IsPlayerTurn()) {
                 CampaignServices::Windows().VisualizeWindow("MenuPrincipal", 0);
+            } else if (!CampaignServices::Network().IsActive() && !m_menuAskedDuringTurn) {
+                m_menuAskedDuringTurn = true;
+                ZR_LOG(LOG_LEVEL_NORMAL, "CMANSessionControl::ProcessKeys",
+                       "Escape during the computer's turn: the campaign menu opens when the player's turn begins");
             }
             return;
         }

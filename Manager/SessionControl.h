@@ -96,6 +96,7 @@ private:
     bool m_campaignLoaded = false;
     std::int32_t m_loadStepCount = 0;
     bool m_debugToggle = false;
+    bool m_menuAskedDuringTurn = false;
     MANConstantsLoader m_campaignConstants;
     bool m_campaignActive = false;
     CAdvisorMessageQueue m_storedAdvisorQueue;

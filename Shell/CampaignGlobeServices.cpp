@@ -21,6 +21,7 @@
 #include "Shell/GameCamera.h"
 #include "Shell/NetCampaignTurnServices.h"
 #include "Services/GameTimer.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -98,6 +99,26 @@ public:
 
 class CShellTurnMarkers final : public CNetCampaignTurnServices {
 public:
+    // The globe camera's goal (elevation, heading, distance): kept when the end of the turn starts
+    // and given back when the player's turn begins, so the computer's moves do not leave the view
+    // over the last nation that played.
+    bool GetCameraView(float (&view)[3]) const override {
+        const CMANGameCamera& camera = CGameCamera::GetInstancePtr()->GetGlobeCamera();
+        view[0] = camera.GetTargetElevation();
+        view[1] = camera.GetTargetHeading();
+        view[2] = camera.GetTargetDistance();
+        ZR_LOG(LOG_LEVEL_NORMAL, "CShellTurnMarkers::GetCameraView", "The globe view is kept: %.4f %.4f %.2f", view[0],
+               view[1], view[2]);
+        return true;
+    }
+    void SetCameraView(const float (&view)[3]) override {
+        CMANGameCamera& camera = CGameCamera::GetInstancePtr()->GetGlobeCamera();
+        camera.SetTargetElevation(view[0]);
+        camera.SetTargetHeading(view[1]);
+        camera.SetTargetDistance(view[2]);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CShellTurnMarkers::SetCameraView", "The globe view goes back to: %.4f %.4f %.2f",
+               view[0], view[1], view[2]);
+    }
     void RefreshArmyMarkers() override {
         if (CMANGlobeArmyMarkers* markers = Markers()) markers->RefreshPathMarkers();
     }

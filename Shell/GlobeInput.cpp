@@ -3,7 +3,10 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Video.h"
 #include "Engine/Scene/SceneManager.h"
+#include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
+#include "Manager/Interface/InterfaceManager.h"
+#include "Manager/Interface/TurnReport.h"
 #include "Manager/Scene/MANScene.h"
 #include "Net/NetCampaignCommands.h"
 #include "Platform/Win32/Win32.h"
@@ -54,6 +57,18 @@ public:
     }
     int GetTerritoryUnderCursor() const override {
         return CMANScene::IsCreated() ? CMANScene::GetInstancePtr()->GetTerritoryUnderCursor() : -1;
+    }
+    bool IsAdvisorHoldingInput() const override {
+        if (!CAdvisorManager::IsCreated()) return false;
+        const CAdvisor* advisor = CAdvisorManager::GetInstance().GetAdvisor(0);
+        return advisor && advisor->IsMouseOver();
+    }
+    bool IsMouseOverNetworkPanel() const override {
+        return MANInterfaceManager::IsCreated() && MANInterfaceManager::GetInstancePtr()->GetMultiplayerPanel().IsMouseOver();
+    }
+    bool IsTurnReportShown() const override {
+        return CMANTurnReport::IsCreated() &&
+               CMANTurnReport::GetInstance()->GetState() == CMANTurnReport::kStatePresenting;
     }
     std::uint64_t GetRealTimeMs() const override { return timeGetTime(); }
     std::uint64_t GetGameClockMs() const override {

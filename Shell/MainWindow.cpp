@@ -81,7 +81,7 @@ HWND CreateMainWindow() {
 
     C_Config* config = C_Config::GetInstancePtr();
     HWND window = config->FULL_SCREEN ? CreateWindowOfStyle(WS_EX_TOPMOST, WS_POPUP, config->RESX, config->RESY)
-                                      : CreateWindowOfStyle(0, WS_OVERLAPPEDWINDOW, kDefaultWidth, kDefaultHeight);
+                                      : CreateWindowOfStyle(0, WS_OVERLAPPEDWINDOW, config->RESX, config->RESY);
     if (!window) {
         ZR_REPORT(LOG_LEVEL_ERROR, "CreateMainWindow", "Failed to create the main window.");
         return nullptr;
@@ -108,11 +108,28 @@ HWND CreateMainWindow() {
     return window;
 }
 
+namespace {
+
+// A windowed device draws a back buffer of its window's client size: the window takes the mode's
+// size first, or the surface would keep the old size while the cameras measure the new one.
+bool FitWindowToMode(C_Video* video, int width, int height) {
+    HWND window = video->GetWindow();
+    if (!window || !video->GetPresentParameters().Windowed) return false;
+    RECT client{};
+    if (!GetClientRect(window, &client)) return false;
+    if (client.right - client.left == width && client.bottom - client.top == height) return false;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    return true;
+}
+
+}  // namespace
+
 bool SetNewDisplayMode(int width, int height) {
     CResourceManager* resources = GetResourceManager();
     C_Video* video = C_Video::GetInstancePtr();
     const int multisample = C_Config::GetInstancePtr()->MULTISAMPLE;
-    if (video->IsCurrentMode(width, height, multisample) && video->TestCooperativeLevel() == D3D_OK) {
+    const bool resized = width > 0 && height > 0 && FitWindowToMode(video, width, height);
+    if (!resized && video->IsCurrentMode(width, height, multisample) && video->TestCooperativeLevel() == D3D_OK) {
         // Same mode: the reset would only drop and remake every device object (a 2048 shadow map
         // among them). What a new mode starts from still comes fresh.
         ZR_LOG(LOG_LEVEL_NORMAL, "SetNewDisplayMode", "Display mode %dx%d unchanged: no device reset", width, height);

@@ -63,6 +63,9 @@ void C_Control::Control_Musica() {
         return;
     }
     if (!music->IsFinished()) return;
+    // Switched off (a news film plays): no track could start, so none is chosen; the next one
+    // is chosen once the music is back on.
+    if (!music->IsEnabled()) return;
     int next = -1;
     const bool endOfTurn = CMANTurn::IsCreated() && !CMANTurn::GetInstancePtr()->IsWaitingForPlayer();
     if (endOfTurn && (music->IsCurrentTrack(kMusicTracks[kTrackDefeat]) ||

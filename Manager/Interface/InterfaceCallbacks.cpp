@@ -38,6 +38,7 @@ using namespace interfacehandlers;
 
 constexpr int kExitQuestionText = 14105;
 constexpr int kSaveNameText = 10553;
+constexpr int kSavedText = 14188;
 constexpr int kDeleteFailedText = 11613;
 
 void ReleaseLook(Component* component) {
@@ -322,6 +323,10 @@ void CMANInterfaceFunctions::SaveCampaign(Component* component) {
     if (name.empty()) return;
     if (CMANSavedGames::SaveGame(CMANSavedGames::BasePathForName(name))) {
         manager.HideWindow(component);
+        // The player is told the campaign is safe, and under which name.
+        manager.ShowAlertWindow(TextOf(kSavedText) + " \"" + name + "\"");
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANInterfaceFunctions::SaveCampaign", "the player is told the campaign was saved as \"%s\"",
+               name.c_str());
         return;
     }
     // The window stays so that the player can try another name.

@@ -167,6 +167,13 @@ bool CMANMultiplayerPanel::MouseInside(const C_Sprite2D& sprite) const {
     return sprite.IsInside(input.GetMouseX(), input.GetMouseY());
 }
 
+bool CMANMultiplayerPanel::IsMouseOver() const {
+    if (!m_initialised || !MultiplayerPanelNode::Get().IsNetworkGame()) return false;
+    for (const Row& row : m_rows)
+        if (row.portrait && MouseInside(*row.portrait)) return true;
+    return m_play && MouseInside(*m_play);
+}
+
 void CMANMultiplayerPanel::ProcessInput() {
     if (!m_initialised) {
         Init();

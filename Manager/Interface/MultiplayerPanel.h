@@ -86,6 +86,8 @@ public:
     void Release();
 
     bool IsInitialised() const { return m_initialised; }
+    // The pointer over one of its portraits or its pause button (in a network game only).
+    bool IsMouseOver() const;
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     // The table slot a row shows; -1 outside.
     int GetRowSlot(int row) const;

@@ -26,6 +26,7 @@
 #include "Manager/MANTerritory.h"
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/Turn.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -233,6 +234,10 @@ void CToolTipManager::Show() {
         return;
     }
     m_visible = true;
+    // What the player reads, once each time the box comes up: a run can tell one tool-tip from another.
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : " / ") + line;
+    ZR_LOG(LOG_LEVEL_NORMAL, "CToolTipManager::Show", "Tool-tip: %s", joined.c_str());
     FillLines(std::move(lines));
     const IMANInterfaceServices& input = MANInterfaceServices::Get();
     m_visible = LayOutBox(input.GetMouseX(), input.GetMouseY(), kLineGap, kLinePadding);

@@ -13,7 +13,9 @@ class C_MANTerritory;
 
 class CToolTipManager : public CZRBaseToolTipManager {
 public:
-    static constexpr const char* kFace = "Bookman Old Style";
+    // The interface's plain screen face, as the battle's tool-tips use: the book serif read badly
+    // at tool-tip size over the dark glass.
+    static constexpr const char* kFace = "Verdana";
     static constexpr float kLineGap = 0.04f;
     static constexpr float kLinePadding = 0.08f;
     static constexpr int kMonumentNameBase = 6250;

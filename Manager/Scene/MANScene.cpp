@@ -211,8 +211,10 @@ void CMANScene::Update(float seconds) {
         if (!camera->IsUpToDate()) camera->Update();
         camera->GetPickRay(&m_cursorRay, g_mouseX, g_mouseY);
     }
-    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->Update(seconds);
+    // The globe finds what lies under this frame's pointer before the armies read it: a drag
+    // released in the frame the pointer moved ends on the territory under the button.
     if (m_globe) m_globe->Update(seconds, m_cursorRay);
+    if (CMANArmyManager::IsCreated()) CMANArmyManager::GetInstancePtr()->Update(seconds);
 }
 
 void CMANScene::Render(std::uint32_t flags) {

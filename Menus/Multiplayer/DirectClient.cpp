@@ -41,6 +41,7 @@ constexpr float kLabelWidth = 0.1953125f;
 constexpr float kRowHeight = 1.0f / 24.0f;
 constexpr float kInputWidth = 0.134765625f;
 constexpr int kAutoConnectNameId = 11817;
+constexpr int kJoinTextId = 20007;
 
 constexpr CMenuDirectClient::TGame kBattle = {"MultiplayerClient", 11541, CNetNode::kGameBattle, 1, "GAME_RTS", true};
 constexpr CMenuDirectClient::TGame kCampaign = {"MultiCampaignClient", 11543, CNetNode::kGameCampaign, 0, "GAME_MGR",
@@ -107,6 +108,8 @@ bool CMenuDirectClient::Build() {
                     MenuText(kWaitTextId), [this] { CancelConnect(); });
 
     m_applyButton = AddApplyButton(m_textures[kTexApply], m_textures[kTexApplyHovered], [this] { Connect(); });
+    // It joins the host: it says so, as the lobby's join button does.
+    if (m_applyButton) m_applyButton->SetName(MenuText(kJoinTextId));
     AddBackButton(m_textures[kTexBack], m_textures[kTexBackHovered], 11510, [this] { OnBack(); });
     SetTitle(MenuText(m_game.titleId));
     m_connecting = false;

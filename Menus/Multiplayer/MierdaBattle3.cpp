@@ -1,5 +1,7 @@
 #include "Menus/Multiplayer/MierdaBattle3.h"
 
+#include "Menus/Multiplayer/NetWaitWindows.h"
+
 #include "Config/Config.h"
 #include "Menus/Framework/MenuConfirmationWindow.h"
 #include "Menus/Framework/MenuServices.h"
@@ -97,6 +99,9 @@ void CMenuMierdaBattle3::StartBattle() {
         return;
     }
     m_waiting = true;
+    if (const CNetNode* node = net.GetNetNode())
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMenuMierdaBattle3::StartBattle", "The host waits for its players at %s:%d",
+               LocalNetworkAddress().c_str(), node->GetPort());
 }
 
 bool CMenuMierdaBattle3::PollSession() {
@@ -122,7 +127,8 @@ bool CMenuMierdaBattle3::PollSession() {
     net.Control();
     const CNetNode* node = net.GetNetNode();
     const int connected = node ? node->Clients().GetNumPlayers() - 1 : 0;
-    m_waitingWindow->SetText(std::string(MenuText(kWaitingText)) + " " + std::to_string(connected));
+    m_waitingWindow->SetText(node ? WaitingText(MenuText(kWaitingText), connected, node->GetPort())
+                                  : std::string(MenuText(kWaitingText)) + " " + std::to_string(connected));
     config.INTERFACE_MODE = 2;
     return false;
 }

@@ -1,5 +1,7 @@
 #include "Menus/Multiplayer/MultiCampaignServer2.h"
 
+#include "Menus/Multiplayer/NetWaitWindows.h"
+
 #include <string>
 
 #include "Config/Config.h"
@@ -117,6 +119,8 @@ void CMenuMultiCampaignServer2::StartCampaign() {
         return;
     }
     m_waiting = true;
+    if (const CNetNode* node = net.GetNetNode())
+        MenuLog(kSource, "The host waits for its players at %s:%d", LocalNetworkAddress().c_str(), node->GetPort());
 }
 
 bool CMenuMultiCampaignServer2::PollSession() {
@@ -145,7 +149,8 @@ bool CMenuMultiCampaignServer2::PollSession() {
     net.Control();
     const CNetNode* node = net.GetNetNode();
     const int connected = node ? node->Clients().GetNumPlayers() - 1 : 0;
-    m_waitingWindow->SetText(std::string(MenuText(kWaitingTextId)) + " " + std::to_string(connected < 0 ? 0 : connected));
+    m_waitingWindow->SetText(node ? WaitingText(MenuText(kWaitingTextId), connected, node->GetPort())
+                                  : std::string(MenuText(kWaitingTextId)) + " " + std::to_string(connected < 0 ? 0 : connected));
     config.INTERFACE_MODE = 2;
     return false;
 }

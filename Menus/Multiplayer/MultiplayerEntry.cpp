@@ -111,7 +111,8 @@ bool CMenuMultiplayer::Build() {
     AddTextBox(framedScroll, CTexto::GetInstancePtr()->GetTextJoined(11539), kTextBoxX, m_layoutY, kTextBoxWidth,
                kTextBoxHeight);
     AddBackButton(m_textures[kTexBack], m_textures[kTexBackHovered], 11510, [this] { OnBack(); });
-    SetTitle(MenuText(11523));
+    // The screen the main menu's "LAN Game" opens: titled so, not as the online lobby's door.
+    SetTitle(MenuText(11527));
     return true;
 }
 

@@ -1,6 +1,13 @@
 #include "Menus/Multiplayer/NetWaitWindows.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 #include <vector>
+
+#include "Comun/Texto.h"
 
 #include "Config/Config.h"
 #include "Menus/Framework/MenuConfirmationWindow.h"
@@ -17,7 +24,37 @@ constexpr float kAnswerWidth = 0.0439453125f;
 constexpr float kAnswerHeight = 0.05859375f;
 constexpr int kMenusInterface = 2;
 
+constexpr int kJoinAtTextId = 11569;
+
 }  // namespace
+
+std::string LocalNetworkAddress() {
+    std::string address = "127.0.0.1";
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return address;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        if ((entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) {
+            address = text;
+            break;
+        }
+    }
+    freeifaddrs(list);
+    return address;
+}
+
+std::string HostAddressLine(int port) {
+    const char* label = CTexto::GetInstancePtr()->GetText(kJoinAtTextId);
+    return std::string(label ? label : "") + " " + LocalNetworkAddress() + ":" + std::to_string(port);
+}
+
+std::string WaitingText(const char* waiting, int connected, int port) {
+    return std::string(waiting ? waiting : "") + " " + std::to_string(connected < 0 ? 0 : connected) + "\n" +
+           HostAddressLine(port);
+}
 
 CNetWaitWindows::CNetWaitWindows() = default;
 

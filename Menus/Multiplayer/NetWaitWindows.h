@@ -13,6 +13,13 @@ namespace GameMenu {
 
 class CMenuConfirmationWindow;
 
+// The first IPv4 address of this machine that is not the loopback one ("127.0.0.1" when there is
+// none), and the line a waiting host shows: where a joiner on another machine connects.
+std::string LocalNetworkAddress();
+std::string HostAddressLine(int port);
+// The waiting text with the connected count, and the host's address line under it.
+std::string WaitingText(const char* waiting, int connected, int port);
+
 class CNetWaitWindows {
 public:
     struct Textures {

@@ -108,9 +108,11 @@ bool CMenuSingleCustomBattle2::Build() {
     const TextureList title = Pictures(kPicTitleLeft, 3);
 
     SetLayoutCursor(0.02f, 0.29f);
-    m_playersCombo =
-        m_road.choosePlayerCount ? AddComboBoxAt(combo, {"2", "3", "4"}, 0.0f, 0.0f, 21748) : nullptr;
-    CMenuTitle* playersTitle = AddWindowTitle(title, kPlayersTextId, 0.0f, 0.0f, m_playersCombo ? 21748 : 0);
+    // A road of two players still shows its count, in a list of that one count.
+    m_playersCombo = m_road.choosePlayerCount ? AddComboBoxAt(combo, {"2", "3", "4"}, 0.0f, 0.0f, 21748)
+                                              : AddComboBoxAt(combo, {"2"}, 0.0f, 0.0f, 0);
+    CMenuTitle* playersTitle =
+        AddWindowTitle(title, kPlayersTextId, 0.0f, 0.0f, m_road.choosePlayerCount ? 21748 : 0);
     AddElementBoxAtCursor(Pictures(kPicFrameFirst, 9), playersTitle, m_playersCombo, 1);
 
     SetLayoutCursor(kTableX, kTableY);

@@ -199,6 +199,12 @@ BOOL UpdateWindow(HWND hwnd);
 BOOL SetWindowTextA(HWND hwnd, const char* text);
 int GetWindowTextA(HWND hwnd, char* buffer, int maxCount);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+// Moves and sizes a window (cx, cy its client size on Linux); SWP_NOMOVE keeps the place and
+// SWP_NOSIZE the size. The z-order argument is ignored.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
 HWND GetDesktopWindow();
 // Walks the process's own top-level windows (GW_CHILD of the desktop, then GW_HWNDNEXT);

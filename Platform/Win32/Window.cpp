@@ -163,6 +163,21 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
     return TRUE;
 }
 
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    if (!IsWindow(hwnd)) return FALSE;
+    if (!(flags & SWP_NOMOVE)) {
+        hwnd->x = x;
+        hwnd->y = y;
+        if (hwnd->sdl) SDL_SetWindowPosition(hwnd->sdl, x, y);
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        hwnd->width = std::max(cx, 1);
+        hwnd->height = std::max(cy, 1);
+        if (hwnd->sdl) SDL_SetWindowSize(hwnd->sdl, hwnd->width, hwnd->height);
+    }
+    return TRUE;
+}
+
 BOOL ClientToScreen(HWND hwnd, POINT* pt) {
     if (!IsWindow(hwnd) || !pt) return FALSE;
     int x = hwnd->x, y = hwnd->y;

@@ -2,6 +2,12 @@
 // windows, with recording stand-ins for the scene and the interface.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "TestSupport.h"
+
 #include "Manager/MANFaction.h"
 #include "Manager/TerritoryQueriesSupport.h"
 #include "PresentationTestSupport.h"
@@ -227,6 +233,33 @@ TEST_F(ArmyPickingTest, HintsByArmyKind) {
         manager->SelectArmy(nullptr, false);
         world.Kill(army);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every nation's general has a name of its own in the shipped text table: no id of another
+// meaning (the bombs' 1850-1852), none shared, none missing.
+TEST(ArmyGeneralNames, EveryNationsGeneralHasItsOwnTextInTheShippedTable) {
+    const std::string table =
+        testsupport::ReadFile(std::filesystem::path(ZRHAB_SOURCE_DIR) / "data" / "Textos.txt");
+    ASSERT_FALSE(table.empty());
+    std::set<int> seen;
+    for (int nation = 0; nation < CMANFaction::kNationCount; ++nation) {
+        SCOPED_TRACE(nation);
+        const int id = CMANArmyManager::GeneralNameTextId(nation);
+        EXPECT_TRUE(id < 1850 || id > 1852);
+        EXPECT_TRUE(seen.insert(id).second);
+        const std::string key = "\nTXT" + std::to_string(id) + " = \"";
+        const std::size_t at = table.find(key);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(table.find(key, at + 1), std::string::npos) << "once";
+        const std::string text = table.substr(at + key.size(), table.find('"', at + key.size()) - at - key.size());
+        EXPECT_NE(text.find("eneral"), std::string::npos) << text;
+    }
+    EXPECT_EQ(CMANArmyManager::GeneralNameTextId(0), 1830);
+    EXPECT_EQ(CMANArmyManager::GeneralNameTextId(23), 1853);
 }
 
 }  // namespace

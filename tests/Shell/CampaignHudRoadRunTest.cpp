@@ -162,7 +162,10 @@ TEST(CampaignHudRoadRunTest, ThePlayersBattleIsResolvedAndTheCampaignMenuSavesAn
                                "wait log MenuSaveWindow 10000\n"
                                "after 1500 " + kWindowButton +  // under the offered name
                                "wait log \"SaveGame : Saved\" 20000\n"
-                               "after 1500 key ESCAPE\n"
+                               // The message that the campaign was saved, then the menu again.
+                               "after 1500 close windows\n"
+                               "after 1000 key ESCAPE\n"
+                               "wait log MenuPrincipal 20000\n"
                                "after 1500 " + kMenuLoad +
                                "wait log MenuLoadWindow 10000\n"
                                "after 1500 " + kWindowButton +  // the newest game, chosen by the list

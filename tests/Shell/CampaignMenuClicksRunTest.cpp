@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameRunSupport.h"
@@ -87,12 +88,13 @@ std::string ClickAt(const Platform::ImageData& image, const Label& label) {
 }
 
 // The campaign started on the generated world, its start window closed, the script's steps run.
-int RunCampaign(const std::string& steps) {
+int RunCampaign(const std::string& steps, std::vector<std::pair<std::string, std::string>> keys = {}) {
     testsupport::WriteFile("clicks.txt", std::string("wait log \"el globo se dibuja\" 180000\n"
                                                      "after 1500 close windows\n") +
                                              steps + "after 300 quit\n");
-    testsupport::WriteFile("ZRHab - config.ini", ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "300000"},
-                                                            {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"clicks.txt\""}}));
+    keys.insert(keys.begin(), {{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "300000"},
+                               {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"clicks.txt\""}});
+    testsupport::WriteFile("ZRHab - config.ini", ConfigWith(keys));
     for (int n = 0; n < 4; ++n) {
         char name[64];
         std::snprintf(name, sizeof name, "zrhab_screenshot_shot%03d.bmp", n);
@@ -148,5 +150,51 @@ TEST(CampaignMenuClicksRunTest, TheMenuAndItsWindowsAnswerClicksOnTheCentresOfTh
     log = testsupport::ReadFile("AppLog.txt");
     EXPECT_NE(log.find("BackToMENUfromMAN"), std::string::npos) << Tail(log);
 }
+
+// The campaign at the other shipped sizes: the settings' campaign size is the surface drawn (the
+// window takes it), and the menu's captions found in that picture answer clicks on their centres.
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+class CampaignMenuSizeRunTest : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(CampaignMenuSizeRunTest, TheMenuIsDrawnAtTheSettingsSizeAndSaveGameAnswersOnItsWords) {
+    testsupport::ScopedTempDir dir;
+    CopyGameFolder();
+    const ScreenSize size = GetParam();
+    const std::string w = std::to_string(size.width), h = std::to_string(size.height);
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"RESX", w}, {"RESY", h}, {"MAN_RESX", w}, {"MAN_RESY", h}};
+
+    ASSERT_EQ(RunCampaign(std::string(kOpenMenu) + "after 1000 shot\n", keys), 0)
+        << Tail(testsupport::ReadFile("AppLog.txt"));
+    const Platform::ImageData menu = Screenshot(0);
+    ASSERT_FALSE(menu.levels.empty());
+    EXPECT_EQ(static_cast<int>(menu.width), size.width);
+    EXPECT_EQ(static_cast<int>(menu.height), size.height);
+    const std::vector<Label> items = Captions(menu, 0.29f, 0.33f, 0.71f, 0.80f);
+    ASSERT_EQ(items.size(), 3u) << "Load game, Save game, Leave the campaign";
+    // One under the other, centred alike.
+    EXPECT_NEAR(items[0].CentreX(), items[1].CentreX(), size.width / 8);
+    EXPECT_LT(items[0].CentreY(), items[1].CentreY());
+
+    ASSERT_EQ(RunCampaign(std::string(kOpenMenu) + "after 1000 " + ClickAt(menu, items[1]) +
+                              "wait log MenuSaveWindow 10000\nafter 1000 shot\n",
+                          keys),
+              0)
+        << Tail(testsupport::ReadFile("AppLog.txt"));
+    const std::string log = testsupport::ReadFile("AppLog.txt");
+    EXPECT_NE(log.find("window \"MenuSaveWindow\" shown"), std::string::npos) << Tail(log);
+    const Platform::ImageData saveWindow = Screenshot(0);
+    EXPECT_EQ(static_cast<int>(saveWindow.width), size.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CampaignMenuSizeRunTest,
+                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1280, 1024}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

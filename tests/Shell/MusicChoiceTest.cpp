@@ -32,6 +32,7 @@ protected:
         music->StopMusicRequested();
     }
     void TearDown() override {
+        music->Enable();
         music->SetMode(APP_MODE_MENUS);
         music->StopMusicRequested();
         ControlFixture::TearDown();
@@ -115,6 +116,24 @@ TEST_F(MusicChoiceTest, EndedTrackIsFollowedByTheModesRandomChoice) {
     Ended(kMusicTracks[5]);
     control.Control_Musica();
     EXPECT_TRUE(music->IsCurrentTrack(kMusicTracks[5]));
+}
+
+TEST_F(MusicChoiceTest, WhileTheMusicIsSwitchedOffNoTrackIsChosenAndOneIsOnceItIsBack) {
+    testsupport::LogCapture log;
+    control.SetMode(APP_MODE_CAMPAIGN);
+    music->SetMode(APP_MODE_CAMPAIGN);
+    Ended(kMusicTracks[4]);
+    // A news film switches the music off: frame after frame, nothing is picked.
+    music->Disable();
+    for (int frame = 0; frame < 20; ++frame) control.Control_Musica();
+    EXPECT_EQ(log.Count("Se ha cambiado musica aleatoriamente"), 0u);
+    EXPECT_TRUE(music->IsCurrentTrack(kMusicTracks[4]));
+    // The film closes: one new track, then none while it plays.
+    music->Enable();
+    GetGlobalRandomizer().SetState(kSeed[0], kSeed[1], kSeed[2]);
+    for (int frame = 0; frame < 20; ++frame) control.Control_Musica();
+    EXPECT_EQ(log.Count("Se ha cambiado musica aleatoriamente"), 1u);
+    EXPECT_TRUE(music->IsCurrentTrack(kMusicTracks[Draws(4, 8, 1)[0]]));
 }
 
 TEST_F(MusicChoiceTest, VictoryOrDefeatAtTheEndOfATurnIsFollowedByTheTurnChange) {

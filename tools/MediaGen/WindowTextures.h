@@ -432,6 +432,8 @@ inline std::vector<Named> WindowTextures() {
   // rims stay thin.
   out.push_back({"Color_Marron_borde.dds", ViewBackground()});
   out.push_back({"Color_Gris.dds", Flat(C(128, 128, 124))});
+  // A film item's picture before its first frame (and when it has no film): a dark screen.
+  out.push_back({"Video.dds", Flat(C(12, 12, 14))});
   out.push_back({"Color_Interior.dds", Flat(kPanel)});
   out.push_back({"Buildings_Background_00.dds", PageBackground(true)});
   out.push_back({"Units_Background_00.dds", PageBackground(false)});

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         Texts({{11541, "Join battle"}, {11543, "Join campaign"}, {11550, "Address"}, {11551, "Search"},
-               {11564, "Connecting"}, {11566, "Not started"}, {11567, "Lost"}});
+               {11564, "Connecting"}, {11566, "Not started"}, {11567, "Lost"}, {11705, "Apply"}, {20007, "Join"}});
         if (GetParam().battle) {
             screen = std::make_unique<GameMenu::CMenuMultiplayerClient>(&manager);
         } else {
@@ -94,6 +94,9 @@ protected:
 
 TEST_P(DirectClientTest, AutoConnectStartsTickedAndDisablesTheAddressRowWhileTicked) {
     EXPECT_EQ(screen->GetTitle(), GetParam().battle ? "Join battle" : "Join campaign");
+    // The button that connects says what it does.
+    ASSERT_NE(screen->GetApplyButton(), nullptr);
+    EXPECT_EQ(screen->GetApplyButton()->GetName(), "Join");
     ASSERT_NE(screen->GetAutoConnectBox(), nullptr);
     EXPECT_TRUE(screen->GetAutoConnectBox()->IsChecked());
     EXPECT_TRUE(RowDisabled());

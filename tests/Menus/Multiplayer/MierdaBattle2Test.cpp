@@ -36,7 +36,10 @@ protected:
 TEST_F(MierdaBattle2Test, StartsWithTwoPlayersOnSidesZeroAndOneAndTheOtherRowsDimmed) {
     EXPECT_EQ(screen->GetName(), "MierdaBattle2");
     EXPECT_EQ(screen->GetTitle(), Text(11540));
-    EXPECT_EQ(screen->GetPlayersCombo(), nullptr) << "the count is not offered";
+    // The count is not offered, but its box shows it, as the custom battle's does.
+    ASSERT_NE(screen->GetPlayersCombo(), nullptr);
+    EXPECT_EQ(screen->GetPlayersCombo()->GetItems(), std::vector<std::string>{"2"});
+    EXPECT_EQ(screen->GetPlayersCombo()->GetSelectedIndex(), 0);
     EXPECT_EQ(screen->GetNumberOfPlayers(), 2);
     EXPECT_EQ(screen->GetSelectedRow(), -1);
     ASSERT_EQ(screen->GetRows().size(), 4u);

@@ -139,6 +139,7 @@ protected:
         Click(m_net->GetForwardButton());
     }
     std::string WaitingText() const { return m_net->GetWaitingWindow()->GetText(); }
+    static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
     class StepTwo : public IScreen {
     public:
@@ -385,13 +386,15 @@ TEST_F(MierdaBattle3Test, PollsComeEvery500MsAcrossTheClockWrapUntilEveryoneIsCo
         net.now = step.now;
         Frame();
         EXPECT_EQ(net.controls, step.controls);
-        EXPECT_EQ(WaitingText(), step.text);
+        EXPECT_EQ(FirstLine(WaitingText()), step.text);
+        // From the first poll on, the host is shown where a joiner on another machine connects.
+        if (step.controls > 0) EXPECT_NE(WaitingText().find(":" + std::to_string(net.GetNetNode()->GetPort())), std::string::npos);
         EXPECT_EQ(Config().INTERFACE_MODE, step.interfaceMode);
     }
     net.Seat({1, 2, 3});
     net.now += 500;
     Frame();
-    EXPECT_EQ(WaitingText(), "Connected: 2");
+    EXPECT_EQ(FirstLine(WaitingText()), "Connected: 2");
 
     // While the window is up, a click on a card buys nothing.
     const std::size_t bought = m_net->GetPurchases().size();

@@ -411,7 +411,11 @@ TEST_F(MultiCampaignServer2Test, ThePollsComeEvery500MsAcrossAWrapAndCountTheCon
         net.SetPlayers(s.players);
         FramesAfter({s.ms});
         EXPECT_EQ(net.controls, s.controls);
-        EXPECT_EQ(Window()->GetText(), s.text);
+        const std::string text = Window()->GetText();
+        EXPECT_EQ(text.substr(0, text.find('\n')), s.text);
+        // From the first poll on, the host is shown where a joiner on another machine connects.
+        if (s.controls > 0 && net.GetNetNode())
+            EXPECT_NE(text.find(":" + std::to_string(net.GetNetNode()->GetPort())), std::string::npos) << text;
         EXPECT_TRUE(screen->IsWaiting());
         EXPECT_EQ(Config().INTERFACE_MODE, 2);
     }
@@ -527,7 +531,9 @@ TEST_F(MultiCampaignServer2Test, TheSetUpPageAndTheRulesPageReachTheCampaignWith
     EXPECT_EQ(Seats(), (std::vector<std::int32_t>{6, 3, 0}));
     net.SetPlayers(3);
     FramesAfter({500});
-    EXPECT_EQ(Window()->GetText(), "t11563 2");
+    // The count, then where the joiners connect.
+    const std::string text = Window()->GetText();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "t11563 2");
     net.connected = true;
     FramesAfter({500});
     EXPECT_EQ(pages.Last(), "GAME_MGR");

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         std::filesystem::create_directory("MainMenu");
-        Texts({{11523, "Online"}, {11554, "Player name"}, {11540, "Host battle"}, {11541, "Join battle"},
+        Texts({{11523, "Online"}, {11527, "LAN Game"}, {11554, "Player name"}, {11540, "Host battle"}, {11541, "Join battle"},
                {11542, "Host campaign"}, {11543, "Join campaign"}, {11528, "Quick battle"},
                {11529, "Quick campaign"}, {11510, "Back"}, {11539, "About"}});
         manager.Add(&screen);
@@ -70,12 +70,14 @@ TEST_F(MultiplayerEntryTest, TheNameBoxSitsInItsWindowAboveSixRoadsAndTheBackBut
     // The box centred in the column, under the window's title.
     EXPECT_EQ(box->GetSprite().GetPixelX(), 384 + (256 - 138) / 2);
     EXPECT_NEAR(box->GetSprite().GetPixelY(), 213 + 32 - 8 + 7, 1);
-    EXPECT_EQ(screen.GetTitle(), "Online");
+    // The main menu's "LAN Game" opens it: titled so, not as the online lobby's door.
+    EXPECT_EQ(screen.GetTitle(), "LAN Game");
     // One frame of its own around the base drawing.
     screen.Draw();
     EXPECT_EQ(framesBegun, 1);
     EXPECT_EQ(framesEnded, 1);
-    EXPECT_NE(canvas.FindText("Online"), nullptr);
+    EXPECT_NE(canvas.FindText("LAN Game"), nullptr);
+    EXPECT_EQ(canvas.FindText("Online"), nullptr);
     EXPECT_NEAR(screen.GetLayoutX(), 0.01f, 1e-6f);
     EXPECT_NEAR(screen.GetLayoutY(), 0.79f, 1e-6f);
 }

@@ -35,6 +35,8 @@ const std::vector<std::string> kNamed = {
     "Work In Progress.dds", "Work In Progress_b.dds", "Work In Progress_c.dds", "Interior.dds", "Color_Marron.dds",
     "Color_Gris.dds", "Color_Interior.dds", "WBackgroundTxt.dds", "Buildings_Background_00.dds",
     "Units_Background_00.dds",
+    // a film item's picture before its film
+    "Video.dds",
     // the background panel and the title plate
     "FrameSupIzq.dds", "FrameSupDch.dds", "FrameInfIzq.dds", "FrameInfDch.dds", "FrameCtr.dds", "FrameSup.dds",
     "FrameInf.dds", "FrameIzq.dds", "FrameDch.dds", "FrameTit_1.dds", "FrameTit_2.dds", "FrameTit_3.dds",
