@@ -37,7 +37,9 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(MainWindowTest, WindowedModeOpensTheFixedWindowAndGivesTheDeviceTheSettings) {
+// A window of the chosen size: a fixed 1024 x 768 window would show a 1600 x 1200 back buffer
+// squeezed, and clicks would land off what is drawn.
+TEST_F(MainWindowTest, WindowedModeOpensAWindowOfTheSettingsSizeAndGivesTheDeviceTheSettings) {
     window = CreateMainWindow();
     ASSERT_NE(window, nullptr);
     char title[64] = {};
@@ -45,8 +47,8 @@ TEST_F(MainWindowTest, WindowedModeOpensTheFixedWindowAndGivesTheDeviceTheSettin
     EXPECT_STREQ(title, "Vorodans: Ostrevan");
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right - client.left, 1024);
-    EXPECT_EQ(client.bottom - client.top, 768);
+    EXPECT_EQ(client.right - client.left, 1600);
+    EXPECT_EQ(client.bottom - client.top, 1200);
     EXPECT_EQ(C_Video::GetInstancePtr()->GetWidth(), 1600);
     EXPECT_EQ(C_Video::GetInstancePtr()->GetHeight(), 1200);
     // The running window counts as a copy of the game for a later start in this process.
