@@ -84,9 +84,6 @@ void Formation::InitFromLayout(FormationLayout& layout) {
     m_depth = layout.GetDepth();
     m_units.clear();
     for (const FormationLevel& level : *m_levels) level.CollectUnits(&m_units);
-    // The centre holds from the first frame: a rebuild and whoever asks before the first update
-    // see where the units stand, not the origin.
-    UpdateCentre();
     for (FormationLevel& level : *m_levels) level.SetUnitsFormation(this);
     DistributeSlots(&layout.GetShownSlots());
     UpdateUnitData();
@@ -111,6 +108,9 @@ void Formation::Rebuild(const FormationInfo* description) {
     m_description = description;
     DeleteLevels();
     m_facing = FormationFacing(m_facing);
+    // The centre is counted by the first update (scripts read the origin as "not yet"); a rebuild
+    // before it lays the formation out where its units stand, not at the map's corner.
+    if (m_centre.x == 0.0f && m_centre.y == 0.0f && m_centre.z == 0.0f) UpdateCentre();
     FormationLayout layout;
     layout.Build(description, m_units, m_centre, m_facing);
     m_destCentre = m_centre;

@@ -173,9 +173,9 @@ TEST(FormationTest, FormsLevelsTakesUnitsAndRebuildsAfterARemoval) {
             FakeUnit{.type = i % 2 ? 23 : 0, .speed = 2.0f + i, .pos = {10.0f + 4.0f * i, 0.0f, 30.0f - 2.0f * i}}));
     {
         AI::Formation formation(1, nullptr, AI::FormationInfo::NEUTRAL, {50, 0, 50}, {1, 0, 0}, group);
-        // Where its units stand from the start, before any update.
-        EXPECT_FLOAT_EQ(formation.GetCentre().x, 16.0f);
-        EXPECT_FLOAT_EQ(formation.GetCentre().z, 27.0f);
+        // Counted by the first update, not before.
+        EXPECT_FLOAT_EQ(formation.GetCentre().x, 0.0f);
+        EXPECT_FLOAT_EQ(formation.GetCentre().z, 0.0f);
         auto* model = formationtest::RecordingModel::last;
         ASSERT_NE(model, nullptr);
         ASSERT_EQ(model->orders.size(), 1u);
@@ -215,6 +215,31 @@ TEST(FormationTest, FormsLevelsTakesUnitsAndRebuildsAfterARemoval) {
         EXPECT_EQ((*formation.GetLevels())[0].GetUnitCount(), 1u);
     }
     EXPECT_EQ(FakeUnits::Of(group[0]).formation, nullptr);
+    AI::FormationInfoManager::ReleaseInstance();
+}
+
+// A unit that leaves a formation before its first update: the rebuild lays it out where the
+// remaining units stand, not at the map's corner.
+TEST(FormationTest, ARebuildBeforeTheFirstUpdateFormsWhereTheUnitsStand) {
+    FakeUnits units;
+    formationtest::RecordingModels models;
+    formationtest::RecordingPaths paths;
+    AI::FormationInfoManager* manager = AI::FormationInfoManager::GetInstance();
+    manager->FillNameTables();
+    ASSERT_TRUE(manager->ParseText(R"(<Formations><Formation Name="N" Type="NEUTRAL" InRowDistanceFactor="2"
+        BetweenRowsDistanceFactor="1" UnitsPerRowRatio="2"><FormationLevel>
+        <AllowedType Type="TYPE_INFANTRY_REGULAR"/></FormationLevel></Formation></Formations>)", "t"));
+    std::vector<C_RTSTerrainUnit*> group;
+    for (int i = 0; i < 3; ++i)
+        group.push_back(units.Add(FakeUnit{.type = 0, .speed = 2.0f, .pos = {10.0f + 6.0f * i, 0.0f, 40.0f}}));
+    {
+        AI::Formation formation(1, nullptr, AI::FormationInfo::NEUTRAL, {50, 0, 50}, {1, 0, 0}, group);
+        ASSERT_TRUE(formation.RemoveUnit(group[2]));
+        formation.SetOrder(AI::Order(AI::Order::STOP));
+        EXPECT_FALSE(formation.MustRebuild());
+        EXPECT_FLOAT_EQ(formation.GetDestCenter().x, 13.0f);
+        EXPECT_FLOAT_EQ(formation.GetDestCenter().z, 40.0f);
+    }
     AI::FormationInfoManager::ReleaseInstance();
 }
 
