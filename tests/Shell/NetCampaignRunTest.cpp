@@ -119,8 +119,11 @@ TEST(NetCampaignRunTest, AKilledJoinerIsNoticedAtOnceAndTheTurnsGoOnWithoutHim) 
     ASSERT_GT(port, 0);
     const std::string playing =
         "wait log \"Third has left the network game\" 400000\n"
-        "wait log \"Network campaign: turn 0 resolves after its move phase\" 400000\n"
-        "after 300 quit\n";
+        "wait log \"Network campaign: turn 0 resolves after its move phase\" 400000\n";
+    // The second hears the move phase after the host: the host quits once the second is gone, or
+    // the second would hear of his quit before his own.
+    const std::string hosting = playing + "wait log \"Second has left the network game\" 400000\nafter 300 quit\n";
+    const std::string joining = playing + "after 300 quit\n";
     const std::string killed = "wait log \"Network campaign loaded\" 400000\nwait log \"Third waits here to be killed\" 400000\n";
     auto keys = [&](bool host, int nation, const char* name) {
         Keys k = NetKeys(0, host, nation, port, name);
@@ -128,8 +131,8 @@ TEST(NetCampaignRunTest, AKilledJoinerIsNoticedAtOnceAndTheTurnsGoOnWithoutHim) 
                            {"FAST_UNIT_MOVEMENT", host ? "2" : "0"}});
         return k;
     };
-    PlayerGame host("host", keys(true, 0, "Host"), playing);
-    PlayerGame second("second", keys(false, kJoinerNation, "Second"), playing);
+    PlayerGame host("host", keys(true, 0, "Host"), hosting);
+    PlayerGame second("second", keys(false, kJoinerNation, "Second"), joining);
     PlayerGame third("third", keys(false, 4, "Third"), killed);
     host.Start();
     second.Start();
