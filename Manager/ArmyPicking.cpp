@@ -189,6 +189,14 @@ void CMANArmyManager::HandleInput() {
     m_hovered = nearest;
 }
 
+bool CMANArmyManager::OpensArmyWindowAtCursor() {
+    if (!Services().IsNetworkGame() && Input().IsAdvisorHoldingInput()) return false;
+    if (Input().IsInterfaceEnabled() && Windows().HasActiveWindow()) return false;
+    std::shared_ptr<CMANArmy> nearest, second;
+    PickArmyAtCursor(nearest, second, false);
+    return IsPlayers(nearest);
+}
+
 void CMANArmyManager::OnPrimaryClick() {
     std::shared_ptr<CMANArmy> nearest, second;
     PickArmyAtCursor(nearest, second, false);

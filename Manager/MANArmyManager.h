@@ -232,6 +232,9 @@ public:
     bool IsArmyPickable(const CMANArmy& army, std::int8_t* fogCache = nullptr) const;
     // The input pass of a frame in which the turn waits for the player.
     void HandleInput();
+    // Whether a double click at the pointer opens the window of the player's army under it: the
+    // territory under the army then leaves the double click to the army.
+    bool OpensArmyWindowAtCursor();
     void OnPrimaryClick();
     void OnSecondaryClick();
     // Selection with the advisor's hints by the army's kind (clicks select without).

@@ -78,7 +78,9 @@ void CMANGlobeTerritories::HandleTerritoryInput(int* hovered) {
         }
     }
 
-    if (mouse.doubleClick) {
+    // The globe reads the pointer before the armies do: a double click on the player's army is
+    // the army's, which opens its own window.
+    if (mouse.doubleClick && !armies.OpensArmyWindowAtCursor()) {
         if (previous) {
             SelectTerritory(previous->GetId());
             if (previous->IsSeaTerritory()) return;
