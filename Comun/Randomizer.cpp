@@ -11,15 +11,6 @@ namespace {
 // The classic 15-bit linear congruential generator.
 std::uint32_t g_crtState = 1;
 bool g_crtSeeded = false;
-// The same generator once more, drawn only by new CRandomizers: what else draws from the runtime
-// generator (noise tables, trees, loading hints) follows the camera and the screens, and must not
-// move the seeds of the battle's and the campaign's generators.
-std::uint32_t g_seedState = 1;
-
-int NextCrt(std::uint32_t& state) {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7fffu);
-}
 
 // 2^32 as a single-precision constant, and the largest float below 1 for outputs that would
 // round up to exactly 1.
@@ -30,19 +21,21 @@ constexpr float kBelowOne = 0x1.fffffep-1f;
 
 void CrtSrand(std::uint32_t seed) {
     g_crtState = seed;
-    g_seedState = seed;
     g_crtSeeded = true;
 }
 
-int CrtRand() { return NextCrt(g_crtState); }
+int CrtRand() {
+    g_crtState = g_crtState * 214013u + 2531011u;
+    return static_cast<int>((g_crtState >> 16) & 0x7fffu);
+}
 
 bool IsCrtRandSeeded() { return g_crtSeeded; }
 
 CRandomizer::CRandomizer() {
     if (!g_crtSeeded) CrtSrand(static_cast<std::uint32_t>(std::time(nullptr)));
-    const std::uint32_t r1 = static_cast<std::uint32_t>(NextCrt(g_seedState));
-    const std::uint32_t r2 = static_cast<std::uint32_t>(NextCrt(g_seedState));
-    const std::uint32_t r3 = static_cast<std::uint32_t>(NextCrt(g_seedState));
+    const std::uint32_t r1 = static_cast<std::uint32_t>(CrtRand());
+    const std::uint32_t r2 = static_cast<std::uint32_t>(CrtRand());
+    const std::uint32_t r3 = static_cast<std::uint32_t>(CrtRand());
     m_state[2] = r3 ^ 0xBEBECAFEu;
     m_state[1] = r2 ^ m_state[2];
     m_state[0] = r1 ^ m_state[1];

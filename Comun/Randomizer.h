@@ -8,10 +8,8 @@
 
 #include "Serialization/Descriptor.h"
 
-// The process's C-runtime-style generator of 15-bit values (0..32767); the noise tables are built
-// from it. New generators draw their seeds from a copy of it that nothing else draws from, so the
-// battle's and the campaign's generators follow the game's seed, never what the camera or the
-// screens drew. CrtSrand seeds both. Main thread only.
+// The process's C-runtime-style generator of 15-bit values (0..32767). New generators draw their
+// seeds from it and the noise tables are built from it. Main thread only.
 void CrtSrand(std::uint32_t seed);
 int CrtRand();
 // Whether anything has seeded it yet; the first CRandomizer seeds it from the time.
@@ -19,8 +17,8 @@ bool IsCrtRandSeeded();
 
 class CRandomizer : public CSerializable<CRandomizer> {
 public:
-    // Seeds from three values of that copy of the runtime generator, which the first generator
-    // of the process seeds with the current time.
+    // Seeds from three values of the runtime generator, which the first generator of the
+    // process seeds with the current time.
     CRandomizer();
     // A generator that continues from three stored words.
     CRandomizer(std::uint32_t wordA, std::uint32_t wordB, std::uint32_t wordC) : m_state{wordA, wordB, wordC} {}

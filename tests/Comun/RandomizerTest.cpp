@@ -223,32 +223,6 @@ TEST(RandomizerTest, ConstructionSeedsFromThreeRuntimeDrawsAndOneMix) {
     }
 }
 
-// New generators take their seeds from a sequence of their own: what the runtime generator
-// draws between two of them (noise tables, trees, hints, all following the camera) moves neither
-// their seeds nor is moved by them.
-TEST(RandomizerTest, RuntimeDrawsAndNewGeneratorsLeaveEachOtherAlone) {
-    for (std::uint32_t seed : {3u, 20261230u}) {
-        CrtSrand(seed);
-        const CRandomizer first;
-        const CRandomizer second;
-        CrtSrand(seed);
-        const int runtime = CrtRand();
-
-        for (const int between : {0, 1, 50}) {
-            SCOPED_TRACE(between);
-            CrtSrand(seed);
-            const CRandomizer a;
-            for (int i = 0; i < between; ++i) CrtRand();
-            const CRandomizer b;
-            EXPECT_EQ((Words{a.GetA(), a.GetB(), a.GetC()}), (Words{first.GetA(), first.GetB(), first.GetC()}));
-            EXPECT_EQ((Words{b.GetA(), b.GetB(), b.GetC()}), (Words{second.GetA(), second.GetB(), second.GetC()}));
-        }
-        CrtSrand(seed);
-        const CRandomizer made;
-        EXPECT_EQ(CrtRand(), runtime) << "a new generator draws nothing from the runtime generator";
-    }
-}
-
 TEST(RandomizerTest, RuntimeGeneratorGivesFifteenBitValues) {
     CrtSrand(99);
     int highest = 0;

@@ -49,12 +49,7 @@ const C_Camera* CurrentWeatherCamera() {
     return scene ? scene->GetCamera() : nullptr;
 }
 
-// Its seed comes from the weather's generator: a particle system made for one camera only never
-// moves the seeds of the battle's own generators.
-ICLWParticleSystem::ICLWParticleSystem() {
-    CRandomizer& weather = GetWeatherRandomizer();
-    const std::uint32_t a = weather.Mix(), b = weather.Mix(), c = weather.Mix();
-    m_random = new CRandomizer(a, b, c);
+ICLWParticleSystem::ICLWParticleSystem() : m_random(new CRandomizer()) {
     if (C_Video* video = C_Video::GetInstancePtr()) m_device = video->GetDevice();
 }
 
