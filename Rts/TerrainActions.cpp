@@ -418,7 +418,7 @@ void C_RTSTerrainUnit::DropFromGroups() {
     // centres on the living only; a group that does not drop itself from the list is dropped here.
     while (!groups.empty()) {
         RTSUnitGroup* group = groups.back();
-        group->RemoveUnit(static_cast<C_RTSBaseUnit*>(this));
+        if (RTSUnitGroup::IsLive(group)) group->RemoveUnit(static_cast<C_RTSBaseUnit*>(this));
         RemoveGroup(group);
     }
 }

@@ -116,6 +116,10 @@ void RTSUnitGroup::UpdateAllGroups() {
     LiveGroups().erase(std::remove(LiveGroups().begin(), LiveGroups().end(), nullptr), LiveGroups().end());
 }
 
+bool RTSUnitGroup::IsLive(const RTSUnitGroup* group) {
+    return group && std::find(LiveGroups().begin(), LiveGroups().end(), group) != LiveGroups().end();
+}
+
 RTSUnitGroup::RTSUnitGroup(int id, RTSArmy* army) : m_id(id), m_army(army) {
     CreateAIModel();
     RegisterLiveGroup(this);

@@ -150,6 +150,9 @@ public:
     // Every living group's model, then its formation, in the order the groups were made: once a
     // battle frame.
     static void UpdateAllGroups();
+    // Whether the group still exists: a unit may hold a group that was destroyed without reaching
+    // it (a rider aboard a vehicle is not among the units a group resolves).
+    static bool IsLive(const RTSUnitGroup* group);
     // Called around the step: a group a script owns must not be collected while its own model runs.
     using StepBracket = void (*)(bool begin);
     static void SetStepBracket(StepBracket bracket);
