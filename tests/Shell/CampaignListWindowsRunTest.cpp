@@ -100,8 +100,9 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
                                      "after 2500 move army 153\n"
                                      "wait log \"Tool-tip:\" 15000\n"
                                      "after 500 move 0.5 0.1\n";
-    // The territory's window, opened by a double click on it.
-    const std::string territoryWindow = "after 1000 dclick territory 153\n"
+    // The territory's window, opened by a double click on it beside its army (a double click on
+    // the player's army opens the army's window).
+    const std::string territoryWindow = "after 1000 dclick territory 153 +0.05 +0.02\n"
                                         "wait log TerritoryDetails 10000\n"
                                         "after 2000 shot\n"  // 4
                                         "after 500 key ESCAPE\n";
