@@ -50,7 +50,8 @@ CNetServer::CNetServer(PeerFactory makePeer)
         NetRoleLog(std::string("CNetServer :") + ": ID_CONNECTION_LOST\n");
         HandleLeft(p, nullptr);
     });
-    m_dispatcher.SetHandler(ID_MODIFIED_PACKET, [](const NetPacket&) {});
+    // A datagram that failed the peer's checksum never reached the game: it is only told.
+    m_dispatcher.SetHandler(ID_MODIFIED_PACKET, [](const NetPacket&) { NetRoleLog("CNetServer : ID_MODIFIED_PACKET\n"); });
     const std::pair<std::uint8_t, std::pair<int, const char*>> states[] = {
         {ID_MAP_LOADING, {CS_LOADING, ": ID_MAP_LOADING\n"}}, {ID_MAP_LOADED, {CS_LOADED, ": ID_MAP_LOADED\n"}},
         {ID_READY, {CS_READY, ": ID_READY\n"}},               {ID_PLAYING, {CS_PLAYING, ": ID_PLAYING\n"}},

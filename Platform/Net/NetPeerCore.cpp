@@ -662,6 +662,15 @@ private:
             m_c.inbox.push_back(std::move(packet));
             return;
         }
+        case Kind::Modified: {
+            const Client* known = nullptr;
+            for (const auto& [link, client] : m_clients)
+                if (client.address == event.address) known = &client;
+            NetPeerLog::Write("NetPeer: a datagram from " + event.address.ToString() + " failed its checksum: dropped");
+            m_c.inbox.push_back(EventPacket(NetPeerId::kModifiedPacket, event.address,
+                                            known != nullptr && known->admitted ? known->index : 0xFFFF));
+            return;
+        }
         case Kind::Datagram: {
             if (event.data.size() != kDiscoveryBytes || !std::equal(kDiscoveryQuestion, kDiscoveryQuestion + 5, event.data.begin()))
                 return;
@@ -849,6 +858,12 @@ private:
                 m_c.inbox.push_back(EventPacket(NetPeerId::kPong, event.address, 0xFFFF));
             return;
         }
+        if (event.kind == Kind::Modified) {
+            if (m_state == State::Idle || event.address != m_server) return;
+            NetPeerLog::Write("NetPeer: a datagram from the server failed its checksum: dropped");
+            m_c.inbox.push_back(EventPacket(NetPeerId::kModifiedPacket, m_server, 0xFFFF));
+            return;
+        }
         if (event.link != m_link || m_state == State::Idle) return;
         switch (event.kind) {
         case Kind::Connected: {
@@ -882,6 +897,7 @@ private:
         case Kind::Received:
             break;
         case Kind::Datagram:
+        case Kind::Modified:
             return;
         }
         if (event.data.empty()) return;

@@ -3,17 +3,22 @@
 // A graceful close carries kGracefulClose in the low 16 bits of its data and the close's reason in
 // the next 8, so a close the remote asked for (20, or 19 with a reason) is told apart from a
 // timeout (21), which ENet reports with data 0.
+// A link counts as lost once nothing at all came from it for the timeout: ENet's own timeout runs
+// from its oldest unanswered reliable command and is checked only at retransmissions, which
+// doubles their interval each time and noticed a dead peer up to twice the timeout late.
 #include "Platform/Net/NetPeerCore.h"
 
 #include <enet/enet.h>
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -98,6 +103,7 @@ public:
         if (it == m_links.end()) return;
         it->second->data = nullptr;
         enet_peer_reset(it->second);
+        m_heardAt.erase(it->first);
         m_links.erase(it);
     }
 
@@ -114,6 +120,7 @@ public:
             }
             t_servicing = outer;
             PruneHandshakes();
+            if (m_pending.empty()) CheckSilence();
         }
         if (m_pending.empty()) return false;
         event = std::move(m_pending.front());
@@ -138,7 +145,7 @@ public:
 
     void SetTimeout(std::uint32_t ms) override {
         m_timeout = ms;
-        for (auto& [link, peer] : m_links) enet_peer_timeout(peer, 0, ms, ms);
+        for (auto& [link, peer] : m_links) KeepAlive(peer);
     }
 
     std::uint32_t Now() const override {
@@ -152,6 +159,7 @@ public:
         enet_host_destroy(m_host);
         m_host = nullptr;
         m_links.clear();
+        m_heardAt.clear();
         m_pending.clear();
         m_handshakes.clear();
     }
@@ -161,8 +169,58 @@ private:
         const std::uint32_t link = m_nextLink++;
         m_links[link] = peer;
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(link));
-        enet_peer_timeout(peer, 0, m_timeout, m_timeout);
+        m_heardAt[link] = Now();
+        KeepAlive(peer);
         return link;
+    }
+
+    // ENet pings a link it heard nothing from for a while; several pings fit in the timeout, so a
+    // quiet but live link is never silent for that long. ENet's own timeout stays as a backstop.
+    void KeepAlive(ENetPeer* peer) const {
+        enet_peer_ping_interval(peer, std::clamp<std::uint32_t>(m_timeout / 8, 20, 500));
+        enet_peer_timeout(peer, 0, m_timeout * 2, m_timeout * 2);
+    }
+
+    // Any datagram from a link's address counts: acknowledgements, pings, data of any kind.
+    void Heard(const ENetAddress& from) {
+        const std::uint32_t now = Now();
+        for (const auto& [link, peer] : m_links)
+            if (peer->address.host == from.host && peer->address.port == from.port) m_heardAt[link] = now;
+    }
+
+    // Gives up the connected links nothing came from for the timeout. After a stall of our own
+    // service (a loaded machine) what the remote sent meanwhile may still wait in the socket, so
+    // the check waits for a few keep-alive intervals of normal service first.
+    void CheckSilence() {
+        const std::uint32_t now = Now();
+        const std::uint32_t stall = std::max<std::uint32_t>(m_timeout / 4, 20);
+        if (m_checked && now - m_lastCheck > stall) {
+            m_quiet = true;
+            m_quietUntil = now + stall;
+        }
+        m_checked = true;
+        m_lastCheck = now;
+        if (m_quiet && static_cast<std::int32_t>(now - m_quietUntil) < 0) return;
+        m_quiet = false;
+        for (auto it = m_links.begin(); it != m_links.end();) {
+            ENetPeer* peer = it->second;
+            const std::uint32_t silent = now - m_heardAt[it->first];
+            if (peer->state != ENET_PEER_STATE_CONNECTED || silent < m_timeout) {
+                ++it;
+                continue;
+            }
+            TransportEvent event;
+            event.kind = TransportEvent::Kind::TimedOut;
+            event.link = it->first;
+            event.address = FromEnet(peer->address);
+            NetPeerLog::Write("NetPeer: nothing came from " + event.address.ToString() + " for " + std::to_string(silent) +
+                              " ms: the link is lost");
+            peer->data = nullptr;
+            enet_peer_reset(peer);
+            m_heardAt.erase(it->first);
+            it = m_links.erase(it);
+            m_pending.push_back(std::move(event));
+        }
     }
 
     // Incoming connections still in the handshake hold one of the host's peers each: a sender
@@ -208,6 +266,7 @@ private:
             event.link = LinkOf(raw.peer);
             event.address = FromEnet(raw.peer->address);
             m_links.erase(event.link);
+            m_heardAt.erase(event.link);
             raw.peer->data = nullptr;
             break;
         case ENET_EVENT_TYPE_RECEIVE:
@@ -228,12 +287,68 @@ private:
         m_pending.push_back(std::move(event));
     }
 
+    // ENet drops a datagram whose checksum fails without a word. The same test is made here first,
+    // on what ENet would test (its header, the checksum over the datagram with the link's connect
+    // id in its place), so that the drop is told; whatever ENet would drop for other reasons is
+    // left to it. True when the datagram failed.
+    bool FailsChecksum(const ENetHost* host) const {
+        const std::size_t bytes = host->receivedDataLength;
+        if (bytes < 2) return false;
+        enet_uint16 first = 0;
+        std::memcpy(&first, host->receivedData, 2);
+        const enet_uint16 word = ENET_NET_TO_HOST_16(first);
+        const enet_uint16 flags = word & ENET_PROTOCOL_HEADER_FLAG_MASK;
+        if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;  // no compressor is set
+        const enet_uint16 peerId = word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        const enet_uint8 session = static_cast<enet_uint8>((word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+        const std::size_t headerBytes = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+        if (bytes < headerBytes + 4) return false;
+        enet_uint32 connectId = 0;
+        if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+            if (peerId >= host->peerCount) return false;
+            const ENetPeer& peer = host->peers[peerId];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE ||
+                peer.address.host != host->receivedAddress.host || peer.address.port != host->receivedAddress.port ||
+                (peer.outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && session != peer.incomingSessionID))
+                return false;
+            connectId = peer.connectID;
+        }
+        m_checkCopy.assign(host->receivedData, host->receivedData + bytes);
+        enet_uint32 desired = 0;
+        std::memcpy(&desired, m_checkCopy.data() + headerBytes, 4);
+        std::memcpy(m_checkCopy.data() + headerBytes, &connectId, 4);
+        ENetBuffer buffer{};
+        buffer.data = m_checkCopy.data();
+        buffer.dataLength = bytes;
+        return enet_crc32(&buffer, 1) != desired;
+    }
+
+    // One notice a second per sender: a flood of bad datagrams is told, not queued by the thousand.
+    void TellModified(const ENetAddress& from) {
+        const std::uint32_t now = Now();
+        const std::uint64_t key = std::uint64_t{from.host} << 16 | from.port;
+        auto told = m_modifiedTold.find(key);
+        if (told != m_modifiedTold.end() && now - told->second < 1000) return;
+        if (m_modifiedTold.size() > 256) m_modifiedTold.clear();
+        m_modifiedTold[key] = now;
+        TransportEvent event;
+        event.kind = TransportEvent::Kind::Modified;
+        event.address = FromEnet(from);
+        m_pending.push_back(std::move(event));
+    }
+
     // Takes the discovery datagrams out of the host's receive path.
     static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
         EnetTransport* self = t_servicing;
-        if (self == nullptr || self->m_host != host || host->receivedDataLength != kDiscoveryBytes ||
-            std::memcmp(host->receivedData, kDiscoveryQuestion, 4) != 0)
+        if (self == nullptr || self->m_host != host) return 0;
+        if (host->receivedDataLength != kDiscoveryBytes || std::memcmp(host->receivedData, kDiscoveryQuestion, 4) != 0) {
+            if (self->FailsChecksum(host)) {
+                self->TellModified(host->receivedAddress);
+                return 1;
+            }
+            self->Heard(host->receivedAddress);
             return 0;
+        }
         TransportEvent event;
         event.kind = TransportEvent::Kind::Datagram;
         event.address = FromEnet(host->receivedAddress);
@@ -247,7 +362,14 @@ private:
     std::uint32_t m_nextLink = 1;
     std::uint32_t m_timeout = 5000;
     std::map<std::uint32_t, ENetPeer*> m_links;
+    std::map<std::uint32_t, std::uint32_t> m_heardAt;  // link -> when anything last came from it
+    bool m_checked = false;
+    std::uint32_t m_lastCheck = 0;
+    bool m_quiet = false;
+    std::uint32_t m_quietUntil = 0;
     std::deque<TransportEvent> m_pending;
+    mutable std::vector<enet_uint8> m_checkCopy;
+    std::map<std::uint64_t, std::uint32_t> m_modifiedTold;
     struct Handshake {
         enet_uint32 connectId = 0;
         std::uint32_t since = 0;

@@ -16,6 +16,7 @@ struct TransportEvent {
         TimedOut,      // the link went unanswered (also: our attempt found nobody)
         Received,      // a message on a link
         Datagram,      // a raw datagram outside any link (discovery)
+        Modified,      // a datagram from address failed the carrier's checksum and was dropped
     };
     Kind kind = Kind::Received;
     std::uint32_t link = 0;

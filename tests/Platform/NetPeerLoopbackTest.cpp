@@ -2,10 +2,17 @@
 // turns a hang into a failure; nothing asserts on elapsed time.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,15 +120,102 @@ TEST(NetPeerLoopback, AThousandReliableMessagesArriveInOrderUnderTheSimulator) {
     EXPECT_GE(client.GetStatistics().simulatorHeld, 1000u);
 }
 
-TEST(NetPeerLoopback, AClientThatStopsAnsweringIsLost) {
+// The server gives the link up on its silence, not at one of ENet's ever rarer retransmissions:
+// the loss is the server's own "nothing came" line, after no less than the timeout.
+TEST(NetPeerLoopback, AClientThatStopsAnsweringIsLostOnceItsLinkWasSilentForTheTimeout) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    NetPeerLog::SetSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
     LoopbackRig rig(2);
-    rig.server->SetTimeout(500);
+    rig.server->SetTimeout(1000);
     NetClientPeer& client = rig.AddClient("a");
     ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected() && rig.server->GetConnectionCount() == 1; }));
+    // Reliable traffic in flight when the client goes quiet, as in a game.
+    const unsigned char message[1] = {90};
+    ASSERT_TRUE(rig.server->Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0, NetAddress::Unassigned(), true));
     rig.pumped[0] = false;
+    const std::uint32_t quiet = rig.server->GetTime();
     ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 21) == 1; }));
+    const std::uint32_t lost = rig.server->GetTime() - quiet;
+    NetPeerLog::SetSink(nullptr);
     EXPECT_EQ(LoopbackRig::Count(rig.atServer, 20), 0);
     EXPECT_EQ(rig.server->GetConnectionCount(), 0);
+    EXPECT_GE(lost, 1000u);
+    std::string said;
+    for (const std::string& line : lines)
+        if (line.find("NetPeer: nothing came from 127.0.0.1:") == 0) said = line;
+    ASSERT_FALSE(said.empty()) << "the link was not given up on its silence";
+    const std::size_t at = said.find(" for ") + 5;
+    EXPECT_GE(std::stoul(said.substr(at)), 1000u) << said;
+    std::printf("Lost %u ms after the client went quiet (%s)\n", lost, said.c_str());
+}
+
+// The keep-alive traffic: with no game message and no layer ping for many timeouts, a link whose
+// peers are serviced stays up.
+TEST(NetPeerLoopback, AQuietButLiveLinkIsNeverTakenForLost) {
+    LoopbackRig rig(1);
+    rig.server->SetOccasionalPing(false);
+    rig.server->SetTimeout(1000);
+    NetClientPeer& client = rig.AddClient("a");
+    client.SetOccasionalPing(false);
+    client.SetTimeout(1000);
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected() && rig.server->GetConnectionCount() == 1; }));
+    client.StartServiceThread(5);
+    rig.server->StartServiceThread(5);
+    const std::uint32_t start = client.GetTime();
+    while (client.GetTime() - start < 6000) {
+        rig.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(LoopbackRig::Count(rig.atServer, 21), 0);
+    EXPECT_EQ(LoopbackRig::Count(rig.atClient[0], 21), 0);
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(rig.server->GetConnectionCount(), 1);
+}
+
+// A datagram that fails the checksum is dropped as before, but the server is told (25) who sent
+// it, once a second however many come; a real client's traffic never raises it.
+TEST(NetPeerLoopback, ADatagramWithABadChecksumIsToldAsAModifiedPacket) {
+    LoopbackRig rig(2);
+    NetClientPeer& client = rig.AddClient("a");
+    ASSERT_TRUE(rig.PumpUntil([&] { return client.IsConnected() && LoopbackRig::Count(rig.atServer, 28) == 1; }));
+    const unsigned char message[1] = {90};
+    ASSERT_TRUE(client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 90) == 1; }));
+
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&self), sizeof self), 0);
+    socklen_t length = sizeof self;
+    ASSERT_EQ(getsockname(sock, reinterpret_cast<sockaddr*>(&self), &length), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(rig.port);
+    // A connection request's header (no peer yet, with its sent time) whose checksum is wrong.
+    const unsigned char datagram[] = {0x8F, 0xFF, 0x12, 0x34, 0xDE, 0xAD, 0xBE, 0xEF, 0x82, 0xFF, 0x00, 0x01};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(sendto(sock, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(sizeof datagram));
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, NetPeerId::kModifiedPacket) >= 1; }));
+    close(sock);
+    // What was sent meanwhile is in: the last of the five was read after the first.
+    ASSERT_TRUE(client.Send(message, 1, NetPriority::High, NetReliability::ReliableOrdered, 0));
+    ASSERT_TRUE(rig.PumpUntil([&] { return LoopbackRig::Count(rig.atServer, 90) == 2; }));
+    EXPECT_EQ(LoopbackRig::Count(rig.atServer, NetPeerId::kModifiedPacket), 1);
+    for (const auto& p : rig.atServer)
+        if (p->Id() == NetPeerId::kModifiedPacket) {
+            EXPECT_EQ(p->sender.port, ntohs(self.sin_port));
+            EXPECT_EQ(p->playerIndex, 0xFFFF);
+        }
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(LoopbackRig::Count(rig.atClient[0], NetPeerId::kModifiedPacket), 0);
 }
 
 TEST(NetPeerLoopback, AnAdmittedClientRefusedWithAReasonGetsTheRefusal) {

@@ -147,10 +147,10 @@ TEST(NetCampaignRunTest, AKilledJoinerIsNoticedAtOnceAndTheTurnsGoOnWithoutHim) 
     const double wentOn = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
     std::printf("The host noticed the killed joiner after %.2f s; its first move phase went %.2f s after the kill\n",
                 noticed, wentOn);
-    // The link goes silent for 2 s before the peer gives it up; what comes on top is this machine's
-    // load (the host's frame, this test's polling). A stall as the peers once had (6 s and more)
-    // fails.
-    EXPECT_LT(noticed, 6.0);
+    // The link goes silent for 2 s before the peer gives it up (2.05-2.6 s measured at a load of
+    // 150); what comes on top is this machine's load (the host's frame, this test's polling). A
+    // notice at one of the carrier's retransmissions, as before (3.1 s and more), fails.
+    EXPECT_LT(noticed, 3.5);
     third.Wait();
     const int hostCode = host.Wait();
     const int secondCode = second.Wait();

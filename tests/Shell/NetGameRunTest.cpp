@@ -305,10 +305,10 @@ TEST(NetGameRunTest, AKilledJoinerIsNoticedAtOnceByAllAndARestartedOneHearsTheGa
     ASSERT_TRUE(host.WaitForLog("Third has left the network game")) << host.Tail();
     const double noticed = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
     std::printf("The host noticed the killed joiner after %.2f s\n", noticed);
-    // The link goes silent for 2 s before the peer gives it up; what comes on top is this machine's
-    // load (the host's frame, this test's polling). A stall as the peers once had (6 s and more)
-    // fails.
-    EXPECT_LT(noticed, 6.0);
+    // The link goes silent for 2 s before the peer gives it up (2.05-2.6 s measured at a load of
+    // 150); what comes on top is this machine's load (the host's frame, this test's polling). A
+    // notice at one of the carrier's retransmissions, as before (3.1 s and more), fails.
+    EXPECT_LT(noticed, 3.5);
     third.Wait();
     // Started again, the player is turned away with the reason.
     third.Start();
@@ -406,6 +406,17 @@ TEST(NetGameRunTest, AHostTakesHostilePacketsWithALineEachAndPlaysOn) {
     const std::string said = testsupport::ReadFile(probeOut);
     EXPECT_EQ(probeCode, 0) << said;
     EXPECT_NE(said.find("Every packet sent; still connected"), std::string::npos) << said;
+    // A datagram that fails the link's checksum (a connection request's header, a wrong sum).
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    const unsigned char forged[] = {0x8F, 0xFF, 0x12, 0x34, 0xDE, 0xAD, 0xBE, 0xEF, 0x82, 0xFF, 0x00, 0x01};
+    EXPECT_EQ(sendto(sock, forged, sizeof forged, 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(sizeof forged));
+    close(sock);
     joiner.Start();
     const int hostCode = host.Wait();
     const int joinerCode = joiner.Wait();
@@ -432,7 +443,8 @@ TEST(NetGameRunTest, AHostTakesHostilePacketsWithALineEachAndPlaysOn) {
                              "CNetServer :netprobe: ID_CHAT cut short, dropped",
                              "CNetServer :netprobe: CREATE_NEW_POLL  pollType: 3 idPlayer: 1",
                              "CNetServer :netprobe: VOTE_POLL  idPlayer: 0 voteYes: 1",
-                             "NetPeer: a second static data from 127.0.0.1:"})
+                             "NetPeer: a second static data from 127.0.0.1:",
+                             "NetPeer: a datagram from 127.0.0.1:", "CNetServer : ID_MODIFIED_PACKET\n"})
         EXPECT_NE(hostNet.find(line), std::string::npos) << line << "\n" << host.Tail();
     EXPECT_NE(hostNet.find("CNetServer :Joiner has connected -> NationId : 4"), std::string::npos) << host.Tail();
     EXPECT_NE(host.Log().find("Network battle loaded: map 1"), std::string::npos) << host.Tail();
