@@ -210,7 +210,10 @@ void CNetServer::StepStartUp() {
             // A campaign's seat list needs every player's own choice of nation first.
             if (!IsBattle() && !AllStaticDataReceived()) return;
             m_connected = true;
-            if (!IsBattle()) SendLoadMap();
+            if (!IsBattle()) {
+                SeatInRoomOrder();
+                SendLoadMap();
+            }
             OwnEntryState(CS_LOADING);
             SendClientsManager();
             SendToPeers(NetBuildCheckFiles(NetDataFileList(m_gameKind, C_Config::GetInstancePtr()->ID_MAPA), NetRoleLog));
@@ -302,6 +305,30 @@ void CNetServer::ScheduleClientsManager() {
         SendClientsManager();
     else
         m_tablePending = true;
+}
+
+void CNetServer::SeatInRoomOrder() {
+    if (m_roomOrder.empty() || m_clients.count <= 2) return;
+    const auto rank = [this](const T_ClientInfo& info) {
+        const std::string name(info.name, strnlen(info.name, T_ClientInfo::kNameBytes));
+        for (std::size_t r = 0; r < m_roomOrder.size(); ++r)
+            if (m_roomOrder[r].substr(0, T_ClientInfo::kNameBytes - 1) == name) return r;
+        return m_roomOrder.size();  // not in the room: after those who are, as they came
+    };
+    const auto first = m_clients.clients.begin() + 1;
+    const auto last = m_clients.clients.begin() + m_clients.count;
+    std::vector<std::string> before;
+    for (auto it = first; it != last; ++it) before.emplace_back(it->name, strnlen(it->name, T_ClientInfo::kNameBytes));
+    std::stable_sort(first, last, [&](const T_ClientInfo& a, const T_ClientInfo& b) { return rank(a) < rank(b); });
+    std::string seats;
+    bool moved = false;
+    for (auto it = first; it != last; ++it) {
+        const std::string name(it->name, strnlen(it->name, T_ClientInfo::kNameBytes));
+        moved = moved || name != before[static_cast<std::size_t>(it - first)];
+        seats += " " + name;
+    }
+    // Every entry's static data has come by now, so the entries it names stay the same set.
+    if (moved) NetRoleLog("CNetServer : seats in the room's order:" + seats + "\n");
 }
 
 void CNetServer::SendLoadMap() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // each player's battle draw its own); the seed sent.
     std::uint32_t SendBattleSeed();
 
+    // A lobby room's players by name in its row order, the host's first: a campaign's seats are
+    // put in that order before its load, whatever order the players connected in.
+    void SetRoomOrder(std::vector<std::string> names) { m_roomOrder = std::move(names); }
     // The client table to every client when it changed since it last went; at once.
     void SendClientsManager();
     // The same for a change a client's message made: at most every kClientsManagerIntervalMs,
@@ -134,6 +138,8 @@ private:
     bool m_seatsSent = false;
     // Table entries whose static data (name, nation) were handled.
     std::set<int> m_staticDataSeen;
+    std::vector<std::string> m_roomOrder;
+    void SeatInRoomOrder();
     CNetBattleOrders m_battleOrders;
     CNetBattleServerSync m_battleSync;
     std::map<std::pair<int, int>, TNetTreatyNegotiation> m_pendingTreaties;

@@ -14,6 +14,7 @@
 #include "Menus/Lobby/GameSpyPeer.h"
 #include "Menus/Multiplayer/NetControlSeam.h"
 #include "Net/NetNode.h"
+#include "Net/NetServer.h"
 #include "Rts/BattleKeyServices.h"
 #include "Services/Log.h"
 
@@ -717,6 +718,13 @@ void CMenuLobbyCampaignHost::StartCampaign() {
     OpenWaitingWindow(std::string(MenuText(kWaitingText)) + "0");
     if (!net.Init(config.NETHOST, kCampaignKind, nullptr))
         MenuLog("GameMenu::CMenuLobbyCampaignHost::StartCampaign", "The campaign server did not start");
+    else if (auto* server = dynamic_cast<CNetServer*>(net.GetNetNode())) {
+        // The seats follow the room's rows, not the order in which the joiners' connections come.
+        std::vector<std::string> order;
+        for (int seat = 0; seat < m_playerCount && seat < int(m_rows.size()); ++seat)
+            order.push_back(m_rows[std::size_t(seat)].nameButton ? m_rows[std::size_t(seat)].nameButton->GetName() : std::string());
+        server->SetRoomOrder(std::move(order));
+    }
     m_startRequested = true;
 }
 

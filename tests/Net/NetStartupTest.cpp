@@ -272,6 +272,41 @@ INSTANTIATE_TEST_SUITE_P(HostSeats, NetStartupSeats,
                          ::testing::Values(SeatCase{{0, 4, 2}, {0, 4, 2}}, SeatCase{{0, 5, 3}, {0, 5, 3}},
                                            SeatCase{{0, 7, 2}, {0, 3, 2}}, SeatCase{{0, 4}, {0, 3, 5}}));
 
+// A lobby room's campaign: the seats follow the room's rows, whatever order the joiners came in;
+// the load order tells each his seat. Without a room order they stay in connection order.
+TEST_F(NetStartup, ACampaignFromARoomSeatsThePlayersInTheRoomsOrder) {
+    const struct { std::vector<std::string> room; std::vector<std::string> seated; int zoe; int ann; } cases[] = {
+        {{"Host", "Ann", "Zoe"}, {"Host", "Ann", "Zoe"}, 2, 1},
+        {{}, {"Host", "Zoe", "Ann"}, 1, 2},
+        {{"Host", "Zoe"}, {"Host", "Zoe", "Ann"}, 1, 2},  // one not in the room: after those who are
+    };
+    C_Config& config = *C_Config::GetInstancePtr();
+    const std::string saved = config.PLAYER_NAME;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room.size());
+        clients.clear();
+        hooks.localNation = 0;
+        std::snprintf(config.PLAYER_NAME, sizeof config.PLAYER_NAME, "Host");
+        Host(CNetNode::kGameCampaign, 3, nullptr).SetRoomOrder(c.room);
+        std::snprintf(config.PLAYER_NAME, sizeof config.PLAYER_NAME, "Zoe");
+        ASSERT_TRUE(Join(CNetNode::kGameCampaign, 3).Connect("127.0.0.1"));
+        std::snprintf(config.PLAYER_NAME, sizeof config.PLAYER_NAME, "Ann");
+        ASSERT_TRUE(Join(CNetNode::kGameCampaign, 5).Connect("127.0.0.1"));
+        Run(40);
+        std::vector<std::string> seated;
+        for (int i = 0; i < 3; ++i) seated.emplace_back(server->Clients().clients[static_cast<std::size_t>(i)].name);
+        EXPECT_EQ(seated, c.seated);
+        EXPECT_EQ(clients[0]->GetSeat(), c.zoe);
+        EXPECT_EQ(clients[1]->GetSeat(), c.ann);
+        // Each keeps the nation he came with.
+        EXPECT_EQ(server->Clients().clients[static_cast<std::size_t>(c.zoe)].nation, 3);
+        EXPECT_EQ(server->Clients().clients[static_cast<std::size_t>(c.ann)].nation, 5);
+        EXPECT_EQ(Logged("CNetServer : seats in the room's order: Ann Zoe\n"), c.zoe == 2);
+        lines.clear();
+    }
+    std::snprintf(config.PLAYER_NAME, sizeof config.PLAYER_NAME, "%s", saved.c_str());
+}
+
 TEST_F(NetStartup, ASeatTheHostGaveANationRefusesAnotherBeforeTheLoad) {
     C_Config::GetInstancePtr()->firstIdList = {0, 4, 2};
     hooks.localNation = 0;
