@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -149,8 +150,11 @@ TEST(LobbyCampaignRunTest, ThreePlayersLogInMeetInACampaignRoomAndReachTheCampai
     static const std::regex number("[0-9]+");
     for (auto it = std::sregex_iterator(seatLines[0].begin(), seatLines[0].end(), number); it != std::sregex_iterator(); ++it)
         seats.push_back(it->str());
-    std::sort(seats.begin(), seats.end());
-    EXPECT_EQ(seats, (std::vector<std::string>{"0", "3", "5"})) << seatLines[0];
+    // The seats follow the room's rows, not the order the joiners' connections came in.
+    const std::map<std::string, std::string> nationOf = {{"Hostplayer", "0"}, {"Firstplayer", "3"}, {"Secondplayer", "5"}};
+    std::vector<std::string> inRoomOrder;
+    for (const std::string& nick : room) inRoomOrder.push_back(nationOf.at(nick));
+    EXPECT_EQ(seats, inRoomOrder) << seatLines[0];
     for (const PlayerGame* game : {&first, &second})
         EXPECT_NE(game->Log().find("GameStartedCallback"), std::string::npos) << game->Tail();
 }
