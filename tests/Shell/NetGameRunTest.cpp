@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,13 +97,18 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     EXPECT_EQ(hostBattle.find("map 15, seed "), 0u) << hostBattle;
     EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
     EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
-    for (const std::string* log : {&hostLog, &joinerLog}) {
+    for (const auto& [log, net] : {std::pair{&hostLog, &hostNet}, std::pair{&joinerLog, &joinerNet}}) {
         EXPECT_NE(log->find("C_Mapa::LoadMapObjects : " + std::to_string(2 * kTanksPerSide) + " unidades"),
                   std::string::npos);
+        // Ready before the start: at once, or, pressed while the other was still loading (a loaded
+        // machine), declared once he had loaded.
         const std::size_t ready = log->find("The player is ready for the network battle");
+        const std::size_t early = log->find("The player presses Start before every player has loaded");
         const std::size_t starts = log->find("The battle starts");
         ASSERT_NE(starts, std::string::npos);
-        EXPECT_LT(ready, starts);
+        EXPECT_LT(std::min(ready, early), starts);
+        if (ready == std::string::npos)
+            EXPECT_NE(net->find("Every player has loaded: the early ready is declared"), std::string::npos) << *net;
     }
 
     // The joiner's orders went to the host, which applied them and sent them back as its own.
