@@ -107,8 +107,9 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
         const std::size_t starts = log->find("The battle starts");
         ASSERT_NE(starts, std::string::npos);
         EXPECT_LT(std::min(ready, early), starts);
-        if (ready == std::string::npos)
+        if (ready == std::string::npos) {
             EXPECT_NE(net->find("Every player has loaded: the early ready is declared"), std::string::npos) << *net;
+        }
     }
 
     // The joiner's orders went to the host, which applied them and sent them back as its own.
