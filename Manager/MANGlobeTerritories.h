@@ -88,7 +88,7 @@ public:
     C_MANTerritory* const* GetTerritorySlots() const { return m_territories; }
     TF_MANTerritory* const* GetDataSlots() const { return m_data; }
 
-    // Display modes (their call-backs); least bodies until the globe drawing lands.
+    // Display modes (their call-backs): owner colours, nothing, the influence map, the test mode's overlay.
     void DisplayOwnerColours();
     void DisplayNothing();
     void DisplayInfluenceMap();

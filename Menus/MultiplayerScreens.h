@@ -1,17 +1,6 @@
-// The direct-connection multiplayer screens in the screen table. Each stub stands for its screen
-// until it lands in Menus/Multiplayer; a landed screen's stub is replaced by the include of its
-// header.
+// The direct-connection multiplayer screens of the screen table, each in its own header under
+// Menus/Multiplayer.
 #pragma once
-
-#include "Menus/NamedScreen.h"
-
-#define ZR_MULTI_STUB(Class, Name)                                                 \
-    namespace GameMenu {                                                           \
-    class Class : public CNamedScreen {                                            \
-    public:                                                                        \
-        explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
-    };                                                                             \
-    }
 
 // Entry, battle client and the quick battle host.
 #include "Menus/Multiplayer/MultiplayerEntry.h"
@@ -32,5 +21,3 @@
 
 // Direct campaign set-up.
 #include "Menus/Multiplayer/MierdaCampaign1.h"
-
-#undef ZR_MULTI_STUB

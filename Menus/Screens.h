@@ -1,5 +1,4 @@
-// The 51 front-end screens, in the order the menu state creates them. Each is its own class;
-// until its menu lands it is the least named screen.
+// The 51 front-end screens, in the order the menu state creates them, each its own class.
 #pragma once
 
 #include <functional>

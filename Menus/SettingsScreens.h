@@ -1,16 +1,5 @@
-// The settings pages in the screen table. Each block stands for its pages until they land in
-// Menus/Settings; a landed block is replaced by the includes of its pages' headers.
+// The settings pages of the screen table, each in its own header under Menus/Settings.
 #pragma once
-
-#include "Menus/NamedScreen.h"
-
-#define ZR_SETTINGS_STUB(Class, Name)                                              \
-    namespace GameMenu {                                                           \
-    class Class : public CNamedScreen {                                            \
-    public:                                                                        \
-        explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
-    };                                                                             \
-    }
 
 // Hub and audio.
 #include "Menus/Settings/SettingsAudio.h"
@@ -34,5 +23,3 @@
 
 // Video detail pages.
 #include "Menus/Settings/SettingsVideoPages.h"
-
-#undef ZR_SETTINGS_STUB

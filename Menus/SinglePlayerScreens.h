@@ -1,16 +1,6 @@
-// The single-player set-up screens in the screen table. Each block stands for its screens until
-// they land in Menus/SinglePlayer; a landed block is replaced by the includes of their headers.
+// The single-player set-up screens of the screen table, each in its own header under
+// Menus/SinglePlayer.
 #pragma once
-
-#include "Menus/NamedScreen.h"
-
-#define ZR_SINGLE_STUB(Class, Name)                                                \
-    namespace GameMenu {                                                           \
-    class Class : public CNamedScreen {                                            \
-    public:                                                                        \
-        explicit Class(IScreenManager* manager) : CNamedScreen(manager, Name) {}   \
-    };                                                                             \
-    }
 
 // Hub and campaign.
 #include "Menus/SinglePlayer/SinglePlayerHub.h"
@@ -26,5 +16,3 @@
 
 // Unit purchase: custom battle step 3.
 #include "Menus/SinglePlayer/CustomBattle3.h"
-
-#undef ZR_SINGLE_STUB

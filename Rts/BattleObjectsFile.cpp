@@ -59,7 +59,6 @@ using namespace battle_objects;
 
 namespace {
 constexpr const char* kLoadSource = "RTSObjectManager::LoadRTSObjectsFromFile";
-constexpr float kTwoPi = 6.28318530718f;
 }  // namespace
 
 T_ObjectsFile ParseObjectsFile(const char* text, std::size_t size) { return ReadObjectLines(text, size); }
@@ -194,9 +193,9 @@ bool CNavalPlacement::Place(int shipIndex, int* cellX, int* cellZ, float* headin
         position[2] += sz * m_directions[corner][2] * f2;
     }
     const float c = static_cast<float>(m_mapCellsZ) * 0.5f;
-    float h = VectorAngleY(vector3<float>{c - position[0], c - position[1], c - position[2]}) + kTwoPi / 4.0f;
-    if (std::fabs(h) > kTwoPi) h = std::fmod(h, kTwoPi);
-    if (h < 0.0f) h += kTwoPi;
+    float h = VectorAngleY(vector3<float>{c - position[0], c - position[1], c - position[2]}) + geometry::TWO_PI / 4.0f;
+    if (std::fabs(h) > geometry::TWO_PI) h = std::fmod(h, geometry::TWO_PI);
+    if (h < 0.0f) h += geometry::TWO_PI;
     if (cellX) *cellX = ObjectCellOf(position[0]);
     if (cellZ) *cellZ = ObjectCellOf(position[2]);
     if (heading) *heading = h;

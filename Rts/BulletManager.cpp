@@ -26,7 +26,6 @@ namespace {
 
 CRTSBulletManager* g_bulletManager = nullptr;
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kTiny = 0.00001f;
 // Data pack of the projectiles' textures; model pack of their models.
 constexpr int kBulletTexturePack = 9;
@@ -256,9 +255,9 @@ void CRTSBulletManager::SetDirection(CRTSBullet& b, const vector3<float>& veloci
         const vector3<float> u = Normalised(Cross(f, s));
         rotation = QuaternionFromColumns(s, u, f);
     } else {
-        rotation = AboutX(-kHalfPi);
+        rotation = AboutX(-geometry::HALF_PI);
     }
-    if (IsMortarShell(b.type) || IsRocket(b.type)) rotation = MultiplyQuaternions(rotation, AboutX(-kHalfPi));
+    if (IsMortarShell(b.type) || IsRocket(b.type)) rotation = MultiplyQuaternions(rotation, AboutX(-geometry::HALF_PI));
     b.object->SetRotation(rotation);
 }
 

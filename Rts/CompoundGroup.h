@@ -1,7 +1,6 @@
 // A compound group: single units, generals with their formations and whole numbered groups, all
-// by unit id. The player's selection is one; the numbered groups of an army are others. The
-// battle AI's group behaviour builds on this: for now orders go to every unit reachable from the
-// group, a move placing them in formation slots.
+// by unit id. The player's selection is one; the numbered groups of an army are others. An order
+// goes to every unit reachable from the group, a move placing them in formation slots.
 #pragma once
 
 #include <memory>

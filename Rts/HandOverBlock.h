@@ -1,6 +1,5 @@
-// The battle's per-nation hand-over records, one per nation id. Least body until the battle
-// lands: each record knows its index; the battle start initialises them and the release resets
-// them.
+// The battle's per-nation hand-over records, one per nation id: each record knows its index; the
+// battle start initialises them and the release resets them.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Comun/Geometry.h"
 #include "Rts/InfantryUnit.h"
 #include "Rts/MapCell.h"
 #include "Rts/Mapa.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr std::int32_t kBlendMs = 250;
-constexpr float kHalfPi = 1.57079632679f;
 // Sitting down and standing up again wait this long.
 constexpr std::uint32_t kSitAfterMs = 40000;
 // Attention is paid to a general nearer than this.
@@ -118,8 +118,8 @@ void C_RTSInfantryUnit::SelectAnimation() {
         const int played = GetFamilyAnimation(current);
         const int next = CZRInfantry::GetAnimationData(played).nextAni;
         ChangeAnimation(next, 0, 25.0f);
-        if (current == 85 || current == 86) RotateY(kHalfPi, 0);
-        if (current == ANI_DEAD_FROM_BODY_ON_GROUND) RotateY(-kHalfPi, 0);
+        if (current == 85 || current == 86) RotateY(geometry::HALF_PI, 0);
+        if (current == ANI_DEAD_FROM_BODY_ON_GROUND) RotateY(-geometry::HALF_PI, 0);
         if (current == 43) SetAnimationSpeed(5.0f);
         return;
     }

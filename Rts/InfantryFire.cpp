@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
 constexpr std::uint32_t kEffectFlags = 67174915u;
 // weaponModel values of the model profile.
 constexpr int kRifle = 10, kSubmachineGun = 11, kSniperRifle = 12, kMachineGun = 13, kAntitank = 14, kMortar = 15;
@@ -60,8 +59,8 @@ CVisualFXManager* FireEffects() {
 }
 
 float WrapTurn(float a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0f ? a + kTwoPi : a;
+    a = std::fmod(a, geometry::TWO_PI);
+    return a < 0.0f ? a + geometry::TWO_PI : a;
 }
 
 // The next animation of a shooting start: the shooting clip, or the throw with a grenade.

@@ -1,7 +1,6 @@
 // The named positions of a battle map's "SpecialPoints.xml": the four start points, the four
 // trajectory corners, the game zone's seed, two random-army points and, on maps with sea, four
-// naval points. Least body until the scenario tables land: the reading and the queries the map
-// and the battle loading need.
+// naval points: the file's reading and the queries of the map and the battle's loading.
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
-// The battle map. Least body until the battle map lands: the map number, the map information file
-// and the height map that feed the battle field, the environment set chosen by map number, the
-// climate name and the flare pass the frame render uses.
+// The battle map: the map number, the map information file and the height map that feed the
+// battle field, its cells, the environment set chosen by map number, the climate name and the
+// flare pass the frame render uses.
 #pragma once
 
 #include <cstddef>

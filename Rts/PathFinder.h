@@ -1,6 +1,6 @@
 // The path search ground units call: tickets answered a frame after they are asked, a grid search
 // over the battle map's passability, and a pool of path records. The battle AI may install its own
-// search through the same interface; without one the least grid search serves.
+// search through the same interface; without one the built-in grid search serves.
 #pragma once
 
 #include <cstdint>
@@ -120,7 +120,7 @@ private:
 };
 
 namespace RTSPathFinder {
-// The installed search, else the least grid search.
+// The installed search, else the built-in grid search.
 IRTSPathFinder* Get();
 // Null brings back the least search. Not owned.
 void Install(IRTSPathFinder* finder);

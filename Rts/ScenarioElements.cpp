@@ -43,7 +43,7 @@ bool NormaliseXZ(vector3<float>* v) {
     return true;
 }
 
-float HeadingOf(const vector3<float>& v) { return std::atan2(v.x, v.z); }
+float SignedHeadingOf(const vector3<float>& v) { return std::atan2(v.x, v.z); }
 
 float WrapPi(float a) {
     while (a > kPi) a -= 2.0f * kPi;
@@ -410,7 +410,7 @@ void C_RTSScenarioElement::KnockOver(const vector3<float>& pusher, float strengt
     } else {
         m_fallAxis = LongEdgeFallAxis(c);
         m_yawOffsetDone = 0.0f;
-        float offset = WrapPi(HeadingOf(push) - HeadingOf(m_fallAxis));
+        float offset = WrapPi(SignedHeadingOf(push) - SignedHeadingOf(m_fallAxis));
         offset += offset >= 0.0f ? -kHalfPi : kHalfPi;
         m_targetYawOffset = offset * Random().GetRandomFloat(0.1f, 0.2f);
     }

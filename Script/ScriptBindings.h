@@ -1,5 +1,5 @@
 // The three groups of classes, enumerations and functions the scripts see. They are registered
-// on every fresh state, right after the engine starts it; each group fills in as its layer lands.
+// on every fresh state, right after the engine starts it; each layer adds its own to its group.
 #pragma once
 
 struct lua_State;

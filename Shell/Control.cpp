@@ -370,8 +370,8 @@ const char* C_Control::GetEmptyModeText() const {
                                        : "Battle: nothing here yet - Esc returns to the main menu";
 }
 
-// Until the campaign and battle interfaces land, Esc leaves an empty mode by the exits those
-// interfaces will use: the campaign's exit request, the battle's end.
+// A campaign or battle with nothing of its own (no globe, no battle map: a load that failed) is
+// left by Esc through the exits its interface uses: the campaign's exit request, the battle's end.
 void C_Control::EmptyModeKeys() {
     if (!IsModeEmpty() || !IsBindingActive(ACTION_ESCAPE, true)) return;
     if (m_mode == APP_MODE_CAMPAIGN) {

@@ -1,6 +1,6 @@
 // The test-mode character keys: A re-reads the multiplayer and battle constant tables, S reloads the
 // scripts of the running layer, T rebuilds the wrapped models and textures, V toggles the visual
-// effects; R does nothing. Each subsystem installs its action when it lands.
+// effects; R does nothing. Each subsystem installs its own action.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,5 @@
-// What the asset viewers step through: a least table of the generated unit, building and
-// scenario-element models until the battle tables carry the models themselves.
+// What the asset viewers step through: a built-in table of the generated unit, building and
+// scenario-element models; a test or tool may install its own.
 #pragma once
 
 #include <string>

@@ -30,6 +30,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DZRHAB_FUZZ=ON -DZRHAB_ALLOCATOR=system >/dev/null
 cmake --build "$build" --target fuzz_all
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+# The system libraries' own leaks (fonts) are named in scripts/lsan.supp, as for the sanitized session.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen ZRHAB_NO_MESSAGEBOX=1
 

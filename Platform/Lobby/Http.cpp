@@ -275,14 +275,9 @@ std::string RequestHead(const SUrl& url) {
 EHttpResult Exchange(int fd, const SUrl& url, const CDeadline& deadline, std::string& body) {
     if (const EHttpResult sent = SendAll(fd, RequestHead(url), deadline); sent != HTTP_SUCCESS) return sent;
 
-    std::string data;
-    std::size_t headEnd = std::string::npos;
-    int status = 0;
-    long long contentLength = -1;
-    EHttpResult statusResult = HTTP_SUCCESS;
+    CHttpAnswer answer;
     char buf[8192];
-    for (;;) {
-        if (headEnd != std::string::npos && contentLength >= 0 && data.size() - headEnd >= static_cast<std::size_t>(contentLength)) break;
+    while (!answer.Whole()) {
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             if (!WaitFor(fd, POLLIN, deadline)) return HTTP_FILE_INCOMPLETE;
@@ -290,36 +285,59 @@ EHttpResult Exchange(int fd, const SUrl& url, const CDeadline& deadline, std::st
         }
         if (n < 0) return HTTP_FILE_READ_FAILED;
         if (n == 0) {
-            if (headEnd == std::string::npos) return data.empty() ? HTTP_FILE_INCOMPLETE : HTTP_BAD_RESPONSE;
-            if (contentLength >= 0) return HTTP_FILE_INCOMPLETE;
+            if (const EHttpResult closed = answer.Closed(); closed != HTTP_SUCCESS) return closed;
             break;
         }
-        data.append(buf, static_cast<std::size_t>(n));
-        if (headEnd == std::string::npos) {
-            std::size_t blank = data.find("\r\n\r\n");
-            std::size_t skip = 4;
-            const std::size_t bare = data.find("\n\n");
-            if (bare != std::string::npos && (blank == std::string::npos || bare < blank)) {
-                blank = bare;
-                skip = 2;
-            }
-            if (blank == std::string::npos) {
-                if (data.size() > kMaxHead) return HTTP_BAD_RESPONSE;
-                continue;
-            }
-            if (blank + skip > kMaxHead) return HTTP_BAD_RESPONSE;
-            headEnd = blank + skip;
-            if (const EHttpResult head = ReadHead(std::string_view(data).substr(0, headEnd), status, contentLength); head != HTTP_SUCCESS)
-                return head;
-            statusResult = ResultOfStatus(status);
-            if (statusResult != HTTP_SUCCESS) return statusResult;
-            if (contentLength > static_cast<long long>(kHttpMaxAnswer)) return HTTP_FILE_TOO_BIG;
-        }
-        if (data.size() - headEnd > kHttpMaxAnswer) return HTTP_FILE_TOO_BIG;
+        if (const EHttpResult read = answer.Add(std::string_view(buf, static_cast<std::size_t>(n))); read != HTTP_SUCCESS)
+            return read;
     }
-    body = data.substr(headEnd, contentLength >= 0 ? static_cast<std::size_t>(contentLength) : std::string::npos);
+    body = answer.Body();
     return HTTP_SUCCESS;
 }
+
+}  // namespace
+
+EHttpResult CHttpAnswer::Add(std::string_view bytes) {
+    m_data.append(bytes);
+    if (m_headEnd == std::string::npos) {
+        std::size_t blank = m_data.find("\r\n\r\n");
+        std::size_t skip = 4;
+        const std::size_t bare = m_data.find("\n\n");
+        if (bare != std::string::npos && (blank == std::string::npos || bare < blank)) {
+            blank = bare;
+            skip = 2;
+        }
+        if (blank == std::string::npos) return m_data.size() > kMaxHead ? HTTP_BAD_RESPONSE : HTTP_SUCCESS;
+        if (blank + skip > kMaxHead) return HTTP_BAD_RESPONSE;
+        m_headEnd = blank + skip;
+        int status = 0;
+        if (const EHttpResult head = ReadHead(std::string_view(m_data).substr(0, m_headEnd), status, m_contentLength);
+            head != HTTP_SUCCESS)
+            return head;
+        if (const EHttpResult statusResult = ResultOfStatus(status); statusResult != HTTP_SUCCESS) return statusResult;
+        if (m_contentLength > static_cast<long long>(kHttpMaxAnswer)) return HTTP_FILE_TOO_BIG;
+    }
+    if (m_data.size() - m_headEnd > kHttpMaxAnswer) return HTTP_FILE_TOO_BIG;
+    return HTTP_SUCCESS;
+}
+
+bool CHttpAnswer::Whole() const {
+    return m_headEnd != std::string::npos && m_contentLength >= 0 &&
+           m_data.size() - m_headEnd >= static_cast<std::size_t>(m_contentLength);
+}
+
+EHttpResult CHttpAnswer::Closed() const {
+    if (m_headEnd == std::string::npos) return m_data.empty() ? HTTP_FILE_INCOMPLETE : HTTP_BAD_RESPONSE;
+    if (m_contentLength >= 0 && !Whole()) return HTTP_FILE_INCOMPLETE;
+    return HTTP_SUCCESS;
+}
+
+std::string CHttpAnswer::Body() const {
+    if (m_headEnd == std::string::npos) return std::string();
+    return m_data.substr(m_headEnd, m_contentLength >= 0 ? static_cast<std::size_t>(m_contentLength) : std::string::npos);
+}
+
+namespace {
 
 EHttpResult Get(const char* url, unsigned timeLimitMs, std::string& body) {
     if (g_startups.load() <= 0) return HTTP_SOCKET_INIT_FAILED;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 enum EHttpResult : int {
     HTTP_SUCCESS = 0,
@@ -29,6 +30,24 @@ enum EHttpResult : int {
 inline constexpr unsigned kHttpTimeLimitMs = 10000;   // a whole exchange, the name lookup included
 inline constexpr std::size_t kHttpMaxUrl = 2048;
 inline constexpr std::size_t kHttpMaxAnswer = 65536;  // body bytes
+
+// An answer as it arrives: the status line and headers (at most 8 KiB), then a body of at most
+// kHttpMaxAnswer bytes, ending at its Content-Length or, without one, where the connection closes.
+class CHttpAnswer {
+public:
+    // The next bytes of the connection; HTTP_SUCCESS while the answer is good so far, else why not.
+    EHttpResult Add(std::string_view bytes);
+    // The body is all there (only an answer with a Content-Length knows before the close).
+    bool Whole() const;
+    // The connection closed: HTTP_SUCCESS when what came is a whole answer.
+    EHttpResult Closed() const;
+    std::string Body() const;
+
+private:
+    std::string m_data;
+    std::size_t m_headEnd = std::string::npos;
+    long long m_contentLength = -1;
+};
 
 // Called once per request, inside HttpGetFile. On success `buffer` holds the answer's body
 // (`bufferLen` bytes, followed by a zero byte); on failure it is null and `bufferLen` 0.

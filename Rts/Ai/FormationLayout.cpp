@@ -10,7 +10,6 @@
 
 namespace AI {
 namespace {
-constexpr float kTwoPi = 6.28318530718f;
 // How far a turned slot may move to find passable ground, in cells.
 constexpr std::int32_t kPlaceRadius = 20;
 }  // namespace
@@ -22,9 +21,9 @@ vector3<float> FormationFacing(const vector3<float>& direction) {
 }
 
 float FormationTurn(float angle) {
-    if (std::fabs(angle) > kTwoPi) angle = std::fmod(angle, kTwoPi);
-    if (angle < 0.0f) angle += kTwoPi;
-    if (angle >= kTwoPi) angle = 0.0f;
+    if (std::fabs(angle) > geometry::TWO_PI) angle = std::fmod(angle, geometry::TWO_PI);
+    if (angle < 0.0f) angle += geometry::TWO_PI;
+    if (angle >= geometry::TWO_PI) angle = 0.0f;
     return angle;
 }
 

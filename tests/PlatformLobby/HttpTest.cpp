@@ -156,15 +156,16 @@ TEST(LobbyHttp, TheRequestLineCarriesTheAddressEscaped) {
     EXPECT_EQ(c.body, "sent");
 }
 
-TEST(LobbyHttp, AnswersMapToResults) {
-    CStarted started;
+struct SAnswerCase {
+    const char* name;
+    std::string answer;
+    EHttpResult result;
+    const char* body;
+};
+
+std::vector<SAnswerCase> AnswerCases() {
     const std::string big(kHttpMaxAnswer + 1, 'x');
-    const struct {
-        const char* name;
-        std::string answer;
-        EHttpResult result;
-        const char* body;
-    } cases[] = {
+    return {
         {"ok with length", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nsentXX", HTTP_SUCCESS, "sent"},
         {"ok to the end", "HTTP/1.1 200 OK\nServer: s\n\nOK a b\r\n", HTTP_SUCCESS, "OK a b\r\n"},
         {"empty body", "HTTP/1.0 200 OK\r\n\r\n", HTTP_SUCCESS, ""},
@@ -183,6 +184,11 @@ TEST(LobbyHttp, AnswersMapToResults) {
         {"announced too big", "HTTP/1.0 200 OK\r\nContent-Length: 999999\r\n\r\n", HTTP_FILE_TOO_BIG, nullptr},
         {"too big", "HTTP/1.0 200 OK\r\n\r\n" + big, HTTP_FILE_TOO_BIG, nullptr},
     };
+}
+
+TEST(LobbyHttp, AnswersMapToResults) {
+    CStarted started;
+    const std::vector<SAnswerCase> cases = AnswerCases();
     for (const auto& c : cases) {
         CScriptedServer server(c.answer);
         SCompletion got;
@@ -194,6 +200,19 @@ TEST(LobbyHttp, AnswersMapToResults) {
         } else {
             EXPECT_TRUE(got.nullOnFailure) << c.name;
         }
+    }
+}
+
+// A server may cut its answer anywhere: read a byte at a time, each answer reads as it does whole.
+TEST(LobbyHttp, AnAnswerCutIntoSingleBytesReadsAsTheWholeOne) {
+    for (const SAnswerCase& c : AnswerCases()) {
+        CHttpAnswer answer;
+        EHttpResult result = HTTP_SUCCESS;
+        for (std::size_t i = 0; i < c.answer.size() && result == HTTP_SUCCESS && !answer.Whole(); ++i)
+            result = answer.Add(std::string_view(c.answer).substr(i, 1));
+        if (result == HTTP_SUCCESS && !answer.Whole()) result = answer.Closed();
+        EXPECT_EQ(result, c.result) << c.name;
+        if (c.body && result == HTTP_SUCCESS) EXPECT_EQ(answer.Body(), c.body) << c.name;
     }
 }
 

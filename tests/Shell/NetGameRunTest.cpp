@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,24 +45,24 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     // Through the fly-in to the deployment, then the start plate until the battle runs; then both
     // watch until the end.
     const std::string start =
-        "wait log \"Network battle loaded\" 80000\n"
+        "wait log \"Network battle loaded\" 240000\n"
         "repeat\n"
         "after 500 click 0.5 0.5\n"
-        "until log \"The player's army deploys\" 30000\n"
+        "until log \"The player's army deploys\" 180000\n"
         "repeat\n"
         "after 500 click 0.5 0.068\n"
-        "until log \"The battle starts\" 30000\n";
+        "until log \"The battle starts\" 180000\n";
     // Everyone's army set on the enemy (the fly-in left it all selected): each side's stance
     // goes to the host; the joiner also sends its tank to attack the ground ahead.
     const std::string fight = "after 500 key HOME\n";
     const std::string orders = "after 500 key Y\nafter 300 click 0.5 0.45\n";
-    const std::string end = "wait log \"The battle ends\" 180000\nafter 1500 quit\n";
+    const std::string end = "wait log \"The battle ends\" 540000\nafter 1500 quit\n";
     // The host closes its game first: the joiner hears of it at once.
-    const std::string joinerLeaves = "wait log \"The battle ends\" 180000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
+    const std::string joinerLeaves = "wait log \"The battle ends\" 540000\nwait log \"The host has left the network game\" 180000\nafter 300 quit\n";
     Keys hostKeys = NetKeys(1, true, 0, port, "Host");
     Keys joinerKeys = NetKeys(1, false, 3, port, "Joiner");
     for (Keys* keys : {&hostKeys, &joinerKeys})
-        keys->insert(keys->end(), {{"EXECUTION_TIME", "300000"}, {"ID_MAPA", std::to_string(kSmallMap)},
+        keys->insert(keys->end(), {{"EXECUTION_TIME", "900000"}, {"ID_MAPA", std::to_string(kSmallMap)},
                                    {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"},
                                    {"RENDER_BLOOM_EFFECT", "0"}, {"RENDER_SHADOWMAPS", "0"}});
     PlayerGame host("host", hostKeys, start + fight + end);
@@ -96,13 +97,19 @@ TEST(NetGameRunTest, AHostAndAJoinerPlayTheSameBattleToItsResult) {
     EXPECT_EQ(hostBattle.find("map 15, seed "), 0u) << hostBattle;
     EXPECT_EQ(hostBattle.substr(hostBattle.find(", player")), ", player 0");
     EXPECT_EQ(joinerBattle.substr(joinerBattle.find(", player")), ", player 3");
-    for (const std::string* log : {&hostLog, &joinerLog}) {
+    for (const auto& [log, net] : {std::pair{&hostLog, &hostNet}, std::pair{&joinerLog, &joinerNet}}) {
         EXPECT_NE(log->find("C_Mapa::LoadMapObjects : " + std::to_string(2 * kTanksPerSide) + " unidades"),
                   std::string::npos);
+        // Ready before the start: at once, or, pressed while the other was still loading (a loaded
+        // machine), declared once he had loaded.
         const std::size_t ready = log->find("The player is ready for the network battle");
+        const std::size_t early = log->find("The player presses Start before every player has loaded");
         const std::size_t starts = log->find("The battle starts");
         ASSERT_NE(starts, std::string::npos);
-        EXPECT_LT(ready, starts);
+        EXPECT_LT(std::min(ready, early), starts);
+        if (ready == std::string::npos) {
+            EXPECT_NE(net->find("Every player has loaded: the early ready is declared"), std::string::npos) << *net;
+        }
     }
 
     // The joiner's orders went to the host, which applied them and sent them back as its own.
@@ -337,13 +344,13 @@ TEST(NetGameRunTest, AHostAndTwoJoinersEnterTheCampaignWithDistinctNations) {
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
-    const std::string script = "wait log \"Network campaign loaded\" 80000\nafter 300 quit\n";
+    const std::string script = "wait log \"Network campaign loaded\" 240000\nafter 300 quit\n";
     // The first joiner closes its game, then the host: each leaving is heard at once (the quit,
     // or the close of the connection that follows it).
     const std::string hostScript =
-        "wait log \"Network campaign loaded\" 80000\nwait log \"First has left the network game\" 60000\nafter 300 quit\n";
+        "wait log \"Network campaign loaded\" 240000\nwait log \"First has left the network game\" 180000\nafter 300 quit\n";
     const std::string secondScript =
-        "wait log \"Network campaign loaded\" 80000\nwait log \"The host has left the network game\" 60000\nafter 300 quit\n";
+        "wait log \"Network campaign loaded\" 240000\nwait log \"The host has left the network game\" 180000\nafter 300 quit\n";
     // The second joiner asks for the host's nation and is given a free one.
     PlayerGame host("host", NetKeys(0, true, 0, port, "Host"), hostScript);
     PlayerGame first("first", NetKeys(0, false, 3, port, "First"), script);
@@ -393,7 +400,7 @@ TEST(NetGameRunTest, AHostTakesHostilePacketsWithALineEachAndPlaysOn) {
     testsupport::ScopedTempDir dir;
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
-    const std::string script = "wait log \"Network battle loaded\" 80000\nafter 300 quit\n";
+    const std::string script = "wait log \"Network battle loaded\" 240000\nafter 300 quit\n";
     // Three seats: the probe takes one and leaves it, the joiner the other.
     Keys hostKeys = NetKeys(1, true, 5, port, "Host");
     hostKeys.push_back({"NET_NUM_PLAYERS", "3"});

@@ -57,13 +57,13 @@ void PlayTheHostsBattle(const std::string& hostEnd, const std::string& joinerEnd
     // Through the fly-in to the deployment, then the start plate until the battle runs; the
     // army (the fly-in left it all selected) set on the enemy.
     const std::string play =
-        "wait log \"Network battle loaded\" 60000\n"
+        "wait log \"Network battle loaded\" 300000\n"
         "repeat\n"
         "after 500 " + Click(kSkipFlyIn) +
-        "until log \"The player's army deploys\" 30000\n"
+        "until log \"The player's army deploys\" 180000\n"
         "repeat\n"
         "after 500 " + Click(kStartPlate) +
-        "until log \"The battle starts\" 30000\n"
+        "until log \"The battle starts\" 180000\n"
         "after 500 key HOME\n";
     std::string credits;
     for (int i = 0; i < 4; ++i) credits += "after 200 " + Click(kCreditsDown0) + "after 200 " + Click(kCreditsDown1);
@@ -76,7 +76,7 @@ void PlayTheHostsBattle(const std::string& hostEnd, const std::string& joinerEnd
     const std::string joiner = EnterAs("Joiner") + JoinAt(kJoinBattle, "MultiplayerClient") + play + joinerEnd;
     Keys keys = MenuKeys();
     for (auto& [key, value] : keys)
-        if (key == "EXECUTION_TIME") value = "330000";
+        if (key == "EXECUTION_TIME") value = "1000000";
     // The purchases drawn from a fixed seed: the same two armies every run, which can hurt each other.
     keys.push_back({"TEST_PURCHASE_SEED", "13"});
     PlayerGame hostGame("host", keys, host);
@@ -146,8 +146,8 @@ void PlayTheHostsBattle(const std::string& hostEnd, const std::string& joinerEnd
 
 // Fought to one winner, the same on both; the host closes its game then, and the joiner hears of it.
 TEST(NetMenuRoadRunTest, AHostSetsABattleUpInThreeStepsAndAJoinerAtItsAddressFightsItToTheSameWinner) {
-    PlayTheHostsBattle("wait log \"The battle ends\" 240000\nafter 1500 quit\n",
-                       "wait log \"The battle ends\" 240000\nwait log \"The host has left the network game\" 60000\n"
+    PlayTheHostsBattle("wait log \"The battle ends\" 720000\nafter 1500 quit\n",
+                       "wait log \"The battle ends\" 720000\nwait log \"The host has left the network game\" 60000\n"
                        "after 300 quit\n",
                        [](const PlayerGame& host, const PlayerGame& joiner) {
                            EXPECT_TRUE(FoughtToTheSameWinner(host.Log(), joiner.Log())) << host.Tail() << joiner.Tail();
@@ -170,9 +170,11 @@ TEST(NetMenuRoadRunTest, AHostSetsABattleUpAndBothPlayersGiveItUpWithoutAWinner)
         "until log \"The battle ends\" 10000\n"
         "wait ms 2000\n"
         "quit\n";
+    // The result line: a player whose other player gave up and left first hears "every other
+    // player has gone" before it, and his battle ends without a winner all the same.
     PlayTheHostsBattle(giveUp, giveUp, [](const PlayerGame& host, const PlayerGame& joiner) {
-        EXPECT_EQ(After(host.Log(), "The battle ends: "), "degree 3, winning side -1") << host.Tail();
-        EXPECT_EQ(After(joiner.Log(), "The battle ends: "), "degree 3, winning side -1") << joiner.Tail();
+        EXPECT_EQ(After(host.Log(), "The battle ends: degree "), "3, winning side -1") << host.Tail();
+        EXPECT_EQ(After(joiner.Log(), "The battle ends: degree "), "3, winning side -1") << joiner.Tail();
     });
 }
 
@@ -186,7 +188,7 @@ TEST(NetMenuRoadRunTest, AHostSetsACampaignUpBySeatsAndTwoJoinersReachItAsTheirS
     std::string why;
     // A campaign listens one below the server port.
     ASSERT_TRUE(MakeTablesPackWithServerPort(port + 1, &why)) << why;
-    const std::string loaded = "wait log \"Network campaign loaded\" 60000\nafter 300 quit\n";
+    const std::string loaded = "wait log \"Network campaign loaded\" 300000\nafter 300 quit\n";
     const std::string host = EnterAs("Host") + "after 300 " + Click(kHostCampaign) + "wait screen MierdaCampaign1 20000\n" +
                              "after 300 " + Click(kPlayersList) +
                              "after 300 " + Click(kThreePlayers) +

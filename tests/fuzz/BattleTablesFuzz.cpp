@@ -1,8 +1,10 @@
 // Fuzzes the battle's XML tables as the battle start reads them. The first byte picks the table:
 // 0 the tuning constants, 1 buildings, 2 scenario elements, 3 special objects, 4 a map's initial
-// nations (under the map, the menus' and the random-army switches by the second byte); the rest is
-// the file. Whatever the file, nothing crashes, every real constant stays finite, the records keep
-// their numbers within their lists and the hand-over record its sides and relations within bounds.
+// nations (under the map, the menus' and the random-army switches by the second byte), 5 the
+// detail-level factors, 6 a debris group (the group number by the second byte); the rest is the
+// file. Whatever the file, nothing crashes, every real constant stays finite, the records keep
+// their numbers within their lists, the hand-over record its sides and relations within bounds,
+// every detail distance is finite and a debris group holds only model numbers 0..1000.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +14,17 @@
 
 #include "FuzzSupport.h"
 #include "Comun/MANRTSBattleData.h"
+#include "Comun/PhysicElementGroups.h"
 #include "Rts/BattleConstants.h"
 #include "Rts/FixedDataTables.h"
 #include "Rts/ModelMasters.h"
+#include "Rts/LODFactors.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/RTSPhysicElementsManager.h"
 
 namespace {
 
-enum : std::uint8_t { kConstants, kBuildings, kElements, kSpecialObjects, kNations, kTables };
+enum : std::uint8_t { kConstants, kBuildings, kElements, kSpecialObjects, kNations, kLODFactors, kDebrisGroup, kTables };
 
 void AddTable(fuzzsupport::SeedWriter& seeds, const char* name, std::uint8_t table, const char* relative) {
     const std::string bytes = fuzzsupport::SeedWriter::Read(seeds.Data() / relative);
@@ -32,6 +37,15 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     AddTable(seeds, "buildings.xml", kBuildings, "Tables/Buildings/Buildings.xml");
     AddTable(seeds, "elements.xml", kElements, "Tables/Scenario Elements/ScnElem.xml");
     AddTable(seeds, "sco0000.xml", kSpecialObjects, "Tables/ControlObjects/sco0000.xml");
+    AddTable(seeds, "lodvariables.xml", kLODFactors, "Tables/LODVariables.xml");
+    for (const int group : {0, 40, 60}) {
+        const std::string stem = physicgroups::GroupFileName(group);
+        const std::string bytes = fuzzsupport::SeedWriter::Read(seeds.Data() / "Tables/Physic Element Groups" / (stem + ".xml"));
+        if (!bytes.empty())
+            seeds.Add(stem + ".xml", std::string(1, static_cast<char>(kDebrisGroup)) + std::string(1, static_cast<char>(group)), bytes);
+    }
+    seeds.Add("lod-odd.xml", std::string(1, static_cast<char>(kLODFactors)) + std::string(1, '\0'),
+              "<lod><lod_factors buildingLODFactor0=\"1e999\" buildingLODFactor1=\"nan\" buildingLODFactor2=\"-3\"/></lod>");
     const std::string nations =
         "<RTSInitialNations><factions number=\"5\"/><faction id=\"0\" numUnits=\"10\"/>"
         "<faction id=\"3\" numUnits=\"8\"/><faction id=\"2\"/><faction id=\"4\"/><faction id=\"60\"/>"
@@ -65,6 +79,17 @@ void CheckRecords(const RTSObjectManager& manager) {
         if (!std::isfinite(point->supplyRange) || !std::isfinite(point->changeFlagTime) ||
             !std::isfinite(point->supplyPerSecond))
             std::abort();
+}
+
+void CheckDistances(const RTSObjectManager& manager) {
+    for (int i = 0; i < CRTSLODFactorsLoader::kFactors; ++i)
+        if (!std::isfinite(manager.GetLODDistance(i))) std::abort();
+}
+
+void CheckDebris(const CRTSPhysicElementsManager& debris) {
+    for (int g = 0; g < CRTSPhysicElementsManager::kGroupCount; ++g)
+        for (const std::int32_t model : debris.GetGroup(g))
+            if (model < 0 || model >= CRTSPhysicElementsManager::kModelCount) std::abort();
 }
 
 void CheckNations(const CFixedDataNationLoader& loader) {
@@ -131,6 +156,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CFixedDataNationLoader loader;
             loader.LoadBuffer(text, length, 7, (switches & 1) != 0, (switches & 2) != 0);
             CheckNations(loader);
+            break;
+        }
+        case kLODFactors: {
+            CRTSLODFactorsLoader loader(manager);
+            loader.ParseBuffer(text, length, "LODVariables.xml", 0);
+            CheckDistances(manager);
+            break;
+        }
+        case kDebrisGroup: {
+            // A fresh manager each time, so no input's groups or models reach the next one.
+            CRTSPhysicElementsManager& debris = *CRTSPhysicElementsManager::GetInstancePtr();
+            debris.ParseBuffer(text, length, "pe000000.xml", switches % CRTSPhysicElementsManager::kGroupCount);
+            CheckDebris(debris);
+            CRTSPhysicElementsManager::ReleaseInstance();
             break;
         }
         default: break;

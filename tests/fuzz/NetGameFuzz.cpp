@@ -15,6 +15,7 @@
 
 #include "Config/Config.h"
 #include "FuzzSupport.h"
+#include "Net/DataFileChecksum.h"
 #include "Net/NetClient.h"
 #include "Net/NetMessages.h"
 #include "Net/NetNode.h"
@@ -139,6 +140,15 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
             input += body;
             seeds.Add("node" + std::to_string(node) + "-" + std::string(NetMessageName(id)), input);
         }
+    }
+    // The host's digests of the packs, as a joiner compares them with its own.
+    for (const int node : {1, 3}) {
+        const int kind = node & 2 ? CNetNode::kGameCampaign : CNetNode::kGameBattle;
+        const BitStream check = NetBuildCheckFiles(NetDataFileList(kind, 1), [](const std::string&) {});
+        const std::string body(reinterpret_cast<const char*>(check.GetData()), check.GetNumberOfBytesUsed());
+        if (body.size() > 255) continue;
+        seeds.Add("node" + std::to_string(node) + "-check-files", std::string(1, static_cast<char>(node)) +
+                                                                       std::string(1, static_cast<char>(body.size())) + body);
     }
 }
 

@@ -4,6 +4,8 @@
 // one of them with a scene object the writer's lacks and the other without the one the writer's
 // has. Whatever the bytes, nothing crashes, the game speed stays within 0..30, and a refused
 // snapshot leaves the battle as it was (its state hash unchanged).
+// With bit 1 of the mode set, the body is instead one path update message, read into a vehicle
+// that has a path of its own; a refused message leaves the vehicle's path state as it was.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,9 @@
 #include "Rts/BattleUnits.h"
 #include "Rts/CrewUnits.h"
 #include "Rts/ObjectManager.h"
+#include "Rts/UnitPathTier.h"
+#include "Rts/VehicleKinds.h"
+#include "Serialization/Coder.h"
 #include "Serialization/Serialization.h"
 #include "Services/GameTimer.h"
 
@@ -68,6 +73,33 @@ Sides& World() {
 
 std::string AsText(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A path state given by hand: `count` cells eastwards from (x0, z0), heading for the second.
+void GivePath(C_RTSTerrainUnit& unit, int count, int x0, int z0) {
+    UnitPathTier tier(unit);
+    tier.path = RTSPathFinder::Get()->TakePath();
+    for (int i = 0; i < count; ++i) tier.path->cells.push_back({x0 + i, z0});
+    tier.waypointIndex = 1;
+    tier.waypointCell = tier.path->cells[1];
+    tier.pathEndCell = tier.targetCell = tier.destinationCell = tier.path->cells.back();
+    tier.pathLength = tier.path->GetLength();
+    tier.finalAngle = 0.5f;
+    tier.ApplyToUnit();
+}
+
+std::string PathUpdate(C_RTSTerrainUnit& unit) {
+    BitStream stream;
+    CBitCoder coder(stream);
+    CSerializer archive(CSerializer::ELife::OneRun);
+    if (!WriteUnitPathUpdate(unit, archive, coder)) return {};
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetNumberOfBytesUsed());
+}
+
+// The vehicle path updates are read into; never destroyed.
+C_RTSGunnedVehicleUnit& PathReader() {
+    static C_RTSGunnedVehicleUnit* vehicle = new C_RTSGunnedVehicleUnit();
+    return *vehicle;
+}
+
 void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     Sides& world = World();
     const std::string with = AsText(Snapshot(world.writerWith));
@@ -86,6 +118,13 @@ void WriteSeeds(fuzzsupport::SeedWriter& seeds) {
     if (both[0].size() > 0xFFFF) return;
     const char header[3] = {1, static_cast<char>(both[0].size() & 0xFF), static_cast<char>(both[0].size() >> 8)};
     seeds.Add("two-in-turn", std::string(header, 3), both[0] + both[1]);
+    // Path updates: a short path, one with many points, and none.
+    C_RTSGunnedVehicleUnit writer;
+    for (const int count : {4, 300}) {
+        GivePath(writer, count, 10, 20);
+        seeds.Add("path-" + std::to_string(count), std::string(1, '\2') + std::string(2, '\0'), PathUpdate(writer));
+    }
+    seeds.Add("path-none", std::string(1, '\2') + std::string(2, '\0'), PathUpdate(PathReader()));
 }
 
 bool ReadOne(RTSObjectManager& reader, CSerializer& archive, const std::uint8_t* data, std::size_t size) {
@@ -116,6 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool twoInTurn = (data[0] & 1) != 0;
     const std::uint8_t* body = data + 3;
     const std::size_t bodySize = size - 3;
+    if (data[0] & 2) {
+        C_RTSGunnedVehicleUnit& vehicle = PathReader();
+        GivePath(vehicle, 6, 40, 40);
+        const std::string before = PathUpdate(vehicle);
+        BitStream in(body, static_cast<std::uint32_t>(bodySize), false);
+        CSerializer archive(CSerializer::ELife::OneRun);
+        if (!ReadUnitPathUpdate(vehicle, archive, in) && PathUpdate(vehicle) != before) std::abort();
+        return 0;
+    }
     if (!twoInTurn) {
         CSerializer archive(CSerializer::ELife::OneRun);
         ReadOne(world.reader, archive, body, bodySize);
