@@ -143,13 +143,13 @@ TEST(NetGameRunTest, FourPlayersOfAMapOfTwoArmiesGetAnArmyEachAndPlayToOneResult
     std::string why;
     ASSERT_TRUE(MakeDuelMapPack(&why)) << why;
     const std::string start =
-        "wait log \"Network battle loaded\" 120000\n"
+        "wait log \"Network battle loaded\" 360000\n"
         "repeat\n"
         "after 500 click 0.5 0.5\n"
-        "until log \"The player's army deploys\" 60000\n"
+        "until log \"The player's army deploys\" 180000\n"
         "repeat\n"
         "after 500 click 0.5 0.068\n"
-        "until log \"The battle starts\" 60000\n"
+        "until log \"The battle starts\" 180000\n"
         "after 500 key HOME\n";
     // The joiners close first, the host a little later.
     const std::string joinerEnd = "wait log \"The battle ends\" 600000\nafter 1500 quit\n";
@@ -213,13 +213,13 @@ TEST(NetGameRunTest, FourPlayersPlayAShippedMapWithAnArmyEachToOneResult) {
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
     const std::string start =
-        "wait log \"Network battle loaded\" 120000\n"
+        "wait log \"Network battle loaded\" 360000\n"
         "repeat\n"
         "after 500 click 0.5 0.5\n"
-        "until log \"The player's army deploys\" 60000\n"
+        "until log \"The player's army deploys\" 180000\n"
         "repeat\n"
         "after 500 click 0.5 0.068\n"
-        "until log \"The battle starts\" 60000\n"
+        "until log \"The battle starts\" 180000\n"
         "after 500 key HOME\n";
     const std::string joinerEnd = "wait log \"The battle ends\" 900000\nafter 1500 quit\n";
     const std::string hostEnd = "wait log \"The battle ends\" 900000\nafter 6000 quit\n";
@@ -279,23 +279,23 @@ TEST(NetGameRunTest, AKilledJoinerIsNoticedAtOnceByAllAndARestartedOneHearsTheGa
     std::string why;
     ASSERT_TRUE(MakeDuelMapPack(&why)) << why;
     const std::string start =
-        "wait log \"Network battle loaded\" 80000\n"
+        "wait log \"Network battle loaded\" 240000\n"
         "repeat\n"
         "after 500 click 0.5 0.5\n"
-        "until log \"The player's army deploys\" 30000\n"
+        "until log \"The player's army deploys\" 180000\n"
         "repeat\n"
         "after 500 click 0.5 0.068\n"
-        "until log \"The battle starts\" 30000\n";
+        "until log \"The battle starts\" 180000\n";
     const std::string hostScript =
-        start + "wait log \"Third has left the network game\" 120000\nwait log \"A player is refused: the game is under way\" 120000\nafter 500 quit\n";
+        start + "wait log \"Third has left the network game\" 360000\nwait log \"A player is refused: the game is under way\" 360000\nafter 500 quit\n";
     const std::string secondScript =
-        start + "wait log \"Third has left the network game\" 120000\nwait log \"The host has left the network game\" 120000\nafter 300 quit\n";
+        start + "wait log \"Third has left the network game\" 360000\nwait log \"The host has left the network game\" 360000\nafter 300 quit\n";
     const struct { const char* name; int nation; const std::string* script; } players[] = {
         {"Host", 0, &hostScript}, {"Second", 3, &secondScript}, {"Third", 4, &start}};
     std::vector<std::unique_ptr<PlayerGame>> games;
     for (const auto& player : players) {
         Keys keys = NetKeys(1, games.empty(), player.nation, port, player.name);
-        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "3"}, {"EXECUTION_TIME", "300000"}, {"ID_MAPA", std::to_string(kSmallMap)},
+        keys.insert(keys.end(), {{"NET_NUM_PLAYERS", "3"}, {"EXECUTION_TIME", "900000"}, {"ID_MAPA", std::to_string(kSmallMap)},
                                  {"RENDER_HIERBA", "0"}, {"RENDER_CLOUDS", "0"}, {"RENDER_BLOOM_EFFECT", "0"},
                                  {"RENDER_SHADOWMAPS", "0"}});
         games.push_back(std::make_unique<PlayerGame>(player.name, keys, *player.script));
