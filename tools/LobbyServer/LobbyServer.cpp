@@ -164,6 +164,14 @@ void CLobbyServer::Serve(const std::vector<pollfd>& fds) {
     if (accept) Accept();
     Expire();
     DropDead();
+    // Many closed (a flood that timed out, however spread): their buffers go back to the system,
+    // at most once a second.
+    const std::uint64_t now = m_clock();
+    if (m_closedSinceTrim >= 64 && now - m_lastTrimMs >= 1000) {
+        malloc_trim(0);
+        m_closedSinceTrim = 0;
+        m_lastTrimMs = now;
+    }
 }
 
 void CLobbyServer::Expire() {
@@ -187,8 +195,6 @@ void CLobbyServer::Expire() {
         m_core->OnClosed(conn);
         CloseNow(conn);
     }
-    // Many closed at once (a flood that timed out): their buffers go back to the system.
-    if (late.size() >= 64) malloc_trim(0);
 }
 
 void CLobbyServer::DropDead() {
@@ -328,6 +334,7 @@ void CLobbyServer::CloseNow(int conn) {
     it->second.tls.reset();
     close(it->second.fd);
     m_sockets.erase(it);
+    ++m_closedSinceTrim;
 }
 
 }  // namespace lobby
