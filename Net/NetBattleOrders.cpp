@@ -94,7 +94,7 @@ void CNetBattleOrders::HandleServerOrder(const NetPacket& packet, int senderNati
     int unitId = -1;
     TNetOrder order;
     if (!NetReadUnitOrder(in, unitId, order)) {
-        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER unreadable, dropped\n");
+        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_ORDER unreadable, refused\n");
         return;
     }
     INetBattle& battle = Battle();

@@ -237,7 +237,7 @@ bool OwnUnit(const INetBattle& battle, const char* what, int unitId, int senderN
 void CNetBattleServerSync::HandlePosture(const NetPacket& packet, int senderNation, const std::string& senderName) {
     std::int32_t unitId = 0, posture = 0;
     if (!ReadTwoInts(packet, unitId, posture)) {
-        NetRoleLog("CNetServer :" + senderName + ": ID_INFANTRY_POSTURE unreadable, dropped\n");
+        NetRoleLog("CNetServer :" + senderName + ": ID_INFANTRY_POSTURE unreadable, refused\n");
         return;
     }
     if (!OwnUnit(Battle(), "ID_INFANTRY_POSTURE", unitId, senderNation, senderName)) return;
@@ -247,7 +247,7 @@ void CNetBattleServerSync::HandlePosture(const NetPacket& packet, int senderNati
 void CNetBattleServerSync::HandleStance(const NetPacket& packet, int senderNation, const std::string& senderName) {
     std::int32_t unitId = 0, stance = 0;
     if (!ReadTwoInts(packet, unitId, stance)) {
-        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_STANCE unreadable, dropped\n");
+        NetRoleLog("CNetServer :" + senderName + ": ID_UNIT_STANCE unreadable, refused\n");
         return;
     }
     if (!OwnUnit(Battle(), "ID_UNIT_STANCE", unitId, senderNation, senderName)) return;
@@ -259,7 +259,7 @@ void CNetBattleServerSync::HandleCamouflage(const NetPacket& packet, int senderN
     std::int32_t id = 0;
     bool on = false;
     if (!ReadIdAndBool(packet, id, on)) {
-        NetRoleLog("CNetServer :" + senderName + ": ID_BUILDING_CAMOUFLAGE unreadable, dropped\n");
+        NetRoleLog("CNetServer :" + senderName + ": ID_BUILDING_CAMOUFLAGE unreadable, refused\n");
         return;
     }
     INetBattle& battle = Battle();

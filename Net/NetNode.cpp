@@ -490,7 +490,7 @@ void CNetNode::HandleChat(const NetPacket& packet, int sender) {
     std::string text;
     const char* role = IsServer() ? "CNetServer :" : "CNetClient :";
     if (!ReadNetChat(packet, kind, text)) {
-        NetRoleLog(std::string(role) + GetPlayerName(sender) + ": ID_CHAT cut short, dropped");
+        NetRoleLog(std::string(role) + GetPlayerName(sender) + (IsServer() ? ": ID_CHAT cut short, refused" : ": ID_CHAT cut short, dropped"));
         return;
     }
     if (IsServer()) {
@@ -506,7 +506,8 @@ void CNetNode::HandleChat(const NetPacket& packet, int sender) {
 void CNetNode::HandlePollProposal(const NetPacket& packet, int sender) {
     int type = 0, initiator = 0;
     if (!ReadNetPollProposal(packet, type, initiator)) {
-        NetRoleLog("CREATE_NEW_POLL cut short, dropped");
+        NetRoleLog(IsServer() ? "CNetServer :" + std::string(GetPlayerName(sender)) + ": CREATE_NEW_POLL cut short, refused"
+                               : std::string("CNetClient :: CREATE_NEW_POLL cut short, dropped"));
         return;
     }
     if (IsServer()) {
@@ -528,7 +529,8 @@ void CNetNode::HandlePollVote(const NetPacket& packet, int sender) {
     int voter = 0;
     bool yes = false;
     if (!ReadNetPollVote(packet, voter, yes)) {
-        NetRoleLog("VOTE_POLL cut short, dropped");
+        NetRoleLog(IsServer() ? "CNetServer :" + std::string(GetPlayerName(sender)) + ": VOTE_POLL cut short, refused"
+                               : std::string("CNetClient :: VOTE_POLL cut short, dropped"));
         return;
     }
     if (IsServer()) {

@@ -595,7 +595,7 @@ void CNetServer::LogRefused(const NetPacket& packet, const std::string& message,
 }
 
 void CNetServer::LogCutShort(const NetPacket& packet, const char* message) {
-    NetRoleLog("CNetServer :" + SenderName(packet) + ": " + message + " cut short, dropped\n");
+    NetRoleLog("CNetServer :" + SenderName(packet) + ": " + message + " cut short, refused\n");
 }
 
 void CNetServer::HandleRequestPause(const NetPacket& packet) {
@@ -619,7 +619,7 @@ void CNetServer::HandleNationChange(const NetPacket& packet) {
     const bool seated = entry >= 0 && (m_seatsSent || HostSeatNation(entry) >= 0) &&
                         nation != m_clients.clients[static_cast<std::size_t>(entry)].nation;
     if (entry >= 0 && (HasGameStarted() || seated || !IsNationFree(nation, entry))) {
-        NetRoleLog("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
+        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_CLIENT_NATION_CHANGE  New Nation:" + std::to_string(nation) + " refused\n");
         return;
     }
     m_clients.SetNationByAddress(packet.sender.host, packet.sender.port, nation);
@@ -644,13 +644,13 @@ void CNetServer::HandleNewClientState(const NetPacket& packet) {
 void CNetServer::HandleBattleInfo(const NetPacket& packet) {
     const int entry = SenderEntry(packet);
     if (!m_battleSetup || entry <= 0) {
-        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO dropped\n");
+        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO refused: no battle is set up or the sender has no seat\n");
         return;
     }
     BitStream in = NetPacketReader(packet);
     std::vector<TNetUnitInfo> units;
     if (!NetBattleSetup().DecodeUnits(in, kNetMaxBattleInfoRecords, units)) {
-        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO unreadable\n");
+        NetRoleLog("CNetServer :" + SenderName(packet) + ": ID_BATTLE_INFO unreadable, refused\n");
         return;
     }
     const int nation = m_clients.clients[static_cast<std::size_t>(entry)].nation;

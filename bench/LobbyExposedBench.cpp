@@ -8,6 +8,10 @@
 // the server answered a second.
 // Idle connections: 1,000 connections from 40 addresses finish their handshake and send nothing;
 // the server's resident memory before, with them open, and once its time-out has closed them.
+// Slow senders: 500 connections from 20 addresses finish their handshake and then send a log-in
+// frame one byte every 2 s; meanwhile a player logs in again and again. Counters: how long after
+// its first byte the server closed a slow sender (median and worst, s), the server's memory
+// before, with all 500 sending and after, and the player's answers meanwhile (median, worst).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -285,8 +289,94 @@ void ThousandIdleConnections(benchmark::State& state) {
     }
 }
 
+void FiveHundredSlowSenders(benchmark::State& state) {
+    for (auto _ : state) {
+        SDaemon daemon({"--max-connections", "1100"});
+        if (daemon.port == 0 || !daemon.NewUser("player", "secret1", Loopback(0, 0, 1))) {
+            state.SkipWithError("the lobby server did not start or make the account");
+            return;
+        }
+        const long before = daemon.RssKiB();
+        struct SSlow {
+            CClient client;
+            std::uint64_t firstByte = 0, closed = 0;
+            std::size_t sent = 0;
+        };
+        std::vector<std::unique_ptr<SSlow>> slow;
+        const std::string frame = LoginFrame("player", "not-the-password-but-long-enough");
+        for (int i = 0; i < 500; ++i) {
+            auto s = std::make_unique<SSlow>();
+            if (!s->client.Open(daemon.port, Loopback(4, i / 25, 1 + i % 25), 10000)) {
+                state.SkipWithError("a slow connection did not open");
+                return;
+            }
+            slow.push_back(std::move(s));
+        }
+        // Each sends its next byte 2 s after the one before; the first bytes spread over 2 s.
+        const std::uint64_t start = NowMs();
+        for (std::size_t i = 0; i < slow.size(); ++i) slow[i]->firstByte = start + i * 4;
+        std::atomic<bool> stop{false};
+        std::atomic<long> rssDuring{0};
+        std::thread sender([&] {
+            const std::uint64_t end = start + 60000;
+            std::size_t open = slow.size();
+            bool measured = false;
+            while (open > 0 && NowMs() < end) {
+                const std::uint64_t now = NowMs();
+                open = 0;
+                for (auto& s : slow) {
+                    if (s->closed) continue;
+                    if (s->sent > 0 && s->client.ClosedByServer()) {
+                        s->closed = now;
+                        continue;
+                    }
+                    ++open;
+                    const std::uint64_t due = s->firstByte + 2000 * s->sent;
+                    if (now >= due && s->sent < frame.size() && s->client.Send(frame.substr(s->sent, 1), 1000)) ++s->sent;
+                }
+                if (!measured && now >= start + 3000) {
+                    rssDuring = daemon.RssKiB();
+                    measured = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            stop = true;
+        });
+        std::vector<double> ms;
+        while (!stop) {
+            CClient c;
+            std::string answer;
+            if (!c.Open(daemon.port, Loopback(2, 0, 1), 10000)) continue;
+            const Clock::time_point sent = Clock::now();
+            if (c.Send(LoginFrame("player", "secret1"), 5000) && c.Receive(kLoginResult, 20000, answer) && Code(answer) == 0)
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        sender.join();
+        std::vector<double> after;
+        std::size_t closed = 0;
+        for (auto& s : slow)
+            if (s->closed) {
+                ++closed;
+                after.push_back(static_cast<double>(s->closed - s->firstByte) / 1000.0);
+            }
+        slow.clear();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        state.counters["closed_by_server"] = static_cast<double>(closed);
+        state.counters["closed_after_median_s"] = Percentile(after, 0.5);
+        state.counters["closed_after_worst_s"] = after.empty() ? 0 : *std::max_element(after.begin(), after.end());
+        state.counters["rss_before_kib"] = static_cast<double>(before);
+        state.counters["rss_500_sending_kib"] = static_cast<double>(rssDuring.load());
+        state.counters["rss_after_kib"] = static_cast<double>(daemon.RssKiB());
+        state.counters["player_logins"] = static_cast<double>(ms.size());
+        state.counters["player_median_ms"] = Percentile(ms, 0.5);
+        state.counters["player_worst_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    }
+}
+
 BENCHMARK(LogInWhileEightGuess)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
 BENCHMARK(ThousandIdleConnections)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(FiveHundredSlowSenders)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <chrono>
 
 #include "Manager/AirNavalSupport.h"
 #include "Manager/MANArmy.h"
@@ -505,23 +507,32 @@ protected:
         SetNetNodeHooks(nullptr);
         NetCampaignHandling::TearDown();
     }
+    // On loopback the peers are the real UDP ones and a millisecond is the clock's.
     void Run(std::uint32_t ms) {
         for (std::uint32_t i = 0; i < ms; ++i) {
             if (server) server->Control();
             for (auto& c : clients)
                 if (!c->GetConnectionAttempts() || c->Peer()->IsConnected()) c->Control();
-            net.Advance(1);
+            if (loopback) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else net.Advance(1);
         }
     }
     CNetClient& Join(int nation) {
         hooks.localNation = nation;
-        clients.push_back(std::make_unique<CNetClient>([this] { return net.CreateClient(); }, [this](std::uint32_t ms) { Run(ms); }));
+        CNetClient::PeerFactory make = [this]() -> std::unique_ptr<NetClientPeer> {
+            return loopback ? NetPeerFactory::CreateClient() : net.CreateClient();
+        };
+        clients.push_back(std::make_unique<CNetClient>(make, [this](std::uint32_t ms) { Run(ms); }));
         CNetClient& client = *clients.back();
         EXPECT_TRUE(client.Init(CNetNode::kGameCampaign));
         client.SetServerPort(server->Peer()->GetLocalAddress().port);
         EXPECT_TRUE(client.Connect("127.0.0.1"));
         return client;
     }
+    // The probe's hostile campaign sample against the host; on loopback through the UDP peers.
+    void ProbeTheHost();
+
+    bool loopback = false;
     nettest::RecordingHooks hooks;
     MemoryNetwork net;
     std::unique_ptr<CNetServer> server;
@@ -558,7 +569,7 @@ TEST_F(NetCampaignRelay, AClientsCommandReachesTheOtherClientOnlyWhenItsOwn) {
 
 // zrhab-netprobe's hostile campaign commands from a joiner playing nation 1: each is refused with
 // its line on the host and never reaches the other joiner; the last, its own to give, does.
-TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) {
+void NetCampaignRelay::ProbeTheHost() {
     ASSERT_EQ(main->GetIdArmy(), 0) << "the packet file names these armies";
     ASSERT_EQ(other->GetIdArmy(), 250);
     ASSERT_EQ(other->GetTerritId(), 4);
@@ -574,7 +585,7 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
         ~Restore() { SetNetTreatyCampaign(nullptr); }
     } restore;
     hooks.localNation = 0;
-    server = std::make_unique<CNetServer>([this] { return net.CreateServer(); });
+    server = loopback ? std::make_unique<CNetServer>() : std::make_unique<CNetServer>([this] { return net.CreateServer(); });
     ASSERT_TRUE(server->Init(CNetNode::kGameCampaign));
     server->SetListenPort(0);
     ASSERT_TRUE(server->Start(3, nullptr));
@@ -589,9 +600,11 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
     ASSERT_TRUE(netprobe::ParsePacketText(packets, options.packets, error)) << error;
     ASSERT_EQ(options.packets.size(), 14u);
     std::ostringstream out;
-    std::unique_ptr<NetClientPeer> peer = net.CreateClient();
+    std::unique_ptr<NetClientPeer> peer = loopback ? NetPeerFactory::CreateClient() : net.CreateClient();
     EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Run(1); }), netprobe::kProbeDone) << out.str();
     ASSERT_EQ(server->Clients().clients[2].nation, 1) << out.str();
+    // The one command it may give reaches the other joiner; a generous bound turns a hang into a failure.
+    for (int i = 0; i < 20000 && Count("CNetClient :: ID_MAN_UPDATE_TERRITORY_TAXES") == 0; ++i) Run(1);
 
     for (const char* line : {"ID_MAN_MOVE_ARMY refused: army 0 is not of nation 1",
                              "ID_MAN_MOVE_ARMY refused: territory 601 out of range",
@@ -619,6 +632,13 @@ TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) 
     EXPECT_EQ(other->GetNumUnits(), 1);
     EXPECT_EQ(treaties.executed, 0) << "territory 8 stays nation 2's";
     EXPECT_EQ(T(8)->GetOwner(), 2);
+}
+
+TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedLoggedAndNotRelayed) { ProbeTheHost(); }
+
+TEST_F(NetCampaignRelay, TheProbesHostileCommandsAreRefusedOverTheUdpPeersOnLoopback) {
+    loopback = true;
+    ProbeTheHost();
 }
 
 }  // namespace

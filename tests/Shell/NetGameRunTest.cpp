@@ -431,23 +431,23 @@ TEST(NetGameRunTest, AHostTakesHostilePacketsWithALineEachAndPlaysOn) {
     ASSERT_EQ(joinerCode, 0) << joiner.Tail();
 
     const std::string hostNet = host.NetLog();
-    for (const char* line : {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE cut short, dropped",
-                             "CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused",
-                             "CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:-2 refused",
-                             "CNetServer :netprobe: ID_REQUEST_PAUSE cut short, dropped",
+    for (const char* line : {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE cut short, refused",
+                             "CNetServer :netprobe: ID_CLIENT_NATION_CHANGE  New Nation:7 refused",
+                             "CNetServer :netprobe: ID_CLIENT_NATION_CHANGE  New Nation:-2 refused",
+                             "CNetServer :netprobe: ID_REQUEST_PAUSE cut short, refused",
                              "CNetServer :netprobe: ID_REQUEST_PAUSE refused: a pause of 1 asked outside a poll (127.0.0.1:",
                              // The layer's own events forged: no phantom seat, the probe not marked gone.
                              "CNetServer :netprobe: ID_NEW_INCOMING_CONNECTION refused: a library identifier in a client's message",
                              "CNetServer :netprobe: ID_DISCONNECTION_NOTIFICATION refused: a library identifier in a client's message",
                              "CNetServer :netprobe: ID_CONNECTION_LOST refused: a library identifier in a client's message",
                              "CNetServer :netprobe: ID_RECEIVED_STATIC_DATA refused: a library identifier in a client's message",
-                             "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, dropped",
+                             "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, refused",
                              "CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE 6 refused",
                              "CNetServer::Control() -> netprobe: identificador no valido. Data = \\xFEhostile\n",
                              "CNetServer::Control() -> netprobe: identificador no valido. Data = ?\n",
                              // A battle of the map's own armies takes no bought units at all.
-                             "CNetServer :netprobe: ID_BATTLE_INFO dropped",
-                             "CNetServer :netprobe: ID_CHAT cut short, dropped",
+                             "CNetServer :netprobe: ID_BATTLE_INFO refused: no battle is set up or the sender has no seat",
+                             "CNetServer :netprobe: ID_CHAT cut short, refused",
                              "CNetServer :netprobe: CREATE_NEW_POLL  pollType: 3 idPlayer: 1",
                              "CNetServer :netprobe: VOTE_POLL  idPlayer: 0 voteYes: 1",
                              "NetPeer: a second static data from 127.0.0.1:",

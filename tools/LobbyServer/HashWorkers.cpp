@@ -23,10 +23,11 @@ CHashWorkers::~CHashWorkers() {
     if (m_wake >= 0) close(m_wake);
 }
 
-void CHashWorkers::Submit(SJob job) {
+void CHashWorkers::Submit(SJob job, bool first) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        if (first) m_jobs.push_front(std::move(job));
+        else m_jobs.push_back(std::move(job));
     }
     m_ready.notify_one();
 }

@@ -32,7 +32,8 @@ public:
     CHashWorkers(const CHashWorkers&) = delete;
     CHashWorkers& operator=(const CHashWorkers&) = delete;
 
-    void Submit(SJob job);
+    // first: ahead of those queued (a log-in with no failures behind it does not wait for guesses).
+    void Submit(SJob job, bool first = false);
     std::vector<SResult> Collect();  // what finished; clears the wake descriptor
     int WakeFd() const { return m_wake; }
     std::size_t Queued() const;

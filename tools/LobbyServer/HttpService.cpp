@@ -1,6 +1,7 @@
 #include "tools/LobbyServer/HttpService.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ namespace lobby {
 namespace {
 
 constexpr std::size_t kMaxDrain = 65536;  // bytes read after the answer before giving up on a client
+constexpr std::chrono::milliseconds kAcceptPause{100};  // out of descriptors without a spare one
 
 const char* StatusText(int status) {
     switch (status) {
@@ -45,12 +47,15 @@ std::string MakeHttpAnswer(int status, const std::string& body) {
 CHttpService::CHttpService(std::string outbox, std::function<std::string(const std::string&)> accountEmail)
     : m_pages(std::move(outbox), std::move(accountEmail)),
       m_log([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
-      m_clock([] { return std::chrono::steady_clock::now(); }) {}
+      m_clock([] { return std::chrono::steady_clock::now(); }) {
+    m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 CHttpService::~CHttpService() {
     for (SConnection& c : m_connections)
         if (c.fd >= 0) ::close(c.fd);
     if (m_listenFd >= 0) ::close(m_listenFd);
+    if (m_spareFd >= 0) ::close(m_spareFd);
 }
 
 void CHttpService::SetLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
@@ -91,16 +96,18 @@ bool CHttpService::Listen(std::uint16_t port, std::string* error) {
 std::uint16_t CHttpService::Port() const { return m_port; }
 
 void CHttpService::AppendPollFds(std::vector<pollfd>& fds) const {
-    if (m_listenFd >= 0) fds.push_back({m_listenFd, POLLIN, 0});
+    if (m_listenFd >= 0 && m_clock() >= m_acceptPausedUntil) fds.push_back({m_listenFd, POLLIN, 0});
     for (const SConnection& c : m_connections)
         fds.push_back({c.fd, static_cast<short>(c.state == EState::Writing ? POLLOUT : POLLIN), 0});
 }
 
 int CHttpService::PollTimeoutMs() const {
-    if (m_connections.empty()) return -1;
-    auto first = m_connections.front().opened;
+    const auto now = m_clock();
+    const bool paused = now < m_acceptPausedUntil;
+    if (m_connections.empty() && !paused) return -1;
+    auto first = paused ? m_acceptPausedUntil - kConnectionLimit : m_connections.front().opened;
     for (const SConnection& c : m_connections) first = std::min(first, c.opened);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first + kConnectionLimit - m_clock()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first + kConnectionLimit - now).count();
     return left <= 0 ? 0 : static_cast<int>(left);
 }
 
@@ -121,16 +128,43 @@ void CHttpService::Serve(const std::vector<pollfd>& /*fds*/) {
     std::erase_if(m_connections, [](const SConnection& c) { return c.fd < 0; });
 }
 
+void CHttpService::LogAcceptFailure(int err) {
+    const auto now = m_clock();
+    if (m_acceptFailureLogged && now - m_acceptFailureLast < std::chrono::seconds(1)) {
+        ++m_acceptFailuresUnlogged;
+        return;
+    }
+    std::string line = std::string("accept failed: ") + std::strerror(err);
+    if (m_acceptFailuresUnlogged) line += " (and " + std::to_string(m_acceptFailuresUnlogged) + " more such since the last line)";
+    Log(line);
+    m_acceptFailureLogged = true;
+    m_acceptFailureLast = now;
+    m_acceptFailuresUnlogged = 0;
+}
+
 void CHttpService::Accept() {
-    if (m_listenFd < 0) return;
-    for (;;) {
+    if (m_listenFd < 0 || m_clock() < m_acceptPausedUntil) return;
+    for (int round = 0; round < 256; ++round) {
         sockaddr_in addr{};
         socklen_t len = sizeof addr;
         const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (!WouldBlock() && errno != ECONNABORTED) Log(std::string("accept failed: ") + std::strerror(errno));
             if (errno == ECONNABORTED || errno == EINTR) continue;
-            return;
+            if (WouldBlock()) return;
+            const int err = errno;
+            LogAcceptFailure(err);
+            if (err != EMFILE && err != ENFILE) return;
+            if (m_spareFd < 0) {
+                m_acceptPausedUntil = m_clock() + kAcceptPause;
+                return;
+            }
+            // The spare descriptor takes the waiting connection and closes it, so the listening
+            // socket does not stay readable for ever.
+            ::close(m_spareFd);
+            const int shed = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (shed >= 0) ::close(shed);
+            m_spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            continue;
         }
         char text[INET_ADDRSTRLEN] = "?";
         ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);

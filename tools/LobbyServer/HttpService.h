@@ -59,13 +59,23 @@ private:
     void DrainFrom(SConnection& c);
     void Close(SConnection& c);
     void Log(const std::string& line) const;
+    // A failed accept repeats as fast as connections arrive: one line a second, with the count
+    // of those left out.
+    void LogAcceptFailure(int err);
 
     CReminderPages m_pages;
     std::function<void(const std::string&)> m_log;
     Clock m_clock;
     int m_listenFd = -1;
+    int m_spareFd = -1;  // given up at the descriptor limit to take a waiting connection and close it
     std::uint16_t m_port = 0;
     std::vector<SConnection> m_connections;
+    // Without a spare descriptor the listening socket stays readable: it is left out of poll()
+    // until then.
+    std::chrono::steady_clock::time_point m_acceptPausedUntil{};
+    bool m_acceptFailureLogged = false;
+    std::chrono::steady_clock::time_point m_acceptFailureLast{};
+    std::size_t m_acceptFailuresUnlogged = 0;
 };
 
 // The whole answer of the service: an HTTP/1.0 status line, the headers and a plain-text body.

@@ -189,9 +189,23 @@ void CLobbyCore::Tick() {
     for (int conn : due) {
         auto it = m_conns.find(conn);
         if (it == m_conns.end()) continue;
-        StartAccountJob(*it->second);
+        SConn& c = *it->second;
+        // Held log-ins of one account all come due together; one at a time is hashed, and the
+        // others wait on its result, which holds them longer when it fails.
+        c.notBefore = LoginNotBefore(c.pendingNick, c.seen);
+        if (c.notBefore <= now && HashingFor(c.pendingNick, conn)) c.notBefore = now + m_options.loginDelayMs;
+        if (c.notBefore > now) continue;
+        StartAccountJob(c);
         ProcessFrames(conn);
     }
+}
+
+bool CLobbyCore::HashingFor(const std::string& nick, int exceptConn) const {
+    const std::string key = LowerAscii(nick);
+    for (const auto& [id, c] : m_conns)
+        if (id != exceptConn && c->busy && c->started && c->pendingLogin && c->jobId != 0 && LowerAscii(c->pendingNick) == key)
+            return true;
+    return false;
 }
 
 std::uint64_t CLobbyCore::LoginNotBefore(const std::string& nick, std::uint32_t address) const {
@@ -268,7 +282,9 @@ void CLobbyCore::StartAccountJob(SConn& c) {
     job.id = m_nextJob++;
     c.jobId = job.id;
     m_jobs[job.id] = c.id;
-    m_workers->Submit(std::move(job));
+    // New accounts, and log-ins that no failure of their account or address holds, go first.
+    const bool clean = !c.pendingLogin || (!m_accountFailures.count(LowerAscii(c.pendingNick)) && !m_addressFailures.count(c.seen));
+    m_workers->Submit(std::move(job), clean);
 }
 
 void CLobbyCore::CompleteAccountJob(SConn& c, bool ok, const std::string& hash) {
@@ -505,6 +521,7 @@ void CLobbyCore::OnLogin(SConn& c, CFrameReader& r) {
     password.assign(password.size(), '\0');
     c.notBefore = LoginNotBefore(nick, c.seen);
     const std::uint64_t now = m_clock();
+    if (c.notBefore <= now && m_workers && HashingFor(nick, c.id)) c.notBefore = now + m_options.loginDelayMs;
     if (c.notBefore > now) {
         // Tick starts it when its time comes.
         Log("log-in " + nick + " from " + AddressText(c.seen) + ": held " + std::to_string(c.notBefore - now) +

@@ -141,6 +141,8 @@ private:
     void ClearPending(SConn& c);
     std::uint64_t LoginNotBefore(const std::string& nick, std::uint32_t address) const;
     void RecordLogin(const std::string& nick, std::uint32_t address, bool success);
+    // Whether a log-in of this account is being hashed on another connection.
+    bool HashingFor(const std::string& nick, int exceptConn) const;
     void Fail(SConn& c, LobbyWire::ErrorCode code, const std::string& reason);
     void Send(const SConn& c, const std::string& frame);
     void SendTo(const SRoom& room, const std::string& frame, int exceptConn = -1);

@@ -121,7 +121,7 @@ bool CLobbyServer::Listen(std::uint16_t port, std::string* error) {
 }
 
 void CLobbyServer::AppendPollFds(std::vector<pollfd>& fds) const {
-    if (m_listenFd >= 0) fds.push_back(pollfd{m_listenFd, POLLIN, 0});
+    if (m_listenFd >= 0 && m_clock() >= m_acceptPausedUntil) fds.push_back(pollfd{m_listenFd, POLLIN, 0});
     if (m_core->WakeFd() >= 0) fds.push_back(pollfd{m_core->WakeFd(), POLLIN, 0});
     for (const auto& [conn, s] : m_sockets) {
         const bool out = !s.out.empty() || (s.tls && s.tls->WantsWrite());
@@ -130,9 +130,10 @@ void CLobbyServer::AppendPollFds(std::vector<pollfd>& fds) const {
 }
 
 int CLobbyServer::PollTimeoutMs() const {
-    const std::uint64_t due = m_core->NextDueMs();
-    if (due == 0) return -1;
+    std::uint64_t due = m_core->NextDueMs();
     const std::uint64_t now = m_clock();
+    if (m_acceptPausedUntil > now && (due == 0 || m_acceptPausedUntil < due)) due = m_acceptPausedUntil;
+    if (due == 0) return -1;
     return due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(due - now, 1000));
 }
 
@@ -163,6 +164,14 @@ void CLobbyServer::Serve(const std::vector<pollfd>& fds) {
     if (accept) Accept();
     Expire();
     DropDead();
+    // Many closed (a flood that timed out, however spread): their buffers go back to the system,
+    // at most once a second.
+    const std::uint64_t now = m_clock();
+    if (m_closedSinceTrim >= 64 && now - m_lastTrimMs >= 1000) {
+        malloc_trim(0);
+        m_closedSinceTrim = 0;
+        m_lastTrimMs = now;
+    }
 }
 
 void CLobbyServer::Expire() {
@@ -186,8 +195,6 @@ void CLobbyServer::Expire() {
         m_core->OnClosed(conn);
         CloseNow(conn);
     }
-    // Many closed at once (a flood that timed out): their buffers go back to the system.
-    if (late.size() >= 64) malloc_trim(0);
 }
 
 void CLobbyServer::DropDead() {
@@ -212,6 +219,7 @@ void CLobbyServer::Poll(int timeoutMs) {
 }
 
 void CLobbyServer::Accept() {
+    if (m_clock() < m_acceptPausedUntil) return;
     for (int round = 0; round < 256; ++round) {
         sockaddr_in a{};
         socklen_t len = sizeof a;
@@ -220,7 +228,13 @@ void CLobbyServer::Accept() {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return;
             const int err = errno;
             LogLimited(kAcceptFailed, std::string("accept failed: ") + std::strerror(err));
-            if ((err == EMFILE || err == ENFILE) && m_spareFd >= 0) {
+            if ((err == EMFILE || err == ENFILE) && m_spareFd < 0) {
+                // Without a spare descriptor the listening socket would stay readable and the
+                // loop spin: it is left out of poll() for a moment.
+                m_acceptPausedUntil = m_clock() + 100;
+                return;
+            }
+            if (err == EMFILE || err == ENFILE) {
                 // Out of descriptors: the spare one takes the waiting connection and closes it,
                 // so the listening socket does not stay readable for ever.
                 close(m_spareFd);
@@ -320,6 +334,7 @@ void CLobbyServer::CloseNow(int conn) {
     it->second.tls.reset();
     close(it->second.fd);
     m_sockets.erase(it);
+    ++m_closedSinceTrim;
 }
 
 }  // namespace lobby

@@ -74,6 +74,9 @@ private:
     std::string m_fingerprint;
     int m_listenFd = -1;
     int m_spareFd = -1;  // given up at the descriptor limit to take a waiting connection and close it
+    std::uint64_t m_acceptPausedUntil = 0;  // out of descriptors without a spare one
+    std::size_t m_closedSinceTrim = 0;
+    std::uint64_t m_lastTrimMs = 0;
     std::uint16_t m_port = 0;
     int m_nextConn = 1;
     std::size_t m_maxPending = 1 << 20;

@@ -2,7 +2,9 @@
 // client creating accounts, hosting and joining, hostile connections beside them, and SIGTERM.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -212,6 +214,103 @@ TEST(LobbyDaemon, HostileFramesCloseOnlyTheirConnection) {
     EXPECT_FALSE(room.bob.Has("key bob b_faction=3"));
     EXPECT_FALSE(room.bob.Has("disconnected"));
     EXPECT_EQ(room.daemon.Stop(), 0);
+}
+
+// Connections made and dropped at once, with a reset so no closed ones pile up here.
+void ConnectAndDrop(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    (void)!connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    close(fd);
+}
+
+int OpenDescriptors(pid_t pid) {
+    int n = 0;
+    if (DIR* d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+TEST(LobbyDaemon, AtTheDescriptorLimitEachPortLogsOneLineASecond) {
+    testsupport::ScopedTempDir dir;
+    CDaemon daemon({"--port", "0", "--http-port", "0", "--accounts", "accounts.txt", "--outbox", "outbox.txt"});
+    const int port = daemon.ReadPort("lobby port ");
+    const int httpPort = daemon.ReadPort("http port ");
+    ASSERT_GT(port, 0);
+    ASSERT_GT(httpPort, 0);
+    rlimit before{};
+    ASSERT_EQ(prlimit(daemon.pid, RLIMIT_NOFILE, nullptr, &before), 0);
+    // Room for one more descriptor: the first connection takes it, every later one finds none.
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(OpenDescriptors(daemon.pid) + 1);
+    ASSERT_EQ(prlimit(daemon.pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+    lobbytest::CRawClient held(static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(held.connected);
+
+    struct SPort {
+        int port;
+        const char* line;   // the start of its failed accept's line
+        std::vector<std::string> lines;
+    };
+    SPort ports[] = {{port, "zrhab-lobbyd: accept failed: ", {}}, {httpPort, "zrhab-lobbyd: lobby http: accept failed: ", {}}};
+    auto read = [&] {
+        const std::string log = testsupport::ReadFile("lobbyd-stderr.txt");
+        for (SPort& p : ports) {
+            p.lines.clear();
+            std::size_t at = 0;
+            while ((at = log.find(p.line, at)) != std::string::npos) {
+                if (at == 0 || log[at - 1] == '\n') p.lines.push_back(log.substr(at, log.find('\n', at) - at));
+                at += std::strlen(p.line);
+            }
+        }
+        return ports[0].lines.size() >= 2 && ports[1].lines.size() >= 2;
+    };
+    // Both ports flooded until each has logged its second line, which counts those left out.
+    const auto began = std::chrono::steady_clock::now();
+    bool logged = false;
+    for (int round = 0; round < 20000 && !logged; ++round) {
+        for (const SPort& p : ports) ConnectAndDrop(p.port);
+        if (round % 50 == 0) logged = read();
+    }
+    logged = read();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    ASSERT_TRUE(logged);
+    for (const SPort& p : ports) {
+        SCOPED_TRACE(p.line);
+        EXPECT_LE(static_cast<double>(p.lines.size()), seconds + 1.0);
+        EXPECT_NE(p.lines[0].find("Too many open files"), std::string::npos) << p.lines[0];
+        EXPECT_NE(p.lines[1].find(" more such since the last line)"), std::string::npos) << p.lines[1];
+    }
+
+    // Given its descriptors back, the server serves both ports again.
+    ASSERT_EQ(prlimit(daemon.pid, RLIMIT_NOFILE, &before, nullptr), 0);
+    SEndpoint e;
+    e.port = static_cast<std::uint16_t>(port);
+    EXPECT_EQ(CreateTcpBackend(e)->CheckAvailable(kGameName, 5000), 1);
+    const int web = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(httpPort));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(web, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const timeval patience{30, 0};  // a generous bound on a server that stopped answering
+    setsockopt(web, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const std::string request = "GET / HTTP/1.0\r\n\r\n";
+    ASSERT_EQ(send(web, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char buffer[1024];
+    for (ssize_t n; (n = recv(web, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    close(web);
+    EXPECT_EQ(answer.rfind("HTTP/1.0 ", 0), 0u) << answer;
+    EXPECT_EQ(daemon.Stop(), 0);
 }
 
 TEST(LobbyDaemon, CommandLineHabits) {

@@ -197,6 +197,42 @@ TEST(LobbyLimits, FailedLogInsHoldTheNextOnesLongerPerAccountAndAddress) {
     EXPECT_EQ(codeOf(same, 0), 0);
 }
 
+TEST(LobbyLimits, HeldLogInsOfOneAccountAreHashedOneAtATime) {
+    // Guessers from many addresses wait on one account's hold; when it ends, one guess is
+    // checked and its failure holds the rest longer, instead of all of them filling the hash
+    // threads at once.
+    lobby::SCoreOptions options = lobbytest::TestOptions();
+    options.hashThreads = 2;
+    CLobbyHarness h(options);
+    ASSERT_TRUE(h.listening);
+    h.server.Core().Accounts().NewUser("alice", "alice@example.org", "right", nullptr);
+    const std::string guess = CFrameWriter(kLogin).Str("alice").Str("alice@example.org").Str("wrong").Bytes();
+    std::vector<std::unique_ptr<CRawClient>> guessers;
+    for (std::uint32_t i = 1; i <= 5; ++i) guessers.push_back(std::make_unique<CRawClient>(h.server.Port(), htonl(0x7F000000 + i)));
+    auto answered = [&] {
+        int n = 0;
+        for (auto& g : guessers) {
+            g->Drain();
+            n += !g->Frame(kLoginResult).empty();
+        }
+        return n;
+    };
+    guessers[0]->Send(guess);
+    ASSERT_TRUE(h.PumpUntil([&] { return answered() == 1; }));
+    for (std::size_t i = 1; i < guessers.size(); ++i) guessers[i]->Send(guess);
+    h.Settle(40);
+    EXPECT_EQ(answered(), 1);  // all four held by the account's failure
+    // 250 ms after the first failure, then 500 after the second: one answer each time.
+    for (const std::uint64_t held : {250u, 500u, 1000u}) {
+        SCOPED_TRACE(held);
+        const int before = answered();
+        h.now += held;
+        ASSERT_TRUE(h.PumpUntil([&] { return answered() == before + 1; }));
+        h.Settle(40);
+        EXPECT_EQ(answered(), before + 1);
+    }
+}
+
 TEST(LobbyLimits, IdleSlowAndSurplusConnectionsAreClosed) {
     lobby::SCoreOptions options = lobbytest::TestOptions();
     options.maxPerAddress = 4;

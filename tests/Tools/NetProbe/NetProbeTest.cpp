@@ -116,21 +116,21 @@ TEST_F(NetProbe, EveryHostilePacketGetsItsLineAndTheHostPlaysOn) {
     EXPECT_EQ(netprobe::RunProbe(*peer, options, out, [this] { Frame(); }), netprobe::kProbeDone) << out.str();
 
     const struct { const char* line; std::size_t times; } expected[] = {
-        {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE cut short, dropped", 1},
-        {"CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused", 1},
-        {"CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:-2 refused", 1},
-        {"CNetServer :netprobe: ID_REQUEST_PAUSE cut short, dropped", 1},
+        {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE cut short, refused", 1},
+        {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE  New Nation:7 refused", 1},
+        {"CNetServer :netprobe: ID_CLIENT_NATION_CHANGE  New Nation:-2 refused", 1},
+        {"CNetServer :netprobe: ID_REQUEST_PAUSE cut short, refused", 1},
         {"CNetServer :netprobe: ID_REQUEST_PAUSE refused: a pause of 1 asked outside a poll (127.0.0.1:", 1},
         {"CNetServer :netprobe: ID_NEW_INCOMING_CONNECTION refused: a library identifier in a client's message (127.0.0.1:", 2},
         {"CNetServer :netprobe: ID_DISCONNECTION_NOTIFICATION refused: a library identifier in a client's message", 1},
         {"CNetServer :netprobe: ID_CONNECTION_LOST refused: a library identifier in a client's message", 1},
         {"CNetServer :netprobe: ID_RECEIVED_STATIC_DATA refused: a library identifier in a client's message", 1},
-        {"CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, dropped", 1},
+        {"CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE cut short, refused", 1},
         {"CNetServer :netprobe: ID_MAN_NEW_CLIENT_STATE 6 refused", 1},
         {"CNetServer::Control() -> netprobe: identificador no valido. Data = \\xFEhostile\n", 1},
         {"CNetServer::Control() -> netprobe: identificador no valido. Data = ?\n", 1},
-        {"CNetServer :netprobe: ID_BATTLE_INFO unreadable", 2},
-        {"CNetServer :netprobe: ID_CHAT cut short, dropped", 1},
+        {"CNetServer :netprobe: ID_BATTLE_INFO unreadable, refused", 2},
+        {"CNetServer :netprobe: ID_CHAT cut short, refused", 1},
         {"CNetServer :netprobe: CREATE_NEW_POLL  pollType: 3 idPlayer: 1", 1},
         {"CNetServer :netprobe: VOTE_POLL  idPlayer: 0 voteYes: 1", 1},
         {"NetPeer: a second static data from 127.0.0.1:", 1},
@@ -264,7 +264,7 @@ TEST_F(NetProbe, TheToolPrintsTheHostAndSendsItsFile) {
                                    "> 58 F7   (line 2)\n", "> FE 41   (line 3)\n"})
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
     EXPECT_EQ(Count("CNetServer : nation 9 of tool refused"), 1u) << AllLines();
-    EXPECT_EQ(Count("CNetServer : ID_CLIENT_NATION_CHANGE  New Nation:7 refused"), 1u) << AllLines();
+    EXPECT_EQ(Count("CNetServer :tool: ID_CLIENT_NATION_CHANGE  New Nation:7 refused"), 1u) << AllLines();
     EXPECT_EQ(Count("CNetServer::Control() -> tool: identificador no valido. Data = \\xFEA\n"), 1u) << AllLines();
 }
 
