@@ -188,6 +188,10 @@ public:
     void LayDivePath(SplineNode<3> target, ArcLengthSpline<3>& output) const;
     void LayBombingPath(SplineNode<3> target, ArcLengthSpline<3>& output) const;
     void LayDropPath(SplineNode<3> target, ArcLengthSpline<3>& output) const;
+    // A fighter's run at something on the ground: a shallow straight dive that points its fixed
+    // guns at the target from their reach down to a hundred metres, a pull-up past it and a climb
+    // out far enough to turn in for the next run.
+    void LayStrafingPath(SplineNode<3> target, ArcLengthSpline<3>& output) const;
     void AttackFirstEnemy();
     void FlyToTarget();
     bool StartEngineEffects();
@@ -232,6 +236,8 @@ public:
     // ---- Weapons, bombs and paratroopers (AircraftWeapons.cpp)
     void UpdateWeapons(std::uint32_t elapsedMs);
     bool FireMachinegun(machinegun& barrel);
+    void StrafeHit(CRTSBaseObject* enemy, const vector3<float>& at, const vector3<float>& muzzle,
+                   const vector3<float>& velocity);
     bool FireCannon(cannon& gun);
     bool FireTurret(turret& gun);
     void RecordBombTrails(std::uint32_t elapsedMs);

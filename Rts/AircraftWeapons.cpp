@@ -45,6 +45,8 @@ constexpr int kWingTrailEffect = 25;
 constexpr int kKillVoiceFirst = 765;
 constexpr int kKillVoiceLast = 767;
 constexpr float kKillExperience = 25.0f;
+// Of a gun's power, the share one burst of a barrel lands (against aircraft and on the ground alike).
+constexpr float kStrafePowerShare = 0.004f;
 
 float AircraftWrapPi(float a) {
     if (!std::isfinite(a)) return 0.0f;
@@ -218,7 +220,7 @@ bool C_RTSAirUnit::FireMachinegun(machinegun& barrel) {
         const bool enemyNation = target && m_army && m_army->IsEnemy(target->GetArmyId());
         if (GetWeaponMaxRange(m_gunWeapon, nullptr) > (at - m_position).Length() && pointing && enemyNation) {
             if (target->m_inAir && !target->m_shotDown) {
-                const float power = GetWeaponPowerAgainst(m_gunWeapon, target) * 0.004f;
+                const float power = GetWeaponPowerAgainst(m_gunWeapon, target) * kStrafePowerShare;
                 const float h = C_RTSControl::GetInstancePtr()->ComputeExplosionDamage(this, target, 0.0f, power);
                 const bool wasAlive = target->GetLife() > 0.0f && !target->IsDestroyed();
                 AddAmmo(-0.01f);
@@ -235,6 +237,8 @@ bool C_RTSAirUnit::FireMachinegun(machinegun& barrel) {
             if (m_randomizer.GetRandomInt(0, 100) == 0) AircraftEffect(kHitEffect, at, vector3<float>{}, this);
             ShotTracer(kTracerKind, muzzle, muzzle + velocity * m_randomizer.GetRandomFloat(800.0f, 1200.0f), true);
             RTSUnitSounds::Sounds().PlaySound3D(static_cast<int>(m_randomizer.GetRandomInt(22, 25)), at);
+        } else if (!target && GetWeaponMaxRange(m_gunWeapon, nullptr) > (at - m_position).Length() && pointing) {
+            StrafeHit(enemy, at, muzzle, velocity);
         }
     }
     if (barrel.muzzleEffect >= 0) {
@@ -257,6 +261,31 @@ bool C_RTSAirUnit::FireMachinegun(machinegun& barrel) {
     // A burst is a shot like any other unit's: the aircraft is in combat and the battle counts it.
     m_timeStamps.RecordShot(static_cast<std::uint32_t>(now), enemy);
     return true;
+}
+
+// A strafing burst on a soldier or a vehicle of an enemy army: the gun's power against it scaled
+// as against aircraft and by what the gun does to its class (a machine gun barely scratches armour).
+void C_RTSAirUnit::StrafeHit(CRTSBaseObject* enemy, const vector3<float>& at, const vector3<float>& muzzle,
+                             const vector3<float>& velocity) {
+    C_RTSBaseUnit* target = RTSCasts::GetBaseUnit(enemy);
+    if (!target || target->IsDestroyed() || !(target->GetLife() > 0.0f) || !m_army || !m_army->IsEnemy(target->GetArmyId()))
+        return;
+    const int cls = target->GetUnitClass();
+    if (cls != UNIT_CLASS_INFANTRY && cls != UNIT_CLASS_VEHICLE) return;
+    const TF_RTSUnit* record = GetRecord();
+    const std::size_t slot = static_cast<std::size_t>(m_gunWeapon);
+    if (!record || slot >= record->idarma.size()) return;
+    const float effect = MECGetWeaponEffectiveness(record->idarma[slot], target);
+    if (!(effect > 0.0f)) return;
+    const float power = GetWeaponPowerAgainst(m_gunWeapon, target) * effect * kStrafePowerShare;
+    const float h = C_RTSControl::GetInstancePtr()->ComputeExplosionDamage(this, target, 0.0f, power);
+    AddAmmo(-0.01f);
+    const vector3<float> from = m_position;
+    target->ModifyLife(h, this, &from);
+    if (target->IsDestroyed() || !(target->GetLife() > 0.0f)) AddExperience(kKillExperience);
+    if (m_randomizer.GetRandomInt(0, 100) == 0) AircraftEffect(kHitEffect, at, vector3<float>{}, this);
+    ShotTracer(kTracerKind, muzzle, muzzle + velocity * m_randomizer.GetRandomFloat(800.0f, 1200.0f), true);
+    RTSUnitSounds::Sounds().PlaySound3D(static_cast<int>(m_randomizer.GetRandomInt(22, 25)), at);
 }
 
 int C_RTSAirUnit::GetGunSound() const { return m_nation > 2 ? 21 : 20; }

@@ -20,6 +20,10 @@ constexpr int kVoiceFighterLeavesLast = 732;
 constexpr int kEngineEffect = 24;
 // How far ahead of an enemy aircraft a fighter aims its intercept.
 constexpr float kInterceptLead = 60.0f;
+// A fighter's strafing dive: from this far before the target (m) at this height over it, down to
+// this far before it at this height.
+constexpr float kStrafeStart = 700.0f, kStrafeStartHeight = 250.0f;
+constexpr float kStrafeEnd = 80.0f, kStrafeEndHeight = 40.0f;
 
 vector3<float> ManoeuvreObjectPosition(const CRTSBaseObject& object) {
     vector3<float> p;
@@ -144,7 +148,42 @@ void C_RTSAirUnit::LayAttackRun() {
         m_phaseDistance = m_path.DistanceToNode(static_cast<unsigned>(m_path.m_nodes.size()) - 2u);
         return;
     }
+    // A fighter sent at something on the ground strafes it; its run ends past the target, where
+    // the next one is laid.
+    if (m_unitType == UNIT_TYPE_FIGHTER && m_targetObject.Get() && !RTSCasts::GetAirUnit(m_targetObject.Get())) {
+        vector3<float> heading = m_target - p;
+        heading.y = 0.0f;
+        ArcLengthSpline<3> leg;
+        LayStrafingPath(SplineNode<3>(m_target, heading, 0.0f, 0.0f), leg);
+        ApplyLeg(leg);
+        m_flightPhase = ACTION_ATTACK;
+        m_phaseDistance = m_path.GetMaxParameter();
+        return;
+    }
     m_pathDistance = 0.0f;
+}
+
+void C_RTSAirUnit::LayStrafingPath(SplineNode<3> target, ArcLengthSpline<3>& output) const {
+    const float g = ManoeuvreGround(target.position);
+    const vector3<float> h = ManoeuvreHeading(target);
+    const vector3<float>& t = target.position;
+    const float r = GetTurnRadius();
+    auto at = [&](float ahead, float height) {
+        vector3<float> p = t + h * ahead;
+        p.y = g + height;
+        return p;
+    };
+    // The dive's line runs through the target: the guns bear on it all the way down.
+    const vector3<float> a = at(-kStrafeStart, kStrafeStartHeight), b = at(-kStrafeEnd, kStrafeEndHeight);
+    const vector3<float> dive = ManoeuvreDirection(b - a);
+    ArcLengthSpline<3> path;
+    path.m_nodes.emplace_back(a, dive, 100.0f, r);
+    path.m_nodes.emplace_back(b, dive, 50.0f, 100.0f);
+    path.m_nodes.emplace_back(at(300.0f, 150.0f), vector3<float>{h.x, 0.5f, h.z}, 100.0f, 50.0f);
+    path.m_nodes.emplace_back(at(900.0f, 300.0f), h, r, 100.0f);
+    path.RecalculateMapping();
+    RaiseAboveTerrain(path);
+    std::swap(output.m_nodes, path.m_nodes);
 }
 
 void C_RTSAirUnit::LayDivePath(SplineNode<3> target, ArcLengthSpline<3>& output) const {

@@ -403,7 +403,13 @@ void RegisterUnitScriptBindings(lua_State* state) {
         class_<C_RTSSpecialUnit, C_RTSInfantryUnit>("RTSSpecialUnit"),
         class_<C_RTSMachinegunnerUnit, C_RTSInfantryUnit>("RTSMachinegunnerUnit"),
         class_<C_RTSMortarUnit, C_RTSInfantryUnit>("RTSMortarUnit"),
-        class_<C_RTSStaticVehicleUnit, C_RTSVehicleUnit>("RTSStaticVehicleUnit")
+        // Every kind the battle makes is named here: luabind shows an unnamed kind as the type
+        // the pointer was handed over as, without the unit's own names.
+        class_<C_RTSAntitankUnit, C_RTSInfantryUnit>("RTSAntitankUnit"),
+        class_<C_RTSAntiaircraftGunnerUnit, C_RTSInfantryUnit>("RTSAntiaircraftGunnerUnit"),
+        class_<C_RTSTruckDriverUnit, C_RTSInfantryUnit>("RTSTruckDriverUnit"),
+        class_<C_RTSGunnedVehicleUnit, C_RTSVehicleUnit>("RTSGunnedVehicleUnit"),
+        class_<C_RTSStaticVehicleUnit, C_RTSGunnedVehicleUnit>("RTSStaticVehicleUnit")
             .def("IsTowed", &StaticGunScriptIsTowed),
         class_<C_RTSReconVehicleUnit, C_RTSVehicleUnit>("RTSReconVehicleUnit")
             .def("RandomMovement", &ScriptAction<C_RTSReconVehicleUnit, &C_RTSReconVehicleUnit::RandomMovement>),

@@ -5,8 +5,8 @@
 -- mission's first look at the running battle each army's armed ground units advance as a group
 -- towards the other side and halt a short way off, where they fight on by themselves. Its aircraft
 -- take off, its lorries go to hitch their guns, and on later looks (one a second) the aircraft in
--- the air attack (fighters the enemy's aircraft in the air, else its ground forces; bombers the
--- enemy's ground units), a lorry with its gun in tow sets it down short of the enemy, and from the
+-- the air attack (fighters the enemy's aircraft in the air, else strafe its nearest ground unit;
+-- bombers the enemy's ground units), a lorry with its gun in tow sets it down short of the enemy, and from the
 -- eighth look the ships shell the nearest enemy vehicle (else soldier) their guns reach.
 
 RTSMission = {
@@ -226,8 +226,28 @@ local function AirborneEnemy(armies, army)
 	return nil
 end
 
+-- The enemy's ground unit nearest the point that can be fired at (not inside a house or a
+-- vehicle), or nil.
+local function NearestGroundEnemy(armies, army, from)
+	local best, bestD = nil, nil
+	for _, enemy in ipairs(Enemies(armies, army)) do
+		for _, unit in ipairs(LivingUnits(enemy, function(u)
+			return u:IsTerrainUnit() and u:IsOnMap() and u:IsEnemyTargetActivated()
+		end)) do
+			local p = unit:GetPos()
+			local dx, dz = p.x - from.x, p.z - from.z
+			local d = dx * dx + dz * dz
+			if bestD == nil or d < bestD then
+				best, bestD = unit, d
+			end
+		end
+	end
+	return best
+end
+
 -- An aircraft in the air attacks, and again every few looks: a fighter the first enemy aircraft
--- in the air, else (and a bomber always) the centre of the enemy's ground units.
+-- in the air, else the enemy's ground unit nearest it, which it strafes; a bomber the centre of
+-- the enemy's ground units.
 function RTSMission:FollowAircraft(armies, task)
 	local aircraft = task.aircraft
 	if aircraft:IsDestroyed() or not aircraft:IsInMap() then
@@ -239,7 +259,7 @@ function RTSMission:FollowAircraft(armies, task)
 	local centre = GroundCentre(Enemies(armies, task.army))
 	local target = nil
 	if aircraft:GetUnitType() == TYPE_FIGHTER then
-		target = AirborneEnemy(armies, task.army)
+		target = AirborneEnemy(armies, task.army) or NearestGroundEnemy(armies, task.army, aircraft:GetPos())
 	end
 	local order
 	if target ~= nil then

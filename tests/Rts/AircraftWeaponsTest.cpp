@@ -114,6 +114,83 @@ TEST_F(AircraftWeaponsTest, AFixedBarrelFiresEveryEightyMilliseconds) {
     EXPECT_EQ(stamps.GetShotCount(), 2 * burst);
 }
 
+// A fighter's guns on something on the ground hurt an enemy soldier they bear on within their
+// reach; one out of their reach or off their line is left alone.
+TEST_F(AircraftWeaponsTest, AFightersGunsHurtAnEnemySoldierTheyBearOnInReach) {
+    struct Case {
+        const char* name;
+        vector3<float> offset;
+        bool hurt;
+    } cases[] = {
+        {"100 m ahead", {0.0f, 0.0f, 100.0f}, true},
+        {"beyond the guns' reach", {0.0f, 0.0f, aircombattest::kAircraftGunRange + 50.0f}, false},
+        {"off the guns' line", {100.0f, 0.0f, 100.0f}, false},
+    };
+    // Armour 20 %: a hit takes 20 x 0.004 / 0.2 / (2 / 3) = 0.6.
+    CFixedDataManager::GetInstancePtr()->GetUnitData(aircombattest::kAircraftTargetModel)->blindaje = 20.0f;
+    const vector3<float> at{30.0f, 0.0f, 30.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+        ASSERT_NE(plane, nullptr);
+        AircraftPlaceAt(plane, at);
+        C_RTSBaseUnit* soldier = NewTarget(at + c.offset);
+        ASSERT_NE(soldier, nullptr);
+        const float life = soldier->GetLife();
+        ASSERT_GT(life, 0.0f);
+        ASSERT_TRUE(plane->GetMEC().AssignTarget(soldier, plane->GetGunWeapon()));
+        plane->UpdateWeapons(20);
+        if (c.hurt) {
+            EXPECT_LT(soldier->GetLife(), life);
+            EXPECT_GT(soldier->GetLife(), life - 5.0f) << "a burst grazes, it does not kill";
+        } else {
+            EXPECT_EQ(soldier->GetLife(), life);
+        }
+        plane->SetLife(0.0f);
+        soldier->SetLife(0.0f);
+        AircraftAdvance(200);
+    }
+}
+
+// A fighter sent at a soldier strafes him: a straight dive with the nose on him from farther out
+// than its guns reach down to a hundred metres, then a pull-up past him and a climb out; the
+// phase ends at the climb's end, where the next run is laid.
+TEST_F(AircraftWeaponsTest, AFighterSentAtASoldierStrafesHimNoseOnAndClimbsOut) {
+    C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftFighterModel, 0);
+    ASSERT_NE(plane, nullptr);
+    plane->TakeOff();
+    C_RTSBaseUnit* soldier = NewTarget({1500.0f, 0.0f, 2500.0f});
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_TRUE(plane->GetMEC().AssignTarget(soldier, 0));
+    plane->AttackFirstEnemy();
+    EXPECT_EQ(plane->GetFlightPhase(), C_RTSAirUnit::ACTION_ATTACK);
+    EXPECT_EQ(plane->GetPhaseDistance(), plane->GetPath().GetMaxParameter());
+    const vector3<float> t = soldier->GetPositionVector();
+    // Along the route: the stretch where the nose points at him (as the fixed guns need) and the
+    // nearest pass.
+    float noseOn = 0.0f, nearest = 1e9f, nearestHeight = 0.0f;
+    const float step = 5.0f;
+    for (float d = 0.0f; d < plane->GetPath().GetMaxParameter(); d += step) {
+        const vector3<float> p = plane->GetPathPosition(d);
+        vector3<float> to = t - p;
+        const float distance = to.Length();
+        to.SafeNormalize();
+        vector3<float> ahead = plane->GetPathDirection(d);
+        ahead.SafeNormalize();
+        if (distance < aircombattest::kAircraftGunRange && (ahead - to).Length() < 0.35f) noseOn += step;
+        if (distance < nearest) {
+            nearest = distance;
+            nearestHeight = p.y - t.y;
+        }
+    }
+    EXPECT_GT(noseOn, 300.0f) << "the guns bear on him for several seconds of the dive";
+    EXPECT_LT(nearest, 120.0f);
+    EXPECT_GT(nearestHeight, 30.0f) << "the pull-up keeps it off the ground";
+    const vector3<float> end = plane->GetPath().m_nodes.back().position;
+    EXPECT_NEAR(std::hypot(end.x - t.x, end.z - t.z), 900.0f, 1.0f);
+    EXPECT_NEAR(end.y - t.y, 300.0f, 1.0f);
+}
+
 // The nations' guns sound apart: 20 for nations 0..2, 21 above.
 TEST_F(AircraftWeaponsTest, GunSoundsFollowTheNation) {
     C_RTSAirUnit* plane = NewAircraft(aircombattest::kAircraftFighterModel, 0);

@@ -1,9 +1,13 @@
 // The battle scripts see a unit's script names, give it orders and narrow objects with RTSCasts.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "BattleScriptTestSupport.h"
 #include "Comun/FixedDataManager.h"
 #include "Rts/BattleUnits.h"
+#include "Rts/CrewUnits.h"
+#include "Rts/VehicleKinds.h"
 #include "Rts/UnitAIModel.h"
 
 namespace {
@@ -100,6 +104,47 @@ TEST(UnitScriptBindingsTest, ScriptsAskAVehicleAboutItsTurretAndTrench) {
     EXPECT_FALSE(script.Boolean(4));
     EXPECT_FALSE(script.Boolean(5));
     script.SetGlobal("unit", luabind::object());
+}
+
+// Every kind of unit the battle makes reaches the scripts as its own kind: an enemy handed over as
+// a plain battle object (an anti-tank team, a tank with gunners, a flak gunner, a lorry's driver)
+// still answers the unit's names.
+TEST(UnitScriptBindingsTest, EveryKindOfUnitAnswersTheUnitsNamesWhenHandedOverAsABattleObject) {
+    battlescripttest::BattleScriptState script;
+    struct Kind {
+        const char* name;
+        int unitClass;
+        int type;
+        std::unique_ptr<C_RTSBaseUnit> unit;
+        bool infantry;
+        bool vehicle;
+    };
+    Kind kinds[] = {
+        {"anti-tank team", UNIT_CLASS_INFANTRY, 13, std::make_unique<C_RTSAntitankUnit>(), true, false},
+        {"flak gunner", UNIT_CLASS_INFANTRY, 8, std::make_unique<C_RTSAntiaircraftGunnerUnit>(), true, false},
+        {"lorry driver", UNIT_CLASS_INFANTRY, 15, std::make_unique<C_RTSTruckDriverUnit>(), true, false},
+        {"tank with gunners", UNIT_CLASS_VEHICLE, 21, std::make_unique<C_RTSGunnedVehicleUnit>(), false, true},
+        {"static gun", UNIT_CLASS_VEHICLE, 18, std::make_unique<C_RTSStaticVehicleUnit>(), false, true},
+        {"rifleman", UNIT_CLASS_INFANTRY, 0, std::make_unique<C_RTSInfantryUnit>(), true, false},
+    };
+    for (Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        TF_RTSUnit record;
+        record.idclase = kind.unitClass;
+        record.idtipo = kind.type;
+        record.dimz = 4.0f;
+        ASSERT_TRUE(kind.unit->Init(0, 1, &record, {5.0f, 0.0f, 5.0f}, T_UnitInitValues{}, nullptr));
+        script.SetGlobal("enemy", static_cast<CRTSBaseObject*>(kind.unit.get()));
+        ASSERT_TRUE(script.Run("return enemy.IsAirUnit ~= nil and enemy:IsAirUnit(), enemy.IsInfantryUnit ~= nil and\n"
+                               "  enemy:IsInfantryUnit(), enemy.IsVehicleUnit ~= nil and enemy:IsVehicleUnit(),\n"
+                               "  enemy.IsAirUnit ~= nil, enemy.GetFormationLevel ~= nil"));
+        EXPECT_FALSE(script.Boolean(1));
+        EXPECT_EQ(script.Boolean(2), kind.infantry);
+        EXPECT_EQ(script.Boolean(3), kind.vehicle);
+        EXPECT_TRUE(script.Boolean(4)) << "the unit's names reach the script";
+        EXPECT_TRUE(script.Boolean(5)) << "and a unit on the ground's";
+        script.SetGlobal("enemy", luabind::object());
+    }
 }
 
 }  // namespace
