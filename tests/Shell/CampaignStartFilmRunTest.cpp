@@ -1,7 +1,8 @@
 // A new campaign's start film as the player meets it in the built game (headless, campaign mode,
 // driven by an input script): the nation's film plays in the start window with its opening words
 // under it, the music picks no track while it plays, and the window goes by itself when the film
-// ends, leaving the globe to the player. A film the game cannot play is skipped with a log line:
+// ends, leaving the globe to the player (the next turn's report then shows its icons above the
+// info panel). A film the game cannot play is skipped with a log line:
 // the window never stands empty over the globe and the campaign answers the player at once.
 #include <gtest/gtest.h>
 
@@ -52,6 +53,12 @@ TEST(CampaignStartFilmRunTest, TheNationsFilmPlaysWithItsWordsAndTheWindowGoesWh
                                "after 300 shot\n"  // 0: the film under way
                                "wait log MilestoneVideo\" closed 60000\n"
                                "after 1000 shot\n"  // 1: the globe
+                               // The next turn's report: its first icon comes down the screen's right.
+                               "after 500 click 0.605 0.898\n"
+                               "wait log \"The player ends turn 0\" 20000\n"
+                               "wait log \"The player's turn 1 begins\" 300000\n"
+                               "after 1500 close windows\n"
+                               "after 4000 shot\n"  // 2: the report's column
                                "after 500 key ESCAPE\n"
                                "wait log MenuPrincipal 20000\n"
                                "after 500 quit\n";
@@ -59,7 +66,8 @@ TEST(CampaignStartFilmRunTest, TheNationsFilmPlaysWithItsWordsAndTheWindowGoesWh
     testsupport::WriteFile("ZRHab - config.ini",
                            ConfigWith({{"INTERFACE_MODE", "0"}, {"EXECUTION_TIME", "900000"}, {"BANDO", "3"},
                                        {"HISTORIC_RIGOR", "1"}, {"CAMPAIGN_SEED", "1939"}, {"INPUT_SCRIPT", "\"film.txt\""}}));
-    for (const char* name : {"zrhab_screenshot_shot000.bmp", "zrhab_screenshot_shot001.bmp"}) std::filesystem::remove(name);
+    for (const char* name : {"zrhab_screenshot_shot000.bmp", "zrhab_screenshot_shot001.bmp", "zrhab_screenshot_shot002.bmp"})
+        std::filesystem::remove(name);
     ASSERT_EQ(RunGame("stderr.txt"), 0) << Tail(testsupport::ReadFile("AppLog.txt"));
     const std::string log = testsupport::ReadFile("AppLog.txt");
     const std::size_t plays = log.find("Start film \"Intro13.bik\" plays");
@@ -86,6 +94,14 @@ TEST(CampaignStartFilmRunTest, TheNationsFilmPlaysWithItsWordsAndTheWindowGoesWh
     EXPECT_LT(Share(globe, kFilm, FilmPlate), 0.5);
     EXPECT_GT(ChangedPixels(film, globe, kFilm.left, kFilm.top, kFilm.right, kFilm.bottom),
               (kFilm.right - kFilm.left) * (kFilm.bottom - kFilm.top) / 2);
+
+    // The turn report's first icon rests above the info panel at the right, never over the
+    // panel's counters: the panel's right edge is as it was, the strip above it has the icon.
+    ASSERT_NE(log.find("Turn report icon of kind 1 shown", closed), std::string::npos);
+    const Platform::ImageData report = Screenshot(2);
+    ASSERT_FALSE(report.levels.empty());
+    EXPECT_LT(ChangedPixels(globe, report, 996, 600, 1014, 760), 40) << "the panel under the icon";
+    EXPECT_GT(ChangedPixels(globe, report, 996, 520, 1014, 572), 200) << "the icon above the panel";
 }
 
 TEST(CampaignStartFilmRunTest, AFilmThatCannotBePlayedIsSkippedWithALogLine) {
