@@ -441,7 +441,8 @@ void TextBox3D::LayoutText() {
     // A rebuild of the text already shown wraps its source again (a new size or face may change
     // the breaks); a new text becomes the source.
     if (m_text != m_wrapped) m_source = m_text;
-    m_text = WrapWords(m_source, GetAvailablePixelWidth());
+    m_wrapWidth = GetAvailablePixelWidth();
+    m_text = WrapWords(m_source, m_wrapWidth);
     m_wrapped = m_text;
     m_lineCount = static_cast<std::int32_t>(std::count(m_text.begin(), m_text.end(), '\n'));
 }
@@ -512,6 +513,9 @@ void TextBox3D::PlaceTextBox() {
 
 void TextBox3D::Render() {
     if (!m_image || !m_visible) return;
+    // A box filled before its window's view was set up wrapped to another camera's width: it is
+    // wrapped again to the width it is drawn at, so no line runs past the box.
+    if (GetAvailablePixelWidth() != m_wrapWidth) RebuildText(nullptr);
     PlaceTextBox();
     Text3D::Render();
 }

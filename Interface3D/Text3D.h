@@ -182,6 +182,7 @@ private:
     void PlaceTextBox();
 
     std::int32_t m_lineCount = 0;
+    std::int32_t m_wrapWidth = -1;  // the pixel width of the last wrap
     std::string m_source;   // the text before wrapping
     std::string m_wrapped;  // what the last wrap made of it
 };

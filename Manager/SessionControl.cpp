@@ -77,12 +77,17 @@ void CampaignServices::SetSession(ICampaignSession* service) { g_session = servi
 
 void PauseMusicForVideo() {
     CMusicManager* music = CMusicManager::GetInstancePtr();
-    if (music) music->StopMusicRequested();
+    if (music) {
+        music->StopMusicRequested();
+        // Kept off until the film's window goes, so the music step picks no new track under it.
+        music->Disable();
+    }
     g_musicForbidden = true;
     CampaignServices::Session().SetGlobeSuspended(true);
 }
 
 void ResumeMusicAfterVideo() {
+    if (CMusicManager* music = CMusicManager::GetInstancePtr()) music->Enable();
     g_musicForbidden = false;
     CampaignServices::Session().SetGlobeSuspended(false);
 }

@@ -5,7 +5,9 @@
 #include "Audio/MusicManager.h"
 #include "Config/Config.h"
 #include "Engine/Scene/AnimControl.h"
+#include "Interface3D/ScrollBar3D.h"
 #include "Interface3D/Text3D.h"
+#include "Interface3D/VideoItem.h"
 #include "Interface3D/Window3D.h"
 #include "Manager/AdvisorManager.h"
 #include "Manager/CampaignServices.h"
@@ -161,6 +163,35 @@ public:
     void SetGlobeSuspended(bool on) override {
         if (!CMANScene::IsCreated()) return;
         if (C_Globe* globe = CMANScene::GetInstancePtr()->GetGlobe()) globe->SetWindowFrameCounter(on ? 1 : 0);
+    }
+    // The start window's film on its panoramic plane with the nation's opening words under it. A
+    // film that cannot be played is skipped: the window goes at once and the globe is the player's.
+    void PlayIntroVideo(const std::string& windowName, const std::string& element, const std::string& model,
+                        const std::string& file, int textId) override {
+        MANInterfaceManager* manager = MANInterfaceManager::IsCreated() ? MANInterfaceManager::GetInstancePtr() : nullptr;
+        uInterface::Window3D* window = manager ? manager->GetWindow(windowName) : nullptr;
+        auto* video = window ? dynamic_cast<uInterface::VideoItem*>(window->FindComponent(element.c_str())) : nullptr;
+        if (auto* box = window ? dynamic_cast<uInterface::Text3D*>(window->FindComponent("textbox")) : nullptr) {
+            box->SetTextId(textId);
+            box->RebuildText();
+            for (uInterface::Component* c = box->GetParent(); c; c = c->GetParent()) {
+                if (auto* bar = dynamic_cast<uInterface::ScrollBar3D*>(c)) {
+                    bar->SetContentSize(box->GetLineHeight());
+                    break;
+                }
+            }
+        }
+        if (video) {
+            video->LoadModel(model.c_str());
+            video->CreateRenderTarget();
+            video->PlayOnce(file.c_str());
+        }
+        if (video && video->IsPlaying()) {
+            C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Start film \"%s\" plays\n", file.c_str());
+            return;
+        }
+        C_Log::GetInstancePtr()->LogNormal(LOG_OUT_FILE, "Start film \"%s\" cannot be played: skipped\n", file.c_str());
+        if (window && manager) manager->HideWindow(static_cast<uInterface::Component*>(window));
     }
     void TurnReportStep() override {
         // The report's icons: their input, the presentation of the turn's entries, their fall.

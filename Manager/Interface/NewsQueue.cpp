@@ -144,7 +144,13 @@ void CMANNewsQueue::ShowNews(std::int32_t kind, std::int32_t firstKey, std::int3
     }
     ZR_LOG(LOG_LEVEL_NORMAL, "CMANNewsQueue::ShowNews", "News of kind %d (%d, %d) shown with \"%s\"", kind, firstKey,
            secondKey, content.video.c_str());
-    if (video) video->PlayOnce(content.video.c_str());
+    if (video) {
+        video->PlayOnce(content.video.c_str());
+        // The text stays up for the player to read; only the picture is missing.
+        if (!video->IsPlaying())
+            ZR_LOG(LOG_LEVEL_NORMAL, "CMANNewsQueue::ShowNews", "News film \"%s\" cannot be played: skipped",
+                   content.video.c_str());
+    }
     manager->VisualizeWindow(kWindow, false);
     // The title goes on once the window stands open, where its frame is placed.
     window->SetTitleText(content.titleTextId);

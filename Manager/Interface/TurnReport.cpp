@@ -144,6 +144,7 @@ void CMANTurnReport::CreateIcon(const CMANAlert& entry) {
         IntersectRayPlane(ray, icon->GetPlane(), &at))
         icon->SetPosition3D(at.x, at.y, at.z);
     m_icons.push_back(std::move(icon));
+    ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurnReport::CreateIcon", "Turn report icon of kind %d shown", entry.kind);
 }
 
 // Each push goes to the front: the pages end up in the order EndTurn, units, buildings, conquests,

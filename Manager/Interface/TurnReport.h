@@ -35,7 +35,8 @@ public:
     static constexpr int kStateIdle = 3;
     static constexpr int kStatePresenting = 1;
     static constexpr std::uint32_t kIconIntervalMs = 1000;
-    static constexpr float kColumnStart = -6.65f;
+    // The column rests on the info panel's top edge at the screen's right, clear of its counters.
+    static constexpr float kColumnStart = -3.2f;
     static constexpr int kNewTechSound = 255;
 
     struct TTerritoryText {

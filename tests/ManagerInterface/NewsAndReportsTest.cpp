@@ -378,9 +378,9 @@ TEST_F(TurnReportTest, ALeftClickOpensThePageAndItsButtonsKeepOrThrowTheIconAway
 }
 
 TEST_F(TurnReportTest, TheColumnStartFollowsTheScreensShape) {
-    EXPECT_FLOAT_EQ(report->GetColumnStart(), -6.65f);  // the bench's 1024 x 768
-    EXPECT_FLOAT_EQ(CMANTurnReport::ColumnStartFor(800, 600), -6.65f);
-    EXPECT_NEAR(CMANTurnReport::ColumnStartFor(1920, 1080), -6.65f / (16.0f / 9.0f * 0.75f), 1e-5f);
+    EXPECT_FLOAT_EQ(report->GetColumnStart(), CMANTurnReport::kColumnStart);  // the bench's 1024 x 768
+    EXPECT_FLOAT_EQ(CMANTurnReport::ColumnStartFor(800, 600), CMANTurnReport::kColumnStart);
+    EXPECT_NEAR(CMANTurnReport::ColumnStartFor(1920, 1080), CMANTurnReport::kColumnStart / (16.0f / 9.0f * 0.75f), 1e-5f);
 }
 
 TEST_F(TurnReportTest, AnIconFallsAtItsSpeedAndStaysOnItsTarget) {

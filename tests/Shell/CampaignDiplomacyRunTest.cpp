@@ -50,7 +50,9 @@ TEST(CampaignDiplomacyRunTest, MoneyForPeaceIsProposedToFranceAndAnswered) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
     auto at = [](const char* command, const char* point) { return std::string(command) + " " + point + "\n"; };
+    // The ministry is opened once the start film has ended and its window gone.
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
+                               "wait log MilestoneVideo\" closed 60000\n"
                                "after 3000 " + at("click", kExternalAffairsButton) +
                                "wait log ExternalAffairsMinistry 10000\n"
                                "after 1500 shot\n"

@@ -54,7 +54,9 @@ TEST(CampaignHudRoadRunTest, EscapeOpensTheCampaignMenuAndTheEndTurnButtonEndsTh
     // The first frame of the globe: the campaign is loaded and its screen is up.
     // Turns count from 0. The first end of turn is hurried to mode 2 (no camera following the
     // moves) by two clicks on the turn-pass button while it runs; the mode holds for the others.
+    // The start film is watched to its end (an Escape would skip it rather than open the menu).
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
+                               "wait log MilestoneVideo\" closed 60000\n"
                                "after 1500 key ESCAPE\n"
                                "wait log MenuPrincipal 20000\n"
                                "after 1000 key ESCAPE\n"  // the menu closes again

@@ -22,6 +22,7 @@ struct NewsClip {
   std::string file;   // in the video folder
   std::string title;  // painted on it
   Colour tint;
+  int frames = 16;  // at 8 a second
 };
 
 // The kind table's files: "%d" is the nation (0..6) where the game fills it.
@@ -57,6 +58,17 @@ inline std::vector<NewsClip> NewsClips() {
       clips.push_back({file, k.title, k.tint});
     }
   }
+  // The campaign's start film, one per historic rigour (0..2) and nation: "Intro<rigour><nation>".
+  const char* nations[] = {"GERMANY", "JAPAN", "ITALY", "USA", "BRITAIN", "USSR", "FRANCE"};
+  const Colour tints[] = {C(70, 70, 70), C(110, 40, 40), C(50, 90, 50), C(50, 60, 110),
+                          C(90, 40, 60), C(120, 30, 30), C(40, 60, 100)};
+  for (int rigour = 0; rigour < 3; ++rigour) {
+    for (int nation = 0; nation < 7; ++nation) {
+      char file[64];
+      std::snprintf(file, sizeof file, "Intro%d%d.bik", rigour, nation);
+      clips.push_back({file, nations[nation], tints[nation], 24});
+    }
+  }
   return clips;
 }
 
@@ -81,11 +93,11 @@ inline bool WriteNewsVideos(const std::filesystem::path& root) {
     p.width = 128;
     p.height = 72;
     p.frameRate = 8;
-    p.frames = 16;
+    p.frames = clip.frames;
     p.keyInterval = 8;
     p.quality = 6;
     p.tones.clear();
-    p.paint = [painter = NewsPainter(clip, 128, 72, 16)](uint32_t frame, uint8_t* bgra) { painter(int(frame), bgra); };
+    p.paint = [painter = NewsPainter(clip, 128, 72, clip.frames)](uint32_t frame, uint8_t* bgra) { painter(int(frame), bgra); };
     const std::filesystem::path out = root / "Videos" / clip.file;
     std::error_code ec;
     std::filesystem::create_directories(out.parent_path(), ec);

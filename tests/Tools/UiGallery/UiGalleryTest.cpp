@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,45 @@ int Xdotool(const std::string& xdotool, const std::string& display, const std::v
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
+// The X screen as xwd dumps it (ZPixmap, 32 bits a pixel): the words of a row of pixels.
+struct ScreenDump {
+    int width = 0, height = 0, bytesPerLine = 0;
+    std::string pixels;
+};
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
+ScreenDump DumpScreen(const std::string& xwd, const std::string& display, const fs::path& file) {
+    ScreenDump dump;
+    if (std::system((xwd + " -display " + display + " -root -silent > " + file.string() + " 2>/dev/null").c_str()) != 0)
+        return dump;
+    const std::string bytes = testsupport::ReadFile(file);
+    if (bytes.size() < 100) return dump;
+    const std::uint32_t header = BigEndian(bytes, 0), colours = BigEndian(bytes, 76);
+    dump.width = int(BigEndian(bytes, 16));
+    dump.height = int(BigEndian(bytes, 20));
+    dump.bytesPerLine = int(BigEndian(bytes, 48));
+    const std::size_t start = std::size_t(header) + std::size_t(colours) * 12;
+    if (BigEndian(bytes, 44) != 32 || start + std::size_t(dump.bytesPerLine) * dump.height > bytes.size()) return {};
+    dump.pixels = bytes.substr(start, std::size_t(dump.bytesPerLine) * dump.height);
+    return dump;
+}
+
+// Pixels that differ between two dumps within `radius` of (x, y).
+int ChangedAround(const ScreenDump& a, const ScreenDump& b, int x, int y, int radius) {
+    if (a.pixels.empty() || a.pixels.size() != b.pixels.size()) return -1;
+    int changed = 0;
+    for (int py = std::max(0, y - radius); py < std::min(a.height, y + radius); ++py)
+        for (int px = std::max(0, x - radius); px < std::min(a.width, x + radius); ++px) {
+            const std::size_t at = std::size_t(py) * a.bytesPerLine + std::size_t(px) * 4;
+            if (a.pixels.compare(at, 3, b.pixels, at, 3) != 0) ++changed;
+        }
+    return changed;
+}
+
 TEST(UiGalleryWindowTest, TheMouseDragsScrollsAndTicks) {
     const std::string server = testsupport::FindOnPath("Xvfb");
     if (server.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
@@ -265,12 +305,31 @@ TEST(UiGalleryWindowTest, TheMouseDragsScrollsAndTicks) {
     ASSERT_TRUE(gallery.Point("check", &cx, &cy));
     ASSERT_TRUE(gallery.Point("list", &lx, &ly));
 
+    // The window's picture follows what is done to it: each step changes the pixels by the widget
+    // (the dumps are taken half a second after the gallery said it saw the step).
+    const std::string xwd = testsupport::FindOnPath("xwd");
+    const auto dump = [&](const char* name) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return xwd.empty() ? ScreenDump{} : DumpScreen(xwd, x.Display(), folder.Path() / name);
+    };
+    const ScreenDump opened = dump("opened.xwd");
     // Ticking the check box by a click.
     ASSERT_EQ(Xdotool(xdotool, x.Display(), {"mousemove", std::to_string(cx), std::to_string(cy), "sleep", "0.2", "click", "1"}), 0);
     EXPECT_TRUE(gallery.WaitFor("gallery: check on")) << gallery.Output();
+    const ScreenDump ticked = dump("ticked.xwd");
     // The list under the wheel.
     ASSERT_EQ(Xdotool(xdotool, x.Display(), {"mousemove", std::to_string(lx), std::to_string(ly), "sleep", "0.2", "click", "5"}), 0);
     EXPECT_TRUE(gallery.WaitFor("gallery: scrolled")) << gallery.Output();
+    const ScreenDump scrolled = dump("scrolled.xwd");
+    if (xwd.empty()) {
+        std::printf("xwd is not installed: the window's pixels are not compared\n");
+    } else {
+        ASSERT_FALSE(opened.pixels.empty()) << "no dump of the X screen";
+        EXPECT_GT(ChangedAround(opened, ticked, cx, cy, 12), 10) << "the tick shows in the box";
+        EXPECT_EQ(ChangedAround(opened, ticked, lx, ly, 40), 0) << "nothing else moved";
+        // The list's thumb moves down the bar at the list's right.
+        EXPECT_GT(ChangedAround(ticked, scrolled, lx + 60, ly, 70), 50) << "the scrolled list's bar";
+    }
     // Dragged by its title.
     ASSERT_EQ(Xdotool(xdotool, x.Display(),
                       {"mousemove", std::to_string(tx), std::to_string(ty), "sleep", "0.2", "mousedown", "1", "sleep",
