@@ -119,6 +119,8 @@ struct MapBattle {
     IDirect3DQuery9* fence = nullptr;
     std::vector<View> views;
     vector3<float> centre[2]{}, middle{}, forward{};
+    vector3<float> startCentre[2]{};
+    bool haveCentres = false;
     std::string error;
     bool ok = false;
 
@@ -179,6 +181,12 @@ struct MapBattle {
             Frame();
             ++frames;
             const C_RTSControl* battle = C_RTSControl::GetInstancePtr();
+            // The views are taken from where the armies stand once the battle is loaded: the
+            // frames the load takes vary from run to run, and the armies move after it.
+            if (battle && battle->IsLoaded() && !haveCentres) {
+                if (!ArmyCentres(startCentre)) return false;
+                haveCentres = true;
+            }
             if (battle && battle->IsLoaded() && frames % 30 == 0) {
                 const std::vector<std::int32_t>& keys = control->GetDefaultKeys();
                 if (keys.size() <= std::size_t(kPhaseAction)) return Fail("no phase key");
@@ -198,10 +206,10 @@ struct MapBattle {
         return true;
     }
 
-    // The views from where the two sides stand at the start of play.
-    bool MakeViews() {
+    // Where the two sides stand, each the mean of its units.
+    bool ArmyCentres(vector3<float> (&centre)[2]) {
         RTSObjectManager* objects = RTSObjectManager::GetInstancePtr();
-        vector3<float> centre[2]{};
+        for (auto& c : centre) c = {};
         int count[2] = {0, 0};
         for (const RTSArmy* army : objects->GetArmies()) {
             if (!army) continue;
@@ -215,6 +223,14 @@ struct MapBattle {
         }
         if (!count[0] || !count[1]) return Fail("an army has no units");
         for (int s = 0; s < 2; ++s) centre[s] = centre[s] * (1.0f / float(count[s]));
+        return true;
+    }
+
+    // The views from where the two sides stood when the battle was loaded.
+    bool MakeViews() {
+        const vector3<float>* centre = startCentre;
+        std::fprintf(stderr, "views from the army centres (%.2f, %.2f) and (%.2f, %.2f)\n", centre[0].x, centre[0].z,
+                     centre[1].x, centre[1].z);
         vector3<float> across = centre[1] - centre[0];
         across.y = 0.0f;
         const float length = std::sqrt(across.x * across.x + across.z * across.z);
@@ -311,6 +327,12 @@ Measure Frames(MapBattle& b, const View& view, bool bare, int frames) {
         }
         const long long inScene = trace.empty() ? 0 : static_cast<long long>(trace.back().draws - trace.front().draws);
         std::fprintf(stderr, " Overlay and the interface=%lld\n", d.device - inScene);
+        // The same frame with every piece drawn by itself: what the merged runs save.
+        SceneRenderEntry::SetMergePieces(false);
+        const MapBattle::Draws unmerged = b.Frame();
+        SceneRenderEntry::SetMergePieces(true);
+        std::fprintf(stderr, "%s%s: %lld draws with every piece drawn by itself\n", view.name, bare ? " (bare)" : "",
+                     unmerged.device);
         if (std::getenv("ZRHAB_MAP_ENTRIES")) {
             std::map<std::string, std::pair<int, int>> byName;
             for (const SceneRenderEntry* entry : scene->GetVisibleA()) {

@@ -172,6 +172,66 @@ void CDynamicMeshObject::RenderMeshes(int slot) {
     for (const TRefPtr<C_Mesh>& mesh : m_meshes) mesh->RenderSlot(slot);
 }
 
+bool CDynamicMeshObject::CanRenderMeshCopies(int slot) const {
+    return m_meshes.size() == 1 && m_meshes[0] && m_meshes[0]->CanRenderCopies(slot);
+}
+
+bool CDynamicMeshObject::RenderMeshCopies(int slot, const T_Matrix44* worlds, int count) {
+    if (!CanRenderMeshCopies(slot)) return false;
+    if (m_opacity <= 0.0f) return true;
+    const CObjectColourScope colour(*this);
+    return m_meshes[0]->RenderCopies(slot, worlds, count);
+}
+
+bool CDynamicMeshObject::CanMergeMeshes(int slot) const {
+    for (const TRefPtr<C_Mesh>& mesh : m_meshes)
+        if (mesh && mesh->SlotMaterial(slot) && !mesh->CanRenderCopies(slot)) return false;
+    return true;
+}
+
+namespace {
+bool SameColour(const CDynamicObject& a, const CDynamicObject& b) {
+    return a.GetOpacity() == b.GetOpacity() && std::equal(a.GetColour(), a.GetColour() + 3, b.GetColour());
+}
+}  // namespace
+
+void CMeshRunMerger::Add(CDynamicMeshObject& piece, C_Mesh& mesh, int slot, const T_Matrix44& world) {
+    if (m_first && (mesh.SlotMaterial(slot) != m_first->SlotMaterial(slot) ||
+                    !(mesh.GetVertexFlags() == m_first->GetVertexFlags()) ||
+                    mesh.GetDeclaration() != m_first->GetDeclaration() || !SameColour(piece, *m_piece)))
+        Flush(slot);
+    if (!m_first) {
+        m_first = &mesh;
+        m_piece = &piece;
+        m_world = world;
+        m_vertices.clear();
+        m_count = 0;
+    }
+    if (mesh.AppendMovedTriangles(slot, world, &m_vertices)) {
+        ++m_count;
+        return;
+    }
+    // Indices the unfolding refuses: the device draws the mesh as it is.
+    if (m_count == 0) m_first = nullptr, m_piece = nullptr;
+    Flush(slot);
+    const CObjectColourScope colour(piece);
+    C_Video::GetInstancePtr()->SetWorldMatrix(reinterpret_cast<const D3DMATRIX*>(&world), 0);
+    mesh.RenderSlot(slot);
+}
+
+void CMeshRunMerger::Flush(int slot) {
+    if (!m_first) return;
+    const CObjectColourScope colour(*m_piece);
+    if (m_count == 1) {
+        C_Video::GetInstancePtr()->SetWorldMatrix(reinterpret_cast<const D3DMATRIX*>(&m_world), 0);
+        m_first->RenderSlot(slot);
+    } else if (m_count > 1) {
+        m_first->DrawMovedTriangles(slot, m_vertices);
+    }
+    m_first = nullptr;
+    m_piece = nullptr;
+}
+
 void CDynamicMeshObject::RenderMeshesWithShader(CShader* material) {
     if (m_opacity <= 0.0f) return;
     const CObjectColourScope colour(*this);

@@ -50,6 +50,13 @@ public:
     void RenderWithShader(CShader* material, bool translucent);
     // Every own mesh, both kinds; the children are not visited.
     void RenderMeshes(int slot);
+    // RenderMeshes for copies of this object at each world transform in one draw: only for an
+    // object of a single mesh that can draw copies (C_Mesh::CanRenderCopies); false, nothing
+    // drawn, otherwise.
+    bool CanRenderMeshCopies(int slot) const;
+    // Whether every mesh that draws in the slot can go into a CMeshRunMerger.
+    bool CanMergeMeshes(int slot) const;
+    bool RenderMeshCopies(int slot, const T_Matrix44* worlds, int count);
     void RenderMeshesWithShader(CShader* material);
 
     // ---- Copies of a loaded master
@@ -118,6 +125,21 @@ protected:
 // Draws the mesh objects of a tree whatever node classes lie between them (until every node draws
 // itself).
 void RenderObjectTree(CDynamicObject& object, int slot, bool translucent);
+
+// Meshes drawn one after another with one material, vertex layout and object colour, gathered
+// moved into place and drawn in one draw, in their order; a run of one is drawn the plain way.
+class CMeshRunMerger {
+public:
+    void Add(CDynamicMeshObject& piece, C_Mesh& mesh, int slot, const T_Matrix44& world);
+    void Flush(int slot);
+
+private:
+    C_Mesh* m_first = nullptr;
+    CDynamicMeshObject* m_piece = nullptr;
+    T_Matrix44 m_world{};
+    std::vector<std::uint8_t> m_vertices;
+    int m_count = 0;
+};
 void RenderObjectTreeWithShader(CDynamicObject& object, CShader* material, bool translucent);
 
 class CDynamicCollisionObject : public CDynamicMeshObject, public CCollisionObject {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <typeinfo>
 
 #include "Engine/Render/IndexBuffer.h"
 #include "Engine/Render/ModelVertices.h"
@@ -164,14 +165,121 @@ void C_Mesh::Render(CShader* material) {
     }
 }
 
+CShader* C_Mesh::SlotMaterial(int slot) const {
+    if (slot > 0 && slot >= GetSlotCount()) return nullptr;
+    CShader* material = nullptr;
+    if (slot >= 0 && slot < GetSlotCount()) material = m_slots[static_cast<std::size_t>(slot)].Get();
+    return material ? material : m_shader.Get();
+}
+
 bool C_Mesh::RenderSlot(int slot) {
-    if (slot > 0 && slot >= GetSlotCount()) return false;
-    TRefPtr<CShader> material;
-    if (slot >= 0 && slot < GetSlotCount()) material = m_slots[static_cast<std::size_t>(slot)];
-    if (!material) material = m_shader;
+    CShader* material = SlotMaterial(slot);
     if (!material) return false;
-    Render(material.Get());
+    Render(material);
     return true;
+}
+
+namespace {
+
+// The vertex numbers of the mesh's triangles as a list, strips and fans unfolded with the
+// facing each triangle had.
+bool UnfoldTriangles(int primitiveType, std::uint16_t primitives, const std::vector<std::uint16_t>& indices,
+                     std::uint32_t vertexCount, std::vector<std::uint32_t>* out) {
+    const std::size_t needed = primitiveType == D3DPT_TRIANGLELIST ? std::size_t(primitives) * 3u : primitives + 2u;
+    if (!indices.empty() && indices.size() < needed) return false;
+    if (indices.empty() && vertexCount < needed) return false;
+    const auto at = [&](std::size_t i) -> std::uint32_t { return indices.empty() ? std::uint32_t(i) : indices[i]; };
+    out->clear();
+    out->reserve(std::size_t(primitives) * 3u);
+    for (std::size_t t = 0; t < primitives; ++t) {
+        std::uint32_t a, b, c;
+        if (primitiveType == D3DPT_TRIANGLELIST) {
+            a = at(t * 3), b = at(t * 3 + 1), c = at(t * 3 + 2);
+        } else if (primitiveType == D3DPT_TRIANGLESTRIP) {
+            // Every second triangle of a strip runs the other way round.
+            a = at(t + (t & 1)), b = at(t + 1 - (t & 1)), c = at(t + 2);
+        } else {
+            a = at(0), b = at(t + 1), c = at(t + 2);
+        }
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) return false;
+        out->insert(out->end(), {a, b, c});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool C_Mesh::CanRenderCopies(int slot) const {
+    const CShader* material = SlotMaterial(slot);
+    if (!material || material->GetPassCount() != 1 || !m_vertexRange || !m_declaration || m_primitiveCount == 0)
+        return false;
+    if (typeid(*this) != typeid(C_Mesh)) return false;
+    constexpr std::uint32_t kMoved = VF_BLENDINDICES;
+    if (!(m_vertexFlags.flags & VF_POSITION) || (m_vertexFlags.flags & kMoved) || m_vertexFlags.blendWeights) return false;
+    const CStaticVertexBuffer* buffer = m_vertexRegion ? m_vertexRegion->GetBuffer() : nullptr;
+    const T_VertexFlags* layout = buffer ? buffer->GetFormat().GetStream(0) : nullptr;
+    if (!layout || !(*layout == m_vertexFlags)) return false;
+    const std::size_t stride = static_cast<std::size_t>(m_vertexFlags.GetStride());
+    return stride > 0 && m_vertices.size() >= stride * m_vertexCount && m_vertexCount > 0;
+}
+
+bool C_Mesh::AppendMovedTriangles(int slot, const T_Matrix44& m, std::vector<std::uint8_t>* out) const {
+    if (!out || !CanRenderCopies(slot)) return false;
+    thread_local std::vector<std::uint32_t> triangles;
+    if (!UnfoldTriangles(m_primitiveType, m_primitiveCount, m_indices, m_vertexCount, &triangles)) return false;
+    const std::size_t stride = static_cast<std::size_t>(m_vertexFlags.GetStride());
+    int directions[3] = {m_vertexFlags.OffsetOfNormal(), -1, -1};
+    // Tangent and binormal follow the texture-coordinate sets.
+    int after = m_vertexFlags.OffsetOfTexCoords();
+    if (after >= 0) after += 8 * m_vertexFlags.texCoords;
+    if (after >= 0 && (m_vertexFlags.flags & VF_TANGENT)) directions[1] = after, after += 12;
+    if (after >= 0 && (m_vertexFlags.flags & VF_BINORMAL)) directions[2] = after;
+    if (((m_vertexFlags.flags & VF_TANGENT) && directions[1] < 0) || ((m_vertexFlags.flags & VF_BINORMAL) && directions[2] < 0))
+        return false;
+    const std::size_t first = out->size();
+    out->resize(first + triangles.size() * stride);
+    std::uint8_t* at = out->data() + first;
+    for (const std::uint32_t v : triangles) {
+        std::memcpy(at, m_vertices.data() + v * stride, stride);
+        float p[3];
+        std::memcpy(p, at, sizeof(p));
+        const float q[3] = {p[0] * m.m11 + p[1] * m.m21 + p[2] * m.m31 + m.m41,
+                            p[0] * m.m12 + p[1] * m.m22 + p[2] * m.m32 + m.m42,
+                            p[0] * m.m13 + p[1] * m.m23 + p[2] * m.m33 + m.m43};
+        std::memcpy(at, q, sizeof(q));
+        for (const int d : directions) {
+            if (d < 0) continue;
+            float n[3];
+            std::memcpy(n, at + d, sizeof(n));
+            const float r[3] = {n[0] * m.m11 + n[1] * m.m21 + n[2] * m.m31, n[0] * m.m12 + n[1] * m.m22 + n[2] * m.m32,
+                                n[0] * m.m13 + n[1] * m.m23 + n[2] * m.m33};
+            std::memcpy(at + d, r, sizeof(r));
+        }
+        at += stride;
+    }
+    return true;
+}
+
+bool C_Mesh::DrawMovedTriangles(int slot, const std::vector<std::uint8_t>& vertices) const {
+    CShader* material = SlotMaterial(slot);
+    const std::size_t stride = static_cast<std::size_t>(m_vertexFlags.GetStride());
+    if (!material || !m_declaration || stride == 0 || vertices.size() < stride * 3) return false;
+    C_Video* video = C_Video::GetInstancePtr();
+    video->SetWorldMatrix(nullptr, 0);
+    m_declaration->Bind();
+    material->ApplyPass(0);
+    video->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / stride / 3), vertices.data(),
+                           static_cast<UINT>(stride));
+    return true;
+}
+
+bool C_Mesh::RenderCopies(int slot, const T_Matrix44* worlds, int count) {
+    if (!worlds || count <= 0 || !CanRenderCopies(slot)) return false;
+    thread_local std::vector<std::uint8_t> moved;
+    moved.clear();
+    for (int c = 0; c < count; ++c)
+        if (!AppendMovedTriangles(slot, worlds[c], &moved)) return false;
+    return DrawMovedTriangles(slot, moved);
 }
 
 void C_Mesh::SetVertices(std::uint32_t word, const T_VertexFlags& flags, std::uint32_t count,

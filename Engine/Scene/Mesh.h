@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Comun/Matrix.h"
 #include "Comun/RefPtr.h"
 #include "Engine/Render/ResourceObject.h"
 #include "Engine/Render/Shader.h"
@@ -81,6 +82,19 @@ public:
     // With slot s's material, or the default one for a negative s or an empty slot. False, nothing
     // drawn, for a slot beyond the slots or when there is no material to draw with.
     virtual bool RenderSlot(int slot);
+    // Whether RenderCopies can draw the slot's material: a plain mesh that keeps its vertices
+    // (positions, normals, tangents and binormals moved; no skin) and indices in bounds,
+    // and a material of one pass, so the copies keep the order single draws give them.
+    bool CanRenderCopies(int slot) const;
+    // One copy of the mesh per world transform, in that order, in a single draw from memory: the
+    // copies moved on the processor, the device's world set to identity. False, nothing drawn,
+    // where CanRenderCopies says no.
+    bool RenderCopies(int slot, const T_Matrix44* worlds, int count);
+    // The pieces of RenderCopies: the mesh's triangles as a list moved by world appended to the
+    // vertices (false, nothing appended, where CanRenderCopies says no), and vertices so gathered
+    // from meshes of one material and layout drawn in one draw with the slot's material.
+    bool AppendMovedTriangles(int slot, const T_Matrix44& world, std::vector<std::uint8_t>* vertices) const;
+    bool DrawMovedTriangles(int slot, const std::vector<std::uint8_t>& vertices) const;
     virtual bool ReservedQuery(int) const { return false; }
 
     // Device side.
@@ -122,6 +136,8 @@ public:
     // first, grown by doubling up to 16.
     static constexpr int kInitialSlots = 8;
     static constexpr int kMaxSlots = 16;
+    // The material RenderSlot draws the slot with (null for none).
+    CShader* SlotMaterial(int slot) const;
     bool SetShader(TRefPtr<CShader> shader);
     // The default material with a reference for the caller, or null.
     TRefPtr<CShader> GetShader() const { return m_shader; }

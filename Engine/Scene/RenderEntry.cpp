@@ -8,6 +8,7 @@
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/MorphObject.h"
+#include "Engine/Scene/ObjectColour.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Services/Log.h"
 
@@ -196,10 +197,39 @@ void SceneRenderEntry::DrawPiece(CDynamicObject* piece, int pass) {
     }
 }
 
+namespace {
+
+bool g_mergePieces = true;
+
+}  // namespace
+
+void SceneRenderEntry::SetMergePieces(bool on) { g_mergePieces = on; }
+bool SceneRenderEntry::GetMergePieces() { return g_mergePieces; }
+
 void SceneRenderEntry::DrawList(int list, int pass) {
     if (m_records.empty()) return;
     const SceneDetailRecord& record = m_records[static_cast<std::size_t>(m_currentRecord)];
-    for (CDynamicObject* piece : record.pieces[static_cast<std::size_t>(list)]) DrawPiece(piece, pass);
+    const std::vector<CDynamicObject*>& pieces = record.pieces[static_cast<std::size_t>(list)];
+    if (!g_mergePieces || pieces.size() < 2) {
+        for (CDynamicObject* piece : pieces) DrawPiece(piece, pass);
+        return;
+    }
+    thread_local CMeshRunMerger run;
+    for (CDynamicObject* piece : pieces) {
+        const int type = piece->GetObjectType();
+        auto* meshes = type == OBJ_MESH || type == OBJ_COLLISION ? static_cast<CDynamicMeshObject*>(piece) : nullptr;
+        if (!meshes || !meshes->CanMergeMeshes(pass)) {
+            run.Flush(pass);
+            DrawPiece(piece, pass);
+            continue;
+        }
+        if (meshes->GetOpacity() <= 0.0f) continue;
+        for (std::size_t i = 0; i < meshes->GetMeshCount(); ++i) {
+            C_Mesh* mesh = meshes->GetMesh(i);
+            if (mesh && mesh->SlotMaterial(pass)) run.Add(*meshes, *mesh, pass, meshes->GetWorldMatrix());
+        }
+    }
+    run.Flush(pass);
 }
 
 void SceneRenderEntry::DrawOpaquePlain(int pass) {

@@ -109,6 +109,10 @@ public:
 
     // The water passes draw everything at the lowest detail while they run.
     static void SetForceLowestDetail(bool on);
+    // Consecutive mesh pieces of a list that share material, vertex layout and colour are drawn
+    // in one draw, moved into place on the processor (on unless switched off).
+    static void SetMergePieces(bool on);
+    static bool GetMergePieces();
     static bool GetForceLowestDetail();
 
     // Draws one piece with the pass as material slot, whatever drawing class it is.

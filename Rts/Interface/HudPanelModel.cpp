@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "Comun/Geometry.h"
 #include "Engine/Render/Camera.h"
@@ -145,6 +146,44 @@ void DrawTree(CDynamicObject* object, int slot) {
     if (!object) return;
     object->UpdateTransform();
     DrawVisible(*object, slot);
+}
+
+namespace {
+// The visible mesh objects of the tree in the order DrawVisible draws them.
+void VisibleMeshes(CDynamicObject& object, std::vector<CDynamicMeshObject*>* out) {
+    if (!object.IsVisibleFlag()) return;
+    if (auto* meshes = dynamic_cast<CDynamicMeshObject*>(&object)) out->push_back(meshes);
+    for (std::uint32_t i = 0; i < object.GetChildCount(); ++i) VisibleMeshes(*object.GetChild(i), out);
+}
+}  // namespace
+
+void DrawTreeAt(CDynamicObject* object, int slot, const vector3<float>* positions, int count) {
+    if (!object || !positions || count <= 0) return;
+    thread_local std::vector<CDynamicMeshObject*> nodes;
+    nodes.clear();
+    if (count > 1) VisibleMeshes(*object, &nodes);
+    bool merge = !nodes.empty();
+    for (const CDynamicMeshObject* node : nodes) merge = merge && node->CanMergeMeshes(slot);
+    if (!merge) {
+        for (int i = 0; i < count; ++i) {
+            object->SetPosition(positions[i]);
+            DrawTree(object, slot);
+        }
+        return;
+    }
+    thread_local CMeshRunMerger run;
+    for (int i = 0; i < count; ++i) {
+        object->SetPosition(positions[i]);
+        object->UpdateTransform();
+        for (CDynamicMeshObject* node : nodes) {
+            if (node->GetOpacity() <= 0.0f) continue;
+            for (std::size_t m = 0; m < node->GetMeshCount(); ++m) {
+                C_Mesh* mesh = node->GetMesh(m);
+                if (mesh && mesh->SlotMaterial(slot)) run.Add(*node, *mesh, slot, node->GetWorldMatrix());
+            }
+        }
+    }
+    run.Flush(slot);
 }
 
 }  // namespace hudpanel

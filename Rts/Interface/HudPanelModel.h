@@ -79,5 +79,9 @@ bool RayHitsBox(CDynamicObject* object, const T_Ray& ray, vector3<float>* point 
 
 // Draws the visible mesh objects of a tree in the material slot.
 void DrawTree(CDynamicObject* object, int slot);
+// DrawTree of the object at each of the positions, as many draws as there are positions, in
+// one draw when the visible tree is a single mesh that can be drawn in copies (the object is
+// left at the last position).
+void DrawTreeAt(CDynamicObject* object, int slot, const vector3<float>* positions, int count);
 
 }  // namespace hudpanel

@@ -240,15 +240,21 @@ void CRTSMinimapUnitsManager::Render() {
     if (!m_initialised) return;
     m_draws = 0;
     C_Video* video = C_Video::PeekInstance();
-    for (int i = 0; i < m_count; ++i) {
-        const T_MinimapIcon& icon = m_icons[static_cast<std::size_t>(i)];
-        CDynamicObject* instance = GetInstance(icon.model);
+    // Runs of icons of one model go out together, in their order: the icons overlap without a
+    // depth test, and the runs keep who covers whom.
+    thread_local std::vector<vector3<float>> run;
+    for (int i = 0; i < m_count;) {
+        const int model = m_icons[static_cast<std::size_t>(i)].model;
+        run.clear();
+        for (; i < m_count && m_icons[static_cast<std::size_t>(i)].model == model; ++i) {
+            const T_MinimapIcon& icon = m_icons[static_cast<std::size_t>(i)];
+            run.push_back({icon.x, icon.y, icon.z});
+        }
+        CDynamicObject* instance = GetInstance(model);
         if (!instance) continue;
         if (video) video->SetWorldMatrix(nullptr);
-        instance->SetPosition({icon.x, icon.y, icon.z});
-        // Every supply point has its own icon.
-        hudpanel::DrawTree(instance, kMinimapDrawSlot);
-        ++m_draws;
+        hudpanel::DrawTreeAt(instance, kMinimapDrawSlot, run.data(), static_cast<int>(run.size()));
+        m_draws += static_cast<int>(run.size());
     }
 }
 

@@ -52,7 +52,8 @@ public:
     void Release();
     // The icons of the battle's units and special control objects.
     void Update();
-    // One draw per icon that has its model.
+    // Every icon that has its model, in order; a run of icons of one model in one draw where the
+    // model is a single mesh (GetDrawCount counts the icons).
     void Render();
 
     // The icon model of a unit: 2 x nation, + 1 when selected; nations outside 0..6 take the

@@ -4,6 +4,7 @@
 // released and the model read anew. Skipped where no OpenGL device can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Engine/Render/ShaderPass.h"
 #include "Engine/Scene/DynamicMeshObject.h"
 #include "Engine/Scene/ModelLoader.h"
+#include "Engine/Scene/RenderEntry.h"
 #include "MeshTestSupport.h"
 
 using namespace meshtest;
@@ -170,4 +172,115 @@ TEST_F(MeshPixelTest, LoadedModelDrawsItsTextureWhereItsMeshesLieAgainAfterReset
     again.clear();
     EXPECT_EQ(C_Mesh::GetLiveCount(), 0);
     EXPECT_TRUE(CStaticVertexBuffer::GetList().empty());
+}
+
+// Copies of a mesh at several world transforms drawn in one draw give the picture the copies give
+// drawn one by one: an indexed list, a strip without indices (every second triangle the other way
+// round, the device culling the back faces) and an indexed fan, the copies overlapping.
+TEST_F(MeshPixelTest, CopiesOfAMeshInOneDrawGiveThePictureOfTheCopiesDrawnOneByOne) {
+    if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
+    std::vector<std::unique_ptr<CDynamicObject>> objects = Load();
+    ASSERT_EQ(objects.size(), 1u);
+    auto* quads = dynamic_cast<CDynamicMeshObject*>(objects[0].get());
+    ASSERT_NE(quads, nullptr);
+    ASSERT_EQ(quads->GetMeshCount(), 3u);
+    const auto at = [](float s, float x, float y) {
+        T_Matrix44 m = T_Matrix44::Identity();
+        m.m11 = m.m22 = m.m33 = s;
+        m.m41 = x, m.m42 = y;
+        return m;
+    };
+    const T_Matrix44 worlds[3] = {at(1.0f, 0.25f, 0.0f), at(0.5f, -0.5f, 0.25f), at(0.5f, -0.25f, -0.5f)};
+    const auto picture = [&](C_Mesh& mesh, bool together, int* draws) {
+        EXPECT_TRUE(BeginFrame());
+        video->GetDevice()->SetRenderState(D3DRS_LIGHTING, FALSE);
+        video->SetCulling(true);
+        video->SetViewMatrix(&kIdentity);
+        video->SetProjectionMatrix(&kIdentity);
+        const int before = video->GetDrawCallsThisScene();
+        if (together) {
+            EXPECT_TRUE(mesh.RenderCopies(2, worlds, 3));
+        } else {
+            for (const T_Matrix44& world : worlds) {
+                video->SetWorldMatrix(reinterpret_cast<const D3DMATRIX*>(&world), 0);
+                mesh.RenderSlot(2);
+            }
+        }
+        *draws = video->GetDrawCallsThisScene() - before;
+        EXPECT_TRUE(EndFrameScene());
+        UINT w = 0, h = 0;
+        std::vector<DWORD> pixels = ReadBack(w, h);
+        for (DWORD& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        C_Mesh& mesh = *quads->GetMesh(i);
+        ASSERT_TRUE(mesh.CanRenderCopies(2));
+        int oneByOne = 0, together = 0;
+        const std::vector<DWORD> expected = picture(mesh, false, &oneByOne);
+        const std::vector<DWORD> got = picture(mesh, true, &together);
+        EXPECT_EQ(oneByOne, 3);
+        EXPECT_EQ(together, 1);
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), kClear) < std::ptrdiff_t(expected.size()), true);
+        EXPECT_TRUE(got == expected);
+    }
+    // A mesh of shared regions keeps no vertices to copy: it is drawn the plain way.
+    TRefPtr<C_Mesh> shared = C_Mesh::CreateFromRegions(1, nullptr, TRefPtr<CVertexRgn>(quads->GetMesh(0)->GetVertexRegion()), 2, 0);
+    ASSERT_TRUE(shared);
+    shared->SetShader(quads->GetMesh(0)->GetShader());
+    EXPECT_FALSE(shared->CanRenderCopies(-1));
+    EXPECT_FALSE(shared->RenderCopies(-1, worlds, 3));
+}
+
+// A scene entry's pieces that follow one another with one material are drawn in one draw, moved
+// into place: the picture is the one the pieces give drawn one by one, and a piece of another
+// colour breaks the run.
+TEST_F(MeshPixelTest, ASceneEntrysPiecesOfOneMaterialAreDrawnInOneDrawWithThePictureOfSingleDraws) {
+    if (!Open(true, kSide, kSide)) GTEST_SKIP() << "no OpenGL device here";
+    std::vector<std::unique_ptr<CDynamicObject>> objects = Load();
+    ASSERT_EQ(objects.size(), 1u);
+    auto* quads = dynamic_cast<CDynamicMeshObject*>(objects[0].get());
+    ASSERT_NE(quads, nullptr);
+    CDynamicObject root;
+    root.SetName("root");
+    const vector3<float> places[3] = {{0.25f, 0.0f, 0.0f}, {-0.5f, 0.25f, 0.0f}, {-0.25f, -0.5f, 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+        auto piece = std::make_unique<CDynamicMeshObject>();
+        piece->SetName("piece");
+        piece->SetPosition(places[i]);
+        piece->AddMesh(TRefPtr<C_Mesh>(quads->GetMesh(std::size_t(i % 2))));
+        piece->SetMeshBox({0.5f, 0.6f, 0.5f}, {-0.5f, -0.6f, 0.5f});
+        root.AddChild(std::move(piece));
+    }
+    root.UpdateTransform();
+    SceneRenderEntry entry(&root, 0);
+    ASSERT_TRUE(entry.Build());
+    ASSERT_EQ(entry.GetPieces(0, PIECES_PLAIN).size(), 3u);
+    const auto picture = [&](bool merge, int* draws) {
+        SceneRenderEntry::SetMergePieces(merge);
+        EXPECT_TRUE(BeginFrame());
+        video->GetDevice()->SetRenderState(D3DRS_LIGHTING, FALSE);
+        video->SetViewMatrix(&kIdentity);
+        video->SetProjectionMatrix(&kIdentity);
+        const int before = video->GetDrawCallsThisScene();
+        entry.DrawOpaquePlain(2);
+        *draws = video->GetDrawCallsThisScene() - before;
+        EXPECT_TRUE(EndFrameScene());
+        SceneRenderEntry::SetMergePieces(true);
+        UINT w = 0, h = 0;
+        std::vector<DWORD> pixels = ReadBack(w, h);
+        for (DWORD& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    };
+    int single = 0, merged = 0;
+    const std::vector<DWORD> expected = picture(false, &single);
+    EXPECT_EQ(single, 3);
+    EXPECT_TRUE(picture(true, &merged) == expected);
+    EXPECT_EQ(merged, 1);
+    // The middle piece lit another way: three runs of one, drawn the plain way.
+    const float dim[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    root.GetChild(1)->SetColour(dim);
+    EXPECT_TRUE(picture(false, &single) == picture(true, &merged));
+    EXPECT_EQ(merged, 3);
 }
