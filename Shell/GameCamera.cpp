@@ -950,6 +950,33 @@ void CGameCamera::LookAt(const vector3<float>& point) {
     SetMode(command);
 }
 
+void CGameCamera::PlaceAt(const vector3<float>& position, const vector3<float>& target) {
+    T_CameraCommand command;
+    command.kind = 0;
+    command.eye = position;
+    command.point = target;
+    const vector3<float> flat{target.x - position.x, 0.0f, target.z - position.z};
+    if (flat.Length() > 1e-3f) {
+        IGameCameraWorld& world = World();
+        const float ground = std::max(world.GetTerrainHeight(target.x, target.z), world.GetWaterLevel());
+        const float low = C(CAMCONST_CAMARARTS_DIST_TARGET_MIN), high = C(CAMCONST_CAMARARTS_DIST_TARGET_MAX);
+        const float land = C(CAMCONST_CAMARARTS_ROTX_LAND), cenital = C(CAMCONST_CAMARARTS_ROTX_CENITAL);
+        auto pitchAt = [&](float distance) { return (distance - low) / (high - low) * (cenital - land) + land; };
+        // The eye's height over the target grows with the distance: halve towards the wanted one.
+        const float height = position.y - ground;
+        float nearer = low, farther = high;
+        for (int i = 0; i < 40; ++i) {
+            const float middle = 0.5f * (nearer + farther);
+            (middle * std::sin(pitchAt(middle)) < height ? nearer : farther) = middle;
+        }
+        const float distance = 0.5f * (nearer + farther);
+        const float yaw = std::atan2(flat.x, flat.z);
+        command.point = {target.x, ground, target.z};
+        command.eye = command.point - Forward(pitchAt(distance), yaw) * distance;
+    }
+    SetMode(command);
+}
+
 bool CGameCamera::SetMode(const T_CameraCommand& command) {
     IGameCameraWorld& world = World();
     switch (command.kind) {

@@ -151,6 +151,12 @@ public:
     // In the two battle views (modes 0 and 1): the same view moved so that it looks at the point;
     // the camera keeps its height and angle. Other modes ignore it.
     void LookAt(const vector3<float>& point);
+    // The standard view placed at once so that it stays put: it looks at the ground under the
+    // target from the position's side, its eye the position's height above that ground. The
+    // standard view's pitch follows its distance, so the distance is the one whose eye stands that
+    // high (within its limits); a pair taken as it stands would drop to the closest distance and a
+    // pitch a few metres over the grass.
+    void PlaceAt(const vector3<float>& position, const vector3<float>& target);
     void Shake(float intensity, int durationMs, float x, float y, float z);
     // Keeps the current scene camera's eye and target / gives them back.
     void SaveSceneCamera();

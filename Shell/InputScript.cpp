@@ -21,6 +21,7 @@
 #include "Platform/Win32/CodePage.h"
 #include "Platform/Win32/VirtualKeys.h"
 #include "Rts/BaseUnit.h"
+#include "Rts/Building.h"
 #include "Rts/Mapa.h"
 #include "Rts/ObjectManager.h"
 #include "Rts/RTSArmy.h"
@@ -40,6 +41,8 @@ constexpr int kLastUnitType = 42;
 constexpr int kGroundReach = 500;
 // No territory holds more of one player's armies than this.
 constexpr int kLastArmyPlace = 99;
+// A building is aimed at this far over its foot: its walls, not the grass before it.
+constexpr float kBuildingStoreyMetres = 2.5f;
 
 struct T_KeyName {
     const char* name;
@@ -187,6 +190,28 @@ bool ParsePoint(std::string_view line, std::size_t& at, T_ScriptCommand& command
         }
         command.targetId = metres[0];
         command.targetIndex = metres[1];
+        return true;
+    }
+    if (EqualsUpper(x, "BUILDING")) {
+        command.target = E_ScriptTarget::Building;
+        const std::string_view place = NextWord(line, at);
+        int value = 0;
+        const auto [end, error] = std::from_chars(place.data(), place.data() + place.size(), value);
+        if (place.empty() || error != std::errc() || end != place.data() + place.size() || value < 1 ||
+            value > kLastArmyPlace) {
+            why = "a building's place by nearness is a number from 1 to " + std::to_string(kLastArmyPlace);
+            return false;
+        }
+        command.targetIndex = value;
+        std::size_t next = at;
+        const std::string_view dx = NextWord(line, next);
+        if (dx.empty() || (dx[0] != '+' && dx[0] != '-')) return true;
+        at = next;
+        const std::string_view dy = NextWord(line, at);
+        if (!ParseOffset(dx, command.offsetX) || !ParseOffset(dy, command.offsetY)) {
+            why = "an offset is two signed numbers from -1 to +1";
+            return false;
+        }
         return true;
     }
     if (EqualsUpper(x, "UNIT")) {
@@ -424,6 +449,7 @@ public:
     bool Locate(E_ScriptTarget target, int id, int index, float& x, float& y) override {
         if (target == E_ScriptTarget::Unit) return BattleUnitPoint(id, index, x, y);
         if (target == E_ScriptTarget::Ground) return BattleGroundPoint(id, index, x, y);
+        if (target == E_ScriptTarget::Building) return BattleBuildingPoint(index, x, y);
         vector3<float> point{};
         if (!CampaignPoint(target, id, index, point)) return false;
         // The globe is centred on the origin: a point on its far side is hidden.
@@ -467,14 +493,9 @@ private:
         }
         return false;
     }
-    // The ground dx, dz metres from the centre of the player's selection (of his army when nothing
-    // is selected), as the battle's camera shows it.
-    static bool BattleGroundPoint(int dx, int dz, float& x, float& y) {
-        if (!RTSObjectManager::IsCreated()) return false;
+    // The centre of the player's selection on the ground, of his army when nothing is selected.
+    static bool SelectionCentre(float& x, float& z) {
         RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
-        korvex::ISceneManager* scene = GetCurrentSceneManager();
-        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
-        if (!camera) return false;
         std::vector<int> ids(manager->GetSelection().begin(), manager->GetSelection().end());
         if (ids.empty())
             if (RTSArmy* army = manager->GetPlayerArmy()) ids.assign(army->GetUnits().begin(), army->GetUnits().end());
@@ -489,9 +510,43 @@ private:
             ++count;
         }
         if (count == 0) return false;
-        vector3<float> point{sumX / static_cast<float>(count) + static_cast<float>(dx), 0.0f,
-                             sumZ / static_cast<float>(count) + static_cast<float>(dz)};
+        x = sumX / static_cast<float>(count);
+        z = sumZ / static_cast<float>(count);
+        return true;
+    }
+    // The ground dx, dz metres from the centre of the player's selection (of his army when nothing
+    // is selected), as the battle's camera shows it.
+    static bool BattleGroundPoint(int dx, int dz, float& x, float& y) {
+        if (!RTSObjectManager::IsCreated()) return false;
+        RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        float cx = 0.0f, cz = 0.0f;
+        if (!camera || !SelectionCentre(cx, cz)) return false;
+        vector3<float> point{cx + static_cast<float>(dx), 0.0f, cz + static_cast<float>(dz)};
         point.y = C_Mapa::GetInstancePtr()->GetTerrainHeight(point.x, point.z);
+        return camera->ProjectToScreenFraction(&point, &x, &y);
+    }
+    // The index-th nearest building (from 1) to the centre of the player's selection (of his army
+    // when nothing is selected) that still has room for soldiers, a storey over its foot.
+    static bool BattleBuildingPoint(int index, float& x, float& y) {
+        if (!RTSObjectManager::IsCreated()) return false;
+        RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
+        korvex::ISceneManager* scene = GetCurrentSceneManager();
+        const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
+        float cx = 0.0f, cz = 0.0f;
+        if (!camera || !SelectionCentre(cx, cz)) return false;
+        std::vector<std::pair<float, vector3<float>>> found;
+        for (const C_RTSBuilding* building : manager->GetBuildings()) {
+            if (!building || building->GetFreeSlots() <= 0) continue;
+            vector3<float> at{};
+            building->GetPosition(&at.x, &at.y, &at.z);
+            found.push_back({(at.x - cx) * (at.x - cx) + (at.z - cz) * (at.z - cz), at});
+        }
+        if (static_cast<int>(found.size()) < index) return false;
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        vector3<float> point = found[static_cast<std::size_t>(index - 1)].second;
+        point.y += kBuildingStoreyMetres;
         return camera->ProjectToScreenFraction(&point, &x, &y);
     }
     // A territory's centre, or the leader of an army in it: the player's index-th by id (from 1),
@@ -787,6 +842,11 @@ bool CInputScript::PointToPixels(const T_ScriptCommand& command, POINT& pixels) 
             if (command.target == E_ScriptTarget::Ground) {
                 Fail(command, "the ground " + std::to_string(command.targetId) + ", " +
                                   std::to_string(command.targetIndex) + " metres from the selection is not in view");
+                return false;
+            }
+            if (command.target == E_ScriptTarget::Building) {
+                Fail(command, "building " + std::to_string(command.targetIndex) +
+                                  " by nearness to the selection is not in view");
                 return false;
             }
             const std::string what = command.target == E_ScriptTarget::Unit

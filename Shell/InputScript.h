@@ -46,6 +46,7 @@ enum class E_ScriptTarget : std::uint8_t {
     Army,       // the leader of an army standing in territory N (the player's first, or K-th)
     Unit,       // in a battle, the player's K-th living unit of battle unit type N
     Ground,     // in a battle, the ground DX, DZ metres from the centre of the player's selection
+    Building,   // in a battle, the K-th nearest building with room to the player's selection
 };
 
 struct T_ScriptCommand {

@@ -420,6 +420,8 @@ void CRTSInputHandler::ClickSelect(bool doubleClick) {
         manager->ClearSelectedTransport();
         manager->SelectUnit(unit, keys.IsActionHeld(kActionAdditive), keys.IsActionHeld(kActionSameType), false);
         if (unit->GetUnitType() == kTypeTransport && unit->IsPlayerUnit()) manager->SetSelectedTransport(unit);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInputHandler::ClickSelect", "The player clicks unit %d of type %d: %d selected",
+               unit->GetId(), unit->GetUnitType(), static_cast<int>(manager->GetSelection().size()));
         if (doubleClick) {
             if (unit->IsPlayerUnit())
                 keys.LookAtSelection();
@@ -619,8 +621,12 @@ void CRTSInputHandler::ProcessBattleInput() {
     if (pointer.primaryReleased && pointer.selectionBoxActive) {
         manager->ClearSelectedBuilding();
         control->SelectUnitsInDragBox();
-        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInputHandler::ProcessBattleInput", "The player selects %d units with a box",
-               static_cast<int>(manager->GetSelection().size()));
+        int vehicles = 0;
+        for (int id : manager->GetSelection())
+            if (const C_RTSBaseUnit* unit = manager->GetUnit(id)) vehicles += unit->GetUnitClass() == UNIT_CLASS_VEHICLE;
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInputHandler::ProcessBattleInput",
+               "The player selects %d units with a box, %d of them vehicles",
+               static_cast<int>(manager->GetSelection().size()), vehicles);
         holder->SetDrag(false, 0, 0, 0, 0);
         pointer.selectionBoxActive = false;
         PlaySelectionVoice();

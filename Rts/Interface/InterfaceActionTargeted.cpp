@@ -294,6 +294,9 @@ bool CRTSInterfaceActionCallLevelBombing::ExecuteAction() {
             order.number = RunHeading(drag.start, aim);
         }
         world.GiveOrderToUnitType(order, 29, true);
+        ZR_LOG(LOG_LEVEL_NORMAL, "CRTSInterfaceActionCallLevelBombing::ExecuteAction",
+               "The player sends his level bombers to (%.1f, %.1f)%s", drag.start.x, drag.start.z,
+               order.number == kNoHeading ? "" : " on a heading of his drag");
         drag.started = false;
         world.ClearPreview();
         Voice(772, 773);

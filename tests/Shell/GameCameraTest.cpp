@@ -624,6 +624,35 @@ TEST_F(GameCameraTest, PlacedStandardCameraTakesDistanceAndAnglesFromItsPoints) 
     EXPECT_NEAR(std::fabs(camera->GetYaw()), 3.1415927f, 1e-4f);
 }
 
+// A view placed as the end of the fly-in places it, 21 m over the army's ground and 10 m behind
+// it: the standard view keeps that height in the frames after, where the pair taken as it stands
+// falls to the closest distance and a 2.6 m eye. Heights out of its reach take its nearest and
+// farthest view.
+TEST_F(GameCameraTest, APlacedViewKeepsTheEyesHeightOverTheGroundInTheFramesAfter) {
+    struct Case {
+        float height;
+        float eyeHeight;
+        float distance;
+    };
+    const Case kCases[] = {{21.0f, 21.0f, -1.0f}, {60.0f, 60.0f, -1.0f}, {1.0f, 40.0f * std::sin(3.75f * kDeg), 40.0f},
+                           {400.0f, 250.0f * std::sin(87.0f * kDeg), 250.0f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.height);
+        camera->Prepare();
+        camera->PlaceAt({500.0f, world.ground + c.height, 490.0f}, {500.0f, world.ground + 20.0f, 500.0f});
+        Frames(90, {});
+        EXPECT_EQ(camera->GetCurrentMode(), 0);
+        EXPECT_NEAR(camera->GetEyePoint().y - world.ground, c.eyeHeight, 0.3f);
+        if (c.distance > 0.0f) EXPECT_NEAR(camera->GetDistance(), c.distance, 0.01f);
+        // It looks at the ground under the target, from the position's side (the eye south of it).
+        EXPECT_NEAR(camera->GetTargetPoint().x, 500.0f, 0.01f);
+        EXPECT_NEAR(camera->GetTargetPoint().z, 500.0f, 0.01f);
+        EXPECT_NEAR(camera->GetTargetPoint().y, world.ground, 0.01f);
+        EXPECT_LT(camera->GetEyePoint().z, 500.0f);
+        EXPECT_NEAR(camera->GetEyePoint().x, 500.0f, 0.01f);
+    }
+}
+
 TEST_F(GameCameraTest, DebugKeysToggleModesAndSpeedOnlyInTestMode) {
     camera->Prepare();
     Frame({{}, {16}});

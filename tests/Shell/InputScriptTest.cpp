@@ -48,6 +48,11 @@ public:
         indexes.push_back(index);
         // Territory 7 is in view at (0.25, 0.5), the player's first army a little above, the
         // second to its right; nothing else is.
+        if (target == E_ScriptTarget::Building) {
+            if (index != 2) return false;
+            x = 0.5f, y = 0.5f;
+            return true;
+        }
         if (id != 7 || index > 2) return false;
         x = index == 2 ? 0.5f : 0.25f;
         y = target == E_ScriptTarget::Army ? 0.375f : 0.5f;
@@ -211,6 +216,10 @@ TEST(InputScriptGrammar, ABadLineIsRefusedWithItsLineNumber) {
         {"rclick ground 10 +501", "a ground point is two whole metres from -500 to +500"},
         {"rclick ground 1.5 2", "a ground point is two whole metres from -500 to +500"},
         {"rclick ground +10 -12 3", "unexpected \"3\""},
+        {"rclick building", "a building's place by nearness is a number from 1 to 99"},
+        {"rclick building 0", "a building's place by nearness is a number from 1 to 99"},
+        {"rclick building 1 +0.1", "an offset is two signed numbers from -1 to +1"},
+        {"rclick building 1 2", "unexpected \"2\""},
         {"wheel 0", "\"wheel\" needs a delta"},
         {"wheel up", "\"wheel\" needs a delta"},
         {"wait", "\"wait\" is followed by ms, screen or log"},
@@ -499,6 +508,22 @@ TEST_F(InputScriptTest, APointCanNameTheGroundBesideTheSelection) {
     EXPECT_EQ(host.indexes, (std::vector<int>{-12}));
     EXPECT_NE(LogText().find("the ground 8, -12 metres from the selection is not in view"), std::string::npos)
         << LogText();
+}
+
+// A building is asked for by its place by nearness to the selection; one out of view fails.
+TEST_F(InputScriptTest, APointCanNameTheKthNearestBuildingWithRoom) {
+    ASSERT_TRUE(script.LoadText("rclick building 2 +0.25 -0.125\nrclick building 3\n", "buildings.txt"));
+    script.Start(0);
+    Run(0, 10, 100);
+    ASSERT_TRUE(script.IsDone());
+    EXPECT_TRUE(script.Failed());
+    EXPECT_EQ(host.located, (std::vector<std::pair<E_ScriptTarget, int>>{{E_ScriptTarget::Building, 0},
+                                                                          {E_ScriptTarget::Building, 0}}));
+    EXPECT_EQ(host.indexes, (std::vector<int>{2, 3}));
+    ASSERT_GE(host.posted.size(), 2u);
+    EXPECT_EQ(host.posted[1].msg, static_cast<UINT>(WM_RBUTTONDOWN));
+    EXPECT_EQ(host.posted[1].lParam, MAKELPARAM(768, 288));
+    EXPECT_NE(LogText().find("building 3 by nearness to the selection is not in view"), std::string::npos) << LogText();
 }
 
 TEST_F(InputScriptTest, AWaitForAScreenEndsWhenItShowsAndTheScriptQuitsWithCodeZero) {
