@@ -17,6 +17,7 @@
 #include "Manager/Tables/TerritoryData.h"
 #include "Manager/TurnSteps.h"
 #include "Config/Config.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -554,6 +555,9 @@ void CMANFactionManager::RunEconomySteps(const CMANFaction::TurnDate& date, Econ
         CMANFaction* faction = m_factions[static_cast<std::size_t>(nation)];
         if (faction == nullptr) continue;
         const bool broke = faction->GetCredits() <= 0.0f;
+        if (broke && !faction->IsBankrupt())
+            ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::RunEconomySteps", "Nation %d is bankrupt: %.0f credits", nation,
+                   faction->GetCredits());
         if (broke && nation == player && !faction->IsBankrupt()) {
             reports.QueueNews(kBankruptcyNews, -1, -1);
             reports.QueueAdvisorMessage(kBankruptcyAdvice);

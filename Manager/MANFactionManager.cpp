@@ -445,6 +445,12 @@ bool CMANFactionManager::GoToNextTurn() {
     CMANTurn* turn = CMANTurn::GetInstancePtr();
     ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::GoToNextTurn", "The player ends turn %d (%s)", turn->GetTurnNumber(),
            turn->GetDateText());
+    if (const CMANFaction* player = GetPlayerFaction()) {
+        const MANFactionData& d = player->GetFactionData();
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANFactionManager::GoToNextTurn",
+               "The player's treasury at the end of turn %d: %.0f credits, forecast %.0f, %d territories",
+               turn->GetTurnNumber(), d.credits, d.cashFlowForecast, player->GetTerritoryNumber());
+    }
     turn->SetWaitingForPlayer(false);
     CampaignServices::Interface().ClearTurnReports();
     CampaignServices::Interface().HideToolTip();

@@ -219,9 +219,13 @@ void C_MANTerritory::UpdateArmyPresence() {
     bool hostileAir = false;
     std::int32_t candidate = -1;
     float best = 0.0f;
+    // An army already deleted (a beaten one with nowhere to go) still stands in the lists until the
+    // purge, but takes no ground.
+    const CMANArmyManager* manager = CMANArmyManager::IsCreated() ? CMANArmyManager::GetInstancePtr() : nullptr;
     for (const auto& weak : m_units) {
         const std::shared_ptr<CMANArmy> army = weak.lock();
         if (!army || army->IsSpy() || army->IsVorodan() || army->GetNumUnits() == 0 || !army->IsPlaced()) continue;
+        if (manager != nullptr && manager->IsQueuedForDeletion(army.get())) continue;
         if (army->IsFriendlyInTerritory(this) || army->GetNoLandingFlag()) {
             friendly = true;
             continue;

@@ -78,16 +78,19 @@ TEST_F(TerritoryArmiesTest, ConquestByPresence) {
     struct Case {
         EMANArmyKind hostileKind;
         bool friendlyPresent;
+        bool hostileDeleted;  // lost (a beaten army with nowhere to go), still listed until the purge
         bool taken;
     } const cases[] = {
-        {EMANArmyKind::Land, false, true},
-        {EMANArmyKind::Land, true, true},
-        {EMANArmyKind::Air, false, true},
-        {EMANArmyKind::Air, true, false},
-        {EMANArmyKind::Spy, false, false},
+        {EMANArmyKind::Land, false, false, true},
+        {EMANArmyKind::Land, true, false, true},
+        {EMANArmyKind::Air, false, false, true},
+        {EMANArmyKind::Air, true, false, false},
+        {EMANArmyKind::Spy, false, false, false},
+        {EMANArmyKind::Land, false, true, false},
+        {EMANArmyKind::Air, false, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.hostileKind) * 10 + c.friendlyPresent);
+        SCOPED_TRACE(static_cast<int>(c.hostileKind) * 100 + c.friendlyPresent * 10 + c.hostileDeleted);
         QueryWorld local;
         C_MANTerritory& land = local.Territory(1, 3);
         BuildingRecord(1, 10);
@@ -98,11 +101,13 @@ TEST_F(TerritoryArmiesTest, ConquestByPresence) {
         CMANFactionManager::GetInstancePtr()->SetRelationState(3, 0, 3);
         QueryWorld::Station(land, {hostile});
         if (c.friendlyPresent) QueryWorld::Station(land, {local.Army(3, 50.0f)});
+        if (c.hostileDeleted) CMANArmyManager::GetInstancePtr()->DeleteArmy(hostile.get());
         land.UpdateArmyPresence();
         EXPECT_EQ(land.GetOwner(), c.taken ? 0 : 3);
         EXPECT_EQ(land.GetBuildingQueue().empty(), c.taken);
         EXPECT_EQ(land.GetAffinity(0), c.taken ? -40 : 0);  // not its original nation
-        EXPECT_EQ(land.IsHostileLandArmyPresent(), c.hostileKind == EMANArmyKind::Land);
+        EXPECT_EQ(land.IsHostileLandArmyPresent(), c.hostileKind == EMANArmyKind::Land && !c.hostileDeleted);
+        if (c.hostileDeleted) CMANArmyManager::GetInstancePtr()->PurgeDeletedArmies();
     }
 }
 

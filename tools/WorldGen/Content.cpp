@@ -110,7 +110,7 @@ void MakeBuildingsTable(T_WorldContent& content) {
         {8, 6000, 200, 3, {7, 15}, {{3, 4}}, {39}},         // nuclear weapons factory
         {2, 600, 30, -1, {}, {}, {}},                       // port
         {3, 1200, 50, 4, {9}, {{0, 3}}, {}},                // docks
-        {2, 700, 30, -1, {}, {}, {}},                       // airfield
+        {2, 400, 30, -1, {}, {}, {}},                       // airfield: a new spy may sabotage it
         {3, 900, 40, -1, {10}, {{0, 2}}, {}},               // coastal guns
         {3, 1100, 40, -1, {11}, {{4, 2}}, {8}},             // radar station
         {3, 1000, 40, -1, {}, {}, {4}},                     // intelligence

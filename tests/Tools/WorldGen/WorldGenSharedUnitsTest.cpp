@@ -1,7 +1,8 @@
 // The shared and national special models of the generated world as the campaign reads them: the
 // shared ships 800..805 make naval armies that keep to the sea and carry what their kind carries,
 // the docks build them, the intelligence office builds each nation's spy (980 + n), and every
-// playable nation starts with its hero army (900 + n) in its capital.
+// playable nation starts with its hero army (900 + n) in its capital; a new spy has a chance to
+// sabotage the airfield.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Manager/MANBuildingManager.h"
+#include "Manager/Tables/ConstantsLoader.h"
 #include "tests/Tools/WorldGen/WorldGenTurnsSupport.h"
 #include "tools/WorldGen/Content.h"
 
@@ -22,6 +24,7 @@ protected:
         C_Config::GetInstancePtr()->USE_OF_RAW = m_savedUseOfRaw;
         CFixedDataManager::ReleaseInstance();
         CMANUnitDataManager::ReleaseInstance();
+        MANConstantsLoader::ClearConstants();
         TurnsTest::TearDown();
     }
 
@@ -183,6 +186,47 @@ TEST_F(WorldGenSharedUnits, EveryPlayableNationStartsWithItsHeroArmy) {
         home->UpdateBuildableUnits();
         const std::vector<std::int32_t>& ids = home->GetBuildableUnitTypes();
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 980 + nation), 1);
+    }
+}
+
+// A spy fresh from the intelligence office (rank 0) in an undefended enemy territory: the
+// airfield's cost, counted twice, leaves it a chance, as it leaves one for the barracks.
+TEST_F(WorldGenSharedUnits, ANewSpyHasAChanceToSabotageTheAirfield) {
+    ASSERT_NO_FATAL_FAILURE(LoadWorld());
+    MANConstantsLoader constants;
+    ASSERT_TRUE(constants.LoadConstants());
+    CMANArmyManager* armies = CMANArmyManager::GetInstancePtr();
+    CMANGlobeTerritories* table = CMANGlobeTerritories::GetInstancePtr();
+    constexpr int kAirfield = 11, kBarracks = 0;
+    for (int nation = 0; nation < 7; ++nation) {
+        SCOPED_TRACE(nation);
+        const int owner = (nation + 1) % 7;
+        // A land territory of the owner where none of its armies stand.
+        C_MANTerritory* target = nullptr;
+        for (int id = 1; id <= 600 && target == nullptr; ++id) {
+            C_MANTerritory* t = table->GetTerritPtr(id);
+            if (!t || t->IsSeaTerritory() || t->GetOwner() != owner) continue;
+            bool defended = false;
+            for (const auto& weak : t->GetTempUnits())
+                if (const auto army = weak.lock()) defended = defended || army->GetNation() == owner;
+            if (!defended) target = t;
+        }
+        ASSERT_NE(target, nullptr);
+        const int spyModel = 980 + nation;
+        const auto spy = std::dynamic_pointer_cast<CMANSpyArmy>(armies->CreateArmy(nation, target->GetId(), 1, &spyModel, nullptr));
+        ASSERT_NE(spy, nullptr);
+        ASSERT_EQ(spy->GetRank(), 0);
+        auto chance = [&](int kind) {
+            spy->SetSabotageOrder(target->GetId(), kind);
+            return spy->GetActionChance(CMANSpyArmy::SPY_SABOTAGE);
+        };
+        const float base = spy->GetBaseChance(spy->GetDifficulty(CMANSpyArmy::SPY_SABOTAGE));
+        const float airfield = chance(kAirfield);
+        EXPECT_GT(airfield, 0.0f);
+        EXPECT_NEAR(airfield, base - 0.1f * C_MANTerritory::GetBuildingTableCost(kAirfield), 1e-3f);
+        EXPECT_GT(chance(kBarracks), 0.0f);
+        armies->DeleteArmy(spy.get());
+        armies->PurgeDeletedArmies();
     }
 }
 
