@@ -1,4 +1,5 @@
 #include "Manager/Turn.h"
+#include "Manager/TurnEndHook.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,11 @@ namespace {
 
 std::function<void()>& AutoSaveHook() {
     static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void(int)>& TurnEndHook() {
+    static std::function<void(int)> hook;
     return hook;
 }
 
@@ -89,6 +95,8 @@ ZR_CLASS_DESCRIPTION(CMANTurn) {
 CMANTurn::CMANTurn() { RebuildDateText(); }
 
 void CMANTurn::SetAutoSaveHook(std::function<void()> hook) { AutoSaveHook() = std::move(hook); }
+
+void SetCampaignTurnEndHook(std::function<void(int turn)> hook) { TurnEndHook() = std::move(hook); }
 
 // ---- Dates --------------------------------------------------------------------------------------
 
@@ -508,6 +516,7 @@ void CMANTurn::CheckEndOfGame() {
            m_turnNumber, C_MANTerritory::TakeOwnerChangeCount());
     ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurn::CheckEndOfGame", "The player's turn %d begins (%s)", m_turnNumber,
            GetDateText());
+    if (const std::function<void(int)>& ended = TurnEndHook()) ended(m_turnNumber);
     RestoreCameraView();
     services.PostAdvisorMessage(kAdvisorTurnDone, 1, 1, 0);
     PostAdvisorHints();

@@ -1,6 +1,7 @@
 #include "Shell/NetCampaignSyncServices.h"
 
 #include <array>
+#include <cinttypes>
 #include <memory>
 
 #include "Manager/AIWorldState.h"
@@ -16,8 +17,10 @@
 #include "Manager/Negotiation.h"
 #include "Manager/TreatyExecution.h"
 #include "Manager/Turn.h"
+#include "Manager/TurnEndHook.h"
 #include "Net/NetTreaties.h"
 #include "Net/NetTurnSync.h"
+#include "Services/Log.h"
 
 namespace {
 
@@ -216,4 +219,10 @@ CTreatyCampaign g_treatyCampaign;
 void InstallNetCampaignSyncServices() {
     SetNetTurnCampaign(&g_turnCampaign);
     SetNetTreatyCampaign(&g_treatyCampaign);
+    // Owners, armies, treasuries and the battle generator in one word per turn: two campaigns
+    // from the same seed that play alike log the same words.
+    SetCampaignTurnEndHook([](int turn) {
+        ZR_LOG(LOG_LEVEL_NORMAL, "CMANTurn::CheckEndOfGame", "Campaign state hash: %016" PRIx64 " (turn %d)",
+               NetMovePhaseHash(NetCaptureMovePhase(g_turnCampaign)), turn);
+    });
 }
