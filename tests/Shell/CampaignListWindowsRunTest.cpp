@@ -94,6 +94,11 @@ void ExpectEveryColumnHeaded(const Platform::ImageData& image, int left, int rig
 TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipIsTheSameAfterALoad) {
     testsupport::ScopedTempDir dir;
     CopyGameFolder();
+    // The start films are left out (the game skips a film it cannot play; CampaignStartFilmRunTest
+    // walks them): after a film the pointer at the army's leader rests on another army before the
+    // save than after the load.
+    for (const auto& entry : std::filesystem::directory_iterator("Videos"))
+        if (entry.path().filename().string().rfind("Intro", 0) == 0) std::filesystem::remove(entry.path());
     const std::string zoomAndHover = "after 800 wheel -120\n"
                                      "after 800 wheel -120\n"
                                      "after 800 wheel -120\n"
