@@ -5,7 +5,6 @@
 
 #include "Comun/FixedDataManager.h"
 #include "Comun/Texto.h"
-#include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/Mapa.h"
 #include "Rts/ModelMasters.h"

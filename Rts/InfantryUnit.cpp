@@ -10,7 +10,6 @@
 #include <set>
 
 #include "Comun/FixedDataManager.h"
-#include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Engine/Scene/Skeleton.h"
 #include "Rts/InfantryFire.h"

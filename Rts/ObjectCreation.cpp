@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "Comun/FixedDataManager.h"
-#include "Config/Config.h"
 #include "Engine/Scene/DynamicObject.h"
 #include "Rts/BattleInfoFile.h"
 #include "Rts/BattleObjectsFile.h"

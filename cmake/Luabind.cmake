@@ -50,6 +50,8 @@ target_compile_definitions(luabind51 PRIVATE ${zr_luabind_defines})
 target_link_libraries(luabind51 PRIVATE Boost::headers INTERFACE PkgConfig::LUA51)
 # Third-party code: its deprecation warnings (auto_ptr, comma subscripts) are not ours to fix.
 target_compile_options(luabind51 PRIVATE -w)
+# Its sources parse Boost and Lua, not the game's common headers.
+set_target_properties(luabind51 PROPERTIES ZR_NO_PCH ON)
 
 add_library(luabind_headers INTERFACE)
 target_include_directories(luabind_headers SYSTEM INTERFACE ${zr_luabind_includes})

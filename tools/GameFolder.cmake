@@ -13,6 +13,20 @@ set(ZR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated-data)
 set(ZR_PACK_STAGE ${ZR_GENERATED_DIR}/packed)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZR_PACK_LAYOUT})
 
+# A sanitized build checks the game, not the generators: given the folder a plain build of the same
+# sources made, it copies that instead of building every generator sanitized and running it.
+set(ZRHAB_GAME_FOLDER_FROM "" CACHE PATH "A game folder made by another build, copied instead of made")
+if(ZRHAB_GAME_FOLDER_FROM)
+  if(NOT IS_DIRECTORY ${ZRHAB_GAME_FOLDER_FROM}/data_files)
+    message(FATAL_ERROR "ZRHAB_GAME_FOLDER_FROM: ${ZRHAB_GAME_FOLDER_FROM} is no game folder (no data_files/)")
+  endif()
+  add_custom_target(game_folder ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZRHAB_GAME_FOLDER_FROM} ${ZR_GAME_DIR}
+    COMMENT "Copying the game folder from ${ZRHAB_GAME_FOLDER_FROM}"
+    VERBATIM)
+  return()
+endif()
+
 # Writes content to file only when it changed, so the commands that read the file stay quiet.
 function(zr_write_if_changed file content)
   file(WRITE ${file}.new "${content}")

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Config/Config.h"
 #include "Rts/BaseUnit.h"
 #include "Rts/BattleKeyServices.h"
 #include "Rts/BattleUnits.h"

@@ -388,7 +388,9 @@ TEST_F(MierdaBattle3Test, PollsComeEvery500MsAcrossTheClockWrapUntilEveryoneIsCo
         EXPECT_EQ(net.controls, step.controls);
         EXPECT_EQ(FirstLine(WaitingText()), step.text);
         // From the first poll on, the host is shown where a joiner on another machine connects.
-        if (step.controls > 0) EXPECT_NE(WaitingText().find(":" + std::to_string(net.GetNetNode()->GetPort())), std::string::npos);
+        if (step.controls > 0) {
+            EXPECT_NE(WaitingText().find(":" + std::to_string(net.GetNetNode()->GetPort())), std::string::npos);
+        }
         EXPECT_EQ(Config().INTERFACE_MODE, step.interfaceMode);
     }
     net.Seat({1, 2, 3});

@@ -414,8 +414,9 @@ TEST_F(MultiCampaignServer2Test, ThePollsComeEvery500MsAcrossAWrapAndCountTheCon
         const std::string text = Window()->GetText();
         EXPECT_EQ(text.substr(0, text.find('\n')), s.text);
         // From the first poll on, the host is shown where a joiner on another machine connects.
-        if (s.controls > 0 && net.GetNetNode())
+        if (s.controls > 0 && net.GetNetNode()) {
             EXPECT_NE(text.find(":" + std::to_string(net.GetNetNode()->GetPort())), std::string::npos) << text;
+        }
         EXPECT_TRUE(screen->IsWaiting());
         EXPECT_EQ(Config().INTERFACE_MODE, 2);
     }
