@@ -518,7 +518,6 @@ private:
     // is selected), as the battle's camera shows it.
     static bool BattleGroundPoint(int dx, int dz, float& x, float& y) {
         if (!RTSObjectManager::IsCreated()) return false;
-        RTSObjectManager* manager = RTSObjectManager::GetInstancePtr();
         korvex::ISceneManager* scene = GetCurrentSceneManager();
         const C_Camera* camera = scene ? scene->GetCamera() : nullptr;
         float cx = 0.0f, cz = 0.0f;

@@ -212,7 +212,9 @@ TEST(LobbyHttp, AnAnswerCutIntoSingleBytesReadsAsTheWholeOne) {
             result = answer.Add(std::string_view(c.answer).substr(i, 1));
         if (result == HTTP_SUCCESS && !answer.Whole()) result = answer.Closed();
         EXPECT_EQ(result, c.result) << c.name;
-        if (c.body && result == HTTP_SUCCESS) EXPECT_EQ(answer.Body(), c.body) << c.name;
+        if (c.body && result == HTTP_SUCCESS) {
+            EXPECT_EQ(answer.Body(), c.body) << c.name;
+        }
     }
 }
 

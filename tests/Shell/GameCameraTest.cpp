@@ -643,7 +643,9 @@ TEST_F(GameCameraTest, APlacedViewKeepsTheEyesHeightOverTheGroundInTheFramesAfte
         Frames(90, {});
         EXPECT_EQ(camera->GetCurrentMode(), 0);
         EXPECT_NEAR(camera->GetEyePoint().y - world.ground, c.eyeHeight, 0.3f);
-        if (c.distance > 0.0f) EXPECT_NEAR(camera->GetDistance(), c.distance, 0.01f);
+        if (c.distance > 0.0f) {
+            EXPECT_NEAR(camera->GetDistance(), c.distance, 0.01f);
+        }
         // It looks at the ground under the target, from the position's side (the eye south of it).
         EXPECT_NEAR(camera->GetTargetPoint().x, 500.0f, 0.01f);
         EXPECT_NEAR(camera->GetTargetPoint().z, 500.0f, 0.01f);
