@@ -111,9 +111,7 @@ TEST(CampaignListWindowsRunTest, EveryListColumnHasItsHeadingAndTheArmysToolTipI
                                         "wait log TerritoryDetails 10000\n"
                                         "after 2000 shot\n"  // 4
                                         "after 500 key ESCAPE\n";
-    // The start film is watched to its end, so the globe's camera has settled as after the load.
     const std::string script = std::string("wait log \"el globo se dibuja\" 180000\n") +
-                               "wait log MilestoneVideo\" closed 60000\n"
                                "after 1500 close windows\n" +
                                "after 1000 " + kTerritoriesButton + "wait log ListOfTerritories 10000\n" +
                                "after 1500 shot\n" +  // 0
