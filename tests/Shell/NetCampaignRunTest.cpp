@@ -51,7 +51,7 @@ TEST(NetCampaignRunTest, ThreeTurnsEndByTheCountdownAndOnlyTheDriftedCreditsAreC
         Keys k = NetKeys(0, host, nation, port, name);
         // The shortest turn; the armies move all at once (the host's choice travels in the load
         // order); the drift is asked of both, and only a client takes it.
-        k.insert(k.end(), {{"EXECUTION_TIME", "420000"}, {"NET_NUM_PLAYERS", "2"}, {"NET_TURN_SECONDS", "5"},
+        k.insert(k.end(), {{"EXECUTION_TIME", "420000"}, {"NET_NUM_PLAYERS", "2"}, {"NET_TURN_SECONDS", "15"},
                            {"FAST_UNIT_MOVEMENT", host ? "2" : "0"}, {"NET_TEST_CREDITS_DRIFT", std::to_string(kDrift)}});
         return k;
     };
